@@ -7,6 +7,7 @@
 
 #include <RIRStudioAPI.h>
 #include <VEXBasicProperties.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXToastMsgPopup.h>
@@ -753,4 +754,24 @@ TEST_F(ProductSources, ACollectionLoadHidesEveryInteractionWindow)
         ASSERT_FALSE(records.isEmpty()) << name;
         EXPECT_EQ(records.last().value("method").toString(), "HideInterct") << name;
     }
+}
+
+// A business-service account's chat page is told of the service's logo; others are not.
+TEST_F(ProductSources, ABusinessAccountsChatPageGetsThePlatformIcons)
+{
+    rir_source_t *chat = createSource("vexil_chatv2_source", "Business chat");
+    ASSERT_NE(chat, nullptr);
+    for (const char *service : {"Acme", ""}) {
+        SCOPED_TRACE(service);
+        VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"OCP_service_name", service}});
+        const QList<QJsonObject> records = notifyAndWait(chat, 13, 1);
+        ASSERT_FALSE(records.isEmpty());
+        const QJsonObject data = records.last().value("data").toObject();
+        EXPECT_EQ(data.contains("platformIcons"), *service != '\0');
+        if (*service) {
+            EXPECT_TRUE(data.value("platformIcons").toString().startsWith("ocp="))
+                << data.value("platformIcons").toString().toStdString();
+        }
+    }
+    VEXLoginUserInfo::getInstance()->setUserData(QJsonObject());
 }
