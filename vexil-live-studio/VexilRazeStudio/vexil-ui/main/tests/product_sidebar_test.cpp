@@ -601,3 +601,14 @@ TEST_F(ProductSideBar, TheFirstShowRefreshesCollectionTimesAndTheSideWindowsWatc
     basic->initSideBarWindowVisible();
     EXPECT_NE(basic->camWorker(), nullptr);
 }
+
+// Closing keeps the interaction window's size; without the browser module no
+// size is known and the stored one stays.
+TEST_F(ProductSideBar, ClosingKeepsTheStoredInteractionWindowSize)
+{
+    config_set_int(GetGlobalConfig(), "InteractionWindow", "cx", 800);
+    config_set_int(GetGlobalConfig(), "InteractionWindow", "cy", 600);
+    basic->closeMainBegin();
+    EXPECT_EQ(config_get_int(GetGlobalConfig(), "InteractionWindow", "cx"), 800);
+    EXPECT_EQ(config_get_int(GetGlobalConfig(), "InteractionWindow", "cy"), 600);
+}
