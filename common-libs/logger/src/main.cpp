@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -90,6 +91,9 @@ int main(int argc, char **argv)
     vex::logger::LoggerArgs args;
     if (!vex::logger::parse_logger_args(argc, argv, &args))
         return 4;
+    // Our output may go to a pipe whose reader ended with the parent: a failed
+    // write must not end us before the channel is removed.
+    std::signal(SIGPIPE, SIG_IGN);
     // The uploads of crash reports need the event loop of an application object.
     QCoreApplication app(argc, argv);
 
