@@ -4,11 +4,15 @@
 #include "DeploymentFile.h"
 #include "ResourceRoutes.h"
 #include "SessionCookie.h"
+#include "OwnerOnlyFile.h"
 #include "local-services-log.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <atomic>
 
 Q_LOGGING_CATEGORY(vexLocalServices, "vexil.local-services")
 
@@ -34,6 +38,11 @@ QString LocalServices::ingestUrl() const
 QString LocalServices::mailFolder() const
 {
     return QDir(m_options.stateFolder).filePath(kMailFolderName);
+}
+
+QString LocalServices::crashUploadFolder() const
+{
+    return QDir(m_options.stateFolder).filePath(kCrashUploadFolderName);
 }
 
 QString LocalServices::ingestRecordings() const
@@ -79,6 +88,7 @@ bool LocalServices::start(QString *error)
     server.setRecordLimit(kRecordedRequests);
     server.setFallback(test::Reply::json(R"({"code":"404","message":"not served here"})", 404));
     installSessionRoutes();
+    installCrashUploadRoute();
     // The reset mail goes to this machine's mailbox, not nowhere.
     m_reset = std::make_unique<PasswordReset>(m_accounts, mailFolder());
     m_reset->install(server);
@@ -113,6 +123,29 @@ void LocalServices::installSessionRoutes()
     });
 }
 
+void LocalServices::installCrashUploadRoute()
+{
+    // The crash collector: each report the logger uploads is kept as a file a user can read.
+    const QString folder = crashUploadFolder();
+    m_services.server().route(
+        "POST", test::ProductStandIn::crashUploadPath(), [folder](const test::RecordedRequest &request) {
+            QJsonParseError parsed;
+            const QJsonDocument body = QJsonDocument::fromJson(request.body, &parsed);
+            if (parsed.error != QJsonParseError::NoError || !body.isObject())
+                return test::Reply::text("not a crash record", 400);
+            static std::atomic<int> count{0};
+            const QString name =
+                QStringLiteral("crash-%1-%2.json").arg(QDateTime::currentMSecsSinceEpoch()).arg(++count);
+            QString error;
+            QDir().mkpath(folder);
+            if (!writeStateFile(QDir(folder).filePath(name), body.object(), &error)) {
+                qCWarning(vexLocalServices, "crash upload not kept: %s", qPrintable(error));
+                return test::Reply::text("not kept", 500);
+            }
+            return test::Reply::text("Success");
+        });
+}
+
 void LocalServices::stop()
 {
     m_services.stop();
@@ -129,8 +162,8 @@ QString LocalServices::summary() const
             QStringLiteral("RTMP ingest: %1 (any stream key; recordings in %2)\n").arg(ingestUrl(), ingestRecordings());
     if (m_options.broker)
         text += QStringLiteral("MQTT broker: 127.0.0.1 port %1\n").arg(m_broker.port());
-    text += QStringLiteral("Accounts: %1 (password reset mails in %2)\nDeployment settings: %3")
-                .arg(m_accounts.path(), mailFolder(), m_options.deploymentFile);
+    text += QStringLiteral("Accounts: %1 (password reset mails in %2)\nCrash reports: %3\nDeployment settings: %4")
+                .arg(m_accounts.path(), mailFolder(), crashUploadFolder(), m_options.deploymentFile);
     return text;
 }
 

@@ -57,10 +57,13 @@ public:
     OwnLiveService *ownLiveService() { return m_ownLive.get(); }
     // Where the reset mails go.
     QString mailFolder() const;
+    // The crash reports the studio's logger uploaded, one JSON file each.
+    QString crashUploadFolder() const;
     test::ProductStandIn &services() { return m_services; }
 
 private:
     void installSessionRoutes();
+    void installCrashUploadRoute();
 
     const LocalServicesOptions m_options;
     AccountFile m_accounts;

@@ -38,5 +38,6 @@ inline const QString kAccountFileName = QStringLiteral("accounts.json");
 inline const QString kChannelFileName = QStringLiteral("channels.json");
 inline const QString kIngestFolderName = QStringLiteral("ingest");
 inline const QString kMailFolderName = QStringLiteral("mail");
+inline const QString kCrashUploadFolderName = QStringLiteral("crash-uploads");
 
 } // namespace vex::localsvc

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
@@ -230,9 +231,44 @@ QList<qint64> vex_libutil_api_mac::vex_running_app_pids(const QString &bundleId)
     return pids;
 }
 
+namespace {
+
+// The eight lines that describe the application about to be activated; without
+// one running under that id they show no values.
+void logActivationTarget(int pid)
+{
+    const bool self = pid == vex_libutil_api_mac::vex_current_process_id();
+    const QString exe = pid <= 0 ? QString()
+                        : self   ? QCoreApplication::applicationFilePath()
+                                 : QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    const bool running = !exe.isEmpty();
+    QString name;
+    if (running) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly))
+            name = QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    const QString bundle = running ? QDir::cleanPath(QFileInfo(exe).absolutePath() + QStringLiteral("/..")) : QString();
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    const bool active = self && gui && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app fileName is %s",
+                  qUtf8Printable(running ? QFileInfo(exe).fileName() : QString()));
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app localizedName is %s", qUtf8Printable(name));
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app executableURL is %s",
+                  qUtf8Printable(running ? QUrl::fromLocalFile(exe).toString() : QString()));
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app processIdentifier is %d", running ? pid : 0);
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app bundleURL is %s",
+                  qUtf8Printable(running ? QUrl::fromLocalFile(bundle).toString() : QString()));
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app isHidden is %d", 0);
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app isActive is %d", active ? 1 : 0);
+    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app isFinishedLaunching is %d", running ? 1 : 0);
+}
+
+} // namespace
+
 bool vex_libutil_api_mac::vex_activiate_app_pid(int pid)
 {
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app processIdentifier is %d", pid);
+    logActivationTarget(pid);
     if (pid == vex_current_process_id())
         return activateOwnWindows();
     VEXSingleInstance *single = VEXSingleInstance::instance();
@@ -260,11 +296,16 @@ bool vex_libutil_api_mac::vex_activiate_mac_app_except_self()
 
 bool vex_libutil_api_mac::vex_activiate_app_bundle_id(const char *bundleId)
 {
-    if (!bundleId || QString::fromUtf8(bundleId) != vex_main_bundle_identifier())
+    if (!bundleId || !*bundleId)
         return false;
-    if (VEXSingleInstance::instance()->isPrimary())
-        return activateOwnWindows();
-    return VEXSingleInstance::instance()->activateOtherInstance();
+    if (QString::fromUtf8(bundleId) == vex_main_bundle_identifier()) {
+        if (VEXSingleInstance::instance()->isPrimary())
+            return activateOwnWindows();
+        return VEXSingleInstance::instance()->activateOtherInstance();
+    }
+    // Another application: the first running one under that identifier.
+    const QList<qint64> pids = vex_running_app_pids(QString::fromUtf8(bundleId));
+    return !pids.isEmpty() && vex_activiate_app_pid(int(pids.first()));
 }
 
 void vex_libutil_api_mac::vex_activate_vexil_as_active_app()
@@ -285,8 +326,13 @@ bool vex_libutil_api_mac::vex_launch_app(const char *bundleId, const char *name)
         return false;
     QString desktop;
     if (!vex_is_install_app(QString::fromUtf8(bundleId), desktop)) {
-        VEX_UTIL_INFO("Process", "launch app failed, %s is not installed", bundleId);
-        return false;
+        // No desktop entry under the identifier: a program of that name on the search path.
+        const QString fallback = QStandardPaths::findExecutable(QString::fromUtf8(name));
+        if (fallback.isEmpty()) {
+            VEX_UTIL_INFO("Process", "launch app failed, %s is not installed", bundleId);
+            return false;
+        }
+        return QProcess::startDetached(fallback, {});
     }
     QStringList command = desktopExec(desktop);
     if (command.isEmpty())

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <vex-test-files.h>
 
+#include "vex-log-callbacks.h"
+#include "vex-mac-api.h"
 #include "vex-mac-wrappers.h"
 #include "vex-app-info.h"
 #include "vex-path.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +16,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -172,6 +182,64 @@ TEST_F(MacLayer, InstalledApplicationsComeFromDesktopFiles)
     EXPECT_FALSE(vex_launch_app("com.example.missing", "Missing"));
     EXPECT_FALSE(vex_launch_app(nullptr, "Tool"));
     qputenv("XDG_DATA_DIRS", savedDirs);
+}
+
+namespace {
+std::vector<std::string> g_activationLines;
+void recordActivation(bool, const char *, const char *, int, int, const char *format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (std::strstr(text, "activiate running app"))
+        g_activationLines.emplace_back(text);
+}
+} // namespace
+
+// Another application is brought forward by its bundle identifier (the eight
+// lines describe it), and an application without a desktop entry starts as
+// the program of its name on the search path.
+TEST_F(MacLayer, OtherApplicationsAreActivatedAndLaunchedByName)
+{
+    makeBundle(at("run/Tool.app"), "com.example.running", "1.0");
+    QDir().mkpath(at("run/Tool.app/bin"));
+    ASSERT_TRUE(QFile::copy("/bin/sleep", at("run/Tool.app/bin/tool-sleep")));
+    QProcess tool;
+    tool.start(at("run/Tool.app/bin/tool-sleep"), {"30"});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    ASSERT_TRUE(vex_libutil_api_mac::vex_running_app_pids("com.example.running").contains(tool.processId()));
+
+    vex::set_log_cbs(nullptr, nullptr, recordActivation, nullptr, nullptr);
+    g_activationLines.clear();
+    // It shows no window here, so nothing is brought forward; the lines name it.
+    EXPECT_FALSE(vex_libutil_api_mac::vex_activiate_app_bundle_id("com.example.running"));
+    ASSERT_EQ(g_activationLines.size(), 8u);
+    EXPECT_EQ(g_activationLines[0], "mac launcher status : activiate running app fileName is tool-sleep");
+    EXPECT_EQ(g_activationLines[3],
+              "mac launcher status : activiate running app processIdentifier is " + std::to_string(tool.processId()));
+    EXPECT_EQ(g_activationLines[7], "mac launcher status : activiate running app isFinishedLaunching is 1");
+    g_activationLines.clear();
+    EXPECT_FALSE(vex_libutil_api_mac::vex_activiate_app_bundle_id("com.example.none"));
+    EXPECT_TRUE(g_activationLines.empty()) << "nothing runs under it";
+    vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
+    tool.kill();
+    tool.waitForFinished(5000);
+
+    const QString marker = at("launched.txt");
+    writeFile(at("bin/vexil-fallback-tool"), QStringLiteral("#!/bin/sh\necho started > %1\n").arg(marker).toUtf8());
+    QFile::setPermissions(at("bin/vexil-fallback-tool"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", at("bin").toLocal8Bit());
+    EXPECT_TRUE(vex_launch_app("com.example.uninstalled", "vexil-fallback-tool"));
+    EXPECT_FALSE(vex_launch_app("com.example.uninstalled", "vexil-no-such-tool"));
+    qputenv("PATH", path);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(marker) && waited.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(marker));
 }
 
 TEST_F(MacLayer, UnzipRefusesEscapingEntriesAndWritesNothing)

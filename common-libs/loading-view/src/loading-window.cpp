@@ -1,11 +1,18 @@
 #include "loading-window.h"
 
 #include <VEXLoadingView.h>
+#include <vex-ui-language.h>
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
+
+void loading_install_translator(const QString &locale)
+{
+    const QString fallback = QStringLiteral("en-US");
+    vex_load_language(QStringLiteral(":/data/locale"), locale.isEmpty() ? fallback : locale, fallback);
+}
 
 LoadingWindow::LoadingWindow(const QString &version, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -28,6 +35,11 @@ LoadingWindow::LoadingWindow(const QString &version, QWidget *parent)
     spinner = VEXLoadingView::newLoadingView(
         holder, -1, QStringLiteral(":/libwidget/resource/images/loading/loading-%1.svg"), QSize(40, 40));
 
+    status = new QLabel(tr("Loading.Starting"), this);
+    status->setObjectName(QStringLiteral("statusLabel"));
+    status->setAlignment(Qt::AlignCenter);
+    layout->addWidget(status);
+
     auto *versionLabel = new QLabel(version, this);
     versionLabel->setObjectName(QStringLiteral("versionLabel"));
     versionLabel->setAlignment(Qt::AlignCenter);
@@ -35,4 +47,9 @@ LoadingWindow::LoadingWindow(const QString &version, QWidget *parent)
     resize(360, 200);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+QString LoadingWindow::statusText() const
+{
+    return status->text();
 }

@@ -5,6 +5,8 @@
 #include "loading-window.h"
 
 #include <liblog.h>
+#include <vex-app-info.h>
+#include <vex-crashscan.h>
 #include <vex-cmdline.h>
 #include <vex-process.h>
 
@@ -46,6 +48,8 @@ int main(int argc, char **argv)
     const QByteArray version = options.version.toUtf8();
     const QByteArray session = options.session.toUtf8();
     vex_vexil_log_init(version.constData(), "vexil-app-loading", session.constData());
+    // A crash leaves its report under the caches folder, in this program's own name.
+    vex_catch_unhandled_exceptions(vex_get_app_pn().toStdString(), "");
 
     // Ends with the process that started us, or when told to (SIGTERM).
     if (!vex_is_valid_process_id(options.parentPid)) {
@@ -60,11 +64,12 @@ int main(int argc, char **argv)
     });
     watch.start(100);
 
+    loading_install_translator(options.locale);
     LoadingWindow window(options.version);
     window.show();
-    std::printf("loading window shown: locale=%s session=%s sub-session=%s version=%s pid=%u\n",
+    std::printf("loading window shown: locale=%s session=%s sub-session=%s version=%s pid=%u text=%s\n",
                 qPrintable(options.locale), qPrintable(options.session), qPrintable(options.subSession),
-                qPrintable(options.version), options.parentPid);
+                qPrintable(options.version), options.parentPid, window.statusText().toUtf8().constData());
     std::fflush(stdout);
 
     const int code = app.exec();

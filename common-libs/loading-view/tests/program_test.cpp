@@ -1,6 +1,7 @@
 // The loading window program, started the way the main program starts it.
 
 #include "loading-options.h"
+#include "loading-window.h"
 
 #include <vex-app-info.h>
 #include <vex-process.h>
@@ -9,10 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+#include <QTranslator>
+#include <vex-crashscan.h>
+
+#include <csignal>
+#include <signal.h>
 
 namespace {
 
@@ -145,4 +154,63 @@ TEST(LoadingProgram, StartedAndStoppedByTheLibrary)
         ended = hasEnded(pid);
     }
     EXPECT_TRUE(ended);
+}
+
+// The window's texts are those of the language the studio passes, English where it has none.
+TEST(LoadingProgram, ItsTextsFollowTheStudiosLanguage)
+{
+    const struct
+    {
+        const char *locale;
+        QString text;
+    } cases[] = {{"ko-KR", QStringLiteral("스튜디오를 시작하는 중…")},
+                 {"en-US", QStringLiteral("Starting the studio…")},
+                 {"fr-FR", QStringLiteral("Starting the studio…")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale);
+        QStringList options = launchOptions(QString::number(vex_current_process_id()));
+        options.first() = QStringLiteral("--locale=") + QLatin1String(c.locale);
+        QProcess program;
+        program.start(k_program, options);
+        ASSERT_TRUE(program.waitForStarted(10000));
+        QByteArray out;
+        QDeadlineTimer deadline(15000);
+        while (!out.contains('\n') && !deadline.hasExpired() && program.state() == QProcess::Running) {
+            program.waitForReadyRead(200);
+            out += program.readAllStandardOutput();
+        }
+        EXPECT_TRUE(QString::fromUtf8(out).contains(QStringLiteral("text=") + c.text)) << out.constData();
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(10000));
+    }
+
+    // The same window in this process, in Korean, as a picture.
+    loading_install_translator(QStringLiteral("ko-KR"));
+    LoadingWindow window(QStringLiteral("3.1.0"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.statusText(), QStringLiteral("스튜디오를 시작하는 중…"));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(window.grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/loading-view_ko-KR.png")));
+}
+
+// A crash of the window leaves a report where the crash analysis looks for it.
+TEST(LoadingProgram, ACrashLeavesAReportInItsOwnReportFolder)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ASAN_OPTIONS", "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0");
+    program.setProcessEnvironment(environment);
+    program.start(k_program, launchOptions(QString::number(vex_current_process_id())));
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return program.readAllStandardOutput().contains("loading window shown"); }, 15000));
+    vex::ProcessInfo window;
+    window.process_name = "VEXAppLoadingView";
+    const QDir reports(QString::fromStdString(vex::report_folder(window)) + QStringLiteral("/Reports"));
+    const int before = int(reports.entryList(QDir::Files).size());
+    ::kill(pid_t(program.processId()), SIGSEGV);
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(reports.entryList(QDir::Files).size(), before + 1) << reports.path().toStdString();
 }

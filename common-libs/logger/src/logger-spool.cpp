@@ -232,6 +232,8 @@ bool VEXLoggerSpool::handle_record(const char *data, int length)
         json::append_key(&m_out, "version");
         m_out.append(m_versionJson);
         m_out.append("}\n");
+        if (m_fieldHook)
+            m_fieldHook(QString::fromUtf8(record.key), QString::fromUtf8(record.value));
         return false;
     case vex::log::kRecordRemoveGlobalField:
         p.globalFields.remove(QString::fromUtf8(record.text));

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,14 @@ public:
 
     // "module: message" of the last error line, for a crash record.
     QString lastError() const { return m_lastError; }
+    // The global fields and the user id the process sent for its default project.
+    const QMap<QString, QString> &globalFields() const { return m_default.globalFields; }
+    QString userId() const { return m_default.userId; }
+    // Told of every global field the process sets, after the spool kept it.
+    void setGlobalFieldHook(std::function<void(const QString &key, const QString &value)> hook)
+    {
+        m_fieldHook = std::move(hook);
+    }
 
 private:
     struct Project
@@ -74,6 +83,7 @@ private:
     vex::log::RecordTime m_timeSecond{};
     std::string m_timeText;
     QString m_lastError;
+    std::function<void(const QString &, const QString &)> m_fieldHook;
 };
 
 } // namespace vex::logger

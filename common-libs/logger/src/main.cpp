@@ -7,6 +7,7 @@
 // Exit codes: 0 done, 2 the channel cannot be opened, 4 too few arguments.
 
 #include "crash-record.h"
+#include "crash-upload.h"
 #include "logger-args.h"
 #include "logger-spool.h"
 #include "parent-watch.h"
@@ -14,9 +15,11 @@
 #include <vex-shm.h>
 #include <vex-thread.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -75,6 +78,12 @@ void recordCrash(const vex::logger::LoggerArgs &args, const vex::logger::VEXLogg
     std::fflush(stdout);
 }
 
+void printUpload(const char *what, bool sent)
+{
+    std::printf("%s %s\n", what, sent ? "uploaded" : "not uploaded");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +91,11 @@ int main(int argc, char **argv)
     vex::logger::LoggerArgs args;
     if (!vex::logger::parse_logger_args(argc, argv, &args))
         return 4;
+    // Our output may go to a pipe whose reader ended with the parent: a failed
+    // write must not end us before the channel is removed.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The uploads of crash reports need the event loop of an application object.
+    QCoreApplication app(argc, argv);
 
     vex_shm_t *shm = vex_shm_create(vex::logger::logger_channel_name(args), kChannelCapacity, false, args.spillPath);
     if (!shm) {
@@ -97,6 +111,14 @@ int main(int argc, char **argv)
     }
 
     vex::logger::VEXLoggerSpool spool(args);
+    vex::logger::install_crash_description(args);
+    // The block dumps the process names, analysed after the pass that brought them.
+    QStringList blockDumps;
+    spool.setGlobalFieldHook([&blockDumps](const QString &key, const QString &value) {
+        vex::logger::follow_global_field(key, value);
+        if (key == QLatin1String("blockDumpPath") && !value.isEmpty() && !blockDumps.contains(value))
+            blockDumps.append(value);
+    });
     QString error;
     if (!spool.open(&error)) {
         std::printf("cannot open the spool file: %s\n", error.toUtf8().constData());
@@ -104,8 +126,12 @@ int main(int argc, char **argv)
     }
 
     // Read while the parent runs: its name is gone with it.
-    const bool parentIsStudio =
-        vex::logger::process_name(args.parentPid) == QString::fromLatin1(vex::logger::kStudioProgram).left(15);
+    vex::logger::WatchedProcess watched{args, {}, {}, vex::logger::process_name(args.parentPid)};
+    const bool parentIsStudio = watched.name == QString::fromLatin1(vex::logger::kStudioProgram).left(15);
+    auto describe = [&] {
+        watched.fields = spool.globalFields();
+        watched.userId = spool.userId();
+    };
 
     Receiver receiver;
     receiver.inbox.reserve(2 * kChannelCapacity);
@@ -116,6 +142,10 @@ int main(int argc, char **argv)
         pass.start();
         if (receiver.receive(shm, spool))
             break;
+        while (!blockDumps.isEmpty()) {
+            describe();
+            printUpload("block dump", vex::logger::upload_block_dump(watched, blockDumps.takeFirst()));
+        }
         if (sinceCheck.elapsed() >= kParentCheckMs) {
             sinceCheck.restart();
             if (!vex::logger::is_process_running(args.parentPid)) {
@@ -124,6 +154,9 @@ int main(int argc, char **argv)
                     break;
                 if (parentIsStudio)
                     recordCrash(args, spool);
+                // Its crash capture left a report where its description points.
+                describe();
+                printUpload("crash report", vex::logger::upload_crash(watched));
                 break;
             }
         }

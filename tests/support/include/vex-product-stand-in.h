@@ -51,6 +51,8 @@ public:
     // Paths the services answer, as the program requests them.
     static QByteArray appInitPath();
     static QByteArray noticePath();
+    // The crash collector's upload of crash, block and disappearance reports.
+    static QByteArray crashUploadPath();
     static QByteArray sessionPath();
     static QByteArray statusPrefix();
     static QByteArray appUpdatePath();
@@ -129,6 +131,8 @@ public:
     // The JSON bodies of the status records posted to a path below the status
     // API ("/vexilpc/runapp"), in arrival order.
     QList<QJsonObject> statusRecords(const QString &path) const;
+    // The crash reports uploaded to the collector (each answered "Success"), in arrival order.
+    QList<QJsonObject> crashUploads() const;
     bool waitForStatus(const QString &path, int count = 1, int timeoutMs = 15000);
 
     // The business service sign-in: the name route answers idReply as text (the

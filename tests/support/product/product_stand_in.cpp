@@ -58,6 +58,11 @@ QByteArray ProductStandIn::noticePath()
     return "/vexil_pc/vexil-sidekick-api/notice";
 }
 
+QByteArray ProductStandIn::crashUploadPath()
+{
+    return "/_store";
+}
+
 QByteArray ProductStandIn::sessionPath()
 {
     return "/vexil_pc/vexil-auth-api/auth/session";
@@ -284,6 +289,7 @@ bool ProductStandIn::start(QString *error)
     offerNoUpdate();
     setLatestRelease("MAC", QString(), QString());
     setContactReply(200, R"({"code":0})");
+    m_server.route("POST", crashUploadPath(), Reply::text("Success"));
     if (!m_server.start(0, error))
         return false;
     if (!m_notices.isEmpty())
@@ -317,6 +323,16 @@ QList<QJsonObject> ProductStandIn::statusRecords(const QString &path) const
             records.append(QJsonDocument::fromJson(request.body).object());
     }
     return records;
+}
+
+QList<QJsonObject> ProductStandIn::crashUploads() const
+{
+    QList<QJsonObject> uploads;
+    for (const RecordedRequest &request : m_server.requests()) {
+        if (request.method == "POST" && request.path == crashUploadPath())
+            uploads.append(QJsonDocument::fromJson(request.body).object());
+    }
+    return uploads;
 }
 
 bool ProductStandIn::waitForStatus(const QString &path, int count, int timeoutMs)

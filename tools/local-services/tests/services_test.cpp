@@ -404,7 +404,8 @@ TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)
     const QJsonObject deployment = QJsonDocument::fromJson(file.readAll()).object();
     const QJsonObject hosts = deployment.value("hosts").toObject();
     const QString here = m_services->servicesUrl();
-    for (const char *name : {"gateway", "gatewayDev", "resource", "liveService", "analytics", "logCollection"})
+    for (const char *name :
+         {"gateway", "gatewayDev", "resource", "liveService", "analytics", "logCollection", "crashUpload"})
         EXPECT_EQ(hosts.value(name).toString(), here) << name;
     for (const char *name : {"mqttBroker", "mqttBrokerDev", "exclusiveRtmp"})
         EXPECT_EQ(hosts.value(name).toString(), "127.0.0.1") << name;
@@ -412,6 +413,34 @@ TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)
     EXPECT_TRUE(deployment.value("keys").isObject());
     EXPECT_EQ(deployment.value("localServices").toObject().value("ingest").toString(), m_services->ingestUrl());
     EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+}
+
+// The crash collector keeps each report it accepts as a file of the state folder.
+TEST_F(LocalServicesRoutes, CrashUploadsAreAcceptedAndKept)
+{
+    QNetworkRequest request(QUrl(m_services->servicesUrl() + "/_store"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    struct Case
+    {
+        QByteArray body;
+        bool kept;
+    };
+    const Case cases[] = {{R"({"CrashType":"GeneralCrash","processId":"42"})", true}, {"not json", false}};
+    for (const Case &c : cases) {
+        QNetworkReply *reply = m_network.post(request, c.body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(reply->readAll().contains("Success"), c.kept) << c.body.constData();
+        reply->deleteLater();
+    }
+    const QDir folder(m_services->crashUploadFolder());
+    const QStringList files = folder.entryList({"*.json"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(folder.filePath(files.first()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().value("processId").toString(), "42");
+    EXPECT_EQ(file.permissions() & 0x0077, 0) << "owner-only";
 }
 
 TEST_F(LocalServicesRoutes, EmailAccountsLiveInTheAccountFileAndSignInWithSessionsItKnows)

@@ -1,6 +1,7 @@
 // Starts that cannot go on: each ends with its failure code and logs the
 // alert text; a second start hands its collection file to the first, which
-// takes it in as a collection of its own, and ends.
+// takes it in as a collection of its own, and ends; a plug-in that kept
+// crashing is left out and named once.
 #include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
@@ -191,4 +192,40 @@ TEST(StudioFailures, DamagedSettingsFilesAreKeptAsideToldOnceAndTheLastCollectio
         << "what could be read is kept";
     EXPECT_TRUE(vex::test::readFile(collection).contains("Studio scene")) << "the user's collection, saved back";
     EXPECT_FALSE(QFile::exists(user + QStringLiteral("/basic/scenes/Untitled.json"))) << "no empty default opened";
+}
+
+// A plug-in the crash analysis listed after three crashes in a row is left out
+// at the next start (its file is no module: opened, it would fail the load),
+// and the user is told once which one it was.
+TEST(StudioFailures, APlugInThatKeptCrashingIsLeftOutAndNamedOnce)
+{
+    ProductStandIn services;
+    ASSERT_TRUE(services.start());
+    StudioRun::enableLocalLog();
+
+    QTemporaryDir plugins;
+    const QString bundle = plugins.filePath(QStringLiteral("Crashy.plugin"));
+    vex::test::writeFile(bundle + QStringLiteral("/Contents/MacOS/Crashy.so"), "not a module: never opened");
+    vex::test::writeFile(bundle + QStringLiteral("/data/bundle-info.json"), R"({"CFBundleVersion": "1.0"})");
+    const QString listed = configHome() + QStringLiteral("/VexilRazeStudio/crashDump/third_party_crash.json");
+    vex::test::writeFile(listed, R"([{"name": "Crashy.so", "version": "1.0", "confirmed": false}])");
+    const QString notice =
+        QStringLiteral("UI: [ALERT] ") + QStringLiteral("The following third-party plug-ins were turned off");
+
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        StudioRun run;
+        run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+        run.environment().insert(QStringLiteral("RIR_PLUGINS_PATH"), plugins.path());
+        run.environment().insert(QStringLiteral("RIR_PLUGINS_DATA_PATH"), plugins.path());
+        ASSERT_TRUE(run.start({QStringLiteral("--from-type=3")}));
+        const QString awaited = start == 1 ? notice : QStringLiteral("VexilRazeStudio launch duration");
+        ASSERT_TRUE(run.waitForLog(awaited, 120000)) << run.log().toStdString();
+        run.interrupt();
+        ASSERT_TRUE(run.waitForExit());
+        const QString log = run.log();
+        EXPECT_EQ(log.count(notice), start == 1 ? 1 : 0) << "told once";
+        EXPECT_EQ(log.contains(QStringLiteral("• Crashy")), start == 1) << log.toStdString();
+    }
+    EXPECT_TRUE(vex::test::readFile(listed).contains("\"confirmed\": true"));
 }

@@ -1,5 +1,7 @@
 // Installs crash capture, then crashes, throws or blocks as its first argument says.
-// libcrashscan_child <segv|thread-segv|dump-then-segv|abort|throw|block> <process name> <pid text> [plug-in path]
+// libcrashscan_child <segv|thread-segv|dump-then-segv|abort|throw|block|wait-segv> <process name> <pid text>
+//                   [plug-in path]
+// A pid text "self" stands for the child's own pid; wait-segv crashes after a second.
 
 #include "vex-crashscan.h"
 
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -22,7 +25,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string mode = argv[1];
-    vex_set_vexil_pid(argv[3]);
+    vex_set_vexil_pid(std::strcmp(argv[3], "self") == 0 ? std::to_string(getpid()) : std::string(argv[3]));
     vex_catch_unhandled_exceptions(argv[2], "");
     if (mode == "throw") {
         crashscan_child_throw();
@@ -35,7 +38,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "dlopen: %s\n", dlerror());
         return 3;
     }
-    if (mode == "segv") {
+    if (mode == "wait-segv")
+        usleep(1000000);
+    if (mode == "segv" || mode == "wait-segv") {
         auto crash = reinterpret_cast<int (*)(int)>(dlsym(plugin, "vex_test_plugin_segv"));
         return crash(0);
     }

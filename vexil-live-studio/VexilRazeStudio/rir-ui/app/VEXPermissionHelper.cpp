@@ -209,13 +209,15 @@ void VEXPermissionHelper::showPermissionAlertIfNeeded(AVType type, AVStatus stat
     if (type == None || status < Denied)
         return;
     VEX_LOG_INFO(kModule, "mac permission show alert with type: %d", int(type));
-    const VEXAlertView::NamedButtons buttons{
-        {QDialogButtonBox::Ok, translated("Ok")},
-        {QDialogButtonBox::Open, translated("Mac.Permission.Open.System.Btn")},
-    };
-    const QDialogButtonBox::StandardButton chosen =
-        VEXAlertView::warning(parent, translated("Alert.Title"), translated(alertKey(type)), buttons,
-                              QDialogButtonBox::Open, {}, {{QStringLiteral("minBtnWidth"), 180}});
+    // The Open button only where the desktop has a settings window for the device;
+    // otherwise the alert's text says what to change.
+    const bool settings = !DesktopPrivacySettingsCommand(privacyPane(type)).isEmpty();
+    VEXAlertView::NamedButtons buttons{{QDialogButtonBox::Ok, translated("Ok")}};
+    if (settings)
+        buttons.insert(QDialogButtonBox::Open, translated("Mac.Permission.Open.System.Btn"));
+    const QDialogButtonBox::StandardButton chosen = VEXAlertView::warning(
+        parent, translated("Alert.Title"), translated(alertKey(type)), buttons,
+        settings ? QDialogButtonBox::Open : QDialogButtonBox::Ok, {}, {{QStringLiteral("minBtnWidth"), 180}});
     if (chosen == QDialogButtonBox::Open) {
         VEX_LOG_INFO(kModule, "mac permission show alert and click open button");
         OpenMacOSPrivacyPreferences(privacyPane(type));

@@ -7,6 +7,7 @@
 
 #include <RIRApp.h>
 #include <RIRBasicAdvAudio.h>
+#include <VEXAudioControl.h>
 #include <VEXMixerContent.h>
 #include <IMixerOrder.h>
 #include <VEXMessageBox.h>
@@ -69,8 +70,16 @@ void RIRBasic::ActivateAudioSource(RIRSource source)
         return;
     }
     rir_source_t *audio = source.Get();
-    if (!audio || privateFlag(audio, "mixer_hidden") || !rir_source_active(audio) || !rir_source_audio_active(audio))
+    if (!audio || privateFlag(audio, "mixer_hidden") || !rir_source_active(audio))
         return;
+    VEXAudioControl *master = VEXAudioControl::Exists() ? VEXAudioControl::instance() : nullptr;
+    if (master)
+        master->UpdateMaster();
+    if (!rir_source_audio_active(audio))
+        return;
+    // A source that joins while the master mute is on is muted too.
+    if (master)
+        master->ActivateAudioSource(source);
     config_t *global = GetGlobalConfig();
     const bool vertical = global && config_get_bool(global, config::kSectionBasicWindow, config::kVerticalVolControl);
     auto *strip = new VolControl(source, true, vertical);
@@ -187,8 +196,10 @@ void RIRBasic::DeactivateAudioSource(RIRSource source)
         if ((*it)->GetSource() == source.Get()) {
             delete *it;
             volumes.erase(it);
-            return;
+            break;
         }
+    if (VEXAudioControl::Exists())
+        VEXAudioControl::instance()->DeactivateAudioSource(source);
 }
 
 void RIRBasic::ClearVolumeControls()

@@ -6,6 +6,7 @@
 #include "ui_RIRBasic.h"
 
 #include <SourceTree.h>
+#include <VEXAudioControl.h>
 
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneItemView.h>
@@ -248,6 +249,8 @@ void RIRBasic::RemoveScene(RIRSource source)
                 DeletePropertiesWindowInScene(source);
                 DeleteFiltersWindowInScene(source);
                 dock->DeleteScene(name);
+                if (VEXAudioControl::Exists())
+                    VEXAudioControl::instance()->OnSceneRemoved(source);
                 break;
             }
     }

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -168,8 +169,41 @@ MacPermissionStatus CheckPermissionWithPrompt(MacPermissionType type, bool)
     return status;
 }
 
-void OpenMacOSPrivacyPreferences(const char *pane)
+QStringList DesktopPrivacySettingsCommand(const char *pane)
 {
-    // No privacy panes on this desktop; the request is only logged.
-    STUDIO_PLATFORM_INFO("privacy preferences asked for %s", pane ? pane : "");
+    const QString name = QString::fromUtf8(pane ? pane : "");
+    // The device's panel of the desktop's settings program, else a sound mixer for the microphone.
+    struct Candidate
+    {
+        const char *program;
+        QStringList arguments;
+    };
+    QList<Candidate> candidates;
+    if (name.contains(QLatin1String("Microphone")))
+        candidates = {{"gnome-control-center", {QStringLiteral("microphone")}},
+                      {"systemsettings", {QStringLiteral("kcm_pulseaudio")}},
+                      {"pavucontrol", {QStringLiteral("--tab=4")}}};
+    else if (name.contains(QLatin1String("Camera")))
+        candidates = {{"gnome-control-center", {QStringLiteral("camera")}}};
+    for (const Candidate &candidate : candidates) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(candidate.program));
+        if (!program.isEmpty())
+            return QStringList{program} + candidate.arguments;
+    }
+    return {};
+}
+
+bool OpenMacOSPrivacyPreferences(const char *pane)
+{
+    QStringList command = DesktopPrivacySettingsCommand(pane);
+    if (command.isEmpty()) {
+        STUDIO_PLATFORM_INFO("privacy preferences asked for %s: this desktop has no settings window for it",
+                             pane ? pane : "");
+        return false;
+    }
+    const QString program = command.takeFirst();
+    const bool started = QProcess::startDetached(program, command);
+    STUDIO_PLATFORM_INFO("privacy preferences for %s: %s %s", pane ? pane : "", qUtf8Printable(program),
+                         started ? "started" : "did not start");
+    return started;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 // The program's desktop layer. The names are those of the macOS layer; behind
 // them stand the Linux equivalents: the bundle folder (bin/, lib/, data/), the
 // window manager's stay-on-top hint, the window icon as the badge, and capture
@@ -54,4 +55,9 @@ void TaskbarOverlaySetStatus(TaskbarOverlayStatus status);
 QString TaskbarOverlayImagePath(TaskbarOverlayStatus status);
 
 MacPermissionStatus CheckPermissionWithPrompt(MacPermissionType type, bool prompt);
-void OpenMacOSPrivacyPreferences(const char *pane);
+// The desktop's own settings window for a privacy pane ("Privacy_Camera",
+// "Microphone", ...): its program and arguments, or empty where the desktop
+// has none (then the user changes the device's access as the alert says).
+QStringList DesktopPrivacySettingsCommand(const char *pane);
+// Opens that window; false when there is none or it could not start.
+bool OpenMacOSPrivacyPreferences(const char *pane);

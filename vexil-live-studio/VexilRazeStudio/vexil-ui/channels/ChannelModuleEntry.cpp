@@ -55,6 +55,9 @@ void registerLauncherHandlers()
             vex_async_call(vex::QObjectPtr<QCoreApplication>(app), [type, msg] { handleLauncherMsg(type, msg); });
         };
         VEXLauncherMsgRegistry *registry = VEXLauncherMsgRegistry::instance();
+        // The launcher's running path: logged, then handed to the channels' own handling.
+        registry->add(kLauncherRunningPathMsg, readMsgFun);
+        registry->add(kLauncherRunningPathMsg, handler);
         registry->add(kRefreshSchedules, handler);
         registry->add(kSelectChannel, handler);
         return true;

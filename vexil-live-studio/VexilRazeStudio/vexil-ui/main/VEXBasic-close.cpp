@@ -16,6 +16,7 @@
 #include <VEXMotionItemView.h>
 #include <ui_RIRBasic.h>
 #include <VEXSceneitemTwinHooks.h>
+#include <VEXSceneCollectionView.h>
 #include <VEXSceneCollections.h>
 
 #include <vex-frontend-api.h>
@@ -30,6 +31,8 @@ namespace cfg = vex::config::main;
 namespace {
 // Longest wait for the product's worker thread at close.
 constexpr unsigned long kWorkerWaitMs = 5000;
+// How often the collection view's "last changed" times are written anew.
+constexpr int kCollectionTimeRefreshMs = 10000;
 } // namespace
 
 void VEXBasic::OnMainViewShow(bool isShow)
@@ -54,6 +57,8 @@ void VEXBasic::OnMainViewShow(bool isShow)
             collections->ShowLoadSceneCollectionError();
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter showChangeSceneDisplayAlert");
         showChangeSceneDisplayAlert();
+        VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter StartUpdateSceneCollectionTimeTimer");
+        StartUpdateSceneCollectionTimeTimer();
         UpdateContextBarVisibility();
         if (pendingBanner()) {
             // The notices and the update offer wait for the wizard and take it as parent.
@@ -123,6 +128,9 @@ void VEXBasic::closeMainBegin()
     // A window never shown has no layout of its own to keep.
     if (!m_firstShowPending)
         RIRBasic::closeMainBegin();
+    // The interaction windows go with the main window; their size is kept for the next run.
+    HideAllInteraction(nullptr);
+    SaveInteractData();
     SetShowing(false, true);
     if (auto *chat = qobject_cast<VEXChatDialog *>(Ui()->chatWidget))
         chat->quitAppToReleaseCefData();
@@ -134,6 +142,21 @@ void VEXBasic::closeMainBegin()
         if (!m_worker.wait(kWorkerWaitMs))
             MAIN_LOG_WARN("worker thread did not end within %lu ms", kWorkerWaitMs);
     }
+}
+
+void VEXBasic::StartUpdateSceneCollectionTimeTimer()
+{
+    m_collectionTimeTimer.setInterval(kCollectionTimeRefreshMs);
+    connect(&m_collectionTimeTimer, &QTimer::timeout, this, &VEXBasic::OnUpdateSceneCollectionTimeTimerTriggered,
+            Qt::UniqueConnection);
+    m_collectionTimeTimer.start();
+}
+
+void VEXBasic::OnUpdateSceneCollectionTimeTimerTriggered()
+{
+    if (auto *collections = dynamic_cast<VEXSceneCollections *>(SceneCollections()))
+        if (VEXSceneCollectionView *view = collections->View())
+            view->UpdateTimeStampLabel();
 }
 
 void VEXBasic::closeMainFinished()

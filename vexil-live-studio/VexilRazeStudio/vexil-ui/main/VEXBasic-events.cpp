@@ -12,6 +12,7 @@
 #include <vex-frontend-api.h>
 
 #include <VEXInfoCollector.h>
+#include <log-bridge.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +31,30 @@ void logOutputContext(const char *caption)
     std::thread([text] { VEXInfoCollector::logMsg(text, RIROutput()); }).detach();
 }
 
+// Kinds of the runtime statistics the outputs' starts and stops send.
+constexpr vex_runtime_stats_type_t kStatsStreamingStarted = 3;
+constexpr vex_runtime_stats_type_t kStatsStreamingStopped = 4;
+constexpr vex_runtime_stats_type_t kStatsRecordingStarted = 5;
+constexpr vex_runtime_stats_type_t kStatsRecordingStopped = 6;
+constexpr int kChatToastMs = 5000;
+
 } // namespace
+
+void VEXBasic::toastChatSources()
+{
+    QStringList channels = getActivedChatChannels();
+    if (!channels.isEmpty()) {
+        // The OCB2B live has its own chat and needs no chat source.
+        channels.removeAll(QStringLiteral("ORBIN Cloud B2B"));
+        if (!channels.isEmpty() && !hasChatSource())
+            vex_toast_message(vex_toast_info_type(3),
+                              QTStr("Chat.Toast.NoChatSource.WhenStreaming").arg(channels.join(QLatin1Char(','))),
+                              kChatToastMs);
+    } else if (hasChatSource()) {
+        vex_toast_message(vex_toast_info_type(3), QTStr("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming"),
+                          kChatToastMs);
+    }
+}
 
 QByteArray VEXBasic::chatSettingEvent(bool singlePlatform, int sequence, int secondSequence)
 {
@@ -51,29 +75,37 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
     feedChannelStore(event);
     switch (event) {
     case RIR_FRONTEND_EVENT_STREAMING_STARTING:
+        toastChatSources();
         if (vex_frontend_get_dispatch_js_event_cb()) {
             int sequence = 0;
             int secondSequence = 0;
             vex_get_vexil_raze_seq(sequence, secondSequence);
-            const QByteArray setting = chatSettingEvent(false, sequence, secondSequence);
+            const QByteArray setting = chatSettingEvent(getActivedChatChannels().size() == 1, sequence, secondSequence);
+            VEX_LOG_INFO(CHAT_SOURCE_MODULE, "chatEvent: %s", setting.constData());
             vex_frontend_call_dispatch_js_event_cb("chatEvent", setting.constData());
-            vex_frontend_call_dispatch_js_event_cb("chatEvent", R"({"type":"razeStart"})");
-            vex_frontend_call_dispatch_js_event_cb("viewerCountEvent", R"({"type":"razeStart"})");
+            const char *started = R"({"type":"razeStart"})";
+            VEX_LOG_INFO(CHAT_SOURCE_MODULE, "chatEvent: %s", started);
+            vex_frontend_call_dispatch_js_event_cb("chatEvent", started);
+            VEX_LOG_INFO(VIEWCOUNT_SOURCE_MODULE, "viewerCountEvent: %s", started);
+            vex_frontend_call_dispatch_js_event_cb("viewerCountEvent", started);
         }
         break;
     case RIR_FRONTEND_EVENT_STREAMING_STARTED:
+        runtime_stats(kStatsStreamingStarted, std::chrono::steady_clock::now());
         logOutputContext("Start Streaming");
         window->updateRazeStartUI();
         window->includeHidenAudioToast(true);
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_STREAMING_STOPPED:
+        runtime_stats(kStatsStreamingStopped, std::chrono::steady_clock::now());
         logOutputContext("Stop Streaming");
         window->updateRazeEndUI();
         notifySourceRazeEnd();
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STARTED:
+        runtime_stats(kStatsRecordingStarted, std::chrono::steady_clock::now());
         window->checkRecordingMonitor();
         logOutputContext("Start Recording");
         window->updateRecordStartUI();
@@ -81,6 +113,7 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STOPPED:
+        runtime_stats(kStatsRecordingStopped, std::chrono::steady_clock::now());
         logOutputContext("Stop Recording");
         window->updateRecordEndUI();
         emit window->outputStateChanged();

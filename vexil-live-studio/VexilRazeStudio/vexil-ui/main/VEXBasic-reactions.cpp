@@ -43,9 +43,37 @@ void VEXBasic::initOutputStateReactions()
 void VEXBasic::productEventReactions(vex_frontend_event event, const QList<QVariant> &, void *data)
 {
     auto *window = static_cast<VEXBasic *>(data);
-    // 7: a broadcast or a recording has stopped.
-    if (int(event) == 7)
+    if (!window || window != instance())
+        return;
+    switch (int(event)) {
+    case 6: // a broadcast or a recording has started
+        if (!window->OutputHandler().ReplayBufferActive())
+            VEX_LOG_INFO(MAIN_HOTKEYS_MODULE, "Auto start replay buffer on stream or record started");
+        break;
+    case 7: { // a broadcast or a recording has stopped
         window->m_monitorToastShown = false;
+        RIRStudioAPI *api = window->getApi();
+        VEXOutputHandler &outputs = window->OutputHandler();
+        const bool outputRuns =
+            api ? api->vex_is_living_or_recording() : outputs.StreamingActive() || outputs.RecordingActive();
+        if (!outputRuns && outputs.ReplayBufferActive()) {
+            VEX_LOG_INFO(MAIN_HOTKEYS_MODULE, "Auto save replay buffer on stream or record stopped");
+            window->StopReplayBuffer();
+        }
+        break;
+    }
+    case 8: // a rehearsal has become a real broadcast
+        window->rehearsalSwitchedToRaze();
+        break;
+    case 18:
+        notifySourceRazeEnd();
+        break;
+    case 19: // another scene collection is being loaded
+        window->HideAllInteraction(nullptr);
+        break;
+    default:
+        break;
+    }
     // 26 and 27: dual output was switched on or off.
     if (int(event) == 26 || int(event) == 27) {
         if (SourceTree *sources = window->Ui()->sources)

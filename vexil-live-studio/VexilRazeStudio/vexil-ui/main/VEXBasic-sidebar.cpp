@@ -46,6 +46,7 @@ void VEXBasic::initSideBarWindowVisible()
         m_mainView->showChatView(false, true);
         m_mainView->initRemoteControlView(featureShown(WindowConfigEnum::RemoteControlConfig));
     }
+    createCheckCamThread();
     InitDualOutputEnabled();
 }
 

@@ -13,7 +13,10 @@
 #include <RIRApp.h>
 #include <VEXAlertView.h>
 #include <VEXBgmHost.h>
+#include <VEXLoginDataHandler.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXBasicProperties.h>
+#include <VEXPlatformApi.h>
 #include <VEXPreviewProgramTitle.h>
 #include <VEXSceneListView.h>
 #include <VEXVirtualBgManager.h>
@@ -180,9 +183,9 @@ QJsonObject VEXBasic::chatSourceSettingObject(const QString &sourceId)
         data.insert("videoSeqs", sequences);
     const bool preparing = vex_is_create_souce_in_loading() || status > 0;
     if (sourceId == QLatin1String(kChatV2Source)) {
-        // "platformIcons" needs the business service's logo address, which
-        // no account data of this build holds.
         data.insert("isShowFake", !preparing);
+        if (!VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName().isEmpty())
+            data.insert("platformIcons", QStringLiteral("ocp=") + VEXLoginDataHandler::instance()->getOCB2BLogoUrl());
     } else {
         data.insert("preview", preparing ? "0" : "1");
     }
@@ -220,8 +223,7 @@ void VEXBasic::OnSourceNotifyAsync(const QString &sourceName, int message, int s
                 vex_source_update_extern_params_json(source, razeStartEvent(QJsonDocument::Compact).constData(), 3);
             break;
         case 4:
-            // The chat-template view is not part of this build.
-            MAIN_LOG_INFO("chat source %s asks for a chat-template resize", sourceName.toUtf8().constData());
+            resizeCTView();
             break;
         default:
             break;
@@ -444,6 +446,6 @@ void VEXBasic::rehearsalSwitchedToRaze()
 {
     if (!m_liveIndicatorsOn)
         updateRazeStartUI();
-    // The platform manager's length limits start here once it exists.
     MAIN_LOG_INFO("rehearsal switched to a broadcast");
+    VEXPlatformApi::instance()->doStartKdalMaxTimeRazeTimer();
 }

@@ -178,8 +178,13 @@ void VEXBasic::SaveInteractData()
         return;
     RIRDataAutoRelease data = rir_data_create();
     vex_plugin_get_private_data(kBrowserSourceId, data);
-    config_set_int(global, cfg::kSectionInteractionWindow, cfg::kCx, rir_data_get_int(data, "interaction_cx"));
-    config_set_int(global, cfg::kSectionInteractionWindow, cfg::kCy, rir_data_get_int(data, "interaction_cy"));
+    const long long cx = rir_data_get_int(data, "interaction_cx");
+    const long long cy = rir_data_get_int(data, "interaction_cy");
+    // Without the browser module no size is known: the stored one stays.
+    if (cx <= 0 || cy <= 0)
+        return;
+    config_set_int(global, cfg::kSectionInteractionWindow, cfg::kCx, cx);
+    config_set_int(global, cfg::kSectionInteractionWindow, cfg::kCy, cy);
 }
 
 void VEXBasic::ShowInteractionUI(rir_source_t *source, bool show)

@@ -182,6 +182,10 @@ public:
     // The close steps of the base's close handling (VEXBasic-close.cpp).
     bool checkMainViewClose(QCloseEvent *event) override;
     void closeMainBegin() override;
+    // From the first show on, the scene-collection view's time stamps every ten seconds.
+    void StartUpdateSceneCollectionTimeTimer();
+    void OnUpdateSceneCollectionTimeTimerTriggered();
+    const QTimer &sceneCollectionTimeTimer() const { return m_collectionTimeTimer; }
 
     // Output answers (VEXBasic-alerts.cpp).
     static QString getStreamStateString(int state);
@@ -203,6 +207,9 @@ public:
     static void LogoutCallback(vex_frontend_event event, const QList<QVariant> &args, void *data);
     // The chat pages' "setting" event of a starting broadcast (compact JSON).
     static QByteArray chatSettingEvent(bool singlePlatform, int sequence, int secondSequence);
+    // At a broadcast's start: a toast when chat channels are live without a
+    // chat source in any scene, or a chat source without a chat channel.
+    static void toastChatSources();
 
     // Source notifications (VEXBasic-source-notify.cpp). The static handlers run
     // on the signalling thread.
@@ -503,6 +510,8 @@ private:
     bool m_restartRequested = false;
     QList<std::function<void(QWidget *)>> m_pendingAlerts;
     QTimer m_noticeTimer;
+    // Refreshes the scene-collection view's time stamps from the first show on.
+    QTimer m_collectionTimeTimer;
     // The context of the notice reactions' queued calls: it goes with this
     // window's members, so a call still queued when the window is destroyed
     // never runs on them.

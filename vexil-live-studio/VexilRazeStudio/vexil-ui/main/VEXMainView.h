@@ -169,6 +169,14 @@ public:
 
     // Toasts.
     int getToastMessageCount() const { return int(m_toastMessages.size()); }
+    // The toasts' texts, oldest first.
+    QStringList toastTexts() const
+    {
+        QStringList texts;
+        for (const ToastEntry &entry : m_toastMessages)
+            texts.append(entry.message);
+        return texts;
+    }
     void initToastMsgView(bool);
     void setToastMsgViewVisible(bool visible);
     VEXToastMsgPopup *toastPopup() const { return m_toastPopup; }

@@ -15,6 +15,7 @@
 #define LAUNCHER_LOGIN_MODULE "launcher/login"
 #define MAIN_DRAWPEN_MODULE "main/drawpen"
 #define MAIN_FRAME_MODULE "main/main-frame"
+#define MAIN_HOTKEYS_MODULE "main/hotkeys"
 #define MAIN_GIPHY_STICKER_MODULE "main/giphy-sticker"
 #define MAIN_MENU_MODULE "main/main-menu"
 #define MAIN_NOTICE_MODULE "main/notice"

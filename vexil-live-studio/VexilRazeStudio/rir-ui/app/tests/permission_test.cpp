@@ -8,6 +8,7 @@
 #include <VEXDialogButtonBox.h>
 
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <QAbstractButton>
 #include <QDir>
@@ -137,22 +138,41 @@ TEST(Permission, OnlyARefusedPermissionShowsTheAlertAndDoneFollowsEitherButton)
     Helper::showPermissionAlertIfNeeded(Helper::None, Helper::Denied, nullptr, [&] { ++done; });
     EXPECT_EQ(done, 0);
 
+    // The desktop's settings program: a stand-in that notes the panel it was asked for.
+    QTemporaryDir programs;
+    const QString asked = programs.filePath(QStringLiteral("asked.txt"));
+    QFile script(programs.filePath(QStringLiteral("gnome-control-center")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> %1\n").arg(asked).toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", programs.path().toUtf8());
+
     struct Case
     {
         Helper::AVType type;
         Helper::AVStatus status;
         QDialogButtonBox::StandardButton press;
         const char *textStart;
+        bool settings; // the desktop has a settings window for it: Open is offered
+        const char *panel;
     };
     const Case cases[] = {
-        {Helper::Lens, Helper::Denied, QDialogButtonBox::Open, "The camera-effects source cannot use the camera"},
-        {Helper::Audio, Helper::Restricted, QDialogButtonBox::Ok, "VexilRazeStudio cannot use the microphone"},
-        {Helper::ScreenAudio, Helper::Denied, QDialogButtonBox::Ok, "VexilRazeStudio cannot capture the system"},
+        {Helper::Lens, Helper::Denied, QDialogButtonBox::Open, "The camera-effects source cannot use the camera", true,
+         "camera"},
+        {Helper::Audio, Helper::Restricted, QDialogButtonBox::Open, "VexilRazeStudio cannot use the microphone", true,
+         "microphone"},
+        {Helper::Video, Helper::Denied, QDialogButtonBox::Ok, "VexilRazeStudio cannot use the camera", true, nullptr},
+        {Helper::ScreenAudio, Helper::Denied, QDialogButtonBox::Ok, "VexilRazeStudio cannot capture the system", false,
+         nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.type);
+        QFile::remove(asked);
         QString text;
         QDialogButtonBox::StandardButton defaultButton = QDialogButtonBox::NoButton;
+        bool openOffered = false;
         apptest::answerNextModal<VEXAlertView>(
             [&](VEXAlertView *view) {
                 text = view->messageLabel()->text();
@@ -160,6 +180,7 @@ TEST(Permission, OnlyARefusedPermissionShowsTheAlertAndDoneFollowsEitherButton)
                     if (auto *push = qobject_cast<QPushButton *>(button); push && push->isDefault())
                         defaultButton = view->buttonBox()->standardButton(button);
                 }
+                openOffered = view->buttonBox()->button(QDialogButtonBox::Open) != nullptr;
                 view->buttonBox()->button(c.press)->click();
             },
             &alerts);
@@ -167,7 +188,29 @@ TEST(Permission, OnlyARefusedPermissionShowsTheAlertAndDoneFollowsEitherButton)
         Helper::showPermissionAlertIfNeeded(c.type, c.status, nullptr, [&] { ++done; });
         EXPECT_EQ(done, before + 1);
         EXPECT_TRUE(text.startsWith(c.textStart) || text == Helper::alertKey(c.type)) << text.toStdString();
-        EXPECT_EQ(defaultButton, QDialogButtonBox::Open);
+        EXPECT_EQ(openOffered, c.settings);
+        EXPECT_EQ(defaultButton, c.settings ? QDialogButtonBox::Open : QDialogButtonBox::Ok);
+        if (c.panel) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(asked); }, 5000));
+            QFile file(asked);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll().trimmed(), QByteArray(c.panel));
+        } else {
+            QTest::qWait(200);
+            EXPECT_FALSE(QFile::exists(asked)) << "nothing opened";
+        }
     }
-    EXPECT_EQ(alerts, 3);
+    // Without a settings program the camera's alert only says what to change.
+    qputenv("PATH", QTemporaryDir().path().toUtf8());
+    bool openOffered = true;
+    apptest::answerNextModal<VEXAlertView>(
+        [&](VEXAlertView *view) {
+            openOffered = view->buttonBox()->button(QDialogButtonBox::Open) != nullptr;
+            view->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        },
+        &alerts);
+    Helper::showPermissionAlertIfNeeded(Helper::Video, Helper::Denied, nullptr, {});
+    EXPECT_FALSE(openOffered);
+    qputenv("PATH", path);
+    EXPECT_EQ(alerts, 5);
 }

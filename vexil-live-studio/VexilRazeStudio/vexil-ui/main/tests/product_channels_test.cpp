@@ -21,6 +21,7 @@
 #include <VEXRtmpChannelView.h>
 #include <VEXPlatformApi.h>
 #include <channel-data.h>
+#include <launcher-messages.h>
 #include <vex-custom-data-stand-in.h>
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
@@ -572,4 +573,32 @@ TEST_F(ProductChannels, ARefusedUploadOfANewCustomServerRemovesItWithTheAlert)
         << "a server that refused the channel does not keep it here either";
     for (const QJsonValue &object : services.customData().objects())
         EXPECT_NE(object[QLatin1String("customData")][g_streamKey].toString(), QStringLiteral("refused"));
+}
+
+namespace {
+QStringList g_debugLines;
+void keepDebugLine(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtDebugMsg)
+        g_debugLines << text;
+}
+} // namespace
+
+// After the sign-in a launcher's running-path message (type 8) is heard: logged
+// with its type and body, and handed on to the channels' own handling.
+TEST_F(ProductChannels, ALaunchersRunningPathMessageIsHeardAfterTheSignIn)
+{
+    signIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return initialized->count() > 0; }, 15000));
+    VEXLauncherMsgRegistry *registry = VEXLauncherMsgRegistry::instance();
+    EXPECT_EQ(registry->handlersOf(kLauncherRunningPathMsg).size(), 2);
+    g_debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepDebugLine);
+    registry->dispatch(vex::ipc::subproc::Subproc(), vex::ipc::Event::MsgReceived,
+                       {{"type", kLauncherRunningPathMsg}, {"msg", QJsonObject{{"runningPath", "/tmp/show.vsc"}}}});
+    qInstallMessageHandler(previous);
+    const QStringList logged = g_debugLines.filter(QStringLiteral(" params  8  body "));
+    ASSERT_EQ(logged.size(), 1) << g_debugLines.join('|').toStdString();
+    EXPECT_TRUE(logged.first().contains("/tmp/show.vsc")) << logged.first().toStdString();
+    QCoreApplication::processEvents();
 }

@@ -513,6 +513,43 @@ TEST_F(ProductMixer, TheMasterMuteFollowsRowsThatAreHiddenOrRemoved)
     control->SetSceneList({});
 }
 
+TEST_F(ProductMixer, ASourceWhoseStripAppearsWhileTheMasterMuteIsOnIsMuted)
+{
+    VEXAudioControl *control = VEXAudioControl::instance();
+    control->ConnectRirSignals();
+    // A collection saved with the master on whose tones were saved unmuted
+    // (by hand, or by a build that kept their own state): each tone's strip
+    // comes while the master is on, so each tone is muted.
+    QJsonObject collection = QJsonDocument::fromJson(mixerCollection()).object();
+    collection["all_muted"] = true;
+    QJsonArray sources = collection["sources"].toArray();
+    for (QJsonValueRef value : sources) {
+        QJsonObject source = value.toObject();
+        if (source["id"].toString() != QLatin1String("mixer_test_tone"))
+            continue;
+        source["muted"] = false;
+        source["private_settings"] = QJsonObject{{"previous_muted", false}};
+        value = source;
+    }
+    collection["sources"] = sources;
+    writeFile(collectionPath, QJsonDocument(collection).toJson());
+    ASSERT_NO_FATAL_FAILURE(reload());
+    EXPECT_TRUE(control->GetMuteState());
+    for (const char *name : {"Alpha", "Bravo", "Charlie"}) {
+        RIRSourceAutoRelease tone(rir_get_source_by_name(name));
+        EXPECT_TRUE(rir_source_muted(tone)) << name;
+        EXPECT_TRUE(strip(QString::fromLatin1(name))->muteButton()->isChecked()) << name;
+    }
+
+    // The master's second press gives each tone its own state back: unmuted.
+    control->TriggerMute();
+    EXPECT_FALSE(control->GetMuteState());
+    for (const char *name : {"Alpha", "Bravo", "Charlie"}) {
+        RIRSourceAutoRelease tone(rir_get_source_by_name(name));
+        EXPECT_FALSE(rir_source_muted(tone)) << name;
+    }
+}
+
 TEST_F(ProductMixer, TheAudioTrackTipIsOfferedOnceARunAndInAtMostThreeRuns)
 {
     auto tip = [this] {

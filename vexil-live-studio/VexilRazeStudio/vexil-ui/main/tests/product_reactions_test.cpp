@@ -2,7 +2,9 @@
 // store's states told to product listeners by name while a real broadcast and
 // recording run, the program and vertical displays in their masks, the
 // source list's reorder followed, the chat channels in channel order, and the
-// toast for monitored audio at a recording's start.
+// toast for monitored audio at a recording's start; the chat toasts of a
+// broadcast's start, the replay buffer stopped with the last output and a
+// rehearsal turned live.
 #include "product-window-fixture.h"
 #include "product-channels.h"
 
@@ -349,4 +351,147 @@ TEST_F(ProductReactions, AMonitoredAudioSourceIsToastedOnceAtARecordingStartUnti
     }
     screenshot("reactions-monitor-toast");
     rir_source_release(media);
+}
+
+namespace {
+
+// The platforms of a broadcast with the given chat channels, as the go-live
+// window prepares them.
+void prepareChatChannels(const QStringList &platforms)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->clearAll();
+    int order = 0;
+    for (const QString &platform : platforms) {
+        const QString id = QStringLiteral("chat-%1").arg(order);
+        store->setChannelData(id, {{channel_data::g_channelUUID, id},
+                                   {channel_data::g_data_type, 1},
+                                   {channel_data::g_fixPlatformName, platform},
+                                   {channel_data::g_channelName, platform},
+                                   {channel_data::g_displayOrder, order++},
+                                   {channel_data::g_channelUserStatus, 1}});
+    }
+    VEXPlatformApi::instance()->prepareBroadcastPlatforms();
+    settle();
+}
+
+} // namespace
+
+TEST_F(ProductReactions, AStreamingStartToastsChatChannelsWithoutAChatSourceAndAChatSourceWithoutChannels)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList channels;
+        bool chatSource;
+        QString toast; // empty: none
+    };
+    const Case cases[] = {
+        {"two chat channels, no chat source",
+         {"Twitch", "YouTube"},
+         false,
+         QTStr("Chat.Toast.NoChatSource.WhenStreaming").arg("Twitch,YouTube")},
+        {"one chat channel and a chat source", {"Twitch"}, true, {}},
+        {"no chat channel and a chat source", {}, true, QTStr("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming")},
+        {"neither", {}, false, {}},
+    };
+    const QString noSource = QTStr("Chat.Toast.NoChatSource.WhenStreaming").section('%', 1).mid(1);
+    const QString noChannel = QTStr("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming");
+    auto chatToasts = [&](int from) {
+        QStringList seen;
+        for (const QString &text : frame->toastTexts().mid(from))
+            if (text.endsWith(noSource) || text == noChannel)
+                seen.append(text);
+        return seen;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prepareChatChannels(c.channels);
+        rir_source_t *chat = c.chatSource ? rir_source_create("vexil_chat_source", "Chat", nullptr, nullptr) : nullptr;
+        const int before = frame->getToastMessageCount();
+        // What the window raises once the stream's outputs are set up.
+        basic->OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STARTING);
+        EXPECT_EQ(chatToasts(before), c.toast.isEmpty() ? QStringList() : QStringList{c.toast});
+        if (chat) {
+            rir_source_remove(chat);
+            rir_source_release(chat);
+        }
+    }
+    VEXChannelDataAPI::getInstance()->clearAll();
+    VEXPlatformApi::instance()->prepareBroadcastPlatforms();
+    settle();
+
+    // A real broadcast of a custom server (no chat page) with a chat source in a scene.
+    RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    useServer(ingest.server_url());
+    RIRSourceAutoRelease chat = rir_source_create("vexil_chat_source", "Chat", nullptr, nullptr);
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    ASSERT_NE(rir_scene_add(rir_scene_from_source(current), chat), nullptr);
+    vex::test::OwnLiveServiceForLives ownService(services);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    const int before = frame->getToastMessageCount();
+    emit store->toStartBroadcast();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().StreamingActive() && store->isLiving(); }, 30000));
+    EXPECT_EQ(chatToasts(before), QStringList{noChannel});
+    screenshot("reactions-chat-toast");
+    emit store->toStopBroadcast(2);
+    ASSERT_NO_FATAL_FAILURE(waitForThePlatformsEnd());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().StreamingActive(); }, 30000));
+    rir_source_remove(chat);
+}
+
+TEST_F(ProductReactions, AnOutputsStopStopsTheReplayBufferOnceNothingElseRuns)
+{
+    config_set_bool(basic->ProfileConfig(), "SimpleOutput", "RecRB", true);
+    config_set_int(basic->ProfileConfig(), "SimpleOutput", "RecRBTime", 5);
+    basic->ResetOutputs();
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    basic->StartReplayBuffer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.ReplayBufferActive(); }, 30000));
+
+    // A recording runs: the stop event of another output leaves the buffer running.
+    emit store->toStartRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive() && store->currentReocrdState() == 3; }, 30000));
+    basic->getApi()->on_event(vex_frontend_event(7), {});
+    settle();
+    EXPECT_TRUE(outputs.ReplayBufferActive());
+
+    // The recording's stop: the platform manager tells of it (event 7) and the buffer stops.
+    emit store->toStopRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive() && !store->isRecording(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.ReplayBufferActive(); }, 30000));
+}
+
+TEST_F(ProductReactions, ARehearsalTurnedLiveShowsTheLiveIndicatorsAndStartsTheLiveTimeLimit)
+{
+    RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    useServer(ingest.server_url());
+    vex::test::OwnLiveServiceForLives ownService(services);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXPlatformApi *platforms = VEXPlatformApi::instance();
+    store->setRehearsal(true);
+    emit store->toStartBroadcast();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().StreamingActive() && store->isLiving(); }, 30000));
+    settle();
+    EXPECT_EQ(platforms->generalMaxTimeHolder(), nullptr) << "a rehearsal has no time limit";
+
+    // The platform tells that the rehearsal is live now (product event 8, as
+    // YouTube's raises it through the window's frontend API); the indicators
+    // come back on where something had switched them off.
+    basic->updateRazeEndUI();
+    store->setRehearsal(false);
+    basic->getApi()->on_event(vex_frontend_event(8), {});
+    EXPECT_TRUE(basic->liveIndicatorsOn());
+    ASSERT_NE(platforms->generalMaxTimeHolder(), nullptr) << "the live's time limit runs";
+    screenshot("reactions-rehearsal-live");
+
+    emit store->toStopBroadcast(2);
+    ASSERT_NO_FATAL_FAILURE(waitForThePlatformsEnd());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().StreamingActive(); }, 30000));
+    platforms->stopGeneralMaxTimeRazeTimer();
 }

@@ -589,3 +589,26 @@ TEST_F(ProductSideBar, TheUserButtonRepaintsWithTheStoredAvatarAndShowsTheBlankO
     EXPECT_FALSE(user->icon().isNull());
     VEXLoginUserInfo::getInstance()->setProfileThumbnailUrl(QString());
 }
+
+// The first show of the frame starts the collection view's time refresh; the
+// side windows' start (once the frame is up) starts the camera-effects watch.
+TEST_F(ProductSideBar, TheFirstShowRefreshesCollectionTimesAndTheSideWindowsWatchTheCameraEffects)
+{
+    const QTimer &times = basic->sceneCollectionTimeTimer();
+    EXPECT_TRUE(times.isActive());
+    EXPECT_EQ(times.interval(), 10000);
+    EXPECT_EQ(basic->camWorker(), nullptr);
+    basic->initSideBarWindowVisible();
+    EXPECT_NE(basic->camWorker(), nullptr);
+}
+
+// Closing keeps the interaction window's size; without the browser module no
+// size is known and the stored one stays.
+TEST_F(ProductSideBar, ClosingKeepsTheStoredInteractionWindowSize)
+{
+    config_set_int(GetGlobalConfig(), "InteractionWindow", "cx", 800);
+    config_set_int(GetGlobalConfig(), "InteractionWindow", "cy", 600);
+    basic->closeMainBegin();
+    EXPECT_EQ(config_get_int(GetGlobalConfig(), "InteractionWindow", "cx"), 800);
+    EXPECT_EQ(config_get_int(GetGlobalConfig(), "InteractionWindow", "cy"), 600);
+}

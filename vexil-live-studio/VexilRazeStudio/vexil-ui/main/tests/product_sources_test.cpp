@@ -5,7 +5,9 @@
 // the stream's video and audio codec checks.
 #include "product-window-fixture.h"
 
+#include <RIRStudioAPI.h>
 #include <VEXBasicProperties.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXToastMsgPopup.h>
@@ -35,11 +37,27 @@ using vex::test::writeFile;
 std::mutex g_recordsLock;
 QMap<QString, QList<QJsonObject>> g_records;
 
+// The pixel size a page source keeps in its private data, by source name.
+QMap<QString, QSize> g_pageSizes;
+
 void recordParams(void *data, rir_data_t *params)
 {
-    const char *json = rir_data_get_json(params);
+    const QString &name = *static_cast<QString *>(data);
     std::lock_guard lock(g_recordsLock);
-    g_records[*static_cast<QString *>(data)].append(QJsonDocument::fromJson(json).object());
+    if (rir_data_has_user_value(params, "width") && !rir_data_has_user_value(params, "type")) {
+        g_pageSizes[name] = QSize(int(rir_data_get_int(params, "width")), int(rir_data_get_int(params, "height")));
+        return;
+    }
+    const char *json = rir_data_get_json(params);
+    g_records[name].append(QJsonDocument::fromJson(json).object());
+}
+
+void pageSize(void *data, rir_data_t *params)
+{
+    std::lock_guard lock(g_recordsLock);
+    const QSize size = g_pageSizes.value(*static_cast<QString *>(data), QSize(360, 650));
+    rir_data_set_int(params, "width", size.width());
+    rir_data_set_int(params, "height", size.height());
 }
 
 QList<QJsonObject> recordsOf(const QString &name)
@@ -54,6 +72,7 @@ void registerPageSource(const char *id)
     static std::vector<std::unique_ptr<rir_source_info>> infos;
     static vex_source_info ext{};
     ext.set_private_data = recordParams;
+    ext.get_private_data = pageSize;
     auto info = std::make_unique<rir_source_info>();
     info->id = id;
     info->type = RIR_SOURCE_TYPE_INPUT;
@@ -74,7 +93,8 @@ protected:
     static void SetUpTestSuite()
     {
         ProductWindowFixture::SetUpTestSuite();
-        for (const char *id : {"vexil_chatv2_source", "vexil_chat_source", "vexil_viewer_count_source"})
+        for (const char *id :
+             {"vexil_chatv2_source", "vexil_chat_source", "vexil_viewer_count_source", "browser_source"})
             registerPageSource(id);
     }
 
@@ -687,3 +707,71 @@ TEST_F(ProductSources, RemovingASceneClosesThePropertiesAndFiltersWindowsOfWhatI
 }
 
 } // namespace
+
+// A chat page that changed its own size asks (message 13, sub code 4) and its
+// open size window follows, live or not.
+TEST_F(ProductSources, AChatSourceAskingForItsSizeResizesItsSizeWindow)
+{
+    rir_source_t *chat = createSource("vexil_chatv2_source", "Sized chat");
+    ASSERT_NE(chat, nullptr);
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(current), chat);
+    ASSERT_NE(item, nullptr);
+    rir_sceneitem_select(item, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetCurrentSceneItem() == item; }, 5000));
+    // The source row's size button opens the window at the page's size.
+    basic->OnResizeCTClicked();
+    QWidget *window = basic->ChatSizeWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible() && window->size() == QSize(360, 650); }, 5000))
+        << window->width() << "x" << window->height();
+
+    {
+        std::lock_guard lock(g_recordsLock);
+        g_pageSizes["Sized chat"] = QSize(420, 300);
+    }
+    vex_source_send_notify(chat, 13, 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(420, 300); }, 5000))
+        << window->width() << "x" << window->height();
+    QTest::qWait(100);
+    {
+        std::lock_guard lock(g_recordsLock);
+        EXPECT_EQ(g_pageSizes.value("Sized chat"), QSize(420, 300)) << "the page's own size is not written back";
+    }
+    window->hide();
+}
+
+// Another collection loading (product event 19, as the collection switch raises
+// it) closes the interaction window of every browser source.
+TEST_F(ProductSources, ACollectionLoadHidesEveryInteractionWindow)
+{
+    rir_source_t *first = createSource("browser_source", "Page one");
+    rir_source_t *second = createSource("browser_source", "Page two");
+    ASSERT_TRUE(first && second);
+    basic->getApi()->on_event(vex_frontend_event(19), {});
+    for (const char *name : {"Page one", "Page two"}) {
+        const QList<QJsonObject> records = recordsOf(QString::fromLatin1(name));
+        ASSERT_FALSE(records.isEmpty()) << name;
+        EXPECT_EQ(records.last().value("method").toString(), "HideInterct") << name;
+    }
+}
+
+// A business-service account's chat page is told of the service's logo; others are not.
+TEST_F(ProductSources, ABusinessAccountsChatPageGetsThePlatformIcons)
+{
+    rir_source_t *chat = createSource("vexil_chatv2_source", "Business chat");
+    ASSERT_NE(chat, nullptr);
+    for (const char *service : {"Acme", ""}) {
+        SCOPED_TRACE(service);
+        VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"OCP_service_name", service}});
+        const QList<QJsonObject> records = notifyAndWait(chat, 13, 1);
+        ASSERT_FALSE(records.isEmpty());
+        const QJsonObject data = records.last().value("data").toObject();
+        EXPECT_EQ(data.contains("platformIcons"), *service != '\0');
+        if (*service) {
+            EXPECT_TRUE(data.value("platformIcons").toString().startsWith("ocp="))
+                << data.value("platformIcons").toString().toStdString();
+        }
+    }
+    VEXLoginUserInfo::getInstance()->setUserData(QJsonObject());
+}
