@@ -249,9 +249,11 @@ bool VEXChannelCommands::startRecordCheck()
 
 bool VEXChannelCommands::toRecord()
 {
+    // A start refused before the output runs (bad folder, full disk, outputs
+    // held) leaves the recording state unset: the record state goes back.
     const bool started = onMainWindow("StartRecording", [](RIRBasic *window) {
         window->StartRecording();
-        return true;
+        return window->getState(4) != 0;
     });
     if (!started)
         CHANNELS_LOG_ERROR("error :StartRecording ");
