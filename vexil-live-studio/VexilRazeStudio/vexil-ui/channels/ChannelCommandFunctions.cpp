@@ -32,16 +32,9 @@ constexpr int kMaxChannels = 100;
 
 void record(const QString &call)
 {
-    channelCommandCalls().append(call);
     CHANNELS_LOG_INFO("%s", call.toUtf8().constData());
 }
 } // namespace
-
-QStringList &channelCommandCalls()
-{
-    static QStringList calls;
-    return calls;
-}
 
 void runCMD(const QString &cmd)
 {

@@ -192,6 +192,30 @@ void VEXChannelCommands::setEncoderChecks(EncoderChecks checks)
     encoderChecks() = std::move(checks);
 }
 
+namespace {
+std::function<void(const QString &)> &resolutionTipsShower()
+{
+    static std::function<void(const QString &)> shower;
+    return shower;
+}
+
+std::function<void()> &viewerCountRefresh()
+{
+    static std::function<void()> refresh;
+    return refresh;
+}
+} // namespace
+
+void VEXChannelCommands::setResolutionTipsShower(std::function<void(const QString &platformName)> shower)
+{
+    resolutionTipsShower() = std::move(shower);
+}
+
+void VEXChannelCommands::setViewerCountRefresh(std::function<void()> refresh)
+{
+    viewerCountRefresh() = std::move(refresh);
+}
+
 bool VEXChannelCommands::startStreamingCheck()
 {
     if (!checkChannelsState())
@@ -346,7 +370,19 @@ void VEXChannelCommands::disableAll(bool immediately)
         store->setChannelUserStatus(uuid, Disabled, true, immediately);
 }
 
-void VEXChannelCommands::showResolutionTips(const QString &) {}
+void VEXChannelCommands::showResolutionTips(const QString &platformName)
+{
+    // The store asks from its own thread when a channel has been added.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || vex_get_app_exiting())
+        return;
+    vex_async_call(vex::QObjectPtr<QCoreApplication>(app), [platformName] {
+        if (const auto &shower = resolutionTipsShower(); shower && !vex_get_app_exiting())
+            shower(platformName);
+        else
+            CHANNELS_LOG_INFO("no main frame shows the resolution tip for %s", qUtf8Printable(platformName));
+    });
+}
 
 void VEXChannelCommands::sendChannelData(const QVariantMap &data)
 {
@@ -384,7 +420,11 @@ bool VEXChannelCommands::isPresetRTMP(const QString &rtmpUrl)
     return onMainThread([&rtmpUrl] { return VEXSyncServerManager::instance()->isPresetRTMP(rtmpUrl); });
 }
 
-void VEXChannelCommands::updatePlatformViewerCount() {}
+void VEXChannelCommands::updatePlatformViewerCount()
+{
+    if (const auto &refresh = viewerCountRefresh())
+        refresh();
+}
 
 bool VEXChannelCommands::isStopForExit()
 {
@@ -410,4 +450,9 @@ void VEXChannelCommands::clearService(const QString &fixPlatformName)
         Qt::QueuedConnection);
 }
 
-void VEXChannelCommands::doChannelInitialized() {}
+void VEXChannelCommands::doChannelInitialized()
+{
+    // The selected channels of the cache become the platform manager's active ones.
+    QMetaObject::invokeMethod(
+        VEXPlatformApi::instance(), [] { VEXPlatformApi::instance()->doChannelInitialized(); }, Qt::QueuedConnection);
+}

@@ -7,6 +7,7 @@
 #include "product-channels.h"
 #include "product-window-fixture.h"
 
+#include <ChannelCapsule.h>
 #include <ChannelCommandFunctions.h>
 #include <ChannelConfigPannel.h>
 #include <ChannelDataBaseHandler.h>
@@ -14,24 +15,37 @@
 #include <ChannelModuleEntry.h>
 #include <ChannelRefresh.h>
 #include <ChannelsSettingsWidget.h>
+#include <ResolutionTipFrame.h>
 #include <VEXAddingFrame.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXChannelsArea.h>
 #include <VEXErrorHandler.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXRtmpChannelView.h>
 #include <VEXPlatformApi.h>
 #include <channel-data.h>
+#include <global-vars.h>
 #include <vex-custom-data-stand-in.h>
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
 #include <vex_channel_const.h>
 
+#include <rir/rir-data.h>
+#include <rir/rir-source-info.h>
+#include <rir/rir.hpp>
+
 #include <QComboBox>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 
@@ -363,6 +377,138 @@ TEST_F(ProductChannels, AFailingCheckShowsItsAlertAndALiveThroughAChannelEndsWit
     EXPECT_GT(probe.video_frames, 10);
 }
 
+TEST_F(ProductChannels, DualOutputSwitchedOnGivesTheSelectedChannelsTheirSidesAndOffHidesTheMarks)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("wide", ingest.server_url(), "wide", "Wide"));
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("tall", ingest.server_url(), "tall", "Tall"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->capsule("wide") && area->capsule("tall"); }, 10000));
+    const QStringList ids{"wide", "tall"};
+    for (const QString &id : ids)
+        EXPECT_FALSE(area->capsule(id)->directionMarker()->isVisible()) << id.toStdString();
+
+    ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
+    auto sideOf = [store](const QString &id) { return store->getValueOfChannel(id, g_channelDualOutput, int(NoSet)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sideOf("wide") != NoSet && sideOf("tall") != NoSet; }, 5000));
+    EXPECT_EQ((QSet<int>{sideOf("wide"), sideOf("tall")}), (QSet<int>{HorizontalOutput, VerticalOutput}))
+        << "one channel on each canvas";
+    for (const QString &id : ids) {
+        QLabel *marker = area->capsule(id)->directionMarker();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marker->isVisible(); }, 5000)) << id.toStdString();
+        EXPECT_EQ(marker->property("VerticalOutput").toBool(), sideOf(id) == VerticalOutput) << id.toStdString();
+    }
+    screenshot("channels-bar-dual-output");
+
+    // Off: no capsule keeps a side mark.
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+    for (const QString &id : ids)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !area->capsule(id)->directionMarker()->isVisible(); }, 5000))
+            << id.toStdString();
+
+    // Removing every channel lets the bar drop its folded twins.
+    ASSERT_NE(area->foldCapsule("wide"), nullptr);
+    emit store->sigAllClear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->foldCapsule("wide") == nullptr; }, 5000));
+}
+
+TEST_F(ProductChannels, ASignInWithTwitchThroughTheLoginWindowAddsItsChannelAndASavedSignInAddsNone)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    const QJsonObject before = account->getDataObj();
+    QJsonObject withTwitch = before;
+    withTwitch.insert(QStringLiteral("login_name"), QStringLiteral("Twitch"));
+    withTwitch.insert(QStringLiteral("sns_access_token"), QStringLiteral("twitch-sign-in-token"));
+    account->setUserData(withTwitch);
+    const auto restore = qScopeGuard([&] {
+        GlobalVars::isLogined = true;
+        account->setUserData(before);
+    });
+    auto twitchChannels = [store] {
+        return store->getChanelInfosByPlatformName(QStringLiteral("Twitch"), ChannelType);
+    };
+
+    // The login window was shown at this start: the sign-in's platform gives its channel.
+    GlobalVars::isLogined = false;
+    signIn();
+    waitForPassEnd();
+    const QList<QVariantMap> added = twitchChannels();
+    ASSERT_EQ(added.size(), 1);
+    const QString uuid = getInfo(added.first(), g_channelUUID, QString());
+    EXPECT_EQ(getInfo(added.first(), g_channelToken, QString()), QStringLiteral("twitch-sign-in-token"));
+    EXPECT_GE(answers->updates, 1) << "the first refresh asked the platform for the new channel";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->capsuleOrder().contains(uuid); }, 10000));
+    screenshot("channels-bar-sign-in-channel");
+
+    // A start with a saved sign-in adds none, even for an account that would support it.
+    vex::test::removeAllChannels();
+    GlobalVars::isLogined = true;
+    signIn();
+    waitForPassEnd();
+    EXPECT_TRUE(twitchChannels().isEmpty());
+}
+
+// The viewer-count source as far as the window's refresh needs it: it keeps
+// the last record it was handed and gives it back as its private data.
+void registerViewerCountType()
+{
+    static const bool registered = [] {
+        static rir_source_info info{};
+        info.id = "vexil_viewer_count_source";
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags = RIR_SOURCE_VIDEO;
+        info.get_name = [](void *) { return "Viewer count stand-in"; };
+        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new QByteArray; };
+        info.destroy = [](void *data) { delete static_cast<QByteArray *>(data); };
+        info.get_width = [](void *) { return 16u; };
+        info.get_height = [](void *) { return 16u; };
+        static vex_source_info ext{};
+        ext.set_private_data = [](void *data, rir_data_t *params) {
+            *static_cast<QByteArray *>(data) = QByteArray(rir_data_get_json(params));
+        };
+        ext.get_private_data = [](void *data, rir_data_t *params) {
+            rir_data_set_string(params, "last", static_cast<QByteArray *>(data)->constData());
+        };
+        register_vex_source_info(&info, &ext);
+        rir_register_source(&info);
+        return true;
+    }();
+    (void)registered;
+}
+
+TEST_F(ProductChannels, ViewerCountsWrittenToTheStoreReachTheViewerCountSource)
+{
+    registerViewerCountType();
+    saveCache({platformChannel("twitch", "Twitch", "Twitchy", true)});
+    signIn();
+    waitForPassEnd();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->setChannelUserStatus(QStringLiteral("twitch"), Enabled, true, true);
+    ASSERT_EQ(store->getChannelUserStatus(QStringLiteral("twitch")), Enabled);
+    RIRSourceAutoRelease source(rir_source_create("vexil_viewer_count_source", "Viewers", nullptr, nullptr));
+    ASSERT_NE(source.Get(), nullptr);
+    // What the source was last handed: the first platform's name and count.
+    auto shown = [&source]() -> std::pair<QString, int> {
+        RIRDataAutoRelease data(rir_data_create());
+        vex_source_get_private_data(source, data);
+        const QJsonObject record = QJsonDocument::fromJson(rir_data_get_string(data, "last")).object();
+        const QJsonArray platforms = record.value("data").toObject().value("platforms").toArray();
+        if (record.value("type").toString() != QLatin1String("viewerCount") || platforms.isEmpty())
+            return {QString(), -1};
+        const QJsonObject first = platforms.first().toObject();
+        return {first.value("name").toString(), first.value("viewerCount").toInt()};
+    };
+
+    ASSERT_TRUE(store->setValueOfChannel(QStringLiteral("twitch"), g_viewers, QStringLiteral("42")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().second == 42; }, 5000))
+        << VEXBasic::buildPlatformViewerCount().toStdString();
+    EXPECT_EQ(shown().first, QStringLiteral("Twitchy"));
+    ASSERT_TRUE(store->setValueOfChannel(QStringLiteral("twitch"), g_displayLine1, QStringLiteral("Renamed")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown().first == QLatin1String("Renamed"); }, 5000));
+}
+
 TEST_F(ProductChannels, AnExpiredChannelAsksAndIsLoggedInAgainOnlyWithConsent)
 {
     saveCache({platformChannel("twitch", "Twitch", "Twitchy", true)});
@@ -554,6 +700,28 @@ TEST_F(ProductChannels, CustomServersAddedEditedAndDisconnectedFollowTheAccountO
                     .contains("DELETE " + vex::test::CustomDataStandIn::itemPrefix() + sequence.toUtf8()));
     EXPECT_TRUE(serverCopy().isEmpty());
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+}
+
+TEST_F(ProductChannels, AServerAddedInTheEditorShowsTheResolutionTipBesideTheGuideButton)
+{
+    signIn();
+    waitForPassEnd();
+    waitForAccountSync();
+    int seen = 0;
+    fillNextCustomServerEditor(ingest.server_url(), QStringLiteral("tip-key"), &seen);
+    runCMD(QStringLiteral("Custom RTMP"));
+    ASSERT_EQ(seen, 1);
+    ResolutionTipFrame *tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tip = frame->findChild<ResolutionTipFrame *>(QStringLiteral("ResolutionTipsLabel"));
+            return tip != nullptr;
+        },
+        10000))
+        << "the tip follows the added channel";
+    EXPECT_EQ(tip->text(), QTStr("Resolution.CustomRTMPTips"));
+    EXPECT_TRUE(tip->isVisible());
+    screenshot("resolution-tip-after-adding");
 }
 
 TEST_F(ProductChannels, ARefusedUploadOfANewCustomServerRemovesItWithTheAlert)
