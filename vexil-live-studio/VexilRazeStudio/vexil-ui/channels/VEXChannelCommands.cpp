@@ -137,6 +137,19 @@ void VEXChannelCommands::wireStore()
         if (!VEXPlatformApi::runsBroadcastSteps())
             emit store->sigTrySetBroadcastState(StreamEnd);
     });
+    // Expired sign-ins: the product's goes back to the login view; a business
+    // channel's after a live says so first (26005).
+    QCoreApplication *app = QCoreApplication::instance();
+    connect(
+        store, &VEXChannelDataAPI::vexilTokenExpired, app,
+        [](const QVariant &result) {
+            ::reloginVexilExpired(result.canConvert<VEXErrorHandler::RetData>()
+                                      ? result.value<VEXErrorHandler::RetData>()
+                                      : VEXErrorHandler::RetData());
+        },
+        Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::sigB2BChannelEndLivingCheckExpired, app, &::endLivingBusinessExpired,
+            Qt::QueuedConnection);
     // The platforms' schedule refresh answers on the store's thread.
     connect(VEXPlatformApi::instance(), &VEXPlatformApi::allScheduleListUpdated, store,
             &VEXChannelDataAPI::onAllScheduleListUpdated, Qt::QueuedConnection);

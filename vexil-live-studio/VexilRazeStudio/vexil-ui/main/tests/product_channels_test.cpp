@@ -741,3 +741,57 @@ TEST_F(ProductChannels, ARefusedUploadOfANewCustomServerRemovesItWithTheAlert)
     for (const QJsonValue &object : services.customData().objects())
         EXPECT_NE(object[QLatin1String("customData")][g_streamKey].toString(), QStringLiteral("refused"));
 }
+
+TEST_F(ProductChannels, AnExpiredProductSignInDuringTheCustomServerSyncReturnsToTheLoginView)
+{
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    const QJsonObject before = account->getDataObj();
+    const auto restore = qScopeGuard([&] { account->setUserData(before); });
+    signIn();
+    waitForPassEnd();
+    waitForAccountSync();
+    // The account server says the product's sign-in has expired.
+    services.customData().failNext("POST", vex::test::Reply::json(R"({"errorCode":"1001"})", 401));
+    int seen = 0;
+    fillNextCustomServerEditor(ingest.server_url(), QStringLiteral("expired"), &seen);
+    runCMD(QStringLiteral("Custom RTMP"));
+    ASSERT_EQ(seen, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->restartAppType() == VEXBasic::RestartToLogin; }, 10000))
+        << "the program goes back to the login view";
+    const VEXErrorHandler::RetData expected = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::CHANNEL_CUSTOM_RTMP_TOKEN_EXPIRED, QStringLiteral("Custom RTMP"), QString(), {});
+    EXPECT_EQ(alerts, QStringList{expected.alertMsg}) << "the expiry is told, not a network failure";
+    EXPECT_FALSE(account->isVexilLogined()) << "the expired sign-in is dropped";
+    EXPECT_FALSE(VEXChannelDataAPI::getInstance()->hasError());
+}
+
+TEST_F(ProductChannels, ABusinessChannelExpiredByTheEndOfALiveShowsItsAlertAndReturnsToTheLoginView)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    const QJsonObject before = account->getDataObj();
+    const auto restore = qScopeGuard([&] { account->setUserData(before); });
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("live", ingest.server_url(), "live"));
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
+    // The business channel's sign-in expires while the live runs.
+    QVariantMap business = platformChannel("business", "ORBIN Cloud B2B", "Business", true);
+    business.insert(g_channelStatus, int(Expired));
+    store->setChannelData(QStringLiteral("business"), business);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const VEXErrorHandler::RetData expected = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::CHANNEL_OCP_B2B_401_PREPARELIVE, QStringLiteral("ORBIN Cloud B2B"), QString(), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.contains(expected.alertMsg); }, 30000))
+        << alerts.join('|').toStdString();
+    // Then back to the login view: the sign-in is dropped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !account->isVexilLogined(); }, 10000));
+    EXPECT_FALSE(store->isChannelInfoExists(QStringLiteral("business")));
+}
