@@ -15,6 +15,7 @@
 #include <ChannelModuleEntry.h>
 #include <ChannelRefresh.h>
 #include <ChannelsSettingsWidget.h>
+#include <GoRazePannel.h>
 #include <ResolutionTipFrame.h>
 #include <VEXAddingFrame.h>
 #include <VEXChannelDataAPI.h>
@@ -23,6 +24,7 @@
 #include <VEXLoginUserInfo.h>
 #include <VEXRtmpChannelView.h>
 #include <VEXPlatformApi.h>
+#include <VEXPlatformApi-constants.h>
 #include <channel-data.h>
 #include <global-vars.h>
 #include <vex-custom-data-stand-in.h>
@@ -794,4 +796,36 @@ TEST_F(ProductChannels, ABusinessChannelExpiredByTheEndOfALiveShowsItsAlertAndRe
     // Then back to the login view: the sign-in is dropped.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !account->isVexilLogined(); }, 10000));
     EXPECT_FALSE(store->isChannelInfoExists(QStringLiteral("business")));
+}
+
+TEST_F(ProductChannels, FinishingALiveFromTheGoLivePanelSendsASuccessfulLiveRecord)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXPlatformApi *manager = VEXPlatformApi::instance();
+    QList<QVariantMap> records;
+    manager->setRecordUploader([&records](const QString &path, const QVariantMap &fields) {
+        if (path == QLatin1String(platform_api_constants::kLiveRecordPath))
+            records << fields;
+    });
+    const auto restore = qScopeGuard([manager] { manager->setRecordUploader({}); });
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    // The status bar as the product's start attaches it, with its go-live panel.
+    frame->attachStatusBar(basic);
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("live", ingest.server_url(), "live"));
+    GoRazePannel *panel = GoRazePannel::current();
+    ASSERT_NE(panel, nullptr) << "the status bar holds the go-live panel";
+    QTest::mouseClick(panel->goliveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->goliveButton()->isEnabled(); }, 10000));
+    records.clear();
+    QTest::mouseClick(panel->goliveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
+    ASSERT_FALSE(records.isEmpty()) << "finishing sends the live record";
+    EXPECT_TRUE(records.first().value(QStringLiteral("isSuccess")).toBool());
+    EXPECT_FALSE(records.first().contains(QStringLiteral("failReason")));
 }
