@@ -115,6 +115,17 @@ private:
     std::shared_ptr<PlatformAnswers> answers;
 };
 
+// A platform whose live information is its handler's: the "dialog" gives the channel a category.
+class InfoHandler : public TestHandler
+{
+public:
+    using TestHandler::TestHandler;
+    void showRazeInfo(const QString &uuid) override
+    {
+        VEXChannelDataAPI::getInstance()->setValueOfChannel(uuid, g_catogry, QStringLiteral("Just Chatting"));
+    }
+};
+
 QVariantMap platformChannel(const QString &uuid, const QString &platform, const QString &nick, bool shown)
 {
     return {{g_channelUUID, uuid},
@@ -828,4 +839,24 @@ TEST_F(ProductChannels, FinishingALiveFromTheGoLivePanelSendsASuccessfulLiveReco
     ASSERT_FALSE(records.isEmpty()) << "finishing sends the live record";
     EXPECT_TRUE(records.first().value(QStringLiteral("isSuccess")).toBool());
     EXPECT_FALSE(records.first().contains(QStringLiteral("failReason")));
+}
+
+TEST_F(ProductChannels, ALiveInformationThatChangedTheChannelIsAnnouncedWhenItCloses)
+{
+    setPlatformRegistration([answers = answers](VEXChannelDataAPI *store) {
+        store->registerPlatformHandler(new TestHandler(QStringLiteral("Twitch"), answers));
+        store->registerPlatformHandler(new InfoHandler(QStringLiteral("DRUX"), answers));
+    });
+    signIn();
+    waitForPassEnd();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->setChannelData(QStringLiteral("drux"), platformChannel("drux", "DRUX", "Drux", true));
+    // The channel's panel, as its capsule shows it on hover.
+    ChannelConfigPannel panel;
+    panel.setChannelID(QStringLiteral("drux"));
+    QSignalSpy modified(store, &VEXChannelDataAPI::channelModified);
+    QTest::mouseClick(panel.infoButton(), Qt::LeftButton);
+    EXPECT_EQ(store->getValueOfChannel(QStringLiteral("drux"), g_catogry, QString()), QStringLiteral("Just Chatting"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modified.isEmpty(); }, 5000)) << "the change is announced";
+    EXPECT_EQ(modified.first().first().toString(), QStringLiteral("drux"));
 }
