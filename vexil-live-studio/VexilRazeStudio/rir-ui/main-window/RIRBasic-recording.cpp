@@ -502,11 +502,14 @@ void RIRBasic::StartVirtualCam()
         return;
     SaveProject();
     outputHandler.StartVirtualCam();
+    if (outputHandler.VirtualCamActive())
+        mainViewVirtualCameraTips(QTStr("main.virtualcamera.guidetips"));
     restartingVCam = false;
 }
 
 void RIRBasic::StopVirtualCam()
 {
+    mainViewVirtualCameraTips(QString());
     if (!outputHandler || !outputHandler->virtualCam.Get())
         return;
     SaveProject();
