@@ -454,6 +454,13 @@ TEST_F(ProductChannels, ASignInWithTwitchThroughTheLoginWindowAddsItsChannelAndA
     EXPECT_GE(answers->updates, 1) << "the first refresh asked the platform for the new channel";
     ASSERT_TRUE(QTest::qWaitFor([&] { return area->capsuleOrder().contains(uuid); }, 10000));
     screenshot("channels-bar-sign-in-channel");
+    // While the sign-in's channel is being added, the bar's hold says so.
+    store->setLoginAdding(true);
+    emit store->holdOnChannelArea(true);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return area->loadingFrame()->textLabel()->text() == QTStr("Channels.Adding"); }, 5000));
+    store->setLoginAdding(false);
+    emit store->holdOnChannelArea(false);
 
     // A start with a saved sign-in adds none, even for an account that would support it.
     vex::test::removeAllChannels();
