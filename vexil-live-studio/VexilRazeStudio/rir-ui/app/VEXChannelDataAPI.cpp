@@ -447,9 +447,13 @@ void VEXChannelDataAPI::switchRecording()
 
 void VEXChannelDataAPI::stopAll()
 {
-    if (isLiving())
-        emit toStopBroadcast(2);
-    if (isRecording())
+    if (broadcastState == channel_data::StreamStarted) {
+        if (IChannelCommands *installed = commands.load())
+            installed->toStopRaze();
+        else
+            VEX_LOG_WARN(kModule, "stopAll: no channel commands installed");
+    }
+    if (recordState == channel_data::RecordStarted)
         emit toStopRecord();
 }
 

@@ -318,6 +318,9 @@ signals:
     void channelRefreshEnd(const QString &platformName);
     void addChannelForDashBord(const QString &channelUUID) const;
     void sigB2BChannelEndLivingCheckExpired(const QString &channelName);
+    // The product sign-in expired during a channel request (the error record as a
+    // VEXErrorHandler::RetData).
+    void vexilTokenExpired(const QVariant &result);
     void networkInvalidOcurred();
     // Requests run on the data thread.
     void sigTryToAddChannel(const QString &uuid);

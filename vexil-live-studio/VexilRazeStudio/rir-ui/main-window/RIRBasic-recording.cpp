@@ -331,7 +331,10 @@ bool RIRBasic::OutputPathValid()
     if (IsFFmpegOutputToURL())
         return true;
     const char *path = GetCurrentOutputPath();
-    return path && *path && QDir(QString::fromUtf8(path)).exists();
+    if (!path || !*path)
+        return false;
+    const QFileInfo folder(QString::fromUtf8(path));
+    return folder.isDir() && folder.isWritable();
 }
 
 void RIRBasic::OutputPathInvalidMessage()
@@ -499,11 +502,14 @@ void RIRBasic::StartVirtualCam()
         return;
     SaveProject();
     outputHandler.StartVirtualCam();
+    if (outputHandler.VirtualCamActive())
+        mainViewVirtualCameraTips(QTStr("main.virtualcamera.guidetips"));
     restartingVCam = false;
 }
 
 void RIRBasic::StopVirtualCam()
 {
+    mainViewVirtualCameraTips(QString());
     if (!outputHandler || !outputHandler->virtualCam.Get())
         return;
     SaveProject();

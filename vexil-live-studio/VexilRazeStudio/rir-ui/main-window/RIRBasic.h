@@ -646,6 +646,8 @@ protected:
     // The main frame's studio-mode button and tip (an empty text closes the tip).
     virtual void mainViewStudioModeChecked(bool) {}
     virtual void mainViewStudioModeTips(const QString &) {}
+    // The main frame's virtual-camera tip while the camera runs (an empty text closes it).
+    virtual void mainViewVirtualCameraTips(const QString &) {}
     // The studio-mode title: the program scene's name, its apply button and name labels.
     virtual void studioTitleProgramScene(const QString &) {}
     virtual void studioTitleApplyEnabled(bool) {}

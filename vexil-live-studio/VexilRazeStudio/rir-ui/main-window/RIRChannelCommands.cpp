@@ -139,7 +139,7 @@ bool RIRChannelCommands::toRecord()
 {
     return ask([](RIRBasic *w) {
         w->StartRecording();
-        return true;
+        return w->getState(4) != 0;
     });
 }
 

@@ -151,7 +151,9 @@ void VEXPlatformApi::wireBroadcastSteps()
     connect(this, &VEXPlatformApi::razeStarted, store, [store](bool value) {
         emit store->holdOnGolive(false);
         const int state = store->currentBroadcastState();
-        if (!value && state >= 3 && state <= 7)
+        // A live that is starting, running or stopping by itself goes to its stop; one already
+        // being stopped (5 and 6) goes on as it is.
+        if (!value && (state == 3 || state == 4 || state == 7))
             store->setBroadcastState(5);
     });
     connect(this, &VEXPlatformApi::razeToStop, store, [store] { store->setBroadcastState(6); });

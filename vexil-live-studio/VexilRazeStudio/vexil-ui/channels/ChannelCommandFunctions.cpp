@@ -32,16 +32,9 @@ constexpr int kMaxChannels = 100;
 
 void record(const QString &call)
 {
-    channelCommandCalls().append(call);
     CHANNELS_LOG_INFO("%s", call.toUtf8().constData());
 }
 } // namespace
-
-QStringList &channelCommandCalls()
-{
-    static QStringList calls;
-    return calls;
-}
 
 void runCMD(const QString &cmd)
 {
@@ -123,9 +116,13 @@ void showChannelInfo(const QString &uuid)
     const int type = getInfo(info, g_data_type, 0);
     if (type == ChannelType || type >= RTMPType)
         record(QStringLiteral("showChannelInfo %1").arg(uuid));
-    if (type == ChannelType)
+    if (type == ChannelType) {
         vex_exec_raze_Info(info, vex_get_main_view());
-    else if (type >= RTMPType)
+        // What the dialog changed reaches the bar and the saved channels.
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        if (store->getChannelInfo(uuid) != info)
+            emit store->channelModified(uuid);
+    } else if (type >= RTMPType)
         editRTMP(uuid);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The channel commands that the channel widgets call. Every call is also
-// recorded (channelCommandCalls).
+// The channel commands that the channel widgets call. Every command is
+// logged as it runs ("runCMD Twitch", "showChannelInfo {id}", ...).
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -33,6 +33,3 @@ bool initChannelUI(QWidget *channelsContainer);
 // The busy indicator: a turning picture centred on the parent, or at the
 // pointer when there is none. Null once the frame is deleted.
 QPointer<LoadingFrame> createBusyFrame(QWidget *parent);
-
-// The recorded calls ("runCMD Twitch", "showChannelInfo {id}", ...), oldest first.
-QStringList &channelCommandCalls();

@@ -6,6 +6,7 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXLaunchWizardView.h>
 #include <channel-data.h>
+#include <global-vars.h>
 #include <launcher-messages.h>
 #include <vex_channel_const.h>
 
@@ -28,6 +29,38 @@ PlatformRegistration &platformRegistration()
 {
     static PlatformRegistration registration;
     return registration;
+}
+
+struct SignInChannel
+{
+    SignInChannelPlatform platform;
+    SignInChannelMaker maker;
+};
+
+SignInChannel &signInChannel()
+{
+    static SignInChannel hooks;
+    return hooks;
+}
+
+// After a sign-in through the login window, the platform signed in with
+// gives its channel from the account data; a platform without a handler
+// gives none.
+void addSignInChannel(VEXChannelDataAPI *store)
+{
+    const SignInChannel &hooks = signInChannel();
+    if (GlobalVars::isLogined || !hooks.platform)
+        return;
+    const QString name = hooks.platform();
+    if (name.isEmpty())
+        return;
+    const QSharedPointer<IChannelHandler> handler = store->getPlatformHandler(name);
+    if (!handler || !hooks.maker) {
+        CHANNELS_LOG_WARN("no handler makes the sign-in channel of %s", qUtf8Printable(name));
+        return;
+    }
+    CHANNELS_LOG_INFO("the sign-in adds the channel of %s", qUtf8Printable(name));
+    hooks.maker(handler.data(), name);
 }
 
 // Emits holdOnChannelArea(false) when it ends.
@@ -71,6 +104,11 @@ void setPlatformRegistration(PlatformRegistration registration)
     platformRegistration() = std::move(registration);
 }
 
+void setSignInChannel(SignInChannelPlatform platform, SignInChannelMaker maker)
+{
+    signInChannel() = {std::move(platform), std::move(maker)};
+}
+
 void initChannelsData()
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
@@ -80,10 +118,9 @@ void initChannelsData()
         registration(store);
     registerLauncherHandlers();
     store->reloadData();
-    // The sign-in platform's own channel follows a login through the login
-    // window only; the account data does not say yet whether its platform
-    // adds one, so none is made.
+    addSignInChannel(store);
     store->resetInitializeState(false);
+    store->updatePlatformsStates();
     emit store->sigRefreshAllChannels();
 }
 

@@ -12,10 +12,12 @@
 
 #include <functional>
 
+class IChannelHandler;
 class VEXChannelDataAPI;
 
-// Loads the stored channels, registers the platform handlers and starts the
-// first refresh (the store's data thread).
+// Loads the stored channels, registers the platform handlers, adds the
+// sign-in platform's channel after a sign-in through the login window and
+// starts the first refresh (the store's data thread).
 void initChannelsData();
 // 5 (signed in): initChannelsData on the store's thread; 1 (signed out): the
 // store is emptied and saved.
@@ -32,3 +34,10 @@ void sendLoadingState(bool loading);
 // What registers one handler per platform with the store at each sign-in.
 using PlatformRegistration = std::function<void(VEXChannelDataAPI *)>;
 void setPlatformRegistration(PlatformRegistration registration);
+
+// The platform whose channel a sign-in through the login window adds (the
+// account signed in with it and it supports that), empty when none, and what
+// makes that channel from the account data with the platform's handler.
+using SignInChannelPlatform = std::function<QString()>;
+using SignInChannelMaker = std::function<void(IChannelHandler *, const QString &)>;
+void setSignInChannel(SignInChannelPlatform platform, SignInChannelMaker maker);

@@ -122,6 +122,16 @@ void reloginChannel(const QString &platformName, bool showAlert, const VEXErrorH
     });
 }
 
+void endLivingBusinessExpired(const QString &channelName)
+{
+    CHANNELS_LOG_INFO("b2b token expired when in live, end living will logout");
+    runWithAlertParent([channelName](QWidget *parent) {
+        VEXErrorHandler::showAlertByVexilCode(VEXErrorHandler::CHANNEL_OCP_B2B_401_PREPARELIVE, channelName, QString(),
+                                              {}, parent);
+        vex_vexil_change_over_login_view();
+    });
+}
+
 void reloginVexilExpired(const VEXErrorHandler::RetData &result)
 {
     runWithAlertParent([result](QWidget *parent) {

@@ -13,3 +13,6 @@ void resetAllChannels();
 void resetExpiredChannel(const QString &uuid, bool showAlert);
 void reloginChannel(const QString &platformName, bool showAlert, const VEXErrorHandler::RetData &result);
 void reloginVexilExpired(const VEXErrorHandler::RetData &result);
+// A business channel whose login expired by the end of a live: the 26005
+// alert, then the login view (main thread).
+void endLivingBusinessExpired(const QString &channelName);

@@ -137,6 +137,19 @@ void VEXChannelCommands::wireStore()
         if (!VEXPlatformApi::runsBroadcastSteps())
             emit store->sigTrySetBroadcastState(StreamEnd);
     });
+    // Expired sign-ins: the product's goes back to the login view; a business
+    // channel's after a live says so first (26005).
+    QCoreApplication *app = QCoreApplication::instance();
+    connect(
+        store, &VEXChannelDataAPI::vexilTokenExpired, app,
+        [](const QVariant &result) {
+            ::reloginVexilExpired(result.canConvert<VEXErrorHandler::RetData>()
+                                      ? result.value<VEXErrorHandler::RetData>()
+                                      : VEXErrorHandler::RetData());
+        },
+        Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::sigB2BChannelEndLivingCheckExpired, app, &::endLivingBusinessExpired,
+            Qt::QueuedConnection);
     // The platforms' schedule refresh answers on the store's thread.
     connect(VEXPlatformApi::instance(), &VEXPlatformApi::allScheduleListUpdated, store,
             &VEXChannelDataAPI::onAllScheduleListUpdated, Qt::QueuedConnection);
@@ -190,6 +203,30 @@ VEXChannelCommands::EncoderChecks &encoderChecks()
 void VEXChannelCommands::setEncoderChecks(EncoderChecks checks)
 {
     encoderChecks() = std::move(checks);
+}
+
+namespace {
+std::function<void(const QString &)> &resolutionTipsShower()
+{
+    static std::function<void(const QString &)> shower;
+    return shower;
+}
+
+std::function<void()> &viewerCountRefresh()
+{
+    static std::function<void()> refresh;
+    return refresh;
+}
+} // namespace
+
+void VEXChannelCommands::setResolutionTipsShower(std::function<void(const QString &platformName)> shower)
+{
+    resolutionTipsShower() = std::move(shower);
+}
+
+void VEXChannelCommands::setViewerCountRefresh(std::function<void()> refresh)
+{
+    viewerCountRefresh() = std::move(refresh);
 }
 
 bool VEXChannelCommands::startStreamingCheck()
@@ -249,9 +286,11 @@ bool VEXChannelCommands::startRecordCheck()
 
 bool VEXChannelCommands::toRecord()
 {
+    // A start refused before the output runs (bad folder, full disk, outputs
+    // held) leaves the recording state unset: the record state goes back.
     const bool started = onMainWindow("StartRecording", [](RIRBasic *window) {
         window->StartRecording();
-        return true;
+        return window->getState(4) != 0;
     });
     if (!started)
         CHANNELS_LOG_ERROR("error :StartRecording ");
@@ -344,7 +383,19 @@ void VEXChannelCommands::disableAll(bool immediately)
         store->setChannelUserStatus(uuid, Disabled, true, immediately);
 }
 
-void VEXChannelCommands::showResolutionTips(const QString &) {}
+void VEXChannelCommands::showResolutionTips(const QString &platformName)
+{
+    // The store asks from its own thread when a channel has been added.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || vex_get_app_exiting())
+        return;
+    vex_async_call(vex::QObjectPtr<QCoreApplication>(app), [platformName] {
+        if (const auto &shower = resolutionTipsShower(); shower && !vex_get_app_exiting())
+            shower(platformName);
+        else
+            CHANNELS_LOG_INFO("no main frame shows the resolution tip for %s", qUtf8Printable(platformName));
+    });
+}
 
 void VEXChannelCommands::sendChannelData(const QVariantMap &data)
 {
@@ -382,7 +433,11 @@ bool VEXChannelCommands::isPresetRTMP(const QString &rtmpUrl)
     return onMainThread([&rtmpUrl] { return VEXSyncServerManager::instance()->isPresetRTMP(rtmpUrl); });
 }
 
-void VEXChannelCommands::updatePlatformViewerCount() {}
+void VEXChannelCommands::updatePlatformViewerCount()
+{
+    if (const auto &refresh = viewerCountRefresh())
+        refresh();
+}
 
 bool VEXChannelCommands::isStopForExit()
 {
@@ -408,4 +463,9 @@ void VEXChannelCommands::clearService(const QString &fixPlatformName)
         Qt::QueuedConnection);
 }
 
-void VEXChannelCommands::doChannelInitialized() {}
+void VEXChannelCommands::doChannelInitialized()
+{
+    // The selected channels of the cache become the platform manager's active ones.
+    QMetaObject::invokeMethod(
+        VEXPlatformApi::instance(), [] { VEXPlatformApi::instance()->doChannelInitialized(); }, Qt::QueuedConnection);
+}

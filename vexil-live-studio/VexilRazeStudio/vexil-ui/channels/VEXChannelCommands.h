@@ -4,8 +4,7 @@
 // relogins, the exclusive-platform rule and the frontend events that move the
 // store's states. Until the platform manager runs its steps they stand in for
 // the platforms' preparation (prepared and stopped at once). The store's
-// start and stop commands are the go-live panel's. Not yet: the resolution
-// tips.
+// start and stop commands are the go-live panel's.
 #include <IChannelCommands.h>
 
 #include <QObject>
@@ -43,6 +42,10 @@ public:
         std::function<void(const QString &encoder)> unsupportedEncoder;
     };
     static void setEncoderChecks(EncoderChecks checks);
+    // The main frame's resolution tip for a platform (run on the main thread)
+    // and the refresh of the viewer-count sources (queues itself).
+    static void setResolutionTipsShower(std::function<void(const QString &platformName)> shower);
+    static void setViewerCountRefresh(std::function<void()> refresh);
 
     bool startStreamingCheck() override;
     bool toGoRaze() override;

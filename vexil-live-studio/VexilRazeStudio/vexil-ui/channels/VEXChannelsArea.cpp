@@ -189,10 +189,12 @@ VEXChannelsArea::VEXChannelsArea(QWidget *parent) : QFrame(parent)
             Qt::QueuedConnection);
     connect(
         store, &VEXChannelDataAPI::holdOnChannelArea, this,
-        [this](bool hold) {
+        [this, store](bool hold) {
             if (hold) {
-                loading->setContent(QString());
-                loading->resize(48, 48);
+                // A channel a sign-in is adding says so; any other hold shows only the picture.
+                const bool adding = store->isLoginAdding();
+                loading->setContent(adding ? QTStr("Channels.Adding") : QString());
+                loading->resize(adding ? 200 : 48, 48);
             }
             holdOnChannelArea(hold);
         },
@@ -207,6 +209,7 @@ VEXChannelsArea::VEXChannelsArea(QWidget *parent) : QFrame(parent)
             holdOnChannelArea(hold);
         },
         Qt::QueuedConnection);
+    connect(store, &VEXChannelDataAPI::sigAllClear, this, &VEXChannelsArea::clearAll, Qt::QueuedConnection);
     connect(store, &VEXChannelDataAPI::razeStateChanged, this, &VEXChannelsArea::delayUpdateUi, Qt::QueuedConnection);
     connect(store, &VEXChannelDataAPI::razeTypeChanged, this, &VEXChannelsArea::delayUpdateUi, Qt::QueuedConnection);
     connect(store, &VEXChannelDataAPI::toDoinitialize, this, &VEXChannelsArea::beginInitChannels, Qt::QueuedConnection);

@@ -21,6 +21,8 @@
 #include <VEXChannelCommands.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXChannelsArea.h>
+#include <VEXLoginDataHandler.h>
+#include <VEXLoginUserInfo.h>
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
@@ -139,6 +141,12 @@ void VEXBasic::initChannels()
              if (self && answer == QDialogButtonBox::Ok && !vex_is_output_actived())
                  self->showSettingView(QStringLiteral("Video"), QString());
          }});
+    // A channel just added points at the resolution guide; changed viewer counts reach their sources.
+    VEXChannelCommands::setResolutionTipsShower([self](const QString &platform) {
+        if (self && self->m_mainView)
+            self->m_mainView->showResolutionTips(platform);
+    });
+    VEXChannelCommands::setViewerCountRefresh(&VEXBasic::updatePlatformViewerCount);
     setAlertParentRunner([self](std::function<void(QWidget *)> show) {
         if (self)
             self->setAlertParentWithBanner(std::move(show));
@@ -170,8 +178,24 @@ void VEXBasic::initChannels()
                                 if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
                                     emit platform->preloginFinished(name);
                             }});
-    if (!initChannelUI(m_mainView ? m_mainView->channelsArea() : nullptr))
+    // A sign-in with Twitch or Facebook through the login window adds that account's channel.
+    setSignInChannel(
+        [] {
+            return VEXLoginDataHandler::instance()->isSupportAutoChannelLogins()
+                       ? VEXLoginUserInfo::getInstance()->getLoginPlatformName()
+                       : QString();
+        },
+        [](IChannelHandler *handler, const QString &name) {
+            if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
+                platform->initChannelDataFromVexilLogin(name);
+        });
+    if (!initChannelUI(m_mainView ? m_mainView->channelsArea() : nullptr)) {
         MAIN_LOG_WARN("the main frame has no channels container: no channels bar");
+        return;
+    }
+    // The bar gives the selected channels their canvas sides when dual output is switched.
+    if (auto *area = m_mainView->channelsArea()->findChild<VEXChannelsArea *>())
+        connect(this, &VEXBasic::sigOpenDualOutput, area, &VEXChannelsArea::updateAllChannelsByDualOutput);
 }
 
 void VEXBasic::ensureStopOutput(int timeoutMs)

@@ -230,6 +230,24 @@ void VEXBasic::OnTransitionDurationValueChanged(int milliseconds)
     vex_on_frontend_event(vex_frontend_event(0), {milliseconds});
 }
 
+void VEXBasic::mainViewStudioModeChecked(bool checked)
+{
+    if (m_mainView)
+        m_mainView->setStudioModeChecked(checked);
+}
+
+void VEXBasic::mainViewStudioModeTips(const QString &tips)
+{
+    if (m_mainView)
+        m_mainView->showStudioModeTips(tips);
+}
+
+void VEXBasic::mainViewVirtualCameraTips(const QString &tips)
+{
+    if (m_mainView)
+        m_mainView->showVirtualCameraTips(tips);
+}
+
 void VEXBasic::UpdateStudioModeUI(bool studioMode)
 {
     if (QLayout *layout = Ui()->horizontalLayout_2) {

@@ -301,6 +301,9 @@ public:
     QIcon GetRegionIcon() const { return m_regionIcon; }
     void SetRegionIcon(const QIcon &icon) { m_regionIcon = icon; }
     void UpdateStudioModeUI(bool studioMode) override;
+    void mainViewStudioModeChecked(bool checked) override;
+    void mainViewStudioModeTips(const QString &tips) override;
+    void mainViewVirtualCameraTips(const QString &tips) override;
     void updateRazeStartUI();
     void updateRazeEndUI();
     void updateRecordStartUI();

@@ -8,6 +8,7 @@
 #include <VEXBasicStatusBar.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXBasicStatusPanel.h>
+#include <VEXPlatformApi.h>
 #include <main-frame-log.h>
 
 #include <RIRBasic.h>
@@ -87,6 +88,9 @@ void VEXMainView::attachStatusBar(RIRBasic *window)
     // The go-live panel: every start and stop of a broadcast or a recording.
     auto *goRaze = new GoRazePannel(nullptr);
     goRaze->setRecEncoderCheck([] { return VEXBasic::instance() && VEXBasic::instance()->checkRecEncoder(); });
+    // A live the platform ended asks nothing before it stops; finishing one is recorded.
+    goRaze->setRazeEndTypeSource([] { return int(VEXPlatformApi::instance()->getRazeEndType()); });
+    goRaze->setRazeAnalogSender([] { VEXPlatformApi::instance()->sendRazeAnalog(true, QString(), 0); });
     bar->setGoRazePanel(goRaze);
     connect(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::holdOnGolive, goRaze, &GoRazePannel::holdOnAll,
             Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 #include "vex-basic-calls.h"
 
 #include <ResolutionTipFrame.h>
+#include <channel-names.h>
 #include <main-frame-log.h>
 #include <main-window-text.h>
 
@@ -71,7 +72,7 @@ void VEXMainView::showResolutionTips(const QString &platform)
     closeTip(g_resolutionTip);
     const QString text = platform.contains(QStringLiteral("Custom RTMP"))
                              ? QTStr("Resolution.CustomRTMPTips")
-                             : QTStr("Resolution.ButtonTips").arg(platform);
+                             : QTStr("Resolution.ButtonTips").arg(translatePlatformName(platform));
     g_resolutionTip = createSidebarTipFrame(text, m_resolutionBtn, true, QStringLiteral("ResolutionTipsLabel"));
 }
 

@@ -125,7 +125,6 @@ TEST_F(TwitchTile, SignsInThroughThePluginAndTheChannelJoinsTheBar)
         area->showChannelsAdd();
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return tileClicked; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return channelCommandCalls().contains(QStringLiteral("runCMD Twitch")); }, 5000));
 
     // The authorise page answers at once: the dialog closes on the redirect.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !providers.issuedCodes().isEmpty(); }, 60000))

@@ -15,6 +15,7 @@
 #include <rir/rir.h>
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <functional>
@@ -168,6 +169,23 @@ TEST_F(PlatformRegistry, SelectionsRemovalsAndRefreshesRefreshTheViewerCountsAnd
     EXPECT_TRUE(api->getAllPlatforms().empty());
     api->setViewerCountRefresh({});
     api->setExclusiveChannelTest({});
+}
+
+TEST_F(PlatformRegistry, AFailedPlatformStartLeavesABroadcastThatIsBeingStoppedAsItIs)
+{
+    ASSERT_TRUE(api->initialize());
+    const auto reset = qScopeGuard([this] {
+        store->setBroadcastState(0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return store->currentBroadcastState() == 0; }, 5000));
+    });
+    // Live, then asked to stop: the main window's stop is under way.
+    store->setBroadcastState(4);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->currentBroadcastState() == 4; }, 5000));
+    store->setBroadcastState(6);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->currentBroadcastState() == 6; }, 5000));
+    emit api->razeStarted(false);
+    QTest::qWait(300);
+    EXPECT_EQ(store->currentBroadcastState(), 6) << "the stop goes on, the live is not taken back";
 }
 
 TEST_F(PlatformRegistry, AFailedSelectionOrDeselectionIsUndoneInTheStore)

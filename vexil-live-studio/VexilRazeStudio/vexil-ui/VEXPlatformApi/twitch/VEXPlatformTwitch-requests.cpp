@@ -181,6 +181,15 @@ void VEXPlatformTwitch::pollingCheckToken(bool force, const ResultCallback &call
             .timeout(kTokenRefreshTimeoutMs)
             .okResult([self, callback, uuid](const vex::http::Reply &reply) {
                 const VEXTwitchTokens tokens = vex_twitch_tokens(reply.data(), QDateTime::currentSecsSinceEpoch());
+                // An answer without a token is a failed refresh: the stored tokens stay.
+                if (tokens.access.isEmpty()) {
+                    VEX_LOG_WARN("twitchPlatform", "the token refresh answered without a token");
+                    vex_async_call(self, [callback] {
+                        if (callback)
+                            callback(false);
+                    });
+                    return;
+                }
                 vex_async_call(self, [callback, uuid, tokens] {
                     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
                     store->setValueOfChannel(uuid, channel_data::g_channelToken, tokens.access);

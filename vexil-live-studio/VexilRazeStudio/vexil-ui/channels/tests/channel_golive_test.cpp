@@ -462,6 +462,58 @@ TEST_F(ChannelGoLive, TheRecordButtonStartsAndStopsARecordingThatFfprobeReads)
     EXPECT_GT(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(), 0.5);
 }
 
+TEST_F(ChannelGoLive, ARecordingFolderThatCannotBeWrittenIsNamedAndTheNextRecWithAGoodFolderRecords)
+{
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    QPushButton *rec = panel->recordButton();
+    // A folder below a plain file: nobody, root included, can create or write it.
+    writeFile(folder.filePath("blocker"), QByteArray("not a folder"));
+    const QString bad = folder.filePath("blocker/recordings");
+    config_set_string(window->ProfileConfig(), "SimpleOutput", "FilePath", bad.toUtf8().constData());
+
+    QString text;
+    int seen = 0;
+    answerAlert(QDialogButtonBox::Ok, &text, &seen);
+    click(rec);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordStates.endsWith(0); }, 30000));
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(text, QTStr("Output.BadPath.Text"));
+    EXPECT_EQ(recordStates, (QList<int>{1, 0}));
+    EXPECT_EQ(store->currentReocrdState(), 0);
+    EXPECT_FALSE(outputs.RecordingActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->recordLoading()->isVisible(); }, 5000))
+        << "the loading frame is hidden again";
+    EXPECT_FALSE(rec->isChecked());
+    EXPECT_TRUE(rec->isEnabled());
+    EXPECT_EQ(rec->text(), QTStr("Channels.REC"));
+    panelScreenshot("record-refused");
+
+    // The next click is not ignored: with a folder that can be written it records.
+    recordStates.clear();
+    config_set_string(window->ProfileConfig(), "SimpleOutput", "FilePath",
+                      folder.filePath("recordings").toUtf8().constData());
+    click(rec);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec->text() == QTStr("Channels.STOP"); }, 30000));
+    EXPECT_TRUE(outputs.RecordingActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !newestRecording().isEmpty(); }, 10000));
+    const QString file = newestRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 0; }, 10000));
+    QTest::qWait(1500);
+    click(rec);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recordStates.endsWith(0) && recordStates.size() > 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    EXPECT_EQ(seen, 1) << "no further alert";
+
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format=duration"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+    EXPECT_GT(QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble(), 0.5);
+}
+
 TEST_F(ChannelGoLive, AStuckStopIsForcedOnlyWithConsentAndARecordClickWhileBusyIsPutBack)
 {
     openWindow();

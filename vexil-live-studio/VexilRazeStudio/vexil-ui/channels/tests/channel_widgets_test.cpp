@@ -21,6 +21,7 @@
 #include <chat-platforms.h>
 
 #include <RIRStudioAPI.h>
+#include <vex-test-log-lines.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
@@ -124,6 +125,13 @@ public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
 
+// The channel commands the module ran, as its log names them, oldest first.
+QStringList ranCommands()
+{
+    (void)vex::test::LogLines::count(QStringLiteral("runCMD "));
+    return vex::test::LogLines::matching(QStringLiteral("runCMD "));
+}
+
 class ChannelWidgets : public testing::Test
 {
 protected:
@@ -132,6 +140,14 @@ protected:
         vex_channels_init_resources();
         static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
         (void)api;
+        // The commands are read from the module's log: lines reach the handler once logging runs.
+        vex::test::LogLines::install();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "channel-widgets");
+    }
+    static void TearDownTestSuite()
+    {
+        vex_log_cleanup();
+        vex_reset_log_handler();
     }
 
     void SetUp() override
@@ -152,7 +168,8 @@ protected:
         store->resetInitializeState(true);
         store->clearAll();
         VEXChannelDataAPI::setDualOutputProbe([] { return false; });
-        channelCommandCalls().clear();
+        vex::test::LogLines::install();
+        vex::test::LogLines::clear();
     }
 
     void TearDown() override
@@ -504,7 +521,7 @@ TEST_F(ChannelWidgets, TheAddChannelWindowShowsTheTilesWithTheLinkedOnesDisabled
 
     QTest::mouseClick(overlay, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
-    EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Twitch")});
+    EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Twitch")});
 }
 
 TEST_F(ChannelWidgets, TheCustomServerButtonRunsItsCommandOnce)
@@ -522,7 +539,7 @@ TEST_F(ChannelWidgets, TheCustomServerButtonRunsItsCommandOnce)
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return editors == 1; }, 5000)) << "the custom server editor opens";
-    EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Custom RTMP")});
+    EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Custom RTMP")});
     EXPECT_TRUE(store->isEmpty()) << "a cancelled editor adds nothing";
 }
 
@@ -580,9 +597,9 @@ TEST_F(ChannelWidgets, TheDefaultPlatformRowAddsAPlatformFromItsOverlay)
 
     QApplication::sendEvent(twitch, &enter);
     QTest::mouseClick(overlay, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !channelCommandCalls().isEmpty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ranCommands().isEmpty(); }, 3000));
     EXPECT_FALSE(overlay->isVisible());
-    EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Twitch")});
+    EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Twitch")});
 }
 
 TEST_F(ChannelWidgets, WithDualOutputTurningAChannelOnAsksForItsSide)
@@ -876,7 +893,7 @@ TEST_F(ChannelWidgets, TheSettingsFilterShowsTheGuideWhenNoChannelMatches)
     QTest::mouseClick(window.loginButton(), Qt::LeftButton);
     EXPECT_EQ(editors, 1);
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(channelCommandCalls(), QStringList{QStringLiteral("runCMD Custom RTMP")});
+    EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Custom RTMP")});
 
     // With every channel hidden OK warns and the window stays.
     ChannelsSettingsWidget second;

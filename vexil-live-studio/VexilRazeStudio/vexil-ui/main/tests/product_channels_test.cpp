@@ -7,6 +7,7 @@
 #include "product-channels.h"
 #include "product-window-fixture.h"
 
+#include <ChannelCapsule.h>
 #include <ChannelCommandFunctions.h>
 #include <ChannelConfigPannel.h>
 #include <ChannelDataBaseHandler.h>
@@ -14,25 +15,40 @@
 #include <ChannelModuleEntry.h>
 #include <ChannelRefresh.h>
 #include <ChannelsSettingsWidget.h>
+#include <GoRazePannel.h>
+#include <ResolutionTipFrame.h>
 #include <VEXAddingFrame.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXChannelsArea.h>
 #include <VEXErrorHandler.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXRtmpChannelView.h>
 #include <VEXPlatformApi.h>
+#include <VEXPlatformApi-constants.h>
 #include <channel-data.h>
 #include <launcher-messages.h>
+#include <global-vars.h>
 #include <vex-custom-data-stand-in.h>
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
 #include <vex_channel_const.h>
 
+#include <rir/rir-data.h>
+#include <rir/rir-source-info.h>
+#include <rir/rir.hpp>
+
 #include <QComboBox>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 
@@ -98,6 +114,17 @@ public:
 private:
     QString platform;
     std::shared_ptr<PlatformAnswers> answers;
+};
+
+// A platform whose live information is its handler's: the "dialog" gives the channel a category.
+class InfoHandler : public TestHandler
+{
+public:
+    using TestHandler::TestHandler;
+    void showRazeInfo(const QString &uuid) override
+    {
+        VEXChannelDataAPI::getInstance()->setValueOfChannel(uuid, g_catogry, QStringLiteral("Just Chatting"));
+    }
 };
 
 QVariantMap platformChannel(const QString &uuid, const QString &platform, const QString &nick, bool shown)
@@ -364,6 +391,145 @@ TEST_F(ProductChannels, AFailingCheckShowsItsAlertAndALiveThroughAChannelEndsWit
     EXPECT_GT(probe.video_frames, 10);
 }
 
+TEST_F(ProductChannels, DualOutputSwitchedOnGivesTheSelectedChannelsTheirSidesAndOffHidesTheMarks)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("wide", ingest.server_url(), "wide", "Wide"));
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("tall", ingest.server_url(), "tall", "Tall"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->capsule("wide") && area->capsule("tall"); }, 10000));
+    const QStringList ids{"wide", "tall"};
+    for (const QString &id : ids)
+        EXPECT_FALSE(area->capsule(id)->directionMarker()->isVisible()) << id.toStdString();
+
+    ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
+    auto sideOf = [store](const QString &id) { return store->getValueOfChannel(id, g_channelDualOutput, int(NoSet)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sideOf("wide") != NoSet && sideOf("tall") != NoSet; }, 5000));
+    EXPECT_EQ((QSet<int>{sideOf("wide"), sideOf("tall")}), (QSet<int>{HorizontalOutput, VerticalOutput}))
+        << "one channel on each canvas";
+    for (const QString &id : ids) {
+        QLabel *marker = area->capsule(id)->directionMarker();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return marker->isVisible(); }, 5000)) << id.toStdString();
+        EXPECT_EQ(marker->property("VerticalOutput").toBool(), sideOf(id) == VerticalOutput) << id.toStdString();
+    }
+    screenshot("channels-bar-dual-output");
+
+    // Off: no capsule keeps a side mark.
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+    for (const QString &id : ids)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !area->capsule(id)->directionMarker()->isVisible(); }, 5000))
+            << id.toStdString();
+
+    // Removing every channel lets the bar drop its folded twins.
+    ASSERT_NE(area->foldCapsule("wide"), nullptr);
+    emit store->sigAllClear();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->foldCapsule("wide") == nullptr; }, 5000));
+}
+
+TEST_F(ProductChannels, ASignInWithTwitchThroughTheLoginWindowAddsItsChannelAndASavedSignInAddsNone)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    const QJsonObject before = account->getDataObj();
+    QJsonObject withTwitch = before;
+    withTwitch.insert(QStringLiteral("login_name"), QStringLiteral("Twitch"));
+    withTwitch.insert(QStringLiteral("sns_access_token"), QStringLiteral("twitch-sign-in-token"));
+    account->setUserData(withTwitch);
+    const auto restore = qScopeGuard([&] {
+        GlobalVars::isLogined = true;
+        account->setUserData(before);
+    });
+    auto twitchChannels = [store] {
+        return store->getChanelInfosByPlatformName(QStringLiteral("Twitch"), ChannelType);
+    };
+
+    // The login window was shown at this start: the sign-in's platform gives its channel.
+    GlobalVars::isLogined = false;
+    signIn();
+    waitForPassEnd();
+    const QList<QVariantMap> added = twitchChannels();
+    ASSERT_EQ(added.size(), 1);
+    const QString uuid = getInfo(added.first(), g_channelUUID, QString());
+    EXPECT_EQ(getInfo(added.first(), g_channelToken, QString()), QStringLiteral("twitch-sign-in-token"));
+    EXPECT_GE(answers->updates, 1) << "the first refresh asked the platform for the new channel";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->capsuleOrder().contains(uuid); }, 10000));
+    screenshot("channels-bar-sign-in-channel");
+    // While the sign-in's channel is being added, the bar's hold says so.
+    store->setLoginAdding(true);
+    emit store->holdOnChannelArea(true);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return area->loadingFrame()->textLabel()->text() == QTStr("Channels.Adding"); }, 5000));
+    store->setLoginAdding(false);
+    emit store->holdOnChannelArea(false);
+
+    // A start with a saved sign-in adds none, even for an account that would support it.
+    vex::test::removeAllChannels();
+    GlobalVars::isLogined = true;
+    signIn();
+    waitForPassEnd();
+    EXPECT_TRUE(twitchChannels().isEmpty());
+}
+
+// The viewer-count source as far as the window's refresh needs it: it keeps
+// the last record it was handed and gives it back as its private data.
+void registerViewerCountType()
+{
+    static const bool registered = [] {
+        static rir_source_info info{};
+        info.id = "vexil_viewer_count_source";
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags = RIR_SOURCE_VIDEO;
+        info.get_name = [](void *) { return "Viewer count stand-in"; };
+        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new QByteArray; };
+        info.destroy = [](void *data) { delete static_cast<QByteArray *>(data); };
+        info.get_width = [](void *) { return 16u; };
+        info.get_height = [](void *) { return 16u; };
+        static vex_source_info ext{};
+        ext.set_private_data = [](void *data, rir_data_t *params) {
+            *static_cast<QByteArray *>(data) = QByteArray(rir_data_get_json(params));
+        };
+        ext.get_private_data = [](void *data, rir_data_t *params) {
+            rir_data_set_string(params, "last", static_cast<QByteArray *>(data)->constData());
+        };
+        register_vex_source_info(&info, &ext);
+        rir_register_source(&info);
+        return true;
+    }();
+    (void)registered;
+}
+
+TEST_F(ProductChannels, ViewerCountsWrittenToTheStoreReachTheViewerCountSource)
+{
+    registerViewerCountType();
+    saveCache({platformChannel("twitch", "Twitch", "Twitchy", true)});
+    signIn();
+    waitForPassEnd();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->setChannelUserStatus(QStringLiteral("twitch"), Enabled, true, true);
+    ASSERT_EQ(store->getChannelUserStatus(QStringLiteral("twitch")), Enabled);
+    RIRSourceAutoRelease source(rir_source_create("vexil_viewer_count_source", "Viewers", nullptr, nullptr));
+    ASSERT_NE(source.Get(), nullptr);
+    // What the source was last handed: the first platform's name and count.
+    auto shown = [&source]() -> std::pair<QString, int> {
+        RIRDataAutoRelease data(rir_data_create());
+        vex_source_get_private_data(source, data);
+        const QJsonObject record = QJsonDocument::fromJson(rir_data_get_string(data, "last")).object();
+        const QJsonArray platforms = record.value("data").toObject().value("platforms").toArray();
+        if (record.value("type").toString() != QLatin1String("viewerCount") || platforms.isEmpty())
+            return {QString(), -1};
+        const QJsonObject first = platforms.first().toObject();
+        return {first.value("name").toString(), first.value("viewerCount").toInt()};
+    };
+
+    ASSERT_TRUE(store->setValueOfChannel(QStringLiteral("twitch"), g_viewers, QStringLiteral("42")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown().second == 42; }, 5000))
+        << VEXBasic::buildPlatformViewerCount().toStdString();
+    EXPECT_EQ(shown().first, QStringLiteral("Twitchy"));
+    ASSERT_TRUE(store->setValueOfChannel(QStringLiteral("twitch"), g_displayLine1, QStringLiteral("Renamed")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown().first == QLatin1String("Renamed"); }, 5000));
+}
+
 TEST_F(ProductChannels, AnExpiredChannelAsksAndIsLoggedInAgainOnlyWithConsent)
 {
     saveCache({platformChannel("twitch", "Twitch", "Twitchy", true)});
@@ -557,6 +723,28 @@ TEST_F(ProductChannels, CustomServersAddedEditedAndDisconnectedFollowTheAccountO
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
 }
 
+TEST_F(ProductChannels, AServerAddedInTheEditorShowsTheResolutionTipBesideTheGuideButton)
+{
+    signIn();
+    waitForPassEnd();
+    waitForAccountSync();
+    int seen = 0;
+    fillNextCustomServerEditor(ingest.server_url(), QStringLiteral("tip-key"), &seen);
+    runCMD(QStringLiteral("Custom RTMP"));
+    ASSERT_EQ(seen, 1);
+    ResolutionTipFrame *tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            tip = frame->findChild<ResolutionTipFrame *>(QStringLiteral("ResolutionTipsLabel"));
+            return tip != nullptr;
+        },
+        10000))
+        << "the tip follows the added channel";
+    EXPECT_EQ(tip->text(), QTStr("Resolution.CustomRTMPTips"));
+    EXPECT_TRUE(tip->isVisible());
+    screenshot("resolution-tip-after-adding");
+}
+
 TEST_F(ProductChannels, ARefusedUploadOfANewCustomServerRemovesItWithTheAlert)
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
@@ -601,4 +789,110 @@ TEST_F(ProductChannels, ALaunchersRunningPathMessageIsHeardAfterTheSignIn)
     ASSERT_EQ(logged.size(), 1) << g_debugLines.join('|').toStdString();
     EXPECT_TRUE(logged.first().contains("/tmp/show.vsc")) << logged.first().toStdString();
     QCoreApplication::processEvents();
+}
+
+TEST_F(ProductChannels, AnExpiredProductSignInDuringTheCustomServerSyncReturnsToTheLoginView)
+{
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    const QJsonObject before = account->getDataObj();
+    const auto restore = qScopeGuard([&] { account->setUserData(before); });
+    signIn();
+    waitForPassEnd();
+    waitForAccountSync();
+    // The account server says the product's sign-in has expired.
+    services.customData().failNext("POST", vex::test::Reply::json(R"({"errorCode":"1001"})", 401));
+    int seen = 0;
+    fillNextCustomServerEditor(ingest.server_url(), QStringLiteral("expired"), &seen);
+    runCMD(QStringLiteral("Custom RTMP"));
+    ASSERT_EQ(seen, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->restartAppType() == VEXBasic::RestartToLogin; }, 10000))
+        << "the program goes back to the login view";
+    const VEXErrorHandler::RetData expected = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::CHANNEL_CUSTOM_RTMP_TOKEN_EXPIRED, QStringLiteral("Custom RTMP"), QString(), {});
+    EXPECT_EQ(alerts, QStringList{expected.alertMsg}) << "the expiry is told, not a network failure";
+    EXPECT_FALSE(account->isVexilLogined()) << "the expired sign-in is dropped";
+    EXPECT_FALSE(VEXChannelDataAPI::getInstance()->hasError());
+}
+
+TEST_F(ProductChannels, ABusinessChannelExpiredByTheEndOfALiveShowsItsAlertAndReturnsToTheLoginView)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    const QJsonObject before = account->getDataObj();
+    const auto restore = qScopeGuard([&] { account->setUserData(before); });
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("live", ingest.server_url(), "live"));
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
+    // The business channel's sign-in expires while the live runs.
+    QVariantMap business = platformChannel("business", "ORBIN Cloud B2B", "Business", true);
+    business.insert(g_channelStatus, int(Expired));
+    store->setChannelData(QStringLiteral("business"), business);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const VEXErrorHandler::RetData expected = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::CHANNEL_OCP_B2B_401_PREPARELIVE, QStringLiteral("ORBIN Cloud B2B"), QString(), {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.contains(expected.alertMsg); }, 30000))
+        << alerts.join('|').toStdString();
+    // Then back to the login view: the sign-in is dropped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !account->isVexilLogined(); }, 10000));
+    EXPECT_FALSE(store->isChannelInfoExists(QStringLiteral("business")));
+}
+
+TEST_F(ProductChannels, FinishingALiveFromTheGoLivePanelSendsASuccessfulLiveRecord)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXPlatformApi *manager = VEXPlatformApi::instance();
+    QList<QVariantMap> records;
+    manager->setRecordUploader([&records](const QString &path, const QVariantMap &fields) {
+        if (path == QLatin1String(platform_api_constants::kLiveRecordPath))
+            records << fields;
+    });
+    const auto restore = qScopeGuard([manager] { manager->setRecordUploader({}); });
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    // The status bar as the product's start attaches it, with its go-live panel.
+    frame->attachStatusBar(basic);
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("live", ingest.server_url(), "live"));
+    GoRazePannel *panel = GoRazePannel::current();
+    ASSERT_NE(panel, nullptr) << "the status bar holds the go-live panel";
+    QTest::mouseClick(panel->goliveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->goliveButton()->isEnabled(); }, 10000));
+    records.clear();
+    QTest::mouseClick(panel->goliveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
+    ASSERT_FALSE(records.isEmpty()) << "finishing sends the live record";
+    EXPECT_TRUE(records.first().value(QStringLiteral("isSuccess")).toBool());
+    EXPECT_FALSE(records.first().contains(QStringLiteral("failReason")));
+}
+
+TEST_F(ProductChannels, ALiveInformationThatChangedTheChannelIsAnnouncedWhenItCloses)
+{
+    setPlatformRegistration([answers = answers](VEXChannelDataAPI *store) {
+        store->registerPlatformHandler(new TestHandler(QStringLiteral("Twitch"), answers));
+        store->registerPlatformHandler(new InfoHandler(QStringLiteral("DRUX"), answers));
+    });
+    signIn();
+    waitForPassEnd();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->setChannelData(QStringLiteral("drux"), platformChannel("drux", "DRUX", "Drux", true));
+    // The channel's panel, as its capsule shows it on hover.
+    ChannelConfigPannel panel;
+    panel.setChannelID(QStringLiteral("drux"));
+    QSignalSpy modified(store, &VEXChannelDataAPI::channelModified);
+    QTest::mouseClick(panel.infoButton(), Qt::LeftButton);
+    EXPECT_EQ(store->getValueOfChannel(QStringLiteral("drux"), g_catogry, QString()), QStringLiteral("Just Chatting"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !modified.isEmpty(); }, 5000)) << "the change is announced";
+    EXPECT_EQ(modified.first().first().toString(), QStringLiteral("drux"));
 }

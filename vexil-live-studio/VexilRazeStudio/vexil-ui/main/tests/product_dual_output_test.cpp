@@ -6,6 +6,7 @@
 #include "product-window-fixture.h"
 
 #include <RIRBasicPreview.h>
+#include <ResolutionTipFrame.h>
 #include <VEXPreviewMaskWidget.h>
 #include <VEXSceneitemMapManager.h>
 
@@ -15,6 +16,7 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -186,4 +188,21 @@ TEST_F(ProductDualOutput, ALoadedSourceGivesTheCurrentScenesItemsTheirTwins)
     EXPECT_EQ(rir_sceneitem_get_source(twin), back.Get());
     rir_sceneitem_remove(twin);
     rir_sceneitem_remove(added);
+}
+
+TEST_F(ProductDualOutput, StudioModeRefusedWithDualOutputShowsItsTipBesideTheStudioModeButton)
+{
+    openVerticalPreview();
+    EXPECT_FALSE(basic->SetPreviewProgramMode(true));
+    EXPECT_FALSE(basic->IsPreviewProgramMode());
+    auto *tip = frame->findChild<ResolutionTipFrame *>(QStringLiteral("StudioModeTipsLabel"));
+    ASSERT_NE(tip, nullptr) << "the refusal is told beside the studio-mode button";
+    EXPECT_EQ(tip->text(), QTStr("DualOutput.StudioModeDisabled"));
+    screenshot("dual_output_studio_mode_tip");
+    // Switched off, studio mode starts and the tip goes.
+    const QPointer<ResolutionTipFrame> shown(tip);
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+    EXPECT_TRUE(basic->SetPreviewProgramMode(true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull() || !shown->isVisible(); }, 5000));
+    EXPECT_TRUE(basic->SetPreviewProgramMode(false));
 }

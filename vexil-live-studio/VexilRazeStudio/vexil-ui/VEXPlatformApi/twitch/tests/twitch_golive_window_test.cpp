@@ -324,6 +324,33 @@ TEST_F(TwitchGoLiveWindow, AnExpiredTokenClosesTheDialogAfterItsAlertAndStreamsN
     EXPECT_EQ(VEXPlatformApi::instance()->getRazeStatus(), 0);
 }
 
+TEST_F(TwitchGoLiveWindow, ARefreshAnsweredWithoutTokensKeepsTheStoredOnesAndCountsAsFailed)
+{
+    addTwitchChannel();
+    // The refresh is answered 200 but carries no token; the key is then refused.
+    twitch.platforms().setTwitchRefreshReply(Reply::json(R"({"scope":[]})", 200));
+    twitch.setStreamKeyReply(Reply::json(R"({"error":"Unauthorized","status":401})", 401));
+    int result = -1;
+    vex::test::answerNextModal<VEXRazeInfoTwitch>([&](VEXRazeInfoTwitch *dialog) {
+        if (!waitForPage(dialog))
+            return dialog->reject();
+        QObject::connect(dialog, &QDialog::finished, [&result](int code) { result = code; });
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        closesWithin(dialog, 30000);
+    });
+    ASSERT_NO_FATAL_FAILURE(clickToGoLive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 60000)) << alerts.join('|').toStdString();
+    ASSERT_EQ(twitch.requestsTo("/oauth2/token").size(), 1);
+    EXPECT_EQ(twitch.requestsTo("/oauth2/token").first().answeredStatus, 200);
+    EXPECT_EQ(channelValue(g_channelToken), kOldAccess) << "no empty token is written";
+    EXPECT_EQ(channelValue(g_refreshToken), kOldRefresh);
+    const QList<vex::test::RecordedRequest> keys = twitch.requestsTo("/helix/streams/key");
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_EQ(keys.first().header("Authorization"), "Bearer " + kOldAccess.toUtf8());
+    QTest::qWait(1000);
+    EXPECT_FALSE(basic->OutputHandler().StreamingActive());
+}
+
 TEST_F(TwitchGoLiveWindow, APageThatNeverBindsShowsTheLoadFailureAndTheDialogStaysOpen)
 {
     addTwitchChannel();

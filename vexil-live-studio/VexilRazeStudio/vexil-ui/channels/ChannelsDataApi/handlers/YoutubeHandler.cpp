@@ -7,6 +7,7 @@
 
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
+#include <VEXPlatformLookups.h>
 #include <channel-data.h>
 #include <libnetclient.h>
 #include <vex-async.h>
@@ -85,6 +86,9 @@ void YoutubeHandler::resetWhenRefresh()
     mLastInfo.insert(g_comments, QStringLiteral("0"));
     mLastInfo.insert(g_displayLine2, kPublic);
     mLastInfo.insert(g_shareUrlTemp, mLastInfo.value(g_shareUrl));
+    // A refreshed channel starts again from the default broadcast.
+    if (VEXPlatformYoutube *youtube = VEXPlatformApi::instance()->getPlatformYoutube())
+        youtube->reInitRazeInfo();
 }
 
 void YoutubeHandler::failStep(const vex::http::Reply &reply, const QString &apiName)

@@ -170,6 +170,11 @@ void ChannelsNetWorkPretestWithAlerts(const vex::http::Reply &reply, bool notify
     network.body = reply.data();
     const VEXErrorHandler::RetData result = VEXErrorHandler::getAlertString(network, kRequestId, QString(), extra);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // An expired product sign-in goes back to the login view, not to a network alert.
+    if (result.vexilCode == VEXErrorHandler::VEXIL_API_TOKEN_EXPIRED) {
+        emit store->vexilTokenExpired(QVariant::fromValue(result));
+        return;
+    }
     store->addError({{g_errorRetdata, QVariant::fromValue(result)}, {g_errorString, result.alertMsg}});
     emit store->networkInvalidOcurred();
 }

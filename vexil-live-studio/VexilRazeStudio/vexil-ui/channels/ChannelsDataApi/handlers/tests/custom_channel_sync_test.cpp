@@ -100,7 +100,6 @@ protected:
         store->clearAll();
         store->clearAllErrors();
         VEXChannelDataAPI::setDualOutputProbe([] { return false; });
-        channelCommandCalls().clear();
     }
 
     void TearDown() override

@@ -17,6 +17,7 @@
 #include <VEXErrorHandler.h>
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXLoginInfo.h>
+#include <VEXPlatformLookups.h>
 #include <channel-data.h>
 #include <vex-async.h>
 #include <vex-deployment.h>
@@ -35,6 +36,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -403,6 +405,30 @@ TEST_F(PlatformHandlers, ARefusedYouTubeRefreshKeepsTheFailureInTheRecord)
     EXPECT_TRUE(record.contains(g_errorRetdata));
     EXPECT_EQ(getInfo(record, g_channelSreLoginFailed, QString()),
               QStringLiteral("Post /token?grant_type=refresh_token Failed"));
+}
+
+TEST_F(PlatformHandlers, ARefreshedYouTubeChannelKeepsNoBroadcastChosenBefore)
+{
+    platforms.acceptGoogleTokens(QStringLiteral("g-access"), QStringLiteral("g-refresh"));
+    const QVariantMap stored = account(QStringLiteral("YouTube"), {{g_channelToken, QStringLiteral("g-access")},
+                                                                   {g_tokenType, QStringLiteral("Bearer")},
+                                                                   {g_createTime, QDateTime::currentDateTime()}});
+    VEXPlatformApi *manager = VEXPlatformApi::instance();
+    manager->onAddChannel(getInfo(stored, g_channelUUID, QString()));
+    const auto cleanup = qScopeGuard([manager] { manager->onClearChannel(); });
+    VEXPlatformYoutube *youtube = manager->getPlatformYoutube();
+    ASSERT_NE(youtube, nullptr);
+    VEXYoutubeLiveinfoData chosen;
+    chosen.id = QStringLiteral("earlier-broadcast");
+    chosen.title = QStringLiteral("An earlier live");
+    youtube->setSelectData(chosen);
+    ASSERT_EQ(youtube->getSelectID(), QStringLiteral("earlier-broadcast"));
+
+    Refresh result;
+    refresh(handler<YoutubeHandler>(QStringLiteral("YouTube")), stored, result);
+    EXPECT_EQ(getInfo(refreshed(result), g_channelStatus, -1), int(Valid));
+    EXPECT_TRUE(youtube->getSelectID().isEmpty()) << "the refresh starts again from a new broadcast";
+    EXPECT_NE(youtube->getSelectData().title, QStringLiteral("An earlier live"));
 }
 
 TEST(PlatformHandlerReaders, TheYouTubeReadersAndTheTokenAge)
