@@ -6,6 +6,8 @@
 #include "SessionCookie.h"
 #include "local-services-log.h"
 
+#include <vex-laboratory-stand-in.h>
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -91,6 +93,8 @@ bool LocalServices::start(QString *error)
         stop();
         return false;
     }
+    // The laboratory's catalogue with Remote Message, its package and its detail page.
+    test::LaboratoryStandIn(m_services).offerRemoteMessage();
     const LocalAddresses addresses{server.baseUrl(), m_options.broker ? m_broker.port() : quint16(0), ingestUrl()};
     if (!writeLocalDeployment(m_options.bundle + QStringLiteral("/data/deployment.json"), m_options.deploymentFile,
                               addresses, error)) {
