@@ -7,6 +7,8 @@
 #include "OwnerOnlyFile.h"
 #include "local-services-log.h"
 
+#include <vex-laboratory-stand-in.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QJsonDocument>
@@ -101,6 +103,8 @@ bool LocalServices::start(QString *error)
         stop();
         return false;
     }
+    // The laboratory's catalogue with Remote Message, its package and its detail page.
+    test::LaboratoryStandIn(m_services).offerRemoteMessage();
     const LocalAddresses addresses{server.baseUrl(), m_options.broker ? m_broker.port() : quint16(0), ingestUrl()};
     if (!writeLocalDeployment(m_options.bundle + QStringLiteral("/data/deployment.json"), m_options.deploymentFile,
                               addresses, error)) {

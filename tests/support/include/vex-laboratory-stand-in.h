@@ -65,6 +65,18 @@ public:
     static QByteArray makeZip(const QList<QPair<QString, QByteArray>> &entries);
     static QByteArray detailPage(const QString &title);
 
+    // Remote Message as the studio ships it: its package (the pages of
+    // fixtures/laboratory/remoteChat) and detail page at the resource host's paths the
+    // bundled catalogue names, and a catalogue (answered with catalogueStatus) that lists
+    // it as the bundled one does, with the package's digest.
+    void offerRemoteMessage(int catalogueStatus = 200);
+    static QByteArray remoteMessagePackage();
+    static QByteArray remoteMessagePackagePath() { return QByteArrayLiteral("/202206161538/remoteChat.zip"); }
+    static QByteArray remoteMessageDetailPagePath()
+    {
+        return QByteArrayLiteral("/202406171717/RemoteChatIntroductionPage.html");
+    }
+
 private:
     ProductStandIn &m_services;
     QByteArray m_catalogue;

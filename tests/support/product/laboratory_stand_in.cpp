@@ -1,6 +1,7 @@
 #include "vex-laboratory-stand-in.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -177,6 +178,58 @@ void LaboratoryStandIn::offer(const QList<LabOffer> &labs, int catalogueStatus)
         server.route("GET", detailPagePath(lab),
                      Reply::withStatus(200, detailPage(lab.title)).header("Content-Type", "text/html; charset=utf-8"));
     }
+    m_catalogue = QJsonDocument(catalogue).toJson(QJsonDocument::Compact);
+    if (catalogueStatus == 200)
+        server.route("GET", cataloguePath(), Reply::json(m_catalogue));
+    else
+        server.route("GET", cataloguePath(), Reply::withStatus(catalogueStatus, "unavailable"));
+}
+
+QByteArray LaboratoryStandIn::remoteMessagePackage()
+{
+    QList<QPair<QString, QByteArray>> entries;
+    for (const char *name : {"guidePage.html", "index.html"}) {
+        QFile page(QStringLiteral(VEX_LABORATORY_FIXTURES "/remoteChat/") + QLatin1String(name));
+        if (!page.open(QIODevice::ReadOnly))
+            return {};
+        entries.append({QStringLiteral("remoteChat/") + QLatin1String(name), page.readAll()});
+    }
+    return makeZip(entries);
+}
+
+void LaboratoryStandIn::offerRemoteMessage(int catalogueStatus)
+{
+    StandInServer &server = m_services.server();
+    const QString base = server.baseUrl();
+    const QByteArray package = remoteMessagePackage();
+    server.route("GET", remoteMessagePackagePath(),
+                 Reply::withStatus(200, package).header("Content-Type", "application/zip"));
+    server.route("GET", remoteMessageDetailPagePath(),
+                 Reply::withStatus(200, detailPage(QStringLiteral("Remote Message")))
+                     .header("Content-Type", "text/html; charset=utf-8"));
+    const QJsonObject titles{{QStringLiteral("en"), QStringLiteral("Remote Message")},
+                             {QStringLiteral("es"), QStringLiteral("Mensaje Remoto")},
+                             {QStringLiteral("id"), QStringLiteral("Pesan Jarak Jauh")},
+                             {QStringLiteral("ja"), QStringLiteral("リモートメッセージ")},
+                             {QStringLiteral("ko"), QStringLiteral("원격 메시지")},
+                             {QStringLiteral("pt"), QStringLiteral("Mensagem Remota")},
+                             {QStringLiteral("vi"), QStringLiteral("tin nhắn từ xa")}};
+    const QJsonArray catalogue{QJsonObject{
+        {QStringLiteral("id"), 1096},
+        {QStringLiteral("type"), QStringLiteral("ZIPType")},
+        {QStringLiteral("title"), titles},
+        {QStringLiteral("version"), QStringLiteral("1.0.0")},
+        {QStringLiteral("vexilMacVersion"), QStringLiteral("1.0.0")},
+        {QStringLiteral("vexilVersion"), QStringLiteral("1.0.0")},
+        {QStringLiteral("needInstall"), true},
+        {QStringLiteral("openRestart"), false},
+        {QStringLiteral("closeRestart"), false},
+        {QStringLiteral("detailPage"), base + QString::fromUtf8(remoteMessageDetailPagePath())},
+        {QStringLiteral("settings"),
+         QJsonObject{{QStringLiteral("downloadUrl"), base + QString::fromUtf8(remoteMessagePackagePath())},
+                     {QStringLiteral("timeoutMs"), 24000},
+                     {QStringLiteral("sha256"), sha256(package)}}},
+    }};
     m_catalogue = QJsonDocument(catalogue).toJson(QJsonDocument::Compact);
     if (catalogueStatus == 200)
         server.route("GET", cataloguePath(), Reply::json(m_catalogue));

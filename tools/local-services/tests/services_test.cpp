@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -394,6 +395,38 @@ TEST_F(LocalServicesRoutes, ResourcesAreTheBundlesBuiltInCopies)
     EXPECT_EQ(send("POST", "/analogG/analog/vexilpc/runapp", {}, {{"a", 1}}).status, 200);
     EXPECT_EQ(send("POST", "/vexil_pc/vexil-log-api/log/action", {}, {{"a", 1}}).status, 200);
     EXPECT_EQ(send("GET", "/no/such/route").status, 404);
+}
+
+TEST_F(LocalServicesRoutes, TheLaboratoryServesRemoteMessageWithTheDigestBothCataloguesGive)
+{
+    QFile shippedFile(QStringLiteral(VEX_SHIPPED_LAB_CATALOGUE));
+    ASSERT_TRUE(shippedFile.open(QIODevice::ReadOnly));
+    const QJsonObject shipped = QJsonDocument::fromJson(shippedFile.readAll()).array().at(0).toObject();
+    const QJsonArray served = send("GET", "/vexil_pc/vexil-sync-api/pc-lab").array();
+    ASSERT_EQ(served.size(), 1);
+    const QJsonObject lab = served.at(0).toObject();
+    EXPECT_EQ(lab.value("id").toInt(), 1096);
+    EXPECT_EQ(lab.value("title").toObject(), shipped.value("title").toObject());
+    const QJsonObject settings = lab.value("settings").toObject();
+    const QUrl package(settings.value("downloadUrl").toString());
+    const QUrl detailPage(lab.value("detailPage").toString());
+    EXPECT_TRUE(package.toString().startsWith(m_services->servicesUrl()));
+    // The bundled catalogue names the same paths on the resource host.
+    EXPECT_EQ(QStringLiteral("{resource}") + package.path(),
+              shipped.value("settings").toObject().value("downloadUrl").toString());
+    EXPECT_EQ(QStringLiteral("{resource}") + detailPage.path(), shipped.value("detailPage").toString());
+
+    const Answer zip = send("GET", package.path());
+    ASSERT_EQ(zip.status, 200);
+    const QString digest = QString::fromLatin1(QCryptographicHash::hash(zip.body, QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(settings.value("sha256").toString(), digest);
+    EXPECT_EQ(shipped.value("settings").toObject().value("sha256").toString(), digest)
+        << "the bundled Laboratory.json needs the digest of the served package";
+    EXPECT_TRUE(zip.body.contains("remoteChat/guidePage.html"));
+    EXPECT_TRUE(zip.body.contains("remoteChat/index.html"));
+    const Answer page = send("GET", detailPage.path());
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("openRemoteChat"));
 }
 
 TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)

@@ -106,6 +106,15 @@ QWidget *RIRBasic::GetPropertiesWindow() const
     return propertiesWindow.data();
 }
 
+void RIRBasic::ReloadPropertiesWindowOf(const QString &sourceName)
+{
+    auto *window = dynamic_cast<IPropertiesWindow *>(propertiesWindow.data());
+    RIRSource shown = RIRGetStrongRef(propertiesWindowSource);
+    const char *name = shown ? rir_source_get_name(shown) : nullptr;
+    if (window && name && QString::fromUtf8(name) == sourceName)
+        window->reloadProperties();
+}
+
 void RIRBasic::cancelPropertiesWindowForExit()
 {
     if (!propertiesWindow || !propertiesWindow->isVisible())

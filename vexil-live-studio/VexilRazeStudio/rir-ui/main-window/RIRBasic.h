@@ -1298,6 +1298,8 @@ public:
     // Closes the open properties window when it edits this source.
     Q_INVOKABLE void DeletePropertiesWindow(RIRSource source);
     QWidget *GetPropertiesWindow() const;
+    // Reloads the open properties window when it edits the source of that name.
+    void ReloadPropertiesWindowOf(const QString &sourceName);
     // The filters window likewise; a refusing one keeps its place.
     Q_INVOKABLE void CreateFiltersWindow(RIRSource source);
     Q_INVOKABLE void OpenFilters(RIRSource source);

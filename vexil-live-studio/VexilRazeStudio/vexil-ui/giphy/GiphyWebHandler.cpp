@@ -76,8 +76,10 @@ void GiphyWebHandler::DiscardTask()
 void GiphyWebHandler::GiphyFetch(const RequestTaskData &task)
 {
     const QUrl url = QUrl::fromEncoded(task.url.toUtf8(), QUrl::TolerantMode);
-    if (!requestQueue.isEmpty() && requestQueue.last().second.url == task.url)
-        return;
+    // A request already waiting in the queue is not queued twice.
+    for (const QPair<QUrl, RequestTaskData> &queued : std::as_const(requestQueue))
+        if (queued.second.url == task.url)
+            return;
     requestQueue.append({url, task});
     bool idle = false;
     {

@@ -90,6 +90,7 @@ VEXGiphyStickerView::VEXGiphyStickerView(DialogInfo info, QWidget *parent) : VEX
     buildForm();
     setCursor(Qt::ArrowCursor);
     setHasMaxResButton(true);
+    setCaptionButtonMargin(9);
     setWindowTitle(QTStr("main.giphy.title"));
     if (auto *titleBar = findChild<QFrame *>(QStringLiteral("titleBar")))
         titleBar->setFocusPolicy(Qt::ClickFocus);

@@ -382,6 +382,13 @@ void VEXLaboratoryManage::loadDownloadLabCache()
                  .arg(downloadLabCache.size()));
 }
 
+void VEXLaboratoryManage::loadSavedState()
+{
+    initLaboratoryData();
+    if (!m_downloadCacheRead)
+        loadDownloadLabCache();
+}
+
 bool VEXLaboratoryManage::saveDownloadLabCache()
 {
     // A process that never read the file keeps the records earlier starts stored.

@@ -44,6 +44,8 @@ public:
     void saveLaboratoryUseState(const QString &labId, bool used);
     void initLaboratoryData();
     void loadDownloadLabCache();
+    // The catalogue and the saved download records, read once from the files.
+    void loadSavedState();
     bool saveDownloadLabCache();
     void requestLabJsonData();
     bool checkLabJsonValid(const QString &path);

@@ -65,6 +65,11 @@ void VEXBasic::adjustFileMenu()
     connect(videos, &QAction::triggered, this, &VEXBasic::on_actionShowVideosFolder_triggered);
     file->addAction(videos);
     file->addAction(form->actionRemux);
+    // The laboratory sits right after Settings.
+    auto *laboratory = new QAction(QTStr("Basic.MainMenu.File.laboratory"), this);
+    laboratory->setObjectName(QStringLiteral("actionLaboratory"));
+    connect(laboratory, &QAction::triggered, this, &VEXBasic::actionLaboratory_triggered);
+    file->insertAction(form->actionShowSettingsFolder, laboratory);
     file->insertSeparator(form->actionShowSettingsFolder);
     file->insertSeparator(form->actionRemux);
 }

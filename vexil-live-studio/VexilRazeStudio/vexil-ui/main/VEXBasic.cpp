@@ -11,6 +11,7 @@
 
 #include <RIRApp.h>
 #include <VEXChatDialog.h>
+#include <VEXLaboratoryManage.h>
 #include <VEXLaunchWizardView.h>
 #include <VEXRemoteControlConfigView.h>
 #include <chat-constants.h>
@@ -193,6 +194,8 @@ void VEXBasic::VEXInit()
     config_t *global = GetGlobalConfig();
     setDockDetachEnabled(global && config_get_bool(global, cfg::kSectionBasicWindow, cfg::kDocksLocked));
     connectHelpActions();
+    // The laboratory's use states answer from the first moment on, dialog or not.
+    VEXLaboratoryManage::instance()->loadSavedState();
     CreateToolArea();
     InitDualOutputEnabled();
     initMenuReactions();

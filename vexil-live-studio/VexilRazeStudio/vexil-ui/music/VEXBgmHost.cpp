@@ -225,7 +225,12 @@ void VEXBgmHost::createBackgroundMusicView()
     m_dock = new VEXBackgroundMusicView(info, nullptr);
     connect(
         m_dock, &VEXBackgroundMusicView::RefreshSourceProperty, this,
-        [](const QString &name, bool) { BGM_LOG_INFO("play list of %s changed", name.toUtf8().constData()); },
+        [](const QString &name, bool) {
+            BGM_LOG_INFO("play list of %s changed", name.toUtf8().constData());
+            // An open properties window of that source shows the new play list.
+            if (RIRBasic *main = mainWindow())
+                main->ReloadPropertiesWindowOf(name);
+        },
         Qt::QueuedConnection);
 }
 

@@ -49,6 +49,7 @@ public:
     void Init() override;
     // Closes through Cancel, restoring the settings the window opened with.
     void cancelSavePropertyData() override;
+    void reloadProperties() override { ReloadProperties(); }
     RIRSource GetSource() const { return source; }
     void ReloadProperties();
     int CheckSettings();

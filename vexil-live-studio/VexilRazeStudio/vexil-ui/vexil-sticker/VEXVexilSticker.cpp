@@ -142,6 +142,8 @@ VEXVexilSticker::VEXVexilSticker(QWidget *parent) : VEXSideBarDialogView(sticker
 
     m_animationTimer->setInterval(100);
     m_tabBar->installEventFilter(this);
+    setHasMaxResButton(true);
+    setCaptionButtonMargin(9);
     setWindowTitle(QTStr("main.vexil.sticker.title"));
 
     m_pageStack = new QStackedWidget(m_form);
@@ -206,6 +208,8 @@ void VEXVexilSticker::switchToStartTab()
 
 void VEXVexilSticker::OnHandleStickerDataFinished()
 {
+    // The data is in: a download a Retry started no longer needs its overlay.
+    HideLoading();
     m_dataReady = true;
     if (!m_shown)
         return;

@@ -13,4 +13,6 @@ class IPropertiesWindow : public ISourceWindow
 {
 public:
     virtual void cancelSavePropertyData() = 0;
+    // Builds the properties again from the source, as after a change made elsewhere.
+    virtual void reloadProperties() {}
 };

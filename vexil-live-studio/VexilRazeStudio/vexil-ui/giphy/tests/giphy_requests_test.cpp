@@ -180,6 +180,24 @@ TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
     }
 }
 
+// A request that already waits in the queue is not sent twice, wherever it waits.
+TEST_F(GiphyRequests, ARequestAlreadyQueuedIsDroppedWhereverItWaits)
+{
+    // A slow search holds the line while the trending pages queue up behind it.
+    services.server().route("GET", "/v1/stickers/search",
+                            vex::test::Reply::json(R"({"data":[],"pagination":{"total_count":0}})").delayed(1500));
+    QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
+    QSignalSpy errors(handler, &GiphyWebHandler::FetchError);
+    handler->Get(task("search", 0, "slow"));
+    handler->Get(task("trending", 0));
+    handler->Get(task("trending", 24));
+    handler->Get(task("trending", 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() + errors.size() >= 3; }, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(results.size() + errors.size(), 3);
+    EXPECT_EQ(giphy->offsets("trending"), (QList<int>{0, 24}));
+}
+
 TEST_F(GiphyRequests, TheKeyNeverReachesTheLog)
 {
     const QString key = QStringLiteral("k3yVALUEthatMustNotLeak0123456789");

@@ -183,7 +183,8 @@ void VEXRemoteChatManage::answerRequest(QTcpSocket *socket, const QByteArray &li
     QString requestPath = QString::fromUtf8(mark < 0 ? target : target.left(mark));
     if (requestPath.isEmpty())
         requestPath = QString::fromUtf8(target);
-    printKRLog(QStringLiteral("webserver receive new connection, receive data is %1").arg(QString::fromUtf8(line)));
+    printKRLog(QStringLiteral("webserver receive new connection, receive data is %1")
+                   .arg(vex_remote_chat_masked_url(QString::fromUtf8(line))));
 
     QString file;
     const Resolved resolved = resolve(getAbsolutePath(QString()), requestPath, file);

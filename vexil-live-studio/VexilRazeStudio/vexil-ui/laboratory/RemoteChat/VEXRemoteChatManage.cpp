@@ -176,7 +176,7 @@ bool VEXRemoteChatManage::showRemoteChatView()
         host, m_webServer->serverPort(), m_webSocketServer->getListenHostHost(), m_webSocketServer->getListenPort(),
         vex_get_current_language_short_str(), m_accessToken);
     view->setURL(url);
-    printKRLog(QStringLiteral("create cef open url : %1").arg(url));
+    printKRLog(QStringLiteral("create cef open url : %1").arg(vex_remote_chat_masked_url(url)));
     view->show();
     printLog(QStringLiteral("show remote chat view first success"));
     return true;

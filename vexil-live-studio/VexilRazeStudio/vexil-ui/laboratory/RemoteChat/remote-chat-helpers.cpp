@@ -154,6 +154,18 @@ QString vex_remote_chat_masked(const QString &text)
     return masked;
 }
 
+QString vex_remote_chat_masked_url(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral(R"re(((?:^|[?&\s])token=)[^&\s#]*)re"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression encoded(QStringLiteral(R"re(((?:%3F|%26)token%3D)(?:(?!%26)[^&\s#])*)re"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QString masked = text;
+    masked.replace(encoded, QStringLiteral("\\1******"));
+    masked.replace(plain, QStringLiteral("\\1******"));
+    return masked;
+}
+
 RemoteChatClientMessage vex_remote_chat_client_message(const QString &text)
 {
     RemoteChatClientMessage message;

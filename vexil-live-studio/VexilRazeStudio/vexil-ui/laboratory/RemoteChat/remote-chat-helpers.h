@@ -37,5 +37,8 @@ QJsonObject vex_remote_chat_without_tokens(const QJsonObject &object);
 // The text with the value of every "accessToken" key masked, for log lines (a text whose keys are
 // spelt with escapes, as the JSON it holds).
 QString vex_remote_chat_masked(const QString &text);
+// The text with the value of every "token" query item masked, plain or percent-encoded inside
+// another item (an address or a request line), for log lines.
+QString vex_remote_chat_masked_url(const QString &text);
 // A new random token of an opening (hex of 16 bytes from the system's generator).
 QString vex_remote_chat_new_token();

@@ -299,6 +299,29 @@ TEST_F(LaboratoryWindow, AUserInstallsAFeatureFromTheListAndFindsItOnAfterAResta
     EXPECT_EQ(lab.requestsFor(LaboratoryStandIn::packagePath(remoteChat())), 1);
 }
 
+TEST_F(LaboratoryWindow, AtStartTheStatusQueryAnswersFromTheSavedRecordsBeforeTheDialogOpens)
+{
+    lab.offer({remoteChat()});
+    // The program ends; what it left: the catalogue and the record of the installed feature, switched on.
+    basic->ClearSceneData();
+    delete frame;
+    VEXLaboratoryManage::resetInstance();
+    ASSERT_TRUE(vex_write_data(VEXLaboratoryManage::instance()->getFilePath(g_catalogueFileName), lab.catalogue()));
+    const QJsonArray records{QJsonObject{{g_labDownloadId, QStringLiteral("1096")},
+                                         {g_labDownloadName, QStringLiteral("Remote Message")},
+                                         {g_labDownloadVersion, QStringLiteral("1.0.0")},
+                                         {g_labDownloadType, QStringLiteral("ZIPType")},
+                                         {g_labDownloadUseState, true}}};
+    ASSERT_TRUE(vex_write_json(VEXLaboratoryManage::instance()->getFilePath(g_downloadCacheFileName), records));
+
+    // A new start: plug-ins ask before anyone opens the laboratory.
+    VEXLaboratoryManage::resetInstance();
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    EXPECT_EQ(VEXBasic::laboratoryDialog(), nullptr);
+    EXPECT_TRUE(vex_get_laboratory_status(QStringLiteral("1096")));
+    EXPECT_FALSE(vex_get_laboratory_status(QStringLiteral("1100")));
+}
+
 TEST_F(LaboratoryWindow, AMissingRefusedOrEscapingPackageShowsItsAlertAndLeavesTheSwitchOff)
 {
     LabOffer missing = remoteChat();

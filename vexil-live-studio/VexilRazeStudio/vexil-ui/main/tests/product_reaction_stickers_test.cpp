@@ -331,6 +331,9 @@ TEST_F(ProductReactionStickers, ALostNetworkShowsTheRetryPageUnderTheTabs)
 {
     VEXVexilSticker *panel = openPanel();
     ASSERT_NE(panel, nullptr);
+    // The title bar carries the maximise/restore button, its buttons 9 pixels apart.
+    EXPECT_TRUE(panel->getHasMaxResButton());
+    EXPECT_EQ(panel->getCaptionButtonMargin(), 9);
     panel->OnNetworkAccessibleChanged(false);
     ASSERT_NE(panel->networkPage(), nullptr);
     EXPECT_TRUE(panel->networkPage()->isVisible());

@@ -234,6 +234,8 @@ TEST_F(ProductStickers, AClickedGifStickerShowsInThePreviewAndComesBackWithTheCo
 
     VEXGiphyStickerView *view = openGiphyView();
     ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->getHasMaxResButton());
+    EXPECT_EQ(view->getCaptionButtonMargin(), 9);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 1; }, 10000));
     // The list request as the sticker API expects it, on the API's host: the first page of 24.
     ASSERT_GE(requestsTo("/v1/stickers/trending"), 1);

@@ -27,10 +27,12 @@
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
 
+#include <QAbstractButton>
 #include <QDebug>
 #include <QDropEvent>
 #include <QProcess>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
@@ -502,6 +504,39 @@ TEST_F(MusicDock, TheContextBarPlayerDrivesTheSelectedSource)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return QString::fromLatin1(vex::bgm::loopKey(int(dock->loopMode()))) == start; }, 3000))
         << "the dock follows the source's loop notices";
+}
+
+// Every text the widgets of a window show.
+QString shownTexts(QWidget *window)
+{
+    QStringList texts;
+    for (QLabel *label : window->findChildren<QLabel *>())
+        texts << label->text();
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>())
+        texts << button->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+TEST_F(MusicDock, AnOpenPropertiesWindowShowsTheSongsTheDockAdds)
+{
+    rir_sceneitem_t *item = addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    basic->Ui()->sources->SelectItem(item, true);
+    basic->CreatePropertiesWindow(music, 0u);
+    QPointer<QWidget> window = basic->GetPropertiesWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
+    // The window counts the songs of the play list.
+    EXPECT_TRUE(shownTexts(window).contains(QStringLiteral("0 songs"))) << shownTexts(window).toStdString();
+
+    const QString song = vex::test::makeMp3(local.path(), "dock", 3.0, "Dock Song", "Tester");
+    dock->OnAudioFileDraggedIn({song});
+    ASSERT_EQ(dock->form()->playListWidget->Count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window && shownTexts(window).contains(QStringLiteral("1 songs")); }, 5000))
+        << (window ? shownTexts(window).toStdString() : std::string("closed"));
+    screenshot("music_properties_reloaded");
+    window->close();
 }
 
 TEST_F(MusicDock, ASongThatCannotBePlayedIsSkippedWithItsNotice)

@@ -13,6 +13,7 @@
 #include <VEXCancel.h>
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXLaboratory.h>
+#include <VEXLaboratoryInstallView.h>
 #include <VEXLaboratoryItem.h>
 #include <VEXLaboratoryManage.h>
 #include <VEXPlatformApi.h>
@@ -22,15 +23,20 @@
 #include <VEXRemoteChatView.h>
 
 #include <main-window-text.h>
+#include <remote-chat-helpers.h>
+#include <ui_RIRBasic.h>
 #include <vex-browser.h>
 #include <vex-chat-write-stand-in.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-paths.h>
 #include <vex-json.h>
 #include <vex-laboratory-stand-in.h>
+#include <vex-test-log-lines.h>
 #include <vex_channel_const.h>
 
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QMenu>
 #include <QStandardPaths>
 #include <QUrlQuery>
 
@@ -150,6 +156,12 @@ protected:
         if (!dialog)
             return nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+        return chooseRemoteChat(dialog);
+    }
+
+    // Clicks the remote chat row and waits for its detail page.
+    static VEXLaboratory *chooseRemoteChat(VEXLaboratory *dialog)
+    {
         VEXLaboratoryItem *item = nullptr;
         for (VEXLaboratoryItem *candidate : dialog->items())
             if (candidate->itemName() == QLatin1String("Remote Message"))
@@ -290,6 +302,87 @@ TEST_F(RemoteChatWindow, TheDetailPagesButtonOpensTheGuidePageThatHearsTheLive)
     EXPECT_NE(manager->webServer()->serverPort(), httpPort);
     vex_laboratory_click_open_button(QString::fromLatin1(kLabId), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && !manager->webServer(); }, 5000));
+}
+
+TEST_F(RemoteChatWindow, TheShippedRemoteMessageInstallsFromTheFileMenuAndItsGuidePageConnects)
+{
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "remote-chat-window");
+    vex::test::LogLines logs;
+    // The catalogue download fails: the bundled catalogue and its digest are the ones in use.
+    lab.offerRemoteMessage(500);
+
+    // File > Laboratory, chosen with the pointer.
+    QMenu *file = basic->Ui()->menu_File;
+    QAction *entry = basic->findChild<QAction *>(QStringLiteral("actionLaboratory"));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(file->actions().contains(entry));
+    EXPECT_EQ(entry->text(), QTStr("Basic.MainMenu.File.laboratory"));
+    file->popup(frame->mapToGlobal(QPoint(60, 60)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 10000));
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(entry).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXBasic::laboratoryDialog() != nullptr; }, 5000));
+    auto *dialog = qobject_cast<VEXLaboratory *>(VEXBasic::laboratoryDialog());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000));
+    ASSERT_EQ(chooseRemoteChat(dialog), dialog);
+    EXPECT_FALSE(vex_get_laboratory_status(QString::fromLatin1(kLabId)));
+
+    // The switch installs the served package, whose digest the bundled catalogue gives.
+    int installs = 0;
+    answerNextModal<VEXLaboratoryInstallView>(
+        [](VEXLaboratoryInstallView *view) {
+            QWidget *install = view->installButton();
+            QTest::mousePress(install, Qt::LeftButton, {}, install->rect().center());
+            QTest::mouseRelease(install, Qt::LeftButton, {}, install->rect().center());
+        },
+        &installs);
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_EQ(installs, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isOpenButtonChecked(); }, 20000));
+    EXPECT_EQ(lab.requestsFor(LaboratoryStandIn::remoteMessagePackagePath()), 1);
+    EXPECT_TRUE(vex_get_laboratory_status(QString::fromLatin1(kLabId)));
+    const QString unzipped = VEXLaboratoryManage::instance()->getLabZipUnzipFolderPath(QString::fromLatin1(kLabId));
+    EXPECT_TRUE(QFileInfo::exists(unzipped + QLatin1String(kGuidePage)));
+    EXPECT_TRUE(QFileInfo::exists(unzipped + QLatin1String(kChatPage)));
+
+    // Its detail page opens remote chat; the shipped guide page connects with the opening's token.
+    clickOpenOnTheDetailPage(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXRemoteChatManage::remoteChatView() != nullptr; }, 5000));
+    QPointer<VEXRemoteChatView> view = VEXRemoteChatManage::remoteChatView();
+    vex::browser::BrowserWidget *page = view->browser();
+    ASSERT_NE(page, nullptr);
+    QString title;
+    QObject::connect(page, &vex::browser::BrowserWidget::titleChanged, [&](const QString &text) { title = text; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title == QLatin1String("Remote Message: connected"); }, 20000))
+        << title.toStdString();
+    const QString token = VEXRemoteChatManage::instance()->accessToken();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_EQ(QUrlQuery(QUrl(page->url())).queryItemValue(QLatin1String(kTokenKey)), token);
+    shot("shipped_guide_page");
+
+    // The token is in no log line; the lines that carried it are there, masked.
+    EXPECT_GE(logs.count(QStringLiteral("create cef open url")), 1);
+    EXPECT_GE(logs.count(QStringLiteral("webserver receive new connection")), 1);
+    EXPECT_EQ(logs.matching(token), QStringList());
+}
+
+TEST(RemoteChatLogLines, TokensInAddressesAndRequestLinesAreMasked)
+{
+    struct Case
+    {
+        const char *text, *masked;
+    };
+    const Case cases[] = {
+        {"GET /index.html?token=0123abcd HTTP/1.1", "GET /index.html?token=****** HTTP/1.1"},
+        {"http://h:1/guidePage.html?chatPageUrl=http%3A%2F%2Fh%3A1%2Findex.html%3Ftoken%3D0123abcd&wsip=h&token="
+         "0123abcd",
+         "http://h:1/guidePage.html?chatPageUrl=http%3A%2F%2Fh%3A1%2Findex.html%3Ftoken%3D******&wsip=h&token=******"},
+        {"http://h/x?a=1&TOKEN=zz#frag", "http://h/x?a=1&TOKEN=******#frag"},
+        {"http://h/x?mytoken=keep&a=1", "http://h/x?mytoken=keep&a=1"},
+        {"GET /index.html HTTP/1.1", "GET /index.html HTTP/1.1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vex_remote_chat_masked_url(QString::fromLatin1(c.text)), QString::fromLatin1(c.masked)) << c.text;
 }
 
 TEST_F(RemoteChatWindow, WithoutThePackageTheAlertSitsOnTheLaboratoryAndTheSwitchGoesOff)
