@@ -151,6 +151,8 @@ TEST_F(LoginGate, ABusinessSignInFetchesTheAccountsPicturesWithoutARestart)
     const QString library = configFolder() + "/VexilRazeStudio/resources/library/ocp_service_res/";
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(library + "svc-gate_service_watermark.png"); }, 30000))
         << log.toStdString();
+    // What the business go-live checks before it starts: the watermark and the outro.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(library + "svc-gate_service_outro.png"); }, 30000));
     QFile file(library + "svc-gate_service_watermark.png");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), watermark);
