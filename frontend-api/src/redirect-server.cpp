@@ -4,6 +4,7 @@
 
 #include "frontend-internal.h"
 
+#include <vex-frontend-paths.h>
 #include <vex-path.h>
 
 #include <QFile>
@@ -141,7 +142,8 @@ private:
             page = QStringLiteral("loginFail.html");
         }
         QString text = pageText(page);
-        text.replace(QStringLiteral("$(lang)"), QLocale().name().left(2));
+        // The page speaks the studio's language, not the system's.
+        text.replace(QStringLiteral("$(lang)"), vex_get_current_language_short_str());
         answer(socket, "200 OK", text.toUtf8());
         const QString address = addressText();
         const vex_http_server_callback callback = m_callback;

@@ -2,6 +2,7 @@
 
 #include <vex-frontend-masking.h>
 #include <vex-frontend-oauth.h>
+#include <vex-frontend-paths.h>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,20 @@ TEST_F(RedirectServerTest, TheCallbackGetsTheCodeAndALaterRequestIsRefused)
     const Curl again = curl({"http://" + address + "/oauth2/callback/google?code=again"});
     EXPECT_NE(again.exitCode, 0) << "the server is closed";
     EXPECT_EQ(seen.calls, 1);
+}
+
+// The answer page follows the studio's language, whatever the system's is.
+TEST_F(RedirectServerTest, ThePageSpeaksTheStudiosLanguage)
+{
+    const QLocale system = QLocale();
+    const QString studio = vex_get_current_language_short_str();
+    ASSERT_FALSE(studio.isEmpty());
+    QLocale::setDefault(QLocale(studio == QLatin1String("de") ? QLocale::French : QLocale::German));
+    QString address;
+    ASSERT_TRUE(vex_run_http_server("/cb", address, callback()));
+    const Curl reply = curl({"http://" + address + "/cb?code=x"});
+    QLocale::setDefault(system);
+    EXPECT_TRUE(reply.out.contains(QStringLiteral("<html lang=\"%1\">").arg(studio).toUtf8())) << reply.out.constData();
 }
 
 TEST_F(RedirectServerTest, WithoutACodeTheFailurePageIsServedAndTheServerCloses)

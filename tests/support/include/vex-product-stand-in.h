@@ -98,10 +98,10 @@ public:
 
     // The release the update check answers: version, package file name (its
     // bytes are served below packagePrefix()) and the checksum the reply gives
-    // (empty: the SHA-256 of the bytes; "none": no checksum key). updateType and
-    // the information pages are fixed: "NORMAL", "en" and "kr" pages.
+    // (empty: the SHA-256 of the bytes; "none": no checksum key), its updateType
+    // ("NORMAL" or "FORCE"); the information pages are fixed: "en" and "kr" pages.
     void offerRelease(const QString &version, const QString &fileName, const QByteArray &bytes,
-                      const QByteArray &checksum = {});
+                      const QByteArray &checksum = {}, const QString &updateType = QStringLiteral("NORMAL"));
     // The update check answers "no update" (the gateway's error code 2005, status 400).
     void offerNoUpdate();
     // The latest-release page the update check may fetch after "no update".
@@ -139,12 +139,14 @@ public:
     // service id, or whatever a test wants the client to refuse); the authorise route
     // of a plain id answers {"oauthAuthorizeUrl": authorizeUrl}; the token route
     // answers 200 {"access_token", "refresh_token", "expires_in"} for "code=ocp-code"
-    // and 400 for any other code.
+    // and 400 for any other code; the business join answers 200 with an account whose
+    // profile picture is "/ocp-profile.png" (not served unless offered) and a "ZEO_SES" cookie.
     void offerBusinessSignIn(const QString &serviceName, const QByteArray &idReply, const QString &authorizeUrl);
     // Paths as the client sends them (the name and id percent-encoded as one segment).
     static QByteArray businessServiceIdPath(const QString &serviceName);
     static QByteArray businessAuthorizePath(const QString &serviceId);
     static QByteArray businessTokenPath();
+    static QByteArray businessJoinPath();
     // The e-mail account's password change (PUT): 200 {"code":0} when the request
     // carries the "ZEO_SES" cookie and a JSON body with "oldPw" and "newPw", else 400
     // {"code":"1210"}; setChangePasswordReply answers every change with that reply.

@@ -26,6 +26,11 @@ QByteArray ProductStandIn::businessTokenPath()
     return "/vexil_pc/vexil-auth-api/oauth/partner/callback";
 }
 
+QByteArray ProductStandIn::businessJoinPath()
+{
+    return "/vexil_pc/vexil-auth-api/auth/ocp/v1/joinLogin";
+}
+
 QByteArray ProductStandIn::changePasswordPath()
 {
     return "/vexil_pc/vexil-auth-api/auth/email/v2/change/pw";
@@ -45,6 +50,15 @@ void ProductStandIn::offerBusinessSignIn(const QString &serviceName, const QByte
             return Reply::json(R"({"code":"1301","message":"invalid code"})", 400);
         return Reply::json(R"({"access_token":"ocp-access","refresh_token":"ocp-refresh","expires_in":3600})");
     });
+    const QJsonObject account{
+        {QStringLiteral("token"), QStringLiteral("ocp-session-token")},
+        {QStringLiteral("userCode"), QStringLiteral("U-ocp-1")},
+        {QStringLiteral("hashedUserCode"), QStringLiteral("H-ocp-1")},
+        {QStringLiteral("nickname"), serviceName},
+        {QStringLiteral("authType"), QStringLiteral("ocp")},
+        {QStringLiteral("profileThumbnailUrl"), m_server.baseUrl() + QStringLiteral("/ocp-profile.png")}};
+    m_server.route("POST", businessJoinPath(),
+                   Reply::json(QJsonDocument(account).toJson()).header("Set-Cookie", "ZEO_SES=ocp-ses; Path=/"));
 }
 
 void ProductStandIn::offerChangePassword()

@@ -223,12 +223,12 @@ QString ProductStandIn::packageUrl(const QString &fileName) const
 }
 
 void ProductStandIn::offerRelease(const QString &version, const QString &fileName, const QByteArray &bytes,
-                                  const QByteArray &checksum)
+                                  const QByteArray &checksum, const QString &updateType)
 {
     QJsonObject release{
         {QStringLiteral("version"), version},
         {QStringLiteral("fileUrl"), packageUrl(fileName)},
-        {QStringLiteral("updateType"), QStringLiteral("NORMAL")},
+        {QStringLiteral("updateType"), updateType},
         {QStringLiteral("updateInfoUrlList"),
          QJsonObject{{QStringLiteral("en"), m_server.baseUrl() + QStringLiteral("/notes/en")},
                      {QStringLiteral("kr"), m_server.baseUrl() + QStringLiteral("/notes/kr")}}},

@@ -184,6 +184,15 @@ TEST(StudioApiProbe, AModuleReachesEverySlotAndGetsTheMainWindowsAnswers)
     EXPECT_EQ(unhandledCalls(run.log()).join('\n').toStdString(), "") << "every call is carried out by the program";
     // The rows that open dialogs were answered as a user would answer them.
     EXPECT_FALSE(first.value("modals").toArray().isEmpty());
+    // The recording the probe started told the analytics service its encoders' codecs.
+    ASSERT_TRUE(services.waitForStatus("/vexilpc/license/codec", 2, 30000)) << run.log().right(8000).toStdString();
+    QStringList codecs;
+    for (const QJsonObject &record : services.statusRecords("/vexilpc/license/codec")) {
+        codecs << record.value("codec").toString();
+        EXPECT_EQ(record.value("encodeDecode").toString(), "encode");
+        EXPECT_TRUE(record.value("hw").isBool());
+    }
+    EXPECT_TRUE(codecs.contains("h264", Qt::CaseInsensitive)) << codecs.join(' ').toStdString();
 }
 
 namespace {
@@ -226,6 +235,7 @@ TEST(StudioApiProbe, TheSignOutRowsEndTheSignInAndRestartIntoTheLoginWindow)
     ASSERT_TRUE(run.waitForExit(120000)) << run.log().right(8000).toStdString();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(readReport(report).value("signedOut").toBool()) << "both rows returned";
+    EXPECT_TRUE(readReport(report).value("sponsorRemoved").toBool()) << "the sponsor source goes with the sign-in";
     QList<vex::test::RecordedRequest> signOuts;
     for (const vex::test::RecordedRequest &request : services.server().requests())
         if (request.path == signOutPath)
@@ -236,6 +246,7 @@ TEST(StudioApiProbe, TheSignOutRowsEndTheSignInAndRestartIntoTheLoginWindow)
     EXPECT_FALSE(QFileInfo::exists(userCache)) << "the stored sign-in is gone";
     const QString log = run.log();
     EXPECT_TRUE(log.contains("vexil logout/signout api success")) << log.right(8000).toStdString();
+    EXPECT_TRUE(log.contains("exist tavik sponsor source, and delete the undo queue."));
     EXPECT_EQ(unhandledCalls(log).join('\n').toStdString(), "");
 
     QDeadlineTimer restarted(120000);

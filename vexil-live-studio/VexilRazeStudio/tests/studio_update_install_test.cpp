@@ -179,6 +179,8 @@ TEST(StudioUpdateInstall, TheAcceptedUpdateIsInstalledAndItsPackageRemovedAtTheN
     ASSERT_TRUE(run.start({}));
     ASSERT_TRUE(waitForReport(report, "accepted")) << run.log().right(8000).toStdString();
     EXPECT_EQ(readReport(report).value("accepted").toObject().value("bundle").toString(), bundle);
+    EXPECT_TRUE(readReport(report).value("accepted").toObject().value("offer").toObject().value("atFirstShow").toBool())
+        << "the start's update state is offered at the first show";
     ASSERT_TRUE(run.waitForExit(120000)) << run.log().right(8000).toStdString();
 
     // The update run downloads and checks the package into the user's updates folder, ends,
@@ -208,4 +210,32 @@ TEST(StudioUpdateInstall, TheAcceptedUpdateIsInstalledAndItsPackageRemovedAtTheN
     const QStringList left = QDir(updates).entryList({QStringLiteral("*.app"), QStringLiteral("*.zip")},
                                                      QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_TRUE(left.isEmpty()) << updates.toStdString() << ": " << left.join(' ').toStdString();
+}
+
+// A mandatory release at the stand-in is offered as one at the main window's first show, with
+// no check asked for and before the polling interval.
+TEST(StudioUpdateInstall, AMandatoryUpdateIsOfferedAtTheFirstShow)
+{
+    ProductStandIn services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    services.offerRelease(QStringLiteral("9.0.1"), kPackage, QByteArray("package"), {}, QStringLiteral("FORCE"));
+    StudioRun::enableLocalLog();
+    QTemporaryDir scratch;
+    const QString report = scratch.filePath(QStringLiteral("report.json"));
+    StudioRun run;
+    run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
+    run.environment().insert("RIR_PLUGINS_PATH", VEX_UPDATE_PROBE_PLUGINS);
+    run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_UPDATE_PROBE_PLUGINS);
+    run.environment().insert("VEX_UPDATE_PROBE_REPORT", report);
+    run.environment().insert("VEX_UPDATE_PROBE_ONLY_OFFER", "1");
+    ASSERT_TRUE(run.start({}));
+    ASSERT_TRUE(waitForReport(report, "offered")) << run.log().right(8000).toStdString();
+    const QJsonObject offer = readReport(report).value("offered").toObject();
+    EXPECT_TRUE(offer.value("atFirstShow").toBool());
+    EXPECT_TRUE(offer.value("mandatory").toBool());
+    EXPECT_TRUE(run.log().contains("Get the update data of the launcher, m_updateForceUpdate is true"))
+        << run.log().right(8000).toStdString();
+    run.interrupt();
+    EXPECT_TRUE(run.waitForExit(60000));
 }

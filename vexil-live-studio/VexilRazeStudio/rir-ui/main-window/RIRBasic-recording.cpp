@@ -10,6 +10,7 @@
 #include <UIValidation.h>
 #include <VEXErrorHandler.h>
 #include <VEXMessageBox.h>
+#include <output-analytics.h>
 
 #include <vex-async.h>
 #include <vex-ui-modal.h>
@@ -49,8 +50,7 @@ bool destroyedCheck(const char *name)
 
 void recordRefused(const char *text, int code)
 {
-    // The platform manager's record statistics are not built: the refusal is logged.
-    VEX_LOG_INFO(MAIN_MENU_MODULE, "record statistics: %s (%d)", text, code);
+    vex_send_record_refusal(text, code);
 }
 
 } // namespace

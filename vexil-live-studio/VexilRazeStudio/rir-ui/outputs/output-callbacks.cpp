@@ -2,6 +2,7 @@
 // their analytics fields, the activity flags, the events forwarded by name to
 // the dual-output wrapper, and the active-output count of the main window.
 #include "VEXOutputHandler.h"
+#include "output-analytics.h"
 #include "outputs-log.h"
 #include "window-basic-main-outputs.h"
 
@@ -283,15 +284,47 @@ QVariantMap CodecAnalogRecord(const char *codec, const char *encoderId)
             {QStringLiteral("hw"), !software}};
 }
 
+namespace {
+CodecAnalogSender &codecAnalogSender()
+{
+    static CodecAnalogSender sender;
+    return sender;
+}
+
+RecordRefusalSender &recordRefusalSender()
+{
+    static RecordRefusalSender sender;
+    return sender;
+}
+} // namespace
+
+void vex_set_codec_analog_sender(const CodecAnalogSender &sender)
+{
+    codecAnalogSender() = sender;
+}
+
+void vex_set_record_refusal_sender(const RecordRefusalSender &sender)
+{
+    recordRefusalSender() = sender;
+}
+
+void vex_send_record_refusal(const char *reason, int code)
+{
+    OUTPUT_LOG_INFO("record statistics: %s (%d)", reason, code);
+    if (recordRefusalSender())
+        recordRefusalSender()(QString::fromUtf8(reason), code);
+}
+
 void sendCodecAnalog(rir_encoder_t *encoder)
 {
     const char *codec = encoder ? rir_encoder_get_codec(encoder) : nullptr;
     const char *id = encoder ? rir_encoder_get_id(encoder) : nullptr;
     if (!codec || !id)
         return;
-    // The platform manager's analytics sender is not built: the record is logged.
     const QVariantMap record = CodecAnalogRecord(codec, id);
     OUTPUT_LOG_INFO("codec usage: codec=%s hw=%d", codec, record.value(QStringLiteral("hw")).toBool() ? 1 : 0);
+    if (codecAnalogSender())
+        codecAnalogSender()(record);
 }
 
 void RIRStreamStarting(void *data, calldata_t *params)

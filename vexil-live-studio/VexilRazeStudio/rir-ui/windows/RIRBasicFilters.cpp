@@ -11,6 +11,7 @@
 #include <scene-dock-main.h>
 #include <source-list-host.h>
 #include <undo_stack.h>
+#include <vex-frontend-api.h>
 #include <vex-ui-css.h>
 
 #include <rir/base.h>
@@ -41,6 +42,9 @@ using vex::scenedock::Text;
 namespace host = vex::sourcelist;
 
 namespace {
+
+// The analytics kind of the filter-use record.
+constexpr int kFilterUseAnalog = 5;
 
 FilterWindowForms &productForms()
 {
@@ -976,6 +980,7 @@ void RIRBasicFilters::AddNewFilter(const char *type)
     }
     blog(LOG_INFO, "User added filter '%s' (%s) to source '%s'", name.c_str(), type, rir_source_get_name(source));
     rir_source_filter_add(source, filter.Get());
+    vex_send_analog(AnalogType(kFilterUseAnalog), {{QStringLiteral("filterType"), vex_get_analog_filter_id(type)}});
     RecordAddRemove(Text("Undo.Add").arg(QString::fromUtf8(name.c_str())), source, filter.Get(), true);
 }
 

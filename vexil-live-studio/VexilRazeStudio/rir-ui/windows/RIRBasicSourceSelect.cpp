@@ -485,8 +485,6 @@ bool RIRBasicSourceSelect::AddNew(QWidget *parent, const char *id, const char *n
     }
     const char *latest = rir_get_latest_input_type_id(id);
     RIRSource source(RIRSourceAutoRelease(rir_source_create(latest ? latest : id, name, nullptr, nullptr)));
-    if (strcmp(id, "vexil_tavik_sponsor") == 0)
-        blog(LOG_INFO, "add source: the sponsor source is not configured by a platform here");
     if (!source)
         return false;
 

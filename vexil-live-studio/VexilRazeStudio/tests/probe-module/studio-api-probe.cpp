@@ -444,10 +444,18 @@ void probe()
 // window (the restart it asks for is already under way).
 void signOut()
 {
+    // A game-streaming sponsor source in the scene: the sign-out takes it away.
+    rir_source_t *current = rir_frontend_get_current_scene();
+    rir_source_t *sponsor = rir_source_create("vexil_tavik_sponsor", "probe sponsor", nullptr, nullptr);
+    if (current && sponsor)
+        rir_scene_add(rir_scene_from_source(current), sponsor);
     g_report.insert("signingOut", true);
     writeReport();
     PRODUCT_ROW(vex_vexil_signout);
     PRODUCT_ROW(vex_vexil_change_over_login_view);
+    g_report.insert("sponsorRemoved", sponsor && rir_source_removed(sponsor));
+    rir_source_release(sponsor);
+    rir_source_release(current);
     g_report.insert("signedOut", true);
     writeReport();
     blog(LOG_INFO, "probe signed out");

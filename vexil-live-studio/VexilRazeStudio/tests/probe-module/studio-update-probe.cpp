@@ -1,7 +1,8 @@
 // A plug-in module for the update program test. In the first run it answers the offered
 // release's dialog "update now" as a user would; the run the update restarts downloads and
 // installs the package by itself; the installed program's run reports its bundle once its
-// main window was built. The JSON report is the
+// main window was built. With VEX_UPDATE_PROBE_ONLY_OFFER set it only reports the dialog it
+// found (at the first show or after the check, mandatory or not). The JSON report is the
 // file VEX_UPDATE_PROBE_REPORT names.
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
@@ -67,7 +68,15 @@ void acceptTheUpdate()
                 continue;
             answer->stop();
             QJsonObject report = readReport();
-            report.insert("accepted", QJsonObject{{"bundle", bundleDir()}});
+            auto *next = widget->findChild<QPushButton *>(QStringLiteral("nextUpdateBtn"));
+            const QJsonObject offer{{"atFirstShow", *ticks < 100}, {"mandatory", !next || !next->isVisible()}};
+            if (qEnvironmentVariableIsSet("VEX_UPDATE_PROBE_ONLY_OFFER")) {
+                // Only what was offered: the dialog stays for the program's end.
+                report.insert("offered", offer);
+                writeReport(report);
+                return;
+            }
+            report.insert("accepted", QJsonObject{{"bundle", bundleDir()}, {"offer", offer}});
             writeReport(report);
             QTest::mouseClick(now, Qt::LeftButton);
             return;

@@ -14,7 +14,10 @@
 #include <vex-frontend-api.h>
 #include <vex_channel_const.h>
 
+#include <VEXAction.h>
+
 #include <rir/rir-encoder.h>
+#include <rir/rir-source-info.h>
 #include <rir/rir-output.h>
 #include <rir/rir-service.h>
 #include <rir/rir-vertical.h>
@@ -25,6 +28,37 @@
 #include <QJsonObject>
 
 namespace {
+
+// The product's audio-visualiser icon code, the kind of the source record and the suffix
+// under which the properties view keeps a list's shown item.
+constexpr int kAudioVisualizerIconType = 0x38AF0000 + 7;
+constexpr int kSourceAnalogKind = 4;
+constexpr char kPropertyListSelectedKey[] = "_selected_name";
+
+struct VisualizerLook
+{
+    qint64 gravity = 0;
+    qint64 templateValue = 0;
+    QString templateName;
+    qint64 color = 0;
+};
+
+VisualizerLook visualizerLook(rir_data_t *settings)
+{
+    VisualizerLook look;
+    look.gravity = rir_data_get_int(settings, "gravity");
+    look.templateValue = rir_data_get_int(settings, "visualizer_template_list");
+    static const char *const names[] = {"Basic bar", "Fillet bar", "Linear bar", "Gradient bar"};
+    static const char *const colors[] = {"color", "color", "solid_color", "gradation_color"};
+    if (look.templateValue >= 0 && look.templateValue < 4) {
+        look.templateName = QString::fromLatin1(names[look.templateValue]);
+        look.color = rir_data_get_int(settings, colors[look.templateValue]);
+    } else {
+        look.templateName = QStringLiteral("Basic bar");
+        look.color = 16777215;
+    }
+    return look;
+}
 
 const QMap<int, const char *> &analogPaths()
 {
@@ -243,4 +277,54 @@ void VEXPlatformApi::sendCodecAnalog(const QVariantMap &fields) const
 void VEXPlatformApi::sendSceneTemplateAnalog(const QVariantMap &fields) const
 {
     uploadRecord(QString::fromLatin1(platform_api_constants::kSceneTemplatePath), fields);
+}
+
+void VEXPlatformApi::sendAnalogOnUserConfirm(RIRSource source, RIRData before, RIRData after)
+{
+    const char *id = source ? rir_source_get_id(source) : nullptr;
+    if (!id || !before || !after)
+        return;
+    const int icon = int(rir_source_get_icon_type(id));
+    if (icon == int(RIR_ICON_TYPE_CAMERA))
+        sendCameraDeviceAnalog(before, after);
+    else if (icon == kAudioVisualizerIconType)
+        sendAudioVisualizerAnalog(id, before, after);
+}
+
+void VEXPlatformApi::sendCameraDeviceAnalog(RIRData before, RIRData after) const
+{
+    const QString device = QString::fromUtf8(rir_data_get_string(after, "video_device_id"));
+    if (device.isEmpty() || device == QString::fromUtf8(rir_data_get_string(before, "video_device_id")))
+        return;
+    const QByteArray shownKey = QByteArray("video_device_id") + kPropertyListSelectedKey;
+    uploadRecord(QString::fromLatin1(platform_api_constants::kCameraDevicePath),
+                 {{QStringLiteral("device"), QString::fromUtf8(rir_data_get_string(after, shownKey.constData()))}});
+}
+
+void VEXPlatformApi::sendAudioVisualizerAnalog(const char *sourceId, RIRData before, RIRData after)
+{
+    if (!before || !after)
+        return;
+    const VisualizerLook old = visualizerLook(before);
+    const VisualizerLook now = visualizerLook(after);
+    QVariantMap detail;
+    if (now.templateValue != old.templateValue)
+        detail.insert(QStringLiteral("templateId"), now.templateName);
+    if (now.color != old.color)
+        detail.insert(QStringLiteral("colorCode"), now.color);
+    if (now.gravity != old.gravity)
+        detail.insert(QStringLiteral("bounceSpeed"), now.gravity);
+    if (detail.isEmpty())
+        return;
+    sendAnalog(AnalogType(kSourceAnalogKind), {{QStringLiteral("sourceType"), action::GetActionSourceID(sourceId)},
+                                               {QStringLiteral("item"), QString()},
+                                               {QStringLiteral("detail"), detail}});
+}
+
+void VEXPlatformApi::sendBgTemplateAnalog(RIRData before, RIRData after) const
+{
+    if (!before || !after)
+        return;
+    uploadRecord(QString::fromLatin1(platform_api_constants::kBgTemplatePath),
+                 {{QStringLiteral("virtualBgId"), QString::fromUtf8(rir_data_get_string(after, "item_id"))}});
 }

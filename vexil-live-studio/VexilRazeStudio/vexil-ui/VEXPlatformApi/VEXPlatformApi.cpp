@@ -11,6 +11,7 @@
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
+#include <output-analytics.h>
 
 #include <vex-performance.h>
 
@@ -258,6 +259,9 @@ void VEXPlatformApi::installGeneralTableHooks()
 {
     VEXGeneralFrontendAPI::setAnalogSender(
         [](AnalogType kind, const QVariantMap &fields) { VEXPlatformApi::instance()->sendAnalog(kind, fields); });
+    vex_set_codec_analog_sender([](const QVariantMap &record) { VEXPlatformApi::instance()->sendCodecAnalog(record); });
+    vex_set_record_refusal_sender(
+        [](const QString &reason, int code) { VEXPlatformApi::instance()->sendRecordAnalog(false, reason, code); });
     VEXGeneralFrontendAPI::setRtmpDestinationReader(
         [] { return VEXSyncServerManager::instance()->getRtmpDestinationList(); });
 }

@@ -17,6 +17,7 @@
 
 #include <rir-frontend-api.h>
 #include <rir/rir.h>
+#include <rir/rir.hpp>
 
 #include <QHash>
 #include <QJsonObject>
@@ -192,6 +193,12 @@ public:
     void createAnalogInfo(QVariantMap &record) const;
     void sendCodecAnalog(const QVariantMap &fields) const;
     void sendSceneTemplateAnalog(const QVariantMap &fields) const;
+    // The records of a source whose properties the user confirmed: the settings at the
+    // dialog's opening and at its confirmation.
+    void sendAnalogOnUserConfirm(RIRSource source, RIRData before, RIRData after);
+    void sendCameraDeviceAnalog(RIRData before, RIRData after) const;
+    void sendAudioVisualizerAnalog(const char *sourceId, RIRData before, RIRData after);
+    void sendBgTemplateAnalog(RIRData before, RIRData after) const;
     // Where records go (path, fields). initialize() installs the own
     // service's status API unless another one is installed; before that
     // records are dropped.

@@ -51,6 +51,9 @@ void VEXBasic::OnMainViewShow(bool isShow)
     if (m_firstShowPending) {
         m_firstShowPending = false;
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter OnMainViewShow(%d)", 1);
+        getLocalUpdateResult();
+        if (vex_get_app_exiting())
+            return;
         // What the start could not show before the frame was up.
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter ShowLoadSceneCollectionError");
         if (auto *collections = dynamic_cast<VEXSceneCollections *>(SceneCollections()))

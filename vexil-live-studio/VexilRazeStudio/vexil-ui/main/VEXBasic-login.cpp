@@ -5,6 +5,7 @@
 
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginMainView.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXNoticeView.h>
 #include <VEXSelectLoginPlatformView.h>
 #include <VEXSyncServerManager.h>
@@ -45,6 +46,7 @@ public:
 
 constexpr uint32_t kFromTypeRestart = 1;
 constexpr uint32_t kFromTypeUpdate = 3;
+constexpr int kB2BLoginAnalog = 9;
 
 } // namespace
 
@@ -59,6 +61,28 @@ bool VEXBasic::willshow()
     VEXLoginMainView::setNoticeRunner(&notices);
     VEXSelectLoginPlatformView::setLoginPolicy(&policy);
 
+    // Keys typed into the login window reach no hotkey.
+    auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance());
+    if (app)
+        app->DisableHotkeys();
+    const bool signedIn = runLoginGate();
+    if (app)
+        app->UpdateHotkeyFocusSetting(true);
+    if (!signedIn)
+        return false;
+    if (!GlobalVars::isLogined) {
+        // The start's batch ran before this sign-in, without an account: what it would
+        // have fetched for the account comes now.
+        VEXSyncServerManager::instance()->updateChatTagIcon();
+        VEXLoginDataHandler::instance()->initCustomChannelObj();
+        VEXLoginDataHandler::instance()->getVexilThumbnail({});
+        VEXSyncServerManager::instance()->updateSupportedPlatforms();
+    }
+    return true;
+}
+
+bool VEXBasic::runLoginGate()
+{
     const QStringList arguments = QCoreApplication::arguments();
     const std::optional<uint32_t> fromType = vex_cmdline_get_uint32_arg(arguments, QStringLiteral("--from-type="));
     const QString url = vex_cmdline_get_arg(arguments, QStringLiteral("--update-file-url=")).value_or(QString());
@@ -93,6 +117,8 @@ bool VEXBasic::willshow()
     login->show();
     loop.exec();
     VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "login window finished, signed in: %s", signedIn ? "yes" : "no");
+    if (signedIn)
+        logSignIn();
     return signedIn;
 }
 
@@ -104,6 +130,22 @@ void VEXBasic::CloseForSignal()
         return;
     }
     RIRBasic::CloseForSignal();
+}
+
+void VEXBasic::logSignIn()
+{
+    const QByteArray name = VEXLoginDataHandler::instance()->getLoginName().toUtf8();
+    const vex_log_fields_t fields{{"vexilLogin", name.constData()}};
+    VEX_LOGEX(VEX_LOG_LEVEL_INFO, LAUNCHER_LOGIN_MODULE, fields, "vexil login success name = %s", name.constData());
+    if (name != "ORBIN Cloud B2B")
+        return;
+    const VEXLoginUserInfo *user = VEXLoginUserInfo::getInstance();
+    const QString service = user->getOCPPlatformServiceName();
+    vex_send_analog(AnalogType(kB2BLoginAnalog), {{QStringLiteral("platform"), user->getLoginPlatformName()},
+                                                  {QStringLiteral("serviceName"), service}});
+    const QByteArray serviceName = service.toUtf8();
+    const vex_log_fields_t b2b{{"b2bServiceName", serviceName.constData()}};
+    VEX_LOGEX(VEX_LOG_LEVEL_INFO, LAUNCHER_LOGIN_MODULE, b2b, "b2b login success");
 }
 
 void VEXBasic::setUserIcon() const

@@ -8,6 +8,8 @@
 #include "vex-studio-app.h"
 
 #include <RIRApp.h>
+#include <VEXAlertView.h>
+#include <VEXLoginDataHandler.h>
 #include <VEXNoticeHandler.h>
 #include <VEXNoticeView.h>
 #include <global-vars.h>
@@ -115,13 +117,23 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
         },
         Qt::QueuedConnection);
 
+    bool accepted = false;
     if (offerUpdate) {
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "show update window.");
-        if (ShowUpdateView(parent) && QCoreApplication::instance()) {
+        accepted = ShowUpdateView(parent);
+        if (accepted && QCoreApplication::instance()) {
             vex_async_invoke(QCoreApplication::instance(), [self] {
+                // The download needs the start-up reply's package address.
+                VEXLoginDataHandler::instance()->isForceVexilAppUpdate();
                 if (self)
                     self->startDownloading(false);
             });
         }
+    }
+    if (!accepted && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
+        vex_async_invoke(QCoreApplication::instance(), [] {
+            VEXAlertView::warning(nullptr, QTStr("Alert.Title"), QTStr("Ocb2b.Living.Service.Disable"),
+                                  QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        });
     }
 }

@@ -1,4 +1,6 @@
 #include "VEXBasic.h"
+
+#include <VEXPlatformApi.h>
 #include "main-log.h"
 #include "VEXAction-properties.h"
 #include "VEXSourceAnalog.h"
@@ -49,6 +51,7 @@ void VEXBasic::sendPropertyAnalytics(RIRSource source, RIRData before, RIRData a
     if (!source || !before || !after)
         return;
     action::CheckPropertyAction(source, before, after, operationCode);
+    VEXPlatformApi::instance()->sendAnalogOnUserConfirm(source, before, after);
     sendVexilSourceAnalog(rir_source_get_id(source), before, after);
 }
 

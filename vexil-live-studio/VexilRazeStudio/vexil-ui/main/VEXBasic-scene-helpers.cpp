@@ -20,6 +20,7 @@
 #include <vex-frontend-lookup.h>
 
 #include <QActionGroup>
+#include <QDateTime>
 #include <QMetaEnum>
 
 namespace cfg = vex::config::main;
@@ -305,4 +306,19 @@ void VEXBasic::updateRecordEndUI()
         bar->OnRecordStatus(false);
     if (VEXSceneListView *dock = SceneDock())
         dock->OnRecordStatus(false);
+}
+
+int VEXBasic::getRecordDuration() const
+{
+    const VEXBasicStatusBar *bar = frameStatusBar(m_mainView);
+    return bar ? bar->getRecordDuration() : 0;
+}
+
+qint64 VEXBasic::getStartTimeStamp() const
+{
+    const VEXBasicStatusBar *bar = frameStatusBar(m_mainView);
+    // The bar counts the live's seconds; its start is that far back.
+    if (!bar || !m_liveIndicatorsOn)
+        return 0;
+    return QDateTime::currentSecsSinceEpoch() - bar->getStartTime();
 }

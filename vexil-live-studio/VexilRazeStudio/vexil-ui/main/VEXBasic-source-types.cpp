@@ -17,6 +17,8 @@
 
 #include <rir/rir-source-info.h>
 
+#include <cstring>
+
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -134,6 +136,76 @@ bool VEXBasic::bSuccessGetTavikSourceUrl(QWidget *parent)
         QDesktopServices::openUrl(QUrl(QStringLiteral("%1/%2/createProfit").arg(studio, channel)));
     }
     return false;
+}
+
+namespace {
+constexpr char kTavikSponsorId[] = "vexil_tavik_sponsor";
+
+// The sponsor sources of every scene and group, held while the caller works on them.
+QList<RIRSource> tavikSponsorSources()
+{
+    QList<RIRSource> found;
+    rir_enum_sources(
+        [](void *list, rir_source_t *source) {
+            const char *id = rir_source_get_unversioned_id(source);
+            if (id && strcmp(id, kTavikSponsorId) == 0)
+                static_cast<QList<RIRSource> *>(list)->append(RIRSource(source));
+            return true;
+        },
+        &found);
+    return found;
+}
+} // namespace
+
+void VEXBasic::removeTavikSponsorSource()
+{
+    const QList<RIRSource> sponsors = tavikSponsorSources();
+    for (const RIRSource &source : sponsors)
+        rir_source_remove(source);
+    if (sponsors.isEmpty())
+        return;
+    MAIN_LOG_INFO("exist tavik sponsor source, and delete the undo queue.");
+    UndoStack().clear();
+}
+
+void VEXBasic::setAllTavikSourceSetting(const QString &platformName)
+{
+    if (platformName != QLatin1String("TAVIK"))
+        return;
+    for (const RIRSource &source : tavikSponsorSources())
+        setTavikSponsorSourceSetting(source);
+}
+
+bool VEXBasic::setTavikSponsorSourceSetting(rir_source_t *source)
+{
+    if (!source) {
+        MAIN_LOG_WARN("Tavik source is empty");
+        return false;
+    }
+    VEXPlatformApi *platforms = VEXPlatformApi::instance();
+    VEXPlatformBase *platform = platforms ? platforms->getExistedPlatformByType(VEXServiceType::Tavik) : nullptr;
+    if (!platform) {
+        MAIN_LOG_WARN("Tavik Platform is empty");
+        return false;
+    }
+    const QVariantMap record = platform->getInitData();
+    const QVariant stored = record.value(channel_data::g_tavikExtraData);
+    const QJsonObject extra =
+        stored.typeId() == QMetaType::QVariantMap ? QJsonObject::fromVariantMap(stored.toMap()) : stored.toJsonObject();
+    RIRDataAutoRelease settings(rir_source_get_settings(source));
+    rir_data_set_string(settings, "channelId", record.value(channel_data::g_subChannelId).toString().toUtf8());
+    bool complete = true;
+    for (const char *key : {"chatDonationUrl", "videoDonationUrl", "missionDonationUrl"}) {
+        const QString url = extra.value(QLatin1String(key)).toString();
+        rir_data_set_string(settings, key, url.toUtf8());
+        complete = complete && !url.isEmpty();
+    }
+    if (!complete) {
+        MAIN_LOG_WARN("Tavik Platform DonationUrl is empty");
+        return false;
+    }
+    rir_source_update(source, settings);
+    return true;
 }
 
 void VEXBasic::productCollectionKeptLoaded(rir_data_t *kept)

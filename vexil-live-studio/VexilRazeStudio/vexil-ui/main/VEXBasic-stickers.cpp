@@ -9,6 +9,7 @@
 #include <GiphyDownloader.h>
 #include <RIRApp.h>
 #include <SourceTree.h>
+#include <VEXAction.h>
 #include <VEXGiphyStickerView.h>
 #include "VEXMainView.h"
 #include <VEXVexilSticker.h>
@@ -37,6 +38,8 @@
 namespace {
 constexpr const char *kGiphyId = "vexil_sticker_source";
 constexpr const char *kReactionId = "vexil_sticker_reaction";
+// The analytics kind of the source record.
+constexpr int kSourceAnalogType = 4;
 constexpr uint32_t kMonitorByDefault = 0x800;
 
 bool isId(const char *id, const char *wanted)
@@ -338,6 +341,10 @@ void VEXBasic::AddGiphyStickerSource(const QString &file, const GiphyData &giphy
     if (!CreateSource(kGiphyId, source, nullptr))
         return;
     sourceOut = source;
+    action::SendActionToSylo(kGiphyId, "addEvent", kGiphyId);
+    action::SendActionLog(action::ActionInfo(QStringLiteral("button"), QStringLiteral("source"),
+                                             QStringLiteral("confirmed"), action::GetActionSourceID(kGiphyId)));
+    action::SendPropToSylo(kGiphyId, "stickerId", giphyData.originalUrl.toUtf8().constData());
     SetStickerSourceSetting(source, file, giphyData);
 
     AddedSource added{source.Get(), true};
@@ -368,15 +375,28 @@ bool VEXBasic::AddVEXILStickerSource(const StickerHandleResult &data, RIRSource 
     rir_data_set_string(priv, "portraitImage", data.portraitImage.toUtf8().constData());
     rir_data_set_string(priv, "resourceId", data.stickerData.id.toUtf8().constData());
     rir_data_set_string(priv, "resourceUrl", data.stickerData.resourceUrl.toUtf8().constData());
-    rir_data_set_string(priv, "category", "reaction");
+    const QByteArray category = data.stickerData.groupId.toUtf8();
+    const QByteArray resource = data.stickerData.id.toUtf8();
+    rir_data_set_string(priv, "category", category.constData());
     rir_data_set_int(priv, "version", data.stickerData.version);
     vex_source_set_private_data(source, settings);
 
+    const QString sourceType = action::GetActionSourceID(kReactionId);
+    action::SendActionToSylo(kReactionId, "addEvent", kReactionId);
+    action::SendActionLog(action::ActionInfo(QStringLiteral("button"), QStringLiteral("source"),
+                                             QStringLiteral("confirmed"), sourceType));
+    vex_send_analog(AnalogType(kSourceAnalogType),
+                    {{QStringLiteral("sourceType"), sourceType},
+                     {QStringLiteral("detail"), QVariantMap{{QStringLiteral("categoryId"), data.stickerData.groupId},
+                                                            {QStringLiteral("stickerId"), data.stickerData.id}}}});
     OnSourceCreated(kReactionId);
+    action::SendPropsToSylo(kReactionId, {{"stickerId", resource.toStdString()}, {"category", category.toStdString()}});
     rir_enter_graphics();
     rir_scene_atomic_update(scene, addStickerSourceFunc, source.Get());
     rir_leave_graphics();
     setMonitoringByDefault(source);
+    action::SendActionLog(action::ActionInfo(QStringLiteral("button"), QStringLiteral("VEXIL Sticker"),
+                                             QStringLiteral("confirmed"), data.stickerData.id));
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
+#include <VEXLoginDataHandler.h>
 #include <VEXNoticeView.h>
 #include <window-basic-main-outputs.h>
 
@@ -18,6 +19,7 @@
 #include <vex-frontend-api.h>
 #include <vex-mac-wrappers.h>
 #include <vex-path.h>
+#include <vex-performance.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -95,6 +97,25 @@ void VEXBasic::CheckAppUpdate(bool showAlert, bool latest)
                  m_updateInfoUrl.toUtf8().constData(), m_checkUpdateResult);
     CheckAppUpdateFinished(showAlert, error);
     m_updateCheckRunning = false;
+}
+
+void VEXBasic::getLocalUpdateResult()
+{
+    vex::performance::VEXFunctionStats stats(vex::performance::VEXStats::top(), "getLocalUpdateResult", __FILE__,
+                                             __LINE__, "");
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    m_checkUpdateResult = handler->getUpdateResult();
+    m_updateForceUpdate = handler->isForceVexilAppUpdate();
+    m_updateVersion = handler->getUpdateVersion();
+    m_updateFileUrl = handler->getInstallFileUrl();
+    m_updateInfoUrl = handler->getUpdateInfoUrl();
+    VEX_LOG_INFO(MAIN_UPDATE_MODULE,
+                 "Get the update data of the launcher, m_updateForceUpdate is %s , m_updateVersion is %s , "
+                 "m_updateFileUrl is %s , m_updateInfoUrl is %s , updateResult is %d",
+                 yesNo(m_updateForceUpdate), m_updateVersion.toUtf8().constData(), m_updateFileUrl.toUtf8().constData(),
+                 m_updateInfoUrl.toUtf8().constData(), m_checkUpdateResult);
+    if (!vex_get_app_exiting() && m_mainView)
+        m_mainView->setUpdateTipsStatus(m_checkUpdateResult == UpdateAvailable);
 }
 
 void VEXBasic::CheckAppUpdateFinished(bool showAlert, const VEXErrorHandler::RetData &error)

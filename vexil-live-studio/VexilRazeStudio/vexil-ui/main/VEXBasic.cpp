@@ -10,6 +10,7 @@
 #include "main-constants.h"
 
 #include <RIRApp.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXChatDialog.h>
 #include <VEXLaboratoryManage.h>
 #include <VEXLaunchWizardView.h>
@@ -30,6 +31,8 @@
 #include <vex-frontend-api.h>
 
 #include <QPointer>
+
+#include <cstring>
 
 namespace cfg = vex::config::main;
 
@@ -81,6 +84,11 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     initOutputStateReactions();
     vex_remove_old_update_packages();
     initSceneItemReactions();
+    VEXChannelDataAPI *channels = VEXChannelDataAPI::getInstance();
+    connect(channels, &VEXChannelDataAPI::channelRemovedForTavik, this, &VEXBasic::removeTavikSponsorSource,
+            Qt::QueuedConnection);
+    connect(channels, &VEXChannelDataAPI::channelRefreshEnd, this, &VEXBasic::setAllTavikSourceSetting,
+            Qt::QueuedConnection);
     VEXMainView::setResolutionGuideOpener([](QWidget *parent) {
         ResolutionGuidePage::setVisibleOfGuide(parent, {}, &ResolutionGuidePage::isAcceptToChangeResolution, true);
     });
@@ -234,4 +242,9 @@ QWidget *VEXBasic::createProductToolbar(QWidget *parent, rir_source_t *source)
 void VEXBasic::productSceneItemAdded(rir_sceneitem_t *item)
 {
     m_bgmHost->AddBgmItem(item);
+    // A new sponsor source takes the Tavik channel's id and donation pages.
+    rir_source_t *source = rir_sceneitem_get_source(item);
+    const char *id = source ? rir_source_get_unversioned_id(source) : nullptr;
+    if (id && strcmp(id, "vexil_tavik_sponsor") == 0)
+        setTavikSponsorSourceSetting(source);
 }

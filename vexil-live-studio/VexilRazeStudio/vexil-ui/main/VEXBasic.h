@@ -176,6 +176,11 @@ public:
     QPushButton *CreateSourcePopupMenuCustomWidget(const char *id, const QString &text, const QSize &iconSize) const;
     // True when the Tavik channel carries its three donation pages; otherwise says so over parent.
     static bool bSuccessGetTavikSourceUrl(QWidget *parent);
+    // The game-streaming sponsor sources: removed with the Tavik channel (and at sign-out), and
+    // given the channel's id and donation pages when its refresh ends or one is added.
+    void removeTavikSponsorSource();
+    void setAllTavikSourceSetting(const QString &platformName);
+    static bool setTavikSponsorSourceSetting(rir_source_t *source);
     static void replaceMenuActionWithWidgetAction(QMenu *menu, QAction *action, QWidgetAction *widgetAction);
     static void replaceMenuActionWithWidgetAction(QMenuBar *bar, QAction *action, QWidgetAction *widgetAction);
 
@@ -308,6 +313,9 @@ public:
     void updateRazeEndUI();
     void updateRecordStartUI();
     void updateRecordEndUI();
+    // The status bar's recording seconds, and the second the live began (0 without one).
+    int getRecordDuration() const;
+    qint64 getStartTimeStamp() const;
     // How often the live indicators were told a new state.
     int liveIndicatorUpdates() const { return m_liveIndicatorUpdates; }
 
@@ -316,6 +324,8 @@ public:
     enum UpdateCheckResult { UpdateAvailable = 1, UpdateNewest = 2, UpdateCheckFailed = 3, UpdateOtherAnswer = 4 };
     void CheckAppUpdate(bool showAlert, bool latest);
     void CheckAppUpdateFinished(bool showAlert, const VEXErrorHandler::RetData &error);
+    // Takes the update state of the start-up reply (waits for that reply when it is on its way).
+    void getLocalUpdateResult();
     int getUpdateResult() const { return m_checkUpdateResult; }
     bool isForceUpdate() const { return m_updateForceUpdate; }
     bool isAppUpadting() const { return m_appUpdating; }
@@ -488,6 +498,9 @@ protected:
     void productCollectionKeptSaving(rir_data_t *kept) override;
 
 private:
+    // The login window in its loop when the start needs one; true when the start goes on.
+    bool runLoginGate();
+    void logSignIn();
     QAction *createDetachAction(VEXDock *dock, QWidget *parent);
     QList<VEXDock *> fixedDocks() const;
     void connectHelpActions();

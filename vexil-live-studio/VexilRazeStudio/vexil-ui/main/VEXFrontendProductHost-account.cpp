@@ -86,8 +86,10 @@ void VEXFrontendProductHost::ChangeOverToLoginView()
         vex_remove_dir(stickers);
     VEXStickerDataHandler::ClearVexilStickerData();
     user->clearVexilLoginInfo();
-    if (basic)
+    if (basic) {
         basic->ClearService(QString());
+        basic->removeTavikSponsorSource();
+    }
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     store->clearAll();
     store->saveData();

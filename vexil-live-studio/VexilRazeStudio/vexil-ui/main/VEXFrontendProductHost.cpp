@@ -62,6 +62,16 @@ QString VEXFrontendProductHost::RecordState()
     return VEXBasic::getRecordStateString(VEXChannelDataAPI::getInstance()->currentReocrdState());
 }
 
+int VEXFrontendProductHost::RecordDuration()
+{
+    return basic ? basic->getRecordDuration() : 0;
+}
+
+qint64 VEXFrontendProductHost::StartTimeStamp()
+{
+    return basic ? basic->getStartTimeStamp() : 0;
+}
+
 void VEXFrontendProductHost::SingletonWakeup()
 {
     if (basic)

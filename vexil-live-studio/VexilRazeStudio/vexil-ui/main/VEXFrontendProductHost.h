@@ -21,6 +21,8 @@ public:
     bool SetSideWindowVisible(int windowId, bool visible) override;
     QString StreamState() override;
     QString RecordState() override;
+    int RecordDuration() override;
+    qint64 StartTimeStamp() override;
     void SingletonWakeup() override;
     void SideBarButtonClicked(int id) override;
     void SetBgmViewVisible(bool visible) override;

@@ -324,7 +324,14 @@ void LoginWithEmailView::clickOCB2BLogin()
             if (self)
                 emit self->getOCB2BAuthUrl(authUrl);
         },
-        [](int status, int) { LOGIN_PAGE_WARN("the business service lookup failed, status %d", status); });
+        [self](int status, int) {
+            // The account client has shown its alert; the button takes the next try.
+            LOGIN_PAGE_WARN("the business service lookup failed, status %d", status);
+            if (self && !vex_get_app_exiting())
+                self->m_loginBtn->blockSignals(false);
+        });
+    // One lookup at a time: further clicks and Return presses wait for its end.
+    m_loginBtn->blockSignals(true);
 }
 
 void LoginWithEmailView::loginRequest()

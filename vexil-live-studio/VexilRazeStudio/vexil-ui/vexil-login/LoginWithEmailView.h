@@ -1,7 +1,7 @@
 #pragma once
 // The e-mail login page of the login stack: e-mail and password, the forgot-password
 // link and the way back. In business mode the same field asks for a business
-// service's name (the name's lookup is not built yet and is refused plainly).
+// service's name, whose lookup leads to the service's browser sign-in.
 #include <QFrame>
 
 #include <VEXErrorHandler.h>

@@ -186,10 +186,14 @@ bool VEXLoginDataHandler::getOCPAccessToken(const QString &address)
                                m_tokenReplyObj = token;
                                const qint64 expiresAt = QDateTime::currentSecsSinceEpoch() +
                                                         token.value(QStringLiteral("expires_in")).toInt();
-                               VEXLoginUserInfo::getInstance()->updateOCB2BTokenInfo(
-                                   token.value(QStringLiteral("access_token")).toString(),
-                                   token.value(QStringLiteral("refresh_token")).toString(), expiresAt, QString());
-                               stored = true;
+                               const QString access = token.value(QStringLiteral("access_token")).toString();
+                               // A reply without a token, or a token that could not be kept, signs nobody in.
+                               stored = !access.isEmpty() &&
+                                        VEXLoginUserInfo::getInstance()->updateOCB2BTokenInfo(
+                                            access, token.value(QStringLiteral("refresh_token")).toString(), expiresAt,
+                                            QString());
+                               if (!stored)
+                                   VEX_LOG_INFO(LOGIN_PAGE_MODULE, "get ocp token failed.");
                                loop.quit();
                            })
                            .failResult([&loop, path](const vex::http::Reply &reply) {

@@ -19,7 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -27,6 +30,39 @@ constexpr char kPackageModule[] = "main/update";
 constexpr char kUnpackedApp[] = "VexilRazeStudio.app";
 constexpr char kFixedPackageName[] = "VexilRazeStudio-update.zip";
 constexpr int kPackageTimeoutMs = 30 * 60 * 1000;
+
+// Checks the package against the update record and unpacks it beside itself: nothing of a
+// package is unpacked before it matches. Runs on any thread.
+bool checkAndUnpack(const QString &package, const QByteArray &sha256, QString *app, QString *why)
+{
+    if (!vex_update_package_verify(package, sha256, *why))
+        return false;
+    const QString folder = QFileInfo(package).absolutePath();
+    *app = QDir(folder).filePath(QLatin1String(kUnpackedApp));
+    vex_remove_dir(*app);
+    if (!vex_unZipFile(folder, package, why))
+        return false;
+    if (!QFileInfo(*app).isDir()) {
+        *why = QStringLiteral("the package holds no %1").arg(QLatin1String(kUnpackedApp));
+        return false;
+    }
+    return true;
+}
+
+// The check and the unpacking on a worker of their own, so that the progress page stays live;
+// done runs on the main thread while the receiver lives.
+void checkAndUnpackOffMainThread(QObject *receiver, const QString &package, const QByteArray &sha256,
+                                 const std::function<void(bool ok, const QString &app, const QString &why)> &done)
+{
+    const vex::QObjectPtr<QObject> alive(receiver);
+    QThread *worker = QThread::create([alive, package, sha256, done] {
+        QString app, why;
+        const bool ok = checkAndUnpack(package, sha256, &app, &why);
+        vex_async_call(alive, [done, ok, app, why] { done(ok, app, why); });
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
 
 } // namespace
 
@@ -53,18 +89,9 @@ void VEXLoginDataHandler::updateDownloadFailed() const
 
 bool VEXLoginDataHandler::unpackPackage(const QString &package, const QByteArray &sha256, QString *why)
 {
-    // Nothing of a package is unpacked before it matches the update record.
-    if (!vex_update_package_verify(package, sha256, *why))
+    QString app;
+    if (!checkAndUnpack(package, sha256, &app, why))
         return false;
-    const QString folder = QFileInfo(package).absolutePath();
-    const QString app = QDir(folder).filePath(QLatin1String(kUnpackedApp));
-    vex_remove_dir(app);
-    if (!vex_unZipFile(folder, package, why))
-        return false;
-    if (!QFileInfo(app).isDir()) {
-        *why = QStringLiteral("the package holds no %1").arg(QLatin1String(kUnpackedApp));
-        return false;
-    }
     m_installPackagePath = app;
     m_verifiedPackage = package;
     m_installPackageSha256 = sha256;
@@ -108,16 +135,33 @@ void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progre
     // Bundles of other versions go; the one of this version is used again only with its matching package.
     vex_get_existed_downloaded_mac_app(folder, getUpdateVersion(), true);
     const QString target = QDir(folder).filePath(getFileNameFromUlr(url));
-    QString why;
     if (QFileInfo::exists(target)) {
-        if (unpackPackage(target, expected, &why)) {
-            VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloaded update install zip file is existed");
-            report(1, 1, VEXUpdateDownloadState::Ready);
-            return;
-        }
-        VEX_LOG_WARN(kPackageModule, "the package already there is not used: %s", qUtf8Printable(why));
-        QFile::remove(target);
+        const vex::QObjectPtr<VEXLoginDataHandler> self(this);
+        checkAndUnpackOffMainThread(
+            this, target, expected,
+            [self, report, url, gcc, target, expected](bool ok, const QString &app, const QString &why) {
+                VEXLoginDataHandler *handler = self.get();
+                if (ok) {
+                    handler->m_installPackagePath = app;
+                    handler->m_verifiedPackage = target;
+                    handler->m_installPackageSha256 = expected;
+                    VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloaded update install zip file is existed");
+                    report(1, 1, VEXUpdateDownloadState::Ready);
+                    return;
+                }
+                VEX_LOG_WARN(kPackageModule, "the package already there is not used: %s", qUtf8Printable(why));
+                QFile::remove(target);
+                handler->downloadPackage(report, url, gcc, target, expected);
+            });
+        return;
     }
+    downloadPackage(report, url, gcc, target, expected);
+}
+
+void VEXLoginDataHandler::downloadPackage(const DownloadProgress &report, const QString &url, const QString &gcc,
+                                          const QString &target, const QByteArray &expected)
+{
+    const QUrl address(url);
     const vex::QObjectPtr<VEXLoginDataHandler> self(this);
     const vex::QObjectPtr<QObject> app(QCoreApplication::instance());
     m_packageRequest =
@@ -154,19 +198,30 @@ void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progre
                     });
                     return;
                 }
-                QString why;
-                if (!handler->unpackPackage(target, expected, &why)) {
-                    VEX_LOG_ERROR(kPackageModule, "update package refused: %s", qUtf8Printable(why));
-                    vex_remove_dir(QDir(QFileInfo(target).absolutePath()).filePath(QLatin1String(kUnpackedApp)));
-                    QFile::remove(target);
-                    vex_async_call(app, self, [self, report] {
-                        self->updateDownloadFailed();
-                        report(1, 1, VEXUpdateDownloadState::Failed);
+                const qint64 received = reply.downloadedBytes();
+                const qint64 total = reply.downloadTotalBytes();
+                checkAndUnpackOffMainThread(
+                    handler, target, expected,
+                    [self, report, target, expected, received, total](bool ok, const QString &unpacked,
+                                                                      const QString &why) {
+                        if (vex_get_app_exiting())
+                            return;
+                        VEXLoginDataHandler *owner = self.get();
+                        if (!ok) {
+                            VEX_LOG_ERROR(kPackageModule, "update package refused: %s", qUtf8Printable(why));
+                            vex_remove_dir(
+                                QDir(QFileInfo(target).absolutePath()).filePath(QLatin1String(kUnpackedApp)));
+                            QFile::remove(target);
+                            owner->updateDownloadFailed();
+                            report(1, 1, VEXUpdateDownloadState::Failed);
+                            return;
+                        }
+                        owner->m_installPackagePath = unpacked;
+                        owner->m_verifiedPackage = target;
+                        owner->m_installPackageSha256 = expected;
+                        report(received, total, VEXUpdateDownloadState::Ready);
+                        VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: download install exe file success");
                     });
-                    return;
-                }
-                report(reply.downloadedBytes(), reply.downloadTotalBytes(), VEXUpdateDownloadState::Ready);
-                VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: download install exe file success");
             });
     vex::http::request(m_packageRequest);
 }

@@ -190,9 +190,12 @@ void VEXLoginDataHandler::requestPrivacy(const QString &url, const QJsonObject &
                                vex_async_invoke(guardedLoop.data(), [this, guardedLoop, resultFlag, account, replied] {
                                    if (!guardedLoop)
                                        return;
-                                   saveVexilUserInfo(account, QVariant::fromValue(replied));
-                                   LOGIN_LOG_INFO("get vexil user info success!");
-                                   *resultFlag = true;
+                                   // An account that is not on disk is no sign-in.
+                                   *resultFlag = saveVexilUserInfo(account, QVariant::fromValue(replied));
+                                   if (*resultFlag)
+                                       LOGIN_LOG_INFO("get vexil user info success!");
+                                   else
+                                       LOGIN_LOG_ERROR("vexil login failed: the account could not be stored");
                                    guardedLoop->quit();
                                });
                            })

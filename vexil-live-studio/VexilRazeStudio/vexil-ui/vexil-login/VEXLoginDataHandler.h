@@ -225,6 +225,9 @@ private:
     void ocpStepFailed(const char *line, int status, const QByteArray &body, QNetworkReply::NetworkError error,
                        const QString &path, const std::function<void(int, int)> &fail);
     bool unpackPackage(const QString &package, const QByteArray &sha256, QString *why);
+    // The package download; its check and unpacking run off the main thread.
+    void downloadPackage(const DownloadProgress &report, const QString &url, const QString &gcc, const QString &target,
+                         const QByteArray &expected);
 
     QJsonObject m_OCB2BServiceConfigObj;
     vex::AsyncResult<VEXAppUpdateResult> m_updateResult;

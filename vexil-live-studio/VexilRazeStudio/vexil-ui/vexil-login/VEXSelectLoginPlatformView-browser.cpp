@@ -264,9 +264,14 @@ void VEXSelectLoginPlatformView::startAppleLogin(const Completion &completion, Q
 void VEXSelectLoginPlatformView::appleCallbackReceived(const QString &address)
 {
     const QUrlQuery query{QUrl(address)};
+    // The gateway may leave the state out of its callback; one it sends must be this sign-in's.
+    const bool stateSent = query.hasQueryItem(QStringLiteral("state"));
     const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    if (!m_appleCompletion || m_appleState.isEmpty() || state != m_appleState) {
-        LOGIN_PAGE_WARN("an Apple callback without a matching sign-in is ignored");
+    if (!m_appleCompletion || m_appleState.isEmpty() || (stateSent && state != m_appleState)) {
+        LOGIN_PAGE_WARN("an Apple callback without a matching sign-in is refused");
+        if (m_appleCompletion)
+            VEXAlertView::warning(this, tr("Alert.Title"), tr("login.apple.callback.refused"), QDialogButtonBox::Ok,
+                                  QDialogButtonBox::Ok);
         return;
     }
     const Completion completion = m_appleCompletion;

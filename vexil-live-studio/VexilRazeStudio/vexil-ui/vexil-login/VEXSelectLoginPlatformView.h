@@ -4,8 +4,8 @@
 // button and the sign-up link. Facebook, Twitch, ORBIN and LINE sign in through an
 // embedded browser; Google through the system browser and a loopback callback; Apple
 // through the system browser and the application's custom scheme. A success closes
-// the dialog above the login stack with Accepted. The business platform's login asks for
-// the service's name in the e-mail page, then signs in through the embedded browser.
+// the dialog above the login stack with Accepted. The business platform signs in
+// through its service's page in the embedded browser.
 #include <QJsonObject>
 #include <QList>
 #include <QPair>

@@ -7,6 +7,7 @@
 #include <FocusList.h>
 #include <RIRBasicFilters.h>
 #include <RIRQTDisplay.h>
+#include <VEXGeneralFrontendAPI.h>
 #include <VEXNameDialog.h>
 
 #include <vex-modal-answer.h>
@@ -147,9 +148,20 @@ TEST_F(FiltersWindow, AddOrderDisableAndRemoveFiltersWithThePreviewFollowing)
         5000));
     ASSERT_TRUE(previewtest::WaitForPixel(display, centre, qRgb(255, 255, 255)));
 
+    // The general table carries the filter-use record to the product's analytics sender.
+    InitializeGeneralAPIInterface();
+    QList<QPair<int, QVariantMap>> records;
+    VEXGeneralFrontendAPI::setAnalogSender([&records](AnalogType kind, const QVariantMap &fields) {
+        records.append({int(kind), fields});
+    });
     AddThroughMenu(window, QStringLiteral("Color Correction"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui->effectFilters->count() == 1; }));
     EXPECT_EQ(FilterNames(source), (std::vector<std::string>{"Color Correction"}));
+    VEXGeneralFrontendAPI::setAnalogSender({});
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records.first().first, 5);
+    const char *added = rir_source_get_id(window->FilterAtRow(0, false));
+    EXPECT_EQ(records.first().second, (QVariantMap{{"filterType", vex_get_analog_filter_id(added)}}));
     EXPECT_EQ(ui->effectFilters->currentRow(), 0);
     EXPECT_TRUE(ui->removeEffectFilter->isEnabled());
     ASSERT_NE(window->PropertiesView(), nullptr);

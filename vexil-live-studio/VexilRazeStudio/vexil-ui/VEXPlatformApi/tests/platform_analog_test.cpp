@@ -163,6 +163,36 @@ TEST_F(PlatformAnalog, TheEndReasonIsWordedByWhoEndedTheBroadcast)
     }
 }
 
+// A confirmed camera sends its device only when it changed; a confirmed audio visualiser sends
+// a source record with only what changed.
+TEST_F(PlatformAnalog, ConfirmedPropertiesSendWhatTheUserChanged)
+{
+    const auto data = [](const char *json) { return RIRDataAutoRelease(rir_data_create_from_json(json)); };
+    RIRDataAutoRelease same = data(R"({"video_device_id":"cam-1"})");
+    RIRDataAutoRelease other = data(R"({"video_device_id":"cam-2","video_device_id_selected_name":"Desk Camera"})");
+    api->sendCameraDeviceAnalog(RIRData(same.Get()), RIRData(same.Get()));
+    EXPECT_TRUE(sent.isEmpty()) << "the same device sends nothing";
+    api->sendCameraDeviceAnalog(RIRData(same.Get()), RIRData(other.Get()));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().first, "/vexilpc/widget/cameradevice");
+    EXPECT_EQ(sent.first().second, (QVariantMap{{"device", "Desk Camera"}}));
+
+    sent.clear();
+    RIRDataAutoRelease basic = data(R"({"gravity":3,"visualizer_template_list":0,"color":255})");
+    RIRDataAutoRelease gradient =
+        data(R"({"gravity":3,"visualizer_template_list":3,"color":255,"gradation_color":65280})");
+    api->sendAudioVisualizerAnalog("vexil_audio_visualizer_source", RIRData(basic.Get()), RIRData(basic.Get()));
+    EXPECT_TRUE(sent.isEmpty()) << "nothing changed";
+    api->sendAudioVisualizerAnalog("vexil_audio_visualizer_source", RIRData(basic.Get()), RIRData(gradient.Get()));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first().first, "/vexilpc/source");
+    const QVariantMap detail = sent.first().second.value("detail").toMap();
+    EXPECT_EQ(detail.value("templateId").toString(), "Gradient bar");
+    EXPECT_EQ(detail.value("colorCode").toLongLong(), 65280);
+    EXPECT_FALSE(detail.contains("bounceSpeed"));
+    EXPECT_EQ(sent.first().second.value("item").toString(), "");
+}
+
 TEST_F(PlatformAnalog, ALiveRecordReachesTheOwnServicesStatusApi)
 {
     ProductStandIn services;

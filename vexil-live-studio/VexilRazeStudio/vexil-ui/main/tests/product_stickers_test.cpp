@@ -6,6 +6,7 @@
 #include "product-window-fixture.h"
 
 #include <GiphyDownloader.h>
+#include <VEXGeneralFrontendAPI.h>
 #include <MovieLabel.h>
 #include <NoDataPage.h>
 #include <ScrollAreaWithNoDataTip.h>
@@ -390,8 +391,19 @@ TEST_F(ProductStickers, ReactionStickersFitIntoTheCanvasAndSurviveUndoAndReload)
         sticker.portraitVideo = sticker.landscapeVideo;
         sticker.success = true;
         sticker.stickerData.id = QStringLiteral("r-%1").arg(c.width);
+        sticker.stickerData.groupId = QStringLiteral("greetings");
         sticker.stickerData.version = 3;
+        QList<QVariantMap> records;
+        InitializeGeneralAPIInterface();
+        VEXGeneralFrontendAPI::setAnalogSender([&records](AnalogType kind, const QVariantMap &fields) {
+            if (int(kind) == 4)
+                records.append(fields);
+        });
         basic->OnVEXILStickerApplied(sticker);
+        VEXGeneralFrontendAPI::setAnalogSender({});
+        ASSERT_EQ(records.size(), 1) << "the source record of the added sticker";
+        EXPECT_EQ(records.first().value("detail").toMap(),
+                  (QVariantMap{{"categoryId", "greetings"}, {"stickerId", sticker.stickerData.id}}));
         rir_sceneitem_t *item = rir_scene_find_source(currentScene(), c.name);
         ASSERT_NE(item, nullptr);
         rir_transform_info info{};
@@ -403,7 +415,7 @@ TEST_F(ProductStickers, ReactionStickersFitIntoTheCanvasAndSurviveUndoAndReload)
         RIRSourceAutoRelease source = rir_get_source_by_name(c.name);
         RIRDataAutoRelease priv = rir_source_get_private_settings(source);
         EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "resourceId")), sticker.stickerData.id);
-        EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "category")), "reaction");
+        EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "category")), "greetings");
         EXPECT_EQ(rir_data_get_int(priv, "version"), 3);
         RIRDataAutoRelease settings = rir_source_get_settings(source);
         EXPECT_TRUE(rir_data_get_bool(settings, "loop"));

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QDesktopServices>
 #include <QDir>
@@ -644,6 +645,39 @@ TEST_F(ProductWindow, ClosingAsksOnlyWhileAnOutputRuns)
 
 // Quitting while a real recording runs asks first: a refusal leaves it
 // running; an agreement stops it, finishes its file and saves the collection.
+// The frontend API's record duration and live start time come from the status bar while
+// recording and live, and are 0 otherwise.
+TEST_F(ProductWindow, TheRecordDurationAndTheLiveStartAreAnsweredWhileRecordingAndLive)
+{
+    // The frame's status bar, as the start sequence attaches it.
+    if (!frame->statusBar())
+        frame->attachStatusBar(basic);
+    EXPECT_EQ(vex_get_record_duration(), 0);
+    EXPECT_EQ(vex_get_raze_start_time(), 0);
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 30000));
+    basic->updateRecordStartUI();
+    ASSERT_TRUE(QTest::qWaitFor([] { return vex_get_record_duration() >= 2; }, 10000))
+        << "the recording's seconds: " << vex_get_record_duration();
+
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    basic->updateRazeStartUI();
+    QTest::qWait(100); // the bar takes its state on the next turn
+    const qint64 started = vex_get_raze_start_time();
+    EXPECT_GE(started, before - 1);
+    EXPECT_LE(started, QDateTime::currentSecsSinceEpoch());
+    QTest::qWait(1200);
+    EXPECT_LE(std::abs(vex_get_raze_start_time() - started), 1) << "the start stays while the live goes on";
+    basic->updateRazeEndUI();
+    EXPECT_EQ(vex_get_raze_start_time(), 0);
+
+    basic->StopRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    basic->updateRecordEndUI();
+    EXPECT_TRUE(QTest::qWaitFor([] { return vex_get_record_duration() == 0; }, 5000));
+}
+
 TEST_F(ProductWindow, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
 {
     VEXOutputHandler &outputs = basic->OutputHandler();

@@ -9,8 +9,10 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace vex::test;
 
@@ -19,7 +21,7 @@ namespace {
 const char kPackage[] = "VexilRazeStudio_2.0.3.280.zip";
 
 // A zip of "VexilRazeStudio.app" with one file, padded so that the download takes several reads.
-QByteArray packageZip()
+QByteArray packageZip(qsizetype paddingBytes = 300 * 1024)
 {
     QTemporaryDir folder;
     QDir().mkpath(folder.filePath("VexilRazeStudio.app/Contents"));
@@ -29,8 +31,9 @@ QByteArray packageZip()
     info.close();
     QFile padding(folder.filePath("VexilRazeStudio.app/Contents/payload.bin"));
     EXPECT_TRUE(padding.open(QIODevice::WriteOnly));
-    for (int i = 0; i < 300 * 1024; ++i)
-        padding.putChar(char(QRandomGenerator::global()->bounded(256)));
+    QList<quint32> noise((paddingBytes + 3) / 4);
+    QRandomGenerator::global()->fillRange(noise.data(), noise.size());
+    padding.write(reinterpret_cast<const char *>(noise.constData()), paddingBytes);
     padding.close();
     const QString zip = folder.filePath("package.zip");
     EXPECT_TRUE(vex_zipFile(zip, "VexilRazeStudio.app", folder.path()));
@@ -171,6 +174,33 @@ TEST_F(AccountPackage, StopGivesExactlyOneCancelledReportWithoutAnAlertAndTheNex
     services.server().route("GET", ProductStandIn::packagePrefix() + kPackage,
                             Reply::withStatus(200, zip).header("Content-Type", "application/octet-stream"));
     EXPECT_EQ(download().last().state, 1) << "a start after the stop is a normal start";
+}
+
+// The check and the unpacking of a large package leave the main thread free: its events run
+// while the unpacked bundle appears, before the ready report.
+TEST_F(AccountPackage, ALargePackageIsCheckedAndUnpackedWhileTheMainThreadRuns)
+{
+    AlertAnswers alerts;
+    offer(packageZip(48 * 1024 * 1024));
+    auto reports = std::make_shared<QList<Report>>();
+    bool seenUnpacking = false;
+    QTimer spin;
+    QObject::connect(&spin, &QTimer::timeout, [&] {
+        const bool ready = !reports->isEmpty() && reports->last().state == 1;
+        seenUnpacking = seenUnpacking || (!ready && QFileInfo::exists(unpacked()));
+    });
+    spin.start(0);
+    VEXLoginDataHandler::instance()->startDownloadNewPackage(
+        [reports](qint64 received, qint64 total, int state) {
+            reports->append({received, total, state});
+        },
+        services.packageUrl(kPackage), "KR");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports->isEmpty() && reports->last().state != 3; }, 120000));
+    spin.stop();
+    EXPECT_EQ(reports->last().state, 1);
+    EXPECT_TRUE(seenUnpacking) << "the main thread's events ran while the package was unpacked";
+    EXPECT_TRUE(QFile::exists(unpacked() + "/Contents/payload.bin"));
+    EXPECT_TRUE(alerts.texts().isEmpty());
 }
 
 TEST(AccountPackageName, TheFileNameIsThePlainLastSegmentElseAFixedOne)

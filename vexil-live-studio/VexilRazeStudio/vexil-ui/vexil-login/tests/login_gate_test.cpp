@@ -1,6 +1,7 @@
 // The login gate of the whole program: without a stored sign-in the login window shows
 // before the main window; quitting or closing it ends the program with no main window,
-// and an e-mail sign-in opens the main window and is what the next start reads.
+// and an e-mail sign-in opens the main window and is what the next start reads; a business
+// sign-in brings the account picture, the service's pictures and its channel record at once.
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 
@@ -14,8 +15,11 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using vex::test::ProductStandIn;
+using vex::test::RecordedRequest;
+using vex::test::Reply;
 using vex::test::StandInAccount;
 using vex::test::StudioRun;
 
@@ -25,6 +29,19 @@ QString cachePath()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config") +
            QStringLiteral("/VexilRazeStudio/user/cache");
+}
+
+QString configFolder()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+}
+
+int requestCount(ProductStandIn &services, const QByteArray &path)
+{
+    int count = 0;
+    for (const RecordedRequest &request : services.server().requests())
+        count += request.path == path ? 1 : 0;
+    return count;
 }
 
 class LoginGate : public testing::Test
@@ -127,4 +144,50 @@ TEST_F(LoginGate, AnEmailSignInOpensTheMainWindowAndTheNextStartSkipsTheLogin)
     EXPECT_FALSE(vex::test::readReport(report()).value("loginShown").toBool());
     again.interrupt();
     EXPECT_TRUE(again.waitForExit(60000));
+}
+
+// A business sign-in in the login window: without a restart the account picture, the
+// business service's configuration and pictures and its channel record are there, so
+// that a first business go-live finds its watermark.
+TEST_F(LoginGate, ABusinessSignInFetchesTheAccountsPicturesWithoutARestart)
+{
+    const QString base = services.server().baseUrl();
+    const QString callback = base + QString::fromLatin1(ProductStandIn::businessTokenPath());
+    services.offerBusinessSignIn(
+        "GateShop", "svc-gate",
+        base + "/ocp-authorize?redirect_uri=" + QString::fromLatin1(QUrl::toPercentEncoding(callback)));
+    services.server().route(
+        "GET", "/ocp-authorize",
+        Reply::withStatus(302, QByteArray()).header("Location", (callback + "?code=ocp-code&state=gate").toUtf8()));
+    services.offerPicture("/ocp-profile.png", QSize(300, 200));
+    const QByteArray watermark = ProductStandIn::pngOfSize(QSize(64, 32));
+    services.offerBusinessService("svc-gate", "Bye", ProductStandIn::pngOfSize(QSize(40, 40)), watermark);
+
+    StudioRun run;
+    run.environment().insert("VEX_LOGIN_PROBE_SERVICE", "GateShop");
+    ASSERT_TRUE(start(run, "business"));
+    ASSERT_TRUE(run.waitForLog("main window shown", 180000)) << run.log().toStdString();
+    const QString log = run.log();
+    EXPECT_TRUE(log.contains("login window finished, signed in: yes")) << log.toStdString();
+    EXPECT_TRUE(log.contains("vexil login success name = ORBIN Cloud B2B"));
+    EXPECT_TRUE(log.contains("b2b login success"));
+    // The picture and the configuration were asked for after the sign-in, in this run.
+    EXPECT_GT(requestCount(services, "/ocp-profile.png"), 0);
+    EXPECT_GT(requestCount(services, ProductStandIn::businessServicePath("svc-gate")), 0);
+    EXPECT_TRUE(run.waitForLog("get vexil user thubnail success.", 30000)) << log.toStdString();
+    const QString user = configFolder() + "/VexilRazeStudio/user/vexilThumbnail.png";
+    EXPECT_TRUE(QFile::exists(user));
+    const QString library = configFolder() + "/VexilRazeStudio/resources/library/ocp_service_res/";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(library + "svc-gate_service_watermark.png"); }, 30000))
+        << log.toStdString();
+    // What the business go-live checks before it starts: the watermark and the outro.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(library + "svc-gate_service_outro.png"); }, 30000));
+    QFile file(library + "svc-gate_service_watermark.png");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), watermark);
+    // The channel record names the service: the record was built after the sign-in.
+    const int signedInAt = log.indexOf("login window finished, signed in: yes");
+    EXPECT_GT(log.indexOf("custom channel data prepared", signedInAt), signedInAt) << log.toStdString();
+    run.interrupt();
+    EXPECT_TRUE(run.waitForExit(60000));
 }

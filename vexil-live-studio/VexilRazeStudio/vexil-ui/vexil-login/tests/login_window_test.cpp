@@ -176,6 +176,55 @@ TEST_F(LoginWindow, EmailSignInChecksTheAddressAlertsOnceAndSignsIn)
               (QJsonObject{{"email", "ann@example.com"}, {"password", "Secret-123"}}));
 }
 
+// Business mode: the service name leads to one lookup and one browser sign-in however often
+// the button is clicked or Return is pressed; a failed lookup alerts and the button works again.
+TEST_F(LoginWindow, BusinessModeLooksTheServiceUpOnceAndAFailureFreesTheButton)
+{
+    AlertAnswers alerts;
+    services.offerBusinessSignIn("MyShop", "svc-1", services.server().baseUrl() + "/ocp-authorize");
+    VEXKdalData::instance()->getKdalData(policyWithLogins({"ORBIN Cloud B2B"}));
+    VEXSelectLoginPlatformView::resetLoginParamInfo();
+    VEXLoginMainView *login = openLogin();
+    QPushButton *business = platformButton(login, "ORBIN Cloud B2B");
+    ASSERT_TRUE(business);
+    QTest::mouseClick(business, Qt::LeftButton);
+    auto *email = qobject_cast<LoginWithEmailView *>(currentLoginPage(login));
+    ASSERT_TRUE(email);
+    QSignalSpy browserSignIns(email, &LoginWithEmailView::getOCB2BAuthUrl);
+    QPushButton *button = email->loginButton();
+    typeInto(email->emailEdit(), "MyShop");
+    ASSERT_TRUE(button->isEnabled());
+    screenshot(login, "login-window-business-name");
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(button->signalsBlocked()) << "the lookup in flight blocks the button";
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClick(email->emailEdit(), Qt::Key_Return);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(browserSignIns.wait(20000));
+    QTest::qWait(300);
+    EXPECT_EQ(browserSignIns.size(), 1);
+    EXPECT_EQ(requestsTo(services.server(), ProductStandIn::businessServiceIdPath("MyShop")).size(), 1);
+    EXPECT_EQ(requestsTo(services.server(), ProductStandIn::businessAuthorizePath("svc-1")).size(), 1);
+
+    // An unknown service: one alert, and the button takes the next try.
+    services.server().route("GET", ProductStandIn::businessServiceIdPath("Gone1"),
+                            Reply::json(R"({"code":"1022"})", 404));
+    const int shownBefore = alerts.texts().size();
+    typeInto(email->emailEdit(), "Gone1");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return alerts.texts().size() > shownBefore && !button->signalsBlocked(); }, 20000));
+    EXPECT_EQ(alerts.texts().size(), shownBefore + 1);
+    EXPECT_EQ(requestsTo(services.server(), ProductStandIn::businessServiceIdPath("Gone1")).size(), 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return requestsTo(services.server(), ProductStandIn::businessServiceIdPath("Gone1")).size() == 2; },
+        20000));
+    EXPECT_EQ(browserSignIns.size(), 1);
+}
+
 TEST_F(LoginWindow, ThePasswordFieldShowsAndHidesItsText)
 {
     LoginPasswordLineEdit field;
@@ -650,6 +699,38 @@ TEST_F(LoginWindow, AppleTakesOnlyTheCallbackOfThePendingSignIn)
     vex_login_deliver_apple_callback("applesigninvexilpc://request_token?code=c4&state=" + second);
     QTest::qWait(200);
     EXPECT_EQ(requestsTo(services.server(), appleJoin).size(), 1);
+}
+
+// A gateway that leaves the state out of its callback still signs in; one whose state is another
+// sign-in's is refused, and the user is told.
+TEST_F(LoginWindow, AppleWithoutAStateSignsInAndARefusedCallbackIsTold)
+{
+    SystemBrowser browser;
+    AlertAnswers alerts;
+    const QByteArray appleJoin = "/vexil_pc/vexil-auth-api/auth/sns/joinLogin";
+    services.server().route("POST", appleJoin,
+                            Reply::json(R"({"token":"apple-token","userCode":"U-apple","hashedUserCode":"h"})")
+                                .header("Set-Cookie", "ZEO_SES=apple; Path=/"));
+    VEXLoginMainView *login = openLogin();
+    QSignalSpy finished(login, &QDialog::finished);
+    QPushButton *apple = platformButton(login, "Apple");
+    ASSERT_TRUE(apple);
+    QTest::mouseClick(apple, Qt::LeftButton);
+    ASSERT_TRUE(browser.waitForOpened());
+
+    vex_login_deliver_apple_callback("applesigninvexilpc://request_token?code=c5&state=foreign");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.texts().size() == 1; }, 5000));
+    EXPECT_EQ(alerts.texts().first(), text("VEXSelectLoginPlatformView", "login.apple.callback.refused"));
+    EXPECT_TRUE(requestsTo(services.server(), appleJoin).isEmpty());
+    EXPECT_TRUE(finished.isEmpty());
+
+    vex_login_deliver_apple_callback("applesigninvexilpc://request_token?code=c6");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 20000));
+    EXPECT_EQ(finished.first().first().toInt(), 1);
+    const QList<RecordedRequest> joins = requestsTo(services.server(), appleJoin);
+    ASSERT_EQ(joins.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(joins.first().body).object().value("snsCode").toString(), "c6");
+    EXPECT_EQ(alerts.texts().size(), 1);
 }
 
 TEST_F(LoginWindow, BackgroundPagePlaysTheIntroOnceThenTheLoop)

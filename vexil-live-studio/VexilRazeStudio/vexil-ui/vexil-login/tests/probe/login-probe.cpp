@@ -1,8 +1,9 @@
 // A plug-in module for the login gate's program test: it waits for the login window,
 // writes its picture and what it showed, then acts as the user the test asks for
 // (VEX_LOGIN_PROBE_ACTION): "quit" presses Ctrl+Q, "close" closes the window,
-// "email" signs in with VEX_LOGIN_PROBE_EMAIL and VEX_LOGIN_PROBE_PASSWORD, and
-// any other word leaves the window as it is (the test acts from outside).
+// "email" signs in with VEX_LOGIN_PROBE_EMAIL and VEX_LOGIN_PROBE_PASSWORD, "business" through
+// the business button with the service name VEX_LOGIN_PROBE_SERVICE, and any other word
+// leaves the window as it is (the test acts from outside).
 #include <rir/rir-module.h>
 
 #include <QApplication>
@@ -77,6 +78,16 @@ void act(QWidget *window)
         typeInto(window->findChild<QLineEdit *>(QStringLiteral("loginPasswordLineEdit")),
                  qEnvironmentVariable("VEX_LOGIN_PROBE_PASSWORD"));
         QTest::keyClick(window->findChild<QLineEdit *>(QStringLiteral("loginPasswordLineEdit")), Qt::Key_Return);
+    } else if (action == QLatin1String("business")) {
+        for (QPushButton *button : window->findChildren<QPushButton *>()) {
+            if (button->property("name").toString() == QLatin1String("ORBIN Cloud B2B") && button->isVisible()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                break;
+            }
+        }
+        auto *name = window->findChild<QLineEdit *>(QStringLiteral("loginEmailAddressLineEdit"));
+        typeInto(name, qEnvironmentVariable("VEX_LOGIN_PROBE_SERVICE"));
+        QTest::keyClick(name, Qt::Key_Return);
     }
     g_report.insert(QStringLiteral("acted"), action);
     writeReport();
