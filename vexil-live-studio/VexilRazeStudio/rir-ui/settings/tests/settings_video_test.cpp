@@ -482,4 +482,32 @@ TEST_F(VideoPage, TheAdvancedOutputTabsFollowTheCanvas)
     EXPECT_TRUE(verticalTrack->isHidden());
 }
 
+TEST_F(VideoPage, TheOutputPageRebuildsItsServiceRowsAfterTheDualOutputSwitch)
+{
+    open();
+    showPage(RIRBasicSettings::OutputPage);
+    auto *service = child<QComboBox>("service");
+    auto *server = child<QComboBox>("server");
+    ASSERT_TRUE(service && server);
+    ASSERT_TRUE(service->isEnabled()) << "without a channel the user names a server of their own";
+    ASSERT_GT(service->count(), 0);
+
+    // Two canvases stream through the channels only: the rows built before go stale.
+    showPage(RIRBasicSettings::VideoPage);
+    QTest::mouseClick(child<VEXCheckBox>("checkBoxDualOutput"), Qt::LeftButton);
+    ASSERT_TRUE(vex_is_dual_output_on());
+    showPage(RIRBasicSettings::OutputPage);
+    EXPECT_FALSE(service->isEnabled());
+    EXPECT_FALSE(server->isEnabled());
+    EXPECT_EQ(service->count(), 0) << "no entry that could be saved";
+    screenshot("output_service_rows_dual_output");
+
+    showPage(RIRBasicSettings::VideoPage);
+    QTest::mouseClick(child<VEXCheckBox>("checkBoxDualOutput"), Qt::LeftButton);
+    ASSERT_FALSE(vex_is_dual_output_on());
+    showPage(RIRBasicSettings::OutputPage);
+    EXPECT_TRUE(service->isEnabled());
+    EXPECT_GT(service->count(), 0);
+}
+
 } // namespace

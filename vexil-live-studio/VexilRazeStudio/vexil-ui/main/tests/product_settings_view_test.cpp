@@ -62,7 +62,9 @@ protected:
                 seen.page = dialog->currentPage();
                 auto *pages = dialog->findChild<QStackedWidget *>(QStringLiteral("settingsPages"));
                 seen.pageHost = pages && pages->currentWidget() ? pages->currentWidget()->objectName() : QString();
-                seen.advancedOutput = dialog->advancedOutputMode();
+                // The Output page's mode selector, as the user sees it.
+                auto *mode = dialog->findChild<QComboBox *>(QStringLiteral("outputMode"));
+                seen.advancedOutput = mode && mode->currentIndex() == 1;
                 seen.outputLocks = basic->disableOutputsRef;
                 seen.parentIsWindow = dialog->parentWidget() == basic;
                 seen.secondRequest = basic->showSettingView(QStringLiteral("Video"), QString());
