@@ -192,9 +192,9 @@ void RIRBasicSettings::ResetStreamEncoders()
         const char *output = nullptr;
         rir_enum_output_types_with_protocol(protocol.toUtf8().constData(), &output, returnFirstId);
         if (!output) {
-            SETTINGS_LOG_WARN("output is null, protocol is %s", qUtf8Printable(protocol));
+            SETTINGS_LOG_OUTPUT_ERROR("output is null, protocol is %s", qUtf8Printable(protocol));
             if (!rir_enum_output_types(0, &output) || !output) {
-                SETTINGS_LOG_WARN("output 0 is still null");
+                SETTINGS_LOG_OUTPUT_ERROR("output 0 is still null");
                 output = "rtmp_output";
             }
         }
@@ -332,6 +332,7 @@ void RIRBasicSettings::LoadAdvOutputStreamingEncoderProperties()
     const QString encoder = configText(main->ProfileConfig(), "AdvOut", "Encoder");
     RIRPropertiesView *view = CreateEncoderPropertyView(encoder.toUtf8().constData(), "streamEncoder.json", false);
     placeStreamEncoderView(view);
+    connect(view, &RIRPropertiesView::Changed, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
     connect(view, &RIRPropertiesView::Changed, this, &RIRBasicSettings::AdvReplayBufferChanged);
     loadedStreamEncoderId = encoder;
     if (!SetComboByValue(f->advOutEncoder, encoder.toUtf8().constData())) {
@@ -341,6 +342,7 @@ void RIRBasicSettings::LoadAdvOutputStreamingEncoderProperties()
             f->advOutEncoder->setCurrentIndex(0);
         }
     }
+    UpdateStreamDelayEstimate();
 }
 
 void RIRBasicSettings::on_advOutEncoder_currentIndexChanged()
@@ -734,8 +736,10 @@ void RIRBasicSettings::initOutputAudioPage()
         HookWidget(bitrates[i], &QComboBox::currentIndexChanged, &RIRBasicSettings::OutputsChanged);
         HookWidget(names[i], &QLineEdit::textChanged, &RIRBasicSettings::OutputsChanged);
     }
-    for (QComboBox *combo : bitrates)
+    for (QComboBox *combo : bitrates) {
         connect(combo, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvReplayBufferChanged);
+        connect(combo, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
+    }
     LoadAdvOutputAudioSettings();
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_6, true);

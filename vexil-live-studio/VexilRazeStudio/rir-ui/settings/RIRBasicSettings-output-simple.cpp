@@ -176,6 +176,10 @@ void RIRBasicSettings::initOutputSimplePage()
     connect(f->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
             &RIRBasicSettings::SimpleReplayBufferChanged);
     connect(f->simpleRBSecMax, &QSpinBox::valueChanged, this, &RIRBasicSettings::SimpleReplayBufferChanged);
+    // The Advanced page's stream delay estimate follows the simple bitrates.
+    connect(f->simpleOutputVBitrate, &QSpinBox::valueChanged, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
+    connect(f->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
+            &RIRBasicSettings::UpdateStreamDelayEstimate);
 
     FillSimpleRecordingValues();
     ResetSimpleEncoders();

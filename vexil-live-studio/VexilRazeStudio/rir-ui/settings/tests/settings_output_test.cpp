@@ -291,6 +291,54 @@ TEST_F(OutputPage, TheReplayEstimateOfLargeBitratesAndLengthsStaysPositive)
         EXPECT_EQ(vex::settings::ReplayMemoryEstimateMB(row.video, row.audio, row.seconds), row.mib) << row.video;
 }
 
+// The Advanced page's stream delay estimate follows every rate the Output page edits, at once.
+TEST_F(OutputPage, TheStreamDelayEstimateFollowsEveryBitrateAsItIsEdited)
+{
+    writeFile(profileDir + QStringLiteral("/streamEncoder.json"), QByteArray(R"({"bitrate": 4000})"));
+    openWindow();
+    config_set_int(window->ProfileConfig(), "AdvOut", "TrackIndex", 1);
+    openDialog();
+    auto *pages = child<QListWidget>("listWidget");
+    pages->setCurrentRow(RIRBasicSettings::AdvancedPage);
+    child<QSpinBox>("streamDelaySec")->setValue(80);
+    auto *estimate = child<QLabel>("streamDelayInfo");
+    pages->setCurrentRow(RIRBasicSettings::OutputPage);
+    const auto shows = [&](const char *megabytes) {
+        return QTest::qWaitFor([&] { return estimate->text().endsWith(QLatin1String(megabytes)); }, 5000);
+    };
+
+    // Simple mode: (2500 + 160) kbit/s for 80 s.
+    child<QSpinBox>("simpleOutputVBitrate")->setValue(2500);
+    auto *audio = child<QComboBox>("simpleOutputABitrate");
+    audio->setCurrentIndex(audio->findText(QStringLiteral("160")));
+    ASSERT_EQ(audio->currentText(), QStringLiteral("160"));
+    EXPECT_TRUE(shows(" 26 MB")) << estimate->text().toStdString();
+    child<QSpinBox>("simpleOutputVBitrate")->setValue(5500);
+    EXPECT_TRUE(shows(" 56 MB")) << estimate->text().toStdString();
+
+    // Advanced mode: track 1's list, then the stream encoder's own bitrate.
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(2);
+    auto *track = child<QComboBox>("advOutTrack1Bitrate");
+    ASSERT_GE(track->findText(QStringLiteral("320")), 0);
+    track->setCurrentIndex(track->findText(QStringLiteral("320")));
+    EXPECT_TRUE(shows(" 43 MB")) << "(4000 + 320) kbit/s: " << estimate->text().toStdString();
+    showTab(0);
+    auto *view = child<QGroupBox>("advOutEncoderProps")->findChild<RIRPropertiesView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("bitrate") != nullptr; }, 5000));
+    QSpinBox *bitrate = nullptr;
+    for (QSpinBox *box : view->findChildren<QSpinBox *>()) {
+        if (box->value() == 4000)
+            bitrate = box;
+    }
+    ASSERT_TRUE(bitrate);
+    bitrate->setValue(6000);
+    EXPECT_TRUE(shows(" 63 MB")) << "(6000 + 320) kbit/s: " << estimate->text().toStdString();
+    screenshot("stream_delay_estimate");
+}
+
 TEST_F(OutputPage, TheGeneralReplayOptionsAreOfferedWhileAReplayBufferIsSetUp)
 {
     openWindow();
