@@ -201,8 +201,10 @@ bool RIRBasicSettings::SaveSettings()
     // Multitrack video, with the stream's other settings.
     if (!streamHost || streamHost->razeStatus() == 0)
         SaveMultitrackVideoSettings();
-    if (outputsChanged && !SaveOutputSettings())
+    if (outputsChanged && !SaveOutputSettings()) {
+        finishLanguageSave(false);
         return false;
+    }
     // Hotkeys page
     if (hotkeysChanged)
         SaveHotkeySettings();
@@ -220,8 +222,11 @@ bool RIRBasicSettings::SaveSettings()
     if (main && (videoChanged || advancedChanged))
         main->ResetVideo();
 
-    if (!writeConfigFiles())
+    if (!writeConfigFiles()) {
+        finishLanguageSave(false);
         return false;
+    }
+    finishLanguageSave(true);
 
     if (main)
         main->SaveProject();

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -537,6 +538,11 @@ private:
     // Locale code and name of the language in effect, as the list found it.
     QPair<QString, QString> loadedLanguage;
     int loadedLanguageIndex = -1;
+    // A saved language takes effect for the next start only once the files are written:
+    // the chosen code, and the stored value it replaced (none when nothing was stored).
+    std::optional<std::string> pendingLocale;
+    std::optional<std::string> replacedLanguage;
+    void finishLanguageSave(bool saved);
 
     // Hotkeys page: every listed hotkey with whether the front end made it.
     std::unique_ptr<Ui_SettingHotkeyPage> hotkeyPageUi;
