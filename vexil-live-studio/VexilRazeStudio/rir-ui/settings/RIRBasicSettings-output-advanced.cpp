@@ -690,8 +690,10 @@ void RIRBasicSettings::AdvOutRecCheckWarnings()
     } else {
         f->advRecTrackWidget->setCurrentWidget(f->flvTracks);
     }
-    if (format == QLatin1String("mp4") || format == QLatin1String("mov"))
+    const bool mp4 = format == QLatin1String("mp4") || format == QLatin1String("mov");
+    if (mp4)
         updateAlertMessage(Warning, f->advOutRecFormat, QTStr("OutputWarnings.MP4Recording"));
+    setAutoRemuxText(mp4);
     if (f->advOutRecEncoder->currentIndex() < 0 || f->advOutRecAEncoder->currentIndex() < 0)
         updateAlertMessage(Warning, f->advOutRecFormat, QTStr("OutputWarnings.CodecIncompatible"));
     updateAlertMessage();

@@ -409,8 +409,11 @@ void RIRBasicSettings::SimpleRecordingEncoderChanged()
         if (f->simpleOutRecEncoder->currentIndex() < 0 || f->simpleOutRecAEncoder->currentIndex() < 0)
             updateAlertMessage(Warning, f->simpleOutRecEncoder, QTStr("OutputWarnings.CodecIncompatible"));
     }
-    if (quality != QLatin1String("Lossless") && (format == QLatin1String("mp4") || format == QLatin1String("mov")))
+    const bool mp4 =
+        quality != QLatin1String("Lossless") && (format == QLatin1String("mp4") || format == QLatin1String("mov"));
+    if (mp4)
         updateAlertMessage(Warning, f->simpleOutRecFormat, QTStr("OutputWarnings.MP4Recording"));
+    setAutoRemuxText(mp4);
 
     if (quality == QLatin1String("Stream"))
         f->simpleRecTrackWidget->setCurrentWidget(f->simpleFlvTracks);

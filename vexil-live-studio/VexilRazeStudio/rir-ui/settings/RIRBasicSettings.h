@@ -276,6 +276,8 @@ public slots:
     void UpdateColorFormatSpaceWarning();
     void AdvancedChangedRestart();
     void UpdateStreamDelayEstimate();
+    // The auto-remux box's text, with the MP4 sentence while a recording page records MP4 or MOV.
+    void setAutoRemuxText(bool mp4Recording);
 
     // Restore Defaults
     void on_resetButton_clicked();

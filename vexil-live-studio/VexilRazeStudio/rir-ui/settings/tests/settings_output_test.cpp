@@ -339,6 +339,49 @@ TEST_F(OutputPage, TheStreamDelayEstimateFollowsEveryBitrateAsItIsEdited)
     screenshot("stream_delay_estimate");
 }
 
+// Both recording pages give the Advanced page's auto-remux box its MP4 sentence while they record MP4 or MOV.
+TEST_F(OutputPage, AnMp4OrMovRecordingAddsTheRemuxSentence)
+{
+    openWindow();
+    openDialog();
+    auto *pages = child<QListWidget>("listWidget");
+    pages->setCurrentRow(RIRBasicSettings::AdvancedPage);
+    auto *remux = child<VEXCheckBox>("autoRemux");
+    const QString plain = remux->text();
+    EXPECT_FALSE(plain.endsWith(QLatin1String("AutoRemux.MP4"))) << "an MKV recording: " << plain.toStdString();
+    pages->setCurrentRow(RIRBasicSettings::OutputPage);
+    struct Case
+    {
+        const char *list, *format;
+        bool sentence;
+    };
+    const Case cases[] = {
+        {"simpleOutRecFormat", "mp4", true}, {"simpleOutRecFormat", "mkv", false}, {"simpleOutRecFormat", "mov", true},
+        {"advOutRecFormat", "mov", true},    {"advOutRecFormat", "flv", false},    {"advOutRecFormat", "mp4", true},
+        {"advOutRecFormat", "mkv", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.format);
+        if (QLatin1String(c.list) == QLatin1String("advOutRecFormat") &&
+            child<QComboBox>("outputMode")->currentIndex() != 1) {
+            child<QComboBox>("outputMode")->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            showTab(1);
+        }
+        choose(c.list, c.format);
+        const QString text = remux->text();
+        if (c.sentence)
+            EXPECT_TRUE(text.startsWith(plain) &&
+                        text.endsWith(QLatin1String(" Basic.Settings.Advanced.AutoRemux.MP4")))
+                << text.toStdString();
+        else
+            EXPECT_EQ(text, plain);
+    }
+    choose("advOutRecFormat", "mov");
+    pages->setCurrentRow(RIRBasicSettings::AdvancedPage);
+    screenshot("auto_remux_mp4");
+}
+
 TEST_F(OutputPage, TheGeneralReplayOptionsAreOfferedWhileAReplayBufferIsSetUp)
 {
     openWindow();
