@@ -94,23 +94,16 @@ void addRescaleFilters(QComboBox *combo, QComboBox *resolution)
                      [combo, resolution] { resolution->setEnabled(combo->currentData().toInt() != 0); });
 }
 
-// The output sizes offered for rescaling: the base canvas and its usual downscales.
-void fillRescaleSizes(QComboBox *combo, config_t *config)
-{
-    const uint64_t cx = config ? config_get_uint(config, "Video", "BaseCX") : 0;
-    const uint64_t cy = config ? config_get_uint(config, "Video", "BaseCY") : 0;
-    combo->clear();
-    if (cx == 0 || cy == 0)
-        return;
-    for (double scale : {1.0, 1.25, 1.5, 5.0 / 3.0, 2.0, 2.25, 2.5, 3.0}) {
-        const int w = int(double(cx) / scale) & ~1;
-        const int h = int(double(cy) / scale) & ~1;
-        if (w >= 32 && h >= 32)
-            combo->addItem(QStringLiteral("%1x%2").arg(w).arg(h));
-    }
-}
-
 } // namespace
+
+void RIRBasicSettings::resetRescaleSizes(bool recording)
+{
+    config_t *config = main ? main->ProfileConfig() : nullptr;
+    const auto cx = uint32_t(config ? config_get_uint(config, "Video", "BaseCX") : 0);
+    const auto cy = uint32_t(config ? config_get_uint(config, "Video", "BaseCY") : 0);
+    if (cx && cy)
+        ResetDownscales(cx, cy, false, !recording, recording);
+}
 
 // ---- Streaming tab
 
@@ -137,7 +130,8 @@ void RIRBasicSettings::initOutputStreamPage()
                              f->advOutMultiTrack5, f->advOutMultiTrack6})
         HookWidget(box, &VEXCheckBox::toggled, &RIRBasicSettings::OutputsChanged);
     addRescaleFilters(f->advOutRescaleFilter, f->advOutRescale);
-    fillRescaleSizes(f->advOutRescale, main ? main->ProfileConfig() : nullptr);
+    // The Video page's downscales of the stored canvas.
+    resetRescaleSizes(false);
 
     ResetStreamEncoders();
     LoadAdvOutputStreamingSettings();
@@ -444,8 +438,7 @@ void RIRBasicSettings::initOutputRecordPage()
     f->advOutFFABitrate->setSuffix(QStringLiteral(" Kbps"));
 
     addRescaleFilters(f->advOutRecRescaleFilter, f->advOutRecRescale);
-    fillRescaleSizes(f->advOutRecRescale, main ? main->ProfileConfig() : nullptr);
-    fillRescaleSizes(f->advOutFFRescale, main ? main->ProfileConfig() : nullptr);
+    resetRescaleSizes(true);
     LoadRecordFormats();
     ResetRecordEncoders();
     LoadAdvOutputRecordingSettings();

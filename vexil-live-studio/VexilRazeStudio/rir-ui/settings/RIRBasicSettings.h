@@ -191,6 +191,8 @@ public:
     void LoadResolutionLists();
     void LoadVerticalResolutionLists();
     void ResetDownscales(uint32_t cx, uint32_t cy, bool updateOutput, bool updateStream, bool updateRecord);
+    // The advanced streaming (or recording) tab's rescale lists, from the stored canvas.
+    void resetRescaleSizes(bool recording);
     void RecalcOutputResPixels(const char *text);
     void RecalcResPixels(QLabel *label, const char *text);
     void LoadDownscaleFilters(bool horizontal);

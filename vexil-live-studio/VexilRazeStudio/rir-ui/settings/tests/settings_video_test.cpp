@@ -510,4 +510,21 @@ TEST_F(VideoPage, TheOutputPageRebuildsItsServiceRowsAfterTheDualOutputSwitch)
     EXPECT_GT(service->count(), 0);
 }
 
+TEST_F(VideoPage, TheAdvancedRescaleListsOfferTheElevenDownscalesOfTheOutputSize)
+{
+    open("BaseCX=1920\nBaseCY=1080\nOutputCX=1280\nOutputCY=720\n[Output]\nMode=Advanced\n"
+         "[AdvOut]\nRecType=Standard\n");
+    showPage(RIRBasicSettings::OutputPage);
+    const QStringList stream = items(child<QComboBox>("advOutRescale"));
+    ASSERT_EQ(stream.size(), 11) << stream.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(stream.first(), QStringLiteral("1280x720")) << "the output size, not the canvas";
+    EXPECT_EQ(stream.at(3), QStringLiteral("852x480"));
+    EXPECT_EQ(stream.last(), QStringLiteral("426x240"));
+    child<QTabWidget>("advOutTabs")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    for (const char *name : {"advOutRecRescale", "advOutFFRescale"})
+        EXPECT_EQ(items(child<QComboBox>(name)), stream) << name;
+    screenshot("output_rescale_sizes");
+}
+
 } // namespace
