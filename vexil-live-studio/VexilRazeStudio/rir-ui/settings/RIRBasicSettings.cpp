@@ -190,8 +190,8 @@ bool RIRBasicSettings::writeConfigFiles()
 
 bool RIRBasicSettings::SaveSettings()
 {
-    // The other pages' savers join here in their order: general, stream 1,
-    // outputs, audio, video, hotkeys, then accessibility, then advanced.
+    // The pages' savers in their order: general, stream 1, outputs, audio,
+    // video, hotkeys, then accessibility, then advanced.
     if (generalChanged)
         SaveGeneralSettings();
     // Output page: the stream service while nothing goes live, then the outputs.
@@ -205,14 +205,14 @@ bool RIRBasicSettings::SaveSettings()
         finishLanguageSave(false);
         return false;
     }
-    // Hotkeys page
-    if (hotkeysChanged)
-        SaveHotkeySettings();
     // Audio and Video pages.
     if (audioChanged)
         SaveAudioSettings();
     if (videoChanged)
         SaveVideoSettings();
+    // Hotkeys page
+    if (hotkeysChanged)
+        SaveHotkeySettings();
     if (a11yChanged)
         SaveA11ySettings();
     // Advanced page
