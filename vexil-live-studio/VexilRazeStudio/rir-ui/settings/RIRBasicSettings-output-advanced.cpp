@@ -1,6 +1,7 @@
 // The advanced output mode's four tabs: the stream encoders with their
 // settings form, the standard recording with its containers, tracks and
 // warnings, the six audio tracks and the replay buffer with its estimate.
+#include "ISettingsHost.h"
 #include "RIRBasicSettings-output-helpers.h"
 #include "RIRBasicSettings.h"
 #include <main-window-text.h>
@@ -289,7 +290,7 @@ void RIRBasicSettings::LoadAdvOutputStreamingSettings()
 }
 
 RIRPropertiesView *RIRBasicSettings::CreateEncoderPropertyView(const char *encoderId, const char *fileName,
-                                                               bool changed)
+                                                               bool changed, bool isStreamEncoder)
 {
     RIRDataAutoRelease settings = rir_encoder_defaults(encoderId);
     if (!settings)
@@ -301,9 +302,17 @@ RIRPropertiesView *RIRBasicSettings::CreateEncoderPropertyView(const char *encod
             rir_data_release(stored);
         }
     }
-    auto *view = new RIRPropertiesView(
-        RIRData(settings.Get()), encoderId,
-        [](void *type) { return rir_get_encoder_properties(static_cast<const char *>(type)); }, 0, true);
+    RIRPropertiesView *view = nullptr;
+    if (host)
+        view = host->createEncoderView(settings.Get(), encoderId, isStreamEncoder,
+                                       [dialog = QPointer<RIRBasicSettings>(this)](RIRPropertiesView *refreshed) {
+                                           if (dialog)
+                                               emit dialog->updateStreamEncoderPropsSize(refreshed);
+                                       });
+    if (!view)
+        view = new RIRPropertiesView(
+            RIRData(settings.Get()), encoderId,
+            [](void *type) { return rir_get_encoder_properties(static_cast<const char *>(type)); }, 0, true);
     view->setFrameShape(QFrame::NoFrame);
     view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     view->setProperty("changed", changed);
@@ -324,7 +333,8 @@ void RIRBasicSettings::LoadAdvOutputStreamingEncoderProperties()
     if (!f || !main)
         return;
     const QString encoder = configText(main->ProfileConfig(), "AdvOut", "Encoder");
-    RIRPropertiesView *view = CreateEncoderPropertyView(encoder.toUtf8().constData(), "streamEncoder.json", false);
+    RIRPropertiesView *view =
+        CreateEncoderPropertyView(encoder.toUtf8().constData(), "streamEncoder.json", false, true);
     placeStreamEncoderView(view);
     connect(view, &RIRPropertiesView::Changed, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
     connect(view, &RIRPropertiesView::Changed, this, &RIRBasicSettings::AdvReplayBufferChanged);
@@ -345,7 +355,7 @@ void RIRBasicSettings::on_advOutEncoder_currentIndexChanged()
     const QString id = CurrentData(f->advOutEncoder);
     if (!loading) {
         const char *file = id == loadedStreamEncoderId ? "streamEncoder.json" : nullptr;
-        placeStreamEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), file, true));
+        placeStreamEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), file, true, true));
     }
     AdvOutStreamEncoderCheckWarnings();
     f->advOutUseRescale->show();
@@ -570,7 +580,7 @@ void RIRBasicSettings::LoadAdvOutputRecordingEncoderProperties()
     const QString id = configText(main->ProfileConfig(), "AdvOut", "RecEncoder");
     placeRecordEncoderView(nullptr);
     if (id.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
-        placeRecordEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), "recordEncoder.json", false));
+        placeRecordEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), "recordEncoder.json", false, false));
     loadedRecordEncoderId = id;
     if (!SetComboByValue(f->advOutRecEncoder, id.toUtf8().constData())) {
         const uint32_t caps = rir_get_encoder_caps(id.toUtf8().constData());
@@ -597,7 +607,7 @@ void RIRBasicSettings::on_advOutRecEncoder_currentIndexChanged(int index)
     if (!loading) {
         const QString id = CurrentData(f->advOutRecEncoder);
         const char *file = id == loadedRecordEncoderId ? "recordEncoder.json" : nullptr;
-        placeRecordEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), file, true));
+        placeRecordEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), file, true, false));
     }
     f->advOutRecUseRescale->show();
     f->advOutRecEncoderProps->show();

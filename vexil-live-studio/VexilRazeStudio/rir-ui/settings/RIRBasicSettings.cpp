@@ -95,6 +95,8 @@ RIRBasicSettings::RIRBasicSettings(QWidget *parent, ISettingsHost *host_)
         ++main.data()->disableOutputsRef;
 
     ui->listWidget->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // An encoder form that refreshed its properties changes the Output page's labels.
+    connect(this, &RIRBasicSettings::updateStreamEncoderPropsSize, this, &RIRBasicSettings::alignOutputPageLabels);
     applyButton()->setEnabled(false);
     installEventFilter(new SettingsEventFilter(this));
     // Audio page: new and moved audio sources.

@@ -9,6 +9,7 @@
 
 #include <VEXDialogView.h>
 #include <ffmpeg-utils.h>
+#include <properties-view.hpp>
 
 #include <rir/rir-hotkey.h>
 #include <rir/rir.hpp>
@@ -124,6 +125,7 @@ public:
     // Gives every form label of the page one minimum width.
     static QList<QLabel *> getLabelsFromForm(const QFormLayout *form);
     void alignLabels(QWidget *page);
+    void alignOutputPageLabels();
 
     // Accessibility page (the colours the preview and the mixer take).
     void LoadA11ySettings(bool presetChanged = false);
@@ -295,6 +297,10 @@ public slots:
     void showNormalSetting(bool bVideoPage, bool bStreamPage);
     void showDualoutputSetting(bool bVideoPage, bool bStreamPage);
 
+signals:
+    // An encoder form of the Output page refreshed its properties.
+    void updateStreamEncoderPropsSize(RIRPropertiesView *view);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -454,7 +460,8 @@ private:
     void ResetStreamEncoders();
     void LoadAdvOutputStreamingSettings();
     void LoadAdvOutputStreamingEncoderProperties();
-    RIRPropertiesView *CreateEncoderPropertyView(const char *encoderId, const char *fileName, bool changed);
+    RIRPropertiesView *CreateEncoderPropertyView(const char *encoderId, const char *fileName, bool changed,
+                                                 bool isStreamEncoder);
     void placeStreamEncoderView(RIRPropertiesView *view);
     void placeRecordEncoderView(RIRPropertiesView *view);
     void ResetRecordEncoders();
