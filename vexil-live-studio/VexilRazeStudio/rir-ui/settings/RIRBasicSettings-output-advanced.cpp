@@ -798,7 +798,7 @@ void RIRBasicSettings::AdvAudioEncodersChanged()
     std::initializer_list<QComboBox *> lists = {f->advOutTrack1Bitrate, f->advOutTrack2Bitrate, f->advOutTrack3Bitrate,
                                                 f->advOutTrack4Bitrate, f->advOutTrack5Bitrate, f->advOutTrack6Bitrate};
     PopulateAdvancedBitrates(lists, streamEncoder.constData(), recordEncoder.constData());
-    if (!IsSurroundLayout(outputChannelLayout()))
+    if (!IsSurroundLayout(editedChannelLayout()))
         RestrictResetBitrates(lists, 320);
 }
 

@@ -526,7 +526,7 @@ void RIRBasicSettings::SimpleStreamAudioEncoderChanged()
 {
     Ui_SettingOutputSimplePage *f = simpleOutputPageUi.get();
     PopulateSimpleBitrates(f->simpleOutputABitrate, CurrentData(f->simpleOutStrAEncoder) == QLatin1String("opus"));
-    if (!IsSurroundLayout(outputChannelLayout()))
+    if (!IsSurroundLayout(editedChannelLayout()))
         RestrictResetBitrates({f->simpleOutputABitrate}, 320);
 }
 

@@ -478,6 +478,8 @@ private:
     void lockOutputWidgets();
     bool WriteJsonData(RIRPropertiesView *view, const char *file);
     QString outputChannelLayout() const;
+    // The Audio page's speaker layout while it is built (unsaved edits included), else the stored one.
+    QString editedChannelLayout() const;
     // A line of the output page shows while its widget's mode and tab do.
     bool outputAlertEligible(const QWidget *widget) const;
 

@@ -382,6 +382,44 @@ TEST_F(OutputPage, AnMp4OrMovRecordingAddsTheRemuxSentence)
     screenshot("auto_remux_mp4");
 }
 
+// An audio encoder change offers the bitrates of the Audio page's speaker layout before it is saved.
+TEST_F(OutputPage, AnAudioEncoderChangeFollowsTheUnsavedSpeakerLayout)
+{
+    openWindow();
+    openDialog();
+    const auto largest = [](QComboBox *list) {
+        int top = 0;
+        for (int i = 0; i < list->count(); ++i)
+            top = std::max(top, list->itemText(i).toInt());
+        return top;
+    };
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(1);
+    showTab(2);
+    auto *track = child<QComboBox>("advOutTrack1Bitrate");
+    ASSERT_LE(largest(track), 320) << "stereo: cut at 320";
+    auto *pages = child<QListWidget>("listWidget");
+    pages->setCurrentRow(RIRBasicSettings::AudioPage);
+    answerAlerts(QDialogButtonBox::Yes);
+    auto *layouts = child<QComboBox>("channelSetup");
+    layouts->setCurrentIndex(layouts->findText(QStringLiteral("5.1")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(layouts->currentText(), QStringLiteral("5.1"));
+    pages->setCurrentRow(RIRBasicSettings::OutputPage);
+    ASSERT_GT(largest(track), 320) << "the new layout's lists";
+
+    // Another recording audio encoder: the lists are rebuilt for the unsaved 5.1.
+    showTab(1);
+    auto *encoder = child<QComboBox>("advOutRecAEncoder");
+    ASSERT_GE(encoder->count(), 2);
+    encoder->setCurrentIndex(encoder->currentIndex() == 0 ? 1 : 0);
+    QCoreApplication::processEvents();
+    showTab(2);
+    EXPECT_GT(largest(track), 320) << "5.1 is not cut";
+    screenshot("audio_bitrates_surround");
+}
+
 TEST_F(OutputPage, TheGeneralReplayOptionsAreOfferedWhileAReplayBufferIsSetUp)
 {
     openWindow();
