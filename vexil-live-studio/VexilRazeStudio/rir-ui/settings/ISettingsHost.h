@@ -11,6 +11,8 @@
 class QObject;
 class QLineEdit;
 class QWidget;
+class RIRPropertiesView;
+struct rir_data;
 
 class ISettingsHost
 {
@@ -47,6 +49,15 @@ public:
     // Video page: switches dual output at once; false when the window refuses
     // (it has then told the user why). Without a window nothing switches.
     virtual bool setDualOutputEnabled(bool enabled) { return false; }
+
+    // Output page: the product's form for an encoder's settings (edited in place; the stream
+    // encoder's form adds the product's notes), which calls refreshed after each refresh of its
+    // properties. Null: the dialog makes the plain form.
+    virtual RIRPropertiesView *createEncoderView(rir_data *settings, const char *encoderId, bool streamEncoder,
+                                                 std::function<void(RIRPropertiesView *view)> refreshed)
+    {
+        return nullptr;
+    }
     // Calls switched on context's thread whenever dual output is switched,
     // from the dialog or elsewhere; the connection ends with context.
     virtual QMetaObject::Connection connectDualOutputSwitched(QObject *context, std::function<void(bool on)> switched)

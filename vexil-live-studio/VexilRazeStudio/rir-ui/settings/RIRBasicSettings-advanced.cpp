@@ -206,7 +206,7 @@ void RIRBasicSettings::initAdvancedPage()
 
     page->streamDelayEnable->setAccessibleName(QTStr("Basic.Settings.Advanced.StreamDelay"));
     page->reconnectEnable->setAccessibleName(QTStr("Basic.Settings.Output.Reconnect"));
-    page->autoRemux->setText(QTStr("Basic.Settings.Advanced.AutoRemux").arg(QStringLiteral("mp4")));
+    setAutoRemuxText(false);
     UpdateAdvNetworkGroup();
     alignLabels(ui->advancedPage);
     vex_scroll_area_clips_to_bounds(page->scrollArea, true);
@@ -413,6 +413,16 @@ QString RIRBasicSettings::streamProtocol() const
     rir_service_t *service = main ? main->GetService() : nullptr;
     const char *protocol = service ? rir_service_get_protocol(service) : nullptr;
     return QString::fromUtf8(protocol ? protocol : "");
+}
+
+void RIRBasicSettings::setAutoRemuxText(bool mp4Recording)
+{
+    if (!advancedPageUi)
+        return;
+    QString text = QTStr("Basic.Settings.Advanced.AutoRemux").arg(QStringLiteral("mp4"));
+    if (mp4Recording)
+        text += QLatin1Char(' ') + QTStr("Basic.Settings.Advanced.AutoRemux.MP4");
+    advancedPageUi->autoRemux->setText(text);
 }
 
 void RIRBasicSettings::UpdateStreamDelayEstimate()

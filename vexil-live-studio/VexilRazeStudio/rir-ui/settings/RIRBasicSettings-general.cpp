@@ -268,8 +268,14 @@ void RIRBasicSettings::SaveGeneralSettings()
 
     if (changed(page->language)) {
         const QByteArray code = page->language->currentData().toString().toUtf8();
+        if (!pendingLocale) {
+            const char *stored = config_has_user_value(global, kGeneral, "Language")
+                                     ? config_get_string(global, kGeneral, "Language")
+                                     : nullptr;
+            replacedLanguage = stored ? std::optional<std::string>(stored) : std::nullopt;
+        }
         config_set_string(global, kGeneral, "Language", code.constData());
-        vex_vexil_set_locale(code.toStdString());
+        pendingLocale = code.toStdString();
     }
     saveBool(page->watermarkCheckBox, kGeneral, "Watermark");
 
@@ -405,6 +411,23 @@ void RIRBasicSettings::ResetSceneDisplayMethodSettings()
         config_set_string(global, kWindow, "SceneDisplayMethod", displayMethods().valueToKey(0));
     }
     applySceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
+}
+
+void RIRBasicSettings::finishLanguageSave(bool saved)
+{
+    if (!pendingLocale)
+        return;
+    if (saved) {
+        vex_vexil_set_locale(*pendingLocale);
+    } else if (config_t *global = GetGlobalConfig()) {
+        // The failed save leaves the language as it was stored.
+        if (replacedLanguage)
+            config_set_string(global, kGeneral, "Language", replacedLanguage->c_str());
+        else
+            config_remove_value(global, kGeneral, "Language");
+    }
+    pendingLocale.reset();
+    replacedLanguage.reset();
 }
 
 bool RIRBasicSettings::confirmLanguageChange(const QString &inEffect)

@@ -68,3 +68,8 @@ void RIRBasicSettings::alignLabels(QWidget *page)
         label->setStyleSheet(style);
     }
 }
+
+void RIRBasicSettings::alignOutputPageLabels()
+{
+    alignLabels(ui->outputPage);
+}

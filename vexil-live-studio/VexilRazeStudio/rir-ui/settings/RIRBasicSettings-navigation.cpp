@@ -3,8 +3,11 @@
 // the pages.
 #include "RIRBasicSettings.h"
 #include "ui_RIRBasicSettings.h"
+#include "ui_SettingOutputPage.h"
 
 #include <vex-async.h>
+
+#include <rir/rir-vertical.h>
 
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -62,6 +65,11 @@ void RIRBasicSettings::on_listWidget_currentRowChanged(int row)
     if (loading || row == lastPageRow)
         return;
     // The output, audio and hotkey pages refresh what went stale here.
+    // Output page: the service rows were built for the other dual-output state.
+    if (row == OutputPage && outputPageUi && dualOutputAtServiceLoad != vex_is_dual_output_on()) {
+        LoadServices(false);
+        on_service_currentIndexChanged(outputPageUi->service->currentIndex());
+    }
     // Audio page: the per-source rows missed a change of the sources.
     if (row == AudioPage && audioSourcesReloadPending) {
         LoadAudioSources();
@@ -79,6 +87,9 @@ void RIRBasicSettings::switchToDualOutputMode(const QString &tab, const QString 
         page = OutputPage;
     m_advancedOutput = page == OutputPage && group == QLatin1String("AudioMixerDualOutputAdvancedPage");
     ui->listWidget->setCurrentRow(page);
+    // The mixer's tip opens the advanced mode; the switch is an edit of its own.
+    if (m_advancedOutput && outputPageUi)
+        outputPageUi->outputMode->setCurrentIndex(1);
 }
 
 int RIRBasicSettings::currentPage() const

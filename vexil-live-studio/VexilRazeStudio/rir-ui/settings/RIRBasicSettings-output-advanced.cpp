@@ -1,6 +1,7 @@
 // The advanced output mode's four tabs: the stream encoders with their
 // settings form, the standard recording with its containers, tracks and
 // warnings, the six audio tracks and the replay buffer with its estimate.
+#include "ISettingsHost.h"
 #include "RIRBasicSettings-output-helpers.h"
 #include "RIRBasicSettings.h"
 #include <main-window-text.h>
@@ -94,23 +95,16 @@ void addRescaleFilters(QComboBox *combo, QComboBox *resolution)
                      [combo, resolution] { resolution->setEnabled(combo->currentData().toInt() != 0); });
 }
 
-// The output sizes offered for rescaling: the base canvas and its usual downscales.
-void fillRescaleSizes(QComboBox *combo, config_t *config)
-{
-    const uint64_t cx = config ? config_get_uint(config, "Video", "BaseCX") : 0;
-    const uint64_t cy = config ? config_get_uint(config, "Video", "BaseCY") : 0;
-    combo->clear();
-    if (cx == 0 || cy == 0)
-        return;
-    for (double scale : {1.0, 1.25, 1.5, 5.0 / 3.0, 2.0, 2.25, 2.5, 3.0}) {
-        const int w = int(double(cx) / scale) & ~1;
-        const int h = int(double(cy) / scale) & ~1;
-        if (w >= 32 && h >= 32)
-            combo->addItem(QStringLiteral("%1x%2").arg(w).arg(h));
-    }
-}
-
 } // namespace
+
+void RIRBasicSettings::resetRescaleSizes(bool recording)
+{
+    config_t *config = main ? main->ProfileConfig() : nullptr;
+    const auto cx = uint32_t(config ? config_get_uint(config, "Video", "BaseCX") : 0);
+    const auto cy = uint32_t(config ? config_get_uint(config, "Video", "BaseCY") : 0);
+    if (cx && cy)
+        ResetDownscales(cx, cy, false, !recording, recording);
+}
 
 // ---- Streaming tab
 
@@ -137,7 +131,8 @@ void RIRBasicSettings::initOutputStreamPage()
                              f->advOutMultiTrack5, f->advOutMultiTrack6})
         HookWidget(box, &VEXCheckBox::toggled, &RIRBasicSettings::OutputsChanged);
     addRescaleFilters(f->advOutRescaleFilter, f->advOutRescale);
-    fillRescaleSizes(f->advOutRescale, main ? main->ProfileConfig() : nullptr);
+    // The Video page's downscales of the stored canvas.
+    resetRescaleSizes(false);
 
     ResetStreamEncoders();
     LoadAdvOutputStreamingSettings();
@@ -192,9 +187,9 @@ void RIRBasicSettings::ResetStreamEncoders()
         const char *output = nullptr;
         rir_enum_output_types_with_protocol(protocol.toUtf8().constData(), &output, returnFirstId);
         if (!output) {
-            SETTINGS_LOG_WARN("output is null, protocol is %s", qUtf8Printable(protocol));
+            SETTINGS_LOG_OUTPUT_ERROR("output is null, protocol is %s", qUtf8Printable(protocol));
             if (!rir_enum_output_types(0, &output) || !output) {
-                SETTINGS_LOG_WARN("output 0 is still null");
+                SETTINGS_LOG_OUTPUT_ERROR("output 0 is still null");
                 output = "rtmp_output";
             }
         }
@@ -295,7 +290,7 @@ void RIRBasicSettings::LoadAdvOutputStreamingSettings()
 }
 
 RIRPropertiesView *RIRBasicSettings::CreateEncoderPropertyView(const char *encoderId, const char *fileName,
-                                                               bool changed)
+                                                               bool changed, bool isStreamEncoder)
 {
     RIRDataAutoRelease settings = rir_encoder_defaults(encoderId);
     if (!settings)
@@ -307,9 +302,17 @@ RIRPropertiesView *RIRBasicSettings::CreateEncoderPropertyView(const char *encod
             rir_data_release(stored);
         }
     }
-    auto *view = new RIRPropertiesView(
-        RIRData(settings.Get()), encoderId,
-        [](void *type) { return rir_get_encoder_properties(static_cast<const char *>(type)); }, 0, true);
+    RIRPropertiesView *view = nullptr;
+    if (host)
+        view = host->createEncoderView(settings.Get(), encoderId, isStreamEncoder,
+                                       [dialog = QPointer<RIRBasicSettings>(this)](RIRPropertiesView *refreshed) {
+                                           if (dialog)
+                                               emit dialog->updateStreamEncoderPropsSize(refreshed);
+                                       });
+    if (!view)
+        view = new RIRPropertiesView(
+            RIRData(settings.Get()), encoderId,
+            [](void *type) { return rir_get_encoder_properties(static_cast<const char *>(type)); }, 0, true);
     view->setFrameShape(QFrame::NoFrame);
     view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     view->setProperty("changed", changed);
@@ -330,8 +333,10 @@ void RIRBasicSettings::LoadAdvOutputStreamingEncoderProperties()
     if (!f || !main)
         return;
     const QString encoder = configText(main->ProfileConfig(), "AdvOut", "Encoder");
-    RIRPropertiesView *view = CreateEncoderPropertyView(encoder.toUtf8().constData(), "streamEncoder.json", false);
+    RIRPropertiesView *view =
+        CreateEncoderPropertyView(encoder.toUtf8().constData(), "streamEncoder.json", false, true);
     placeStreamEncoderView(view);
+    connect(view, &RIRPropertiesView::Changed, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
     connect(view, &RIRPropertiesView::Changed, this, &RIRBasicSettings::AdvReplayBufferChanged);
     loadedStreamEncoderId = encoder;
     if (!SetComboByValue(f->advOutEncoder, encoder.toUtf8().constData())) {
@@ -341,6 +346,7 @@ void RIRBasicSettings::LoadAdvOutputStreamingEncoderProperties()
             f->advOutEncoder->setCurrentIndex(0);
         }
     }
+    UpdateStreamDelayEstimate();
 }
 
 void RIRBasicSettings::on_advOutEncoder_currentIndexChanged()
@@ -349,7 +355,7 @@ void RIRBasicSettings::on_advOutEncoder_currentIndexChanged()
     const QString id = CurrentData(f->advOutEncoder);
     if (!loading) {
         const char *file = id == loadedStreamEncoderId ? "streamEncoder.json" : nullptr;
-        placeStreamEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), file, true));
+        placeStreamEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), file, true, true));
     }
     AdvOutStreamEncoderCheckWarnings();
     f->advOutUseRescale->show();
@@ -442,8 +448,7 @@ void RIRBasicSettings::initOutputRecordPage()
     f->advOutFFABitrate->setSuffix(QStringLiteral(" Kbps"));
 
     addRescaleFilters(f->advOutRecRescaleFilter, f->advOutRecRescale);
-    fillRescaleSizes(f->advOutRecRescale, main ? main->ProfileConfig() : nullptr);
-    fillRescaleSizes(f->advOutFFRescale, main ? main->ProfileConfig() : nullptr);
+    resetRescaleSizes(true);
     LoadRecordFormats();
     ResetRecordEncoders();
     LoadAdvOutputRecordingSettings();
@@ -575,7 +580,7 @@ void RIRBasicSettings::LoadAdvOutputRecordingEncoderProperties()
     const QString id = configText(main->ProfileConfig(), "AdvOut", "RecEncoder");
     placeRecordEncoderView(nullptr);
     if (id.compare(QLatin1String("none"), Qt::CaseInsensitive) != 0)
-        placeRecordEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), "recordEncoder.json", false));
+        placeRecordEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), "recordEncoder.json", false, false));
     loadedRecordEncoderId = id;
     if (!SetComboByValue(f->advOutRecEncoder, id.toUtf8().constData())) {
         const uint32_t caps = rir_get_encoder_caps(id.toUtf8().constData());
@@ -602,7 +607,7 @@ void RIRBasicSettings::on_advOutRecEncoder_currentIndexChanged(int index)
     if (!loading) {
         const QString id = CurrentData(f->advOutRecEncoder);
         const char *file = id == loadedRecordEncoderId ? "recordEncoder.json" : nullptr;
-        placeRecordEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), file, true));
+        placeRecordEncoderView(CreateEncoderPropertyView(id.toUtf8().constData(), file, true, false));
     }
     f->advOutRecUseRescale->show();
     f->advOutRecEncoderProps->show();
@@ -688,8 +693,10 @@ void RIRBasicSettings::AdvOutRecCheckWarnings()
     } else {
         f->advRecTrackWidget->setCurrentWidget(f->flvTracks);
     }
-    if (format == QLatin1String("mp4") || format == QLatin1String("mov"))
+    const bool mp4 = format == QLatin1String("mp4") || format == QLatin1String("mov");
+    if (mp4)
         updateAlertMessage(Warning, f->advOutRecFormat, QTStr("OutputWarnings.MP4Recording"));
+    setAutoRemuxText(mp4);
     if (f->advOutRecEncoder->currentIndex() < 0 || f->advOutRecAEncoder->currentIndex() < 0)
         updateAlertMessage(Warning, f->advOutRecFormat, QTStr("OutputWarnings.CodecIncompatible"));
     updateAlertMessage();
@@ -734,8 +741,10 @@ void RIRBasicSettings::initOutputAudioPage()
         HookWidget(bitrates[i], &QComboBox::currentIndexChanged, &RIRBasicSettings::OutputsChanged);
         HookWidget(names[i], &QLineEdit::textChanged, &RIRBasicSettings::OutputsChanged);
     }
-    for (QComboBox *combo : bitrates)
+    for (QComboBox *combo : bitrates) {
         connect(combo, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvReplayBufferChanged);
+        connect(combo, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
+    }
     LoadAdvOutputAudioSettings();
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_6, true);
@@ -789,7 +798,7 @@ void RIRBasicSettings::AdvAudioEncodersChanged()
     std::initializer_list<QComboBox *> lists = {f->advOutTrack1Bitrate, f->advOutTrack2Bitrate, f->advOutTrack3Bitrate,
                                                 f->advOutTrack4Bitrate, f->advOutTrack5Bitrate, f->advOutTrack6Bitrate};
     PopulateAdvancedBitrates(lists, streamEncoder.constData(), recordEncoder.constData());
-    if (!IsSurroundLayout(outputChannelLayout()))
+    if (!IsSurroundLayout(editedChannelLayout()))
         RestrictResetBitrates(lists, 320);
 }
 

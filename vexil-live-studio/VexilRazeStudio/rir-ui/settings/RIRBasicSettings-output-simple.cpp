@@ -176,6 +176,10 @@ void RIRBasicSettings::initOutputSimplePage()
     connect(f->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
             &RIRBasicSettings::SimpleReplayBufferChanged);
     connect(f->simpleRBSecMax, &QSpinBox::valueChanged, this, &RIRBasicSettings::SimpleReplayBufferChanged);
+    // The Advanced page's stream delay estimate follows the simple bitrates.
+    connect(f->simpleOutputVBitrate, &QSpinBox::valueChanged, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
+    connect(f->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
+            &RIRBasicSettings::UpdateStreamDelayEstimate);
 
     FillSimpleRecordingValues();
     ResetSimpleEncoders();
@@ -405,8 +409,11 @@ void RIRBasicSettings::SimpleRecordingEncoderChanged()
         if (f->simpleOutRecEncoder->currentIndex() < 0 || f->simpleOutRecAEncoder->currentIndex() < 0)
             updateAlertMessage(Warning, f->simpleOutRecEncoder, QTStr("OutputWarnings.CodecIncompatible"));
     }
-    if (quality != QLatin1String("Lossless") && (format == QLatin1String("mp4") || format == QLatin1String("mov")))
+    const bool mp4 =
+        quality != QLatin1String("Lossless") && (format == QLatin1String("mp4") || format == QLatin1String("mov"));
+    if (mp4)
         updateAlertMessage(Warning, f->simpleOutRecFormat, QTStr("OutputWarnings.MP4Recording"));
+    setAutoRemuxText(mp4);
 
     if (quality == QLatin1String("Stream"))
         f->simpleRecTrackWidget->setCurrentWidget(f->simpleFlvTracks);
@@ -519,7 +526,7 @@ void RIRBasicSettings::SimpleStreamAudioEncoderChanged()
 {
     Ui_SettingOutputSimplePage *f = simpleOutputPageUi.get();
     PopulateSimpleBitrates(f->simpleOutputABitrate, CurrentData(f->simpleOutStrAEncoder) == QLatin1String("opus"));
-    if (!IsSurroundLayout(outputChannelLayout()))
+    if (!IsSurroundLayout(editedChannelLayout()))
         RestrictResetBitrates({f->simpleOutputABitrate}, 320);
 }
 

@@ -6,6 +6,7 @@
 #include <main-window-text.h>
 #include "settings-log.h"
 #include "ui_RIRBasicSettings.h"
+#include "ui_SettingAudioPage.h"
 #include "ui_SettingOutputAudioPage.h"
 #include "ui_SettingOutputPage.h"
 #include "ui_SettingOutputRecordPage.h"
@@ -464,6 +465,11 @@ QString RIRBasicSettings::outputChannelLayout() const
 {
     const char *layout = main ? config_get_string(main->ProfileConfig(), "Audio", "ChannelSetup") : nullptr;
     return QString::fromUtf8(layout ? layout : "");
+}
+
+QString RIRBasicSettings::editedChannelLayout() const
+{
+    return audioPageUi ? audioPageUi->channelSetup->currentText() : outputChannelLayout();
 }
 
 bool RIRBasicSettings::outputAlertEligible(const QWidget *widget) const

@@ -95,6 +95,8 @@ RIRBasicSettings::RIRBasicSettings(QWidget *parent, ISettingsHost *host_)
         ++main.data()->disableOutputsRef;
 
     ui->listWidget->setAttribute(Qt::WA_MacShowFocusRect, false);
+    // An encoder form that refreshed its properties changes the Output page's labels.
+    connect(this, &RIRBasicSettings::updateStreamEncoderPropsSize, this, &RIRBasicSettings::alignOutputPageLabels);
     applyButton()->setEnabled(false);
     installEventFilter(new SettingsEventFilter(this));
     // Audio page: new and moved audio sources.
@@ -190,8 +192,8 @@ bool RIRBasicSettings::writeConfigFiles()
 
 bool RIRBasicSettings::SaveSettings()
 {
-    // The other pages' savers join here in their order: general, stream 1,
-    // outputs, audio, video, hotkeys, then accessibility, then advanced.
+    // The pages' savers in their order: general, stream 1, outputs, audio,
+    // video, hotkeys, then accessibility, then advanced.
     if (generalChanged)
         SaveGeneralSettings();
     // Output page: the stream service while nothing goes live, then the outputs.
@@ -201,16 +203,18 @@ bool RIRBasicSettings::SaveSettings()
     // Multitrack video, with the stream's other settings.
     if (!streamHost || streamHost->razeStatus() == 0)
         SaveMultitrackVideoSettings();
-    if (outputsChanged && !SaveOutputSettings())
+    if (outputsChanged && !SaveOutputSettings()) {
+        finishLanguageSave(false);
         return false;
-    // Hotkeys page
-    if (hotkeysChanged)
-        SaveHotkeySettings();
+    }
     // Audio and Video pages.
     if (audioChanged)
         SaveAudioSettings();
     if (videoChanged)
         SaveVideoSettings();
+    // Hotkeys page
+    if (hotkeysChanged)
+        SaveHotkeySettings();
     if (a11yChanged)
         SaveA11ySettings();
     // Advanced page
@@ -220,8 +224,11 @@ bool RIRBasicSettings::SaveSettings()
     if (main && (videoChanged || advancedChanged))
         main->ResetVideo();
 
-    if (!writeConfigFiles())
+    if (!writeConfigFiles()) {
+        finishLanguageSave(false);
         return false;
+    }
+    finishLanguageSave(true);
 
     if (main)
         main->SaveProject();

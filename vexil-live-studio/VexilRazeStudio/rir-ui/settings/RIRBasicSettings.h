@@ -9,6 +9,7 @@
 
 #include <VEXDialogView.h>
 #include <ffmpeg-utils.h>
+#include <properties-view.hpp>
 
 #include <rir/rir-hotkey.h>
 #include <rir/rir.hpp>
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +125,7 @@ public:
     // Gives every form label of the page one minimum width.
     static QList<QLabel *> getLabelsFromForm(const QFormLayout *form);
     void alignLabels(QWidget *page);
+    void alignOutputPageLabels();
 
     // Accessibility page (the colours the preview and the mixer take).
     void LoadA11ySettings(bool presetChanged = false);
@@ -190,6 +193,8 @@ public:
     void LoadResolutionLists();
     void LoadVerticalResolutionLists();
     void ResetDownscales(uint32_t cx, uint32_t cy, bool updateOutput, bool updateStream, bool updateRecord);
+    // The advanced streaming (or recording) tab's rescale lists, from the stored canvas.
+    void resetRescaleSizes(bool recording);
     void RecalcOutputResPixels(const char *text);
     void RecalcResPixels(QLabel *label, const char *text);
     void LoadDownscaleFilters(bool horizontal);
@@ -275,6 +280,8 @@ public slots:
     void UpdateColorFormatSpaceWarning();
     void AdvancedChangedRestart();
     void UpdateStreamDelayEstimate();
+    // The auto-remux box's text, with the MP4 sentence while a recording page records MP4 or MOV.
+    void setAutoRemuxText(bool mp4Recording);
 
     // Restore Defaults
     void on_resetButton_clicked();
@@ -289,6 +296,10 @@ public slots:
     // Video page layouts: one canvas, or the horizontal and vertical canvases.
     void showNormalSetting(bool bVideoPage, bool bStreamPage);
     void showDualoutputSetting(bool bVideoPage, bool bStreamPage);
+
+signals:
+    // An encoder form of the Output page refreshed its properties.
+    void updateStreamEncoderPropsSize(RIRPropertiesView *view);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -449,7 +460,8 @@ private:
     void ResetStreamEncoders();
     void LoadAdvOutputStreamingSettings();
     void LoadAdvOutputStreamingEncoderProperties();
-    RIRPropertiesView *CreateEncoderPropertyView(const char *encoderId, const char *fileName, bool changed);
+    RIRPropertiesView *CreateEncoderPropertyView(const char *encoderId, const char *fileName, bool changed,
+                                                 bool isStreamEncoder);
     void placeStreamEncoderView(RIRPropertiesView *view);
     void placeRecordEncoderView(RIRPropertiesView *view);
     void ResetRecordEncoders();
@@ -466,6 +478,8 @@ private:
     void lockOutputWidgets();
     bool WriteJsonData(RIRPropertiesView *view, const char *file);
     QString outputChannelLayout() const;
+    // The Audio page's speaker layout while it is built (unsaved edits included), else the stored one.
+    QString editedChannelLayout() const;
     // A line of the output page shows while its widget's mode and tab do.
     bool outputAlertEligible(const QWidget *widget) const;
 
@@ -537,6 +551,11 @@ private:
     // Locale code and name of the language in effect, as the list found it.
     QPair<QString, QString> loadedLanguage;
     int loadedLanguageIndex = -1;
+    // A saved language takes effect for the next start only once the files are written:
+    // the chosen code, and the stored value it replaced (none when nothing was stored).
+    std::optional<std::string> pendingLocale;
+    std::optional<std::string> replacedLanguage;
+    void finishLanguageSave(bool saved);
 
     // Hotkeys page: every listed hotkey with whether the front end made it.
     std::unique_ptr<Ui_SettingHotkeyPage> hotkeyPageUi;

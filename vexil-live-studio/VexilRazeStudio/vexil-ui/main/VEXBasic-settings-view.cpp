@@ -12,12 +12,14 @@
 #include <VEXSettingGeneralView.h>
 #include <RIRBasicSettings.h>
 #include <VEXMessageBox.h>
+#include <VEXPropertiesView.h>
 #include <qt-wrappers.h>
 
 #include <vex-async.h>
 #include <vex-frontend-api.h>
 #include <vex-performance.h>
 
+#include <rir/rir-encoder.h>
 #include <rir/rir-output.h>
 
 #include <QApplication>
@@ -26,6 +28,23 @@
 namespace {
 constexpr int kBlockedRetryMs = 1000;
 bool settingsShowing = false;
+
+// Hands an encoder form's refreshes to the settings dialog; owned by the form.
+class EncoderViewRefreshes final : public QObject, public IVEXEncoderPropsSizeReceiver
+{
+public:
+    explicit EncoderViewRefreshes(std::function<void(RIRPropertiesView *)> refreshed) : refreshed(std::move(refreshed))
+    {
+    }
+    void updateStreamEncoderPropsSize(VEXPropertiesView *view) override
+    {
+        if (refreshed)
+            refreshed(view);
+    }
+
+private:
+    std::function<void(RIRPropertiesView *)> refreshed;
+};
 
 // What the open settings dialog asks of the product window: which output
 // runs and when outputs start or stop.
@@ -83,6 +102,18 @@ public:
     }
 
     bool setDualOutputEnabled(bool enabled) override { return window && window->setDualOutputEnabled(enabled, true); }
+
+    RIRPropertiesView *createEncoderView(rir_data_t *settings, const char *encoderId, bool streamEncoder,
+                                         std::function<void(RIRPropertiesView *)> refreshed) override
+    {
+        auto *receiver = new EncoderViewRefreshes(std::move(refreshed));
+        auto *view = new VEXPropertiesView(
+            receiver, RIRData(settings), encoderId,
+            [](void *type) { return rir_get_encoder_properties(static_cast<const char *>(type)); }, 0, -1, false, true,
+            false, true, false, streamEncoder, true);
+        receiver->setParent(view);
+        return view;
+    }
 
     QMetaObject::Connection connectDualOutputSwitched(QObject *context, std::function<void(bool)> switched) override
     {

@@ -15,6 +15,7 @@
 
 #include <rir/rir-scene.h>
 
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -187,6 +188,38 @@ TEST_F(GeneralPage, ANewLanguageAsksToRestart)
         delete dialog;
         config_remove_value(global, "General", "Language");
     }
+
+    // A save that cannot write global.ini records no new language, and Cancel leaves it as it was.
+    vex_vexil_set_locale("en-US");
+    const QString file = userPath("VexilRazeStudio/global.ini");
+    ASSERT_TRUE(QDir().mkdir(file + QStringLiteral(".tmp")));
+    const auto writable = qScopeGuard([&] { QDir().rmdir(file + QStringLiteral(".tmp")); });
+    alerts.clear();
+    answerAlerts({QDialogButtonBox::Yes, QDialogButtonBox::Ok});
+    int opened = 0;
+    vex::test::answerNextModal<RIRBasicSettings>(
+        [&](RIRBasicSettings *) {
+            auto *language = child<VEXComboBox>("language");
+            language->setCurrentIndex(language->findData(QStringLiteral("ko-KR")));
+            QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+            EXPECT_TRUE(dialog->isVisible()) << "the failed save keeps the dialog";
+            screenshot("general_language_save_failed");
+            QTest::mouseClick(button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        },
+        &opened);
+    dialog = new RIRBasicSettings(window, nullptr);
+    dialog->switchToDualOutputMode(QStringLiteral("General"), QString());
+    const int result = dialog->exec();
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(result, int(RIRBasicSettings::Cancelled));
+    ASSERT_EQ(alerts.size(), 2) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(alerts[0], QStringLiteral("Basic.Settings.General.language.changed"));
+    EXPECT_TRUE(alerts[1].contains(file)) << "the failure names the file";
+    EXPECT_EQ(
+        QSettings(vex_product_settings_path(), QSettings::IniFormat).value(QStringLiteral("InstallLanguage")).toInt(),
+        1033);
+    EXPECT_FALSE(config_has_user_value(global, "General", "Language"));
+    delete dialog;
 }
 
 TEST_F(GeneralPage, TheSceneDisplayMethodSwitchesTheSceneDockAndIsStoredOnEverySave)

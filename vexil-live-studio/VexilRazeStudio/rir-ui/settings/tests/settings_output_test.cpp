@@ -291,6 +291,135 @@ TEST_F(OutputPage, TheReplayEstimateOfLargeBitratesAndLengthsStaysPositive)
         EXPECT_EQ(vex::settings::ReplayMemoryEstimateMB(row.video, row.audio, row.seconds), row.mib) << row.video;
 }
 
+// The Advanced page's stream delay estimate follows every rate the Output page edits, at once.
+TEST_F(OutputPage, TheStreamDelayEstimateFollowsEveryBitrateAsItIsEdited)
+{
+    writeFile(profileDir + QStringLiteral("/streamEncoder.json"), QByteArray(R"({"bitrate": 4000})"));
+    openWindow();
+    config_set_int(window->ProfileConfig(), "AdvOut", "TrackIndex", 1);
+    openDialog();
+    auto *pages = child<QListWidget>("listWidget");
+    pages->setCurrentRow(RIRBasicSettings::AdvancedPage);
+    child<QSpinBox>("streamDelaySec")->setValue(80);
+    auto *estimate = child<QLabel>("streamDelayInfo");
+    pages->setCurrentRow(RIRBasicSettings::OutputPage);
+    const auto shows = [&](const char *megabytes) {
+        return QTest::qWaitFor([&] { return estimate->text().endsWith(QLatin1String(megabytes)); }, 5000);
+    };
+
+    // Simple mode: (2500 + 160) kbit/s for 80 s.
+    child<QSpinBox>("simpleOutputVBitrate")->setValue(2500);
+    auto *audio = child<QComboBox>("simpleOutputABitrate");
+    audio->setCurrentIndex(audio->findText(QStringLiteral("160")));
+    ASSERT_EQ(audio->currentText(), QStringLiteral("160"));
+    EXPECT_TRUE(shows(" 26 MB")) << estimate->text().toStdString();
+    child<QSpinBox>("simpleOutputVBitrate")->setValue(5500);
+    EXPECT_TRUE(shows(" 56 MB")) << estimate->text().toStdString();
+
+    // Advanced mode: track 1's list, then the stream encoder's own bitrate.
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(2);
+    auto *track = child<QComboBox>("advOutTrack1Bitrate");
+    ASSERT_GE(track->findText(QStringLiteral("320")), 0);
+    track->setCurrentIndex(track->findText(QStringLiteral("320")));
+    EXPECT_TRUE(shows(" 43 MB")) << "(4000 + 320) kbit/s: " << estimate->text().toStdString();
+    showTab(0);
+    auto *view = child<QGroupBox>("advOutEncoderProps")->findChild<RIRPropertiesView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("bitrate") != nullptr; }, 5000));
+    QSpinBox *bitrate = nullptr;
+    for (QSpinBox *box : view->findChildren<QSpinBox *>()) {
+        if (box->value() == 4000)
+            bitrate = box;
+    }
+    ASSERT_TRUE(bitrate);
+    bitrate->setValue(6000);
+    EXPECT_TRUE(shows(" 63 MB")) << "(6000 + 320) kbit/s: " << estimate->text().toStdString();
+    screenshot("stream_delay_estimate");
+}
+
+// Both recording pages give the Advanced page's auto-remux box its MP4 sentence while they record MP4 or MOV.
+TEST_F(OutputPage, AnMp4OrMovRecordingAddsTheRemuxSentence)
+{
+    openWindow();
+    openDialog();
+    auto *pages = child<QListWidget>("listWidget");
+    pages->setCurrentRow(RIRBasicSettings::AdvancedPage);
+    auto *remux = child<VEXCheckBox>("autoRemux");
+    const QString plain = remux->text();
+    EXPECT_FALSE(plain.endsWith(QLatin1String("AutoRemux.MP4"))) << "an MKV recording: " << plain.toStdString();
+    pages->setCurrentRow(RIRBasicSettings::OutputPage);
+    struct Case
+    {
+        const char *list, *format;
+        bool sentence;
+    };
+    const Case cases[] = {
+        {"simpleOutRecFormat", "mp4", true}, {"simpleOutRecFormat", "mkv", false}, {"simpleOutRecFormat", "mov", true},
+        {"advOutRecFormat", "mov", true},    {"advOutRecFormat", "flv", false},    {"advOutRecFormat", "mp4", true},
+        {"advOutRecFormat", "mkv", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.format);
+        if (QLatin1String(c.list) == QLatin1String("advOutRecFormat") &&
+            child<QComboBox>("outputMode")->currentIndex() != 1) {
+            child<QComboBox>("outputMode")->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            showTab(1);
+        }
+        choose(c.list, c.format);
+        const QString text = remux->text();
+        if (c.sentence)
+            EXPECT_TRUE(text.startsWith(plain) &&
+                        text.endsWith(QLatin1String(" Basic.Settings.Advanced.AutoRemux.MP4")))
+                << text.toStdString();
+        else
+            EXPECT_EQ(text, plain);
+    }
+    choose("advOutRecFormat", "mov");
+    pages->setCurrentRow(RIRBasicSettings::AdvancedPage);
+    screenshot("auto_remux_mp4");
+}
+
+// An audio encoder change offers the bitrates of the Audio page's speaker layout before it is saved.
+TEST_F(OutputPage, AnAudioEncoderChangeFollowsTheUnsavedSpeakerLayout)
+{
+    openWindow();
+    openDialog();
+    const auto largest = [](QComboBox *list) {
+        int top = 0;
+        for (int i = 0; i < list->count(); ++i)
+            top = std::max(top, list->itemText(i).toInt());
+        return top;
+    };
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(1);
+    showTab(2);
+    auto *track = child<QComboBox>("advOutTrack1Bitrate");
+    ASSERT_LE(largest(track), 320) << "stereo: cut at 320";
+    auto *pages = child<QListWidget>("listWidget");
+    pages->setCurrentRow(RIRBasicSettings::AudioPage);
+    answerAlerts(QDialogButtonBox::Yes);
+    auto *layouts = child<QComboBox>("channelSetup");
+    layouts->setCurrentIndex(layouts->findText(QStringLiteral("5.1")));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(layouts->currentText(), QStringLiteral("5.1"));
+    pages->setCurrentRow(RIRBasicSettings::OutputPage);
+    ASSERT_GT(largest(track), 320) << "the new layout's lists";
+
+    // Another recording audio encoder: the lists are rebuilt for the unsaved 5.1.
+    showTab(1);
+    auto *encoder = child<QComboBox>("advOutRecAEncoder");
+    ASSERT_GE(encoder->count(), 2);
+    encoder->setCurrentIndex(encoder->currentIndex() == 0 ? 1 : 0);
+    QCoreApplication::processEvents();
+    showTab(2);
+    EXPECT_GT(largest(track), 320) << "5.1 is not cut";
+    screenshot("audio_bitrates_surround");
+}
+
 TEST_F(OutputPage, TheGeneralReplayOptionsAreOfferedWhileAReplayBufferIsSetUp)
 {
     openWindow();

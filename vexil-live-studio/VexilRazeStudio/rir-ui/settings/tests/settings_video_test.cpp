@@ -482,4 +482,49 @@ TEST_F(VideoPage, TheAdvancedOutputTabsFollowTheCanvas)
     EXPECT_TRUE(verticalTrack->isHidden());
 }
 
+TEST_F(VideoPage, TheOutputPageRebuildsItsServiceRowsAfterTheDualOutputSwitch)
+{
+    open();
+    showPage(RIRBasicSettings::OutputPage);
+    auto *service = child<QComboBox>("service");
+    auto *server = child<QComboBox>("server");
+    ASSERT_TRUE(service && server);
+    ASSERT_TRUE(service->isEnabled()) << "without a channel the user names a server of their own";
+    ASSERT_GT(service->count(), 0);
+
+    // Two canvases stream through the channels only: the rows built before go stale.
+    showPage(RIRBasicSettings::VideoPage);
+    QTest::mouseClick(child<VEXCheckBox>("checkBoxDualOutput"), Qt::LeftButton);
+    ASSERT_TRUE(vex_is_dual_output_on());
+    showPage(RIRBasicSettings::OutputPage);
+    EXPECT_FALSE(service->isEnabled());
+    EXPECT_FALSE(server->isEnabled());
+    EXPECT_EQ(service->count(), 0) << "no entry that could be saved";
+    screenshot("output_service_rows_dual_output");
+
+    showPage(RIRBasicSettings::VideoPage);
+    QTest::mouseClick(child<VEXCheckBox>("checkBoxDualOutput"), Qt::LeftButton);
+    ASSERT_FALSE(vex_is_dual_output_on());
+    showPage(RIRBasicSettings::OutputPage);
+    EXPECT_TRUE(service->isEnabled());
+    EXPECT_GT(service->count(), 0);
+}
+
+TEST_F(VideoPage, TheAdvancedRescaleListsOfferTheElevenDownscalesOfTheOutputSize)
+{
+    open("BaseCX=1920\nBaseCY=1080\nOutputCX=1280\nOutputCY=720\n[Output]\nMode=Advanced\n"
+         "[AdvOut]\nRecType=Standard\n");
+    showPage(RIRBasicSettings::OutputPage);
+    const QStringList stream = items(child<QComboBox>("advOutRescale"));
+    ASSERT_EQ(stream.size(), 11) << stream.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(stream.first(), QStringLiteral("1280x720")) << "the output size, not the canvas";
+    EXPECT_EQ(stream.at(3), QStringLiteral("852x480"));
+    EXPECT_EQ(stream.last(), QStringLiteral("426x240"));
+    child<QTabWidget>("advOutTabs")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    for (const char *name : {"advOutRecRescale", "advOutFFRescale"})
+        EXPECT_EQ(items(child<QComboBox>(name)), stream) << name;
+    screenshot("output_rescale_sizes");
+}
+
 } // namespace

@@ -4,12 +4,14 @@
 // result of the dialog makes the window do, the accessibility colours
 // reaching the preview and the mixer, the output-activity line, and the
 // writers of single settings.
+#include "product-channels.h"
 #include "product-window-fixture.h"
 #include "tone-source.h"
 
 #include <RIRBasicSettings.h>
 #include <VEXCheckBox.h>
 #include <VEXComboBox.h>
+#include <VEXPropertiesView.h>
 #include <VolControl.h>
 #include <VolumeMeter.h>
 #include <qt-wrappers.h>
@@ -62,7 +64,9 @@ protected:
                 seen.page = dialog->currentPage();
                 auto *pages = dialog->findChild<QStackedWidget *>(QStringLiteral("settingsPages"));
                 seen.pageHost = pages && pages->currentWidget() ? pages->currentWidget()->objectName() : QString();
-                seen.advancedOutput = dialog->advancedOutputMode();
+                // The Output page's mode selector, as the user sees it.
+                auto *mode = dialog->findChild<QComboBox *>(QStringLiteral("outputMode"));
+                seen.advancedOutput = mode && mode->currentIndex() == 1;
                 seen.outputLocks = basic->disableOutputsRef;
                 seen.parentIsWindow = dialog->parentWidget() == basic;
                 seen.secondRequest = basic->showSettingView(QStringLiteral("Video"), QString());
@@ -200,6 +204,45 @@ TEST_F(ProductSettingsView, EachRequestOpensItsPageOnceAndLocksTheOutputs)
     vex::test::answerNextModal<RIRBasicSettings>([&](RIRBasicSettings *) { emit basic->mainClosing(); }, &cancelled);
     EXPECT_EQ(basic->showSettingView(QStringLiteral("General"), QString()), int(QDialog::Rejected));
     EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(ProductSettingsView, TheStreamEncoderFormIsTheProductsWithTheKeyframeNoteAndAlignedLabels)
+{
+    // A game-streaming channel chosen: its keyframe note shows under the stream encoder's interval.
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel(QStringLiteral("tavik-channel"),
+                                                QStringLiteral("rtmp://127.0.0.1/live"), QStringLiteral("key"),
+                                                QStringLiteral("TAVIK")));
+    config_set_string(basic->ProfileConfig(), "AdvOut", "Encoder", "rir_x264");
+    int opened = 0;
+    vex::test::answerNextModal<RIRBasicSettings>(
+        [&](RIRBasicSettings *dialog) {
+            auto *props = dialog->findChild<QGroupBox *>(QStringLiteral("advOutEncoderProps"));
+            auto *view = props ? props->findChild<VEXPropertiesView *>() : nullptr;
+            EXPECT_TRUE(view) << "the product's form";
+            const auto note = [&]() -> QLabel * {
+                for (QLabel *label : view ? view->findChildren<QLabel *>() : QList<QLabel *>())
+                    if (label->text().contains(QLatin1String("keyframe"), Qt::CaseInsensitive) && label->wordWrap())
+                        return label;
+                return nullptr;
+            };
+            EXPECT_TRUE(view && QTest::qWaitFor([&] { return note() != nullptr; }, 10000)) << "the keyframe note";
+            // The refreshed form's labels share the page's width.
+            const QList<QFormLayout *> forms = view ? view->findChildren<QFormLayout *>() : QList<QFormLayout *>();
+            int labels = 0;
+            for (QFormLayout *form : forms)
+                for (QLabel *label : RIRBasicSettings::getLabelsFromForm(form)) {
+                    ++labels;
+                    EXPECT_TRUE(label->styleSheet().startsWith(QLatin1String("min-width")))
+                        << label->text().toStdString();
+                }
+            EXPECT_GT(labels, 0);
+            screenshot("settings_encoder_form");
+            dialog->done(QDialog::Rejected);
+        },
+        &opened);
+    basic->onPopupSettingView(QStringLiteral("Output"), QStringLiteral("AudioMixerDualOutputAdvancedPage"));
+    EXPECT_EQ(opened, 1);
+    vex::test::removeAllChannels();
 }
 
 TEST_F(ProductSettingsView, EachResultDoesItsWork)
