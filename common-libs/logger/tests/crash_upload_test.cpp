@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "crash-test-support.h"
+#include "logger-shm-sender.h"
 
 #include <vex-crashscan.h>
 #include <vex-log-record.h>
@@ -24,32 +25,11 @@
 
 namespace {
 
+using vex::test::sendRecords;
+using vex::test::ShmPtr;
+
 // The child's own name: its frames make the stack text, the same in every run.
 constexpr const char *kName = "libcrashscan_child";
-
-struct ShmDeleter
-{
-    void operator()(vex_shm_t *shm) const { vex_shm_destroy(shm); }
-};
-using ShmPtr = std::unique_ptr<vex_shm_t, ShmDeleter>;
-
-bool sendRecords(vex_shm_t *shm, const std::vector<QByteArray> &records)
-{
-    size_t next = 0;
-    int result = -100;
-    vex_shm_send_msg(
-        shm, [](vex_shm_msg_t *) {},
-        [&](vex_shm_msg_t *msg, int free, int) {
-            if (next >= records.size() || records[next].size() > free)
-                return false;
-            msg->length = int32_t(records[next].size());
-            msg->data = records[next].constData();
-            ++next;
-            return true;
-        },
-        [&](int n) { result = n; });
-    return result == int(records.size());
-}
 
 // The child crashes a second after its start, inside the plug-in; the logger
 // watches it from the start, told its name as the logging library tells it.
@@ -73,9 +53,10 @@ struct WatchedCrash
         const QString spill = dir.filePath("spill.dat");
         ShmPtr sender(vex_shm_create(QStringLiteral("VexilLoggerShm_%1_%2").arg(pid, uuid), 1048576, true, spill));
         ASSERT_TRUE(sender);
-        ASSERT_TRUE(sendRecords(sender.get(),
-                                {vex::log::encode_add_field(false, "processName", kName),
-                                 vex::log::encode_add_field(false, "vexilSession", session.toUtf8().constData())}));
+        ASSERT_EQ(sendRecords(sender.get(),
+                              {vex::log::encode_add_field(false, "processName", kName),
+                               vex::log::encode_add_field(false, "vexilSession", session.toUtf8().constData())}),
+                  2);
         logger.start(QStringLiteral(VEX_LOGGER_PROGRAM),
                      {"crash-project", "", "krProject", "", "2.0.2", "logger", pid, uuid, session, spill});
         ASSERT_TRUE(logger.waitForStarted(10000));
@@ -166,9 +147,10 @@ TEST(LoggerCrashUpload, ABlockDumpTheProcessNamesIsUploadedAsAUiBlock)
     const QString spill = dir.filePath("spill.dat");
     ShmPtr sender(vex_shm_create(QStringLiteral("VexilLoggerShm_%1_%2").arg(pid, uuid), 1048576, true, spill));
     ASSERT_TRUE(sender);
-    ASSERT_TRUE(sendRecords(sender.get(), {vex::log::encode_add_field(false, "processName", kName),
-                                           vex::log::encode_add_field(false, "blockTimeoutS", "5"),
-                                           vex::log::encode_add_field(false, "blockDumpPath", dump.toUtf8())}));
+    ASSERT_EQ(sendRecords(sender.get(), {vex::log::encode_add_field(false, "processName", kName),
+                                         vex::log::encode_add_field(false, "blockTimeoutS", "5"),
+                                         vex::log::encode_add_field(false, "blockDumpPath", dump.toUtf8())}),
+              3);
     QProcess logger;
     logger.start(QStringLiteral(VEX_LOGGER_PROGRAM),
                  {"crash-project", "", "krProject", "", "2.0.2", "logger", pid, uuid, "block-session", spill});

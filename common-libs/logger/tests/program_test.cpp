@@ -2,6 +2,7 @@
 #include <vex-test-files.h>
 
 #include "crash-record.h"
+#include "logger-shm-sender.h"
 #include "logger-spool.h"
 
 #include <vex-log-record.h>
@@ -27,34 +28,12 @@
 namespace {
 
 using vex::log::LineRecord;
-
-struct ShmDeleter
-{
-    void operator()(vex_shm_t *shm) const { vex_shm_destroy(shm); }
-};
-using ShmPtr = std::unique_ptr<vex_shm_t, ShmDeleter>;
+using vex::test::sendRecords;
+using vex::test::ShmPtr;
 
 QString spoolRoot()
 {
     return vex_libutil_api_mac::vex_get_mac_app_data_dir() + "/VexilRazeStudio/logger-spool";
-}
-
-int sendRecords(vex_shm_t *shm, const std::vector<QByteArray> &records)
-{
-    size_t next = 0;
-    int result = -100;
-    vex_shm_send_msg(
-        shm, [](vex_shm_msg_t *) {},
-        [&](vex_shm_msg_t *msg, int free, int) {
-            if (next >= records.size() || records[next].size() > free)
-                return false;
-            msg->length = int32_t(records[next].size());
-            msg->data = records[next].constData();
-            ++next;
-            return true;
-        },
-        [&](int n) { result = n; });
-    return result;
 }
 
 LineRecord line(int level, const char *module, const char *message)

@@ -1,6 +1,8 @@
 // The bundle's studio and its exit-watch daemon, started for real under X: the
 // studio starts its daemon, a killed studio comes back through it, and a normal
 // quit ends both.
+#include "daemon-processes.h"
+
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 #include <vex-studio-screenshot.h>
@@ -13,47 +15,11 @@
 
 #include <signal.h>
 
+using vex::test::commandLine;
+using vex::test::daemonsOf;
 using vex::test::ProductStandIn;
+using vex::test::restartedStudios;
 using vex::test::StudioRun;
-
-namespace {
-
-QStringList commandLine(qint64 pid)
-{
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QStringList parts;
-    for (const QByteArray &part : file.readAll().split('\0'))
-        if (!part.isEmpty())
-            parts.append(QString::fromUtf8(part));
-    return parts;
-}
-
-bool isDaemon(qint64 pid)
-{
-    return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).endsWith(QLatin1String("/VexilDaemon"));
-}
-
-QList<qint64> daemonsOf(qint64 studioPid)
-{
-    QList<qint64> found;
-    for (const qint64 pid : StudioRun::bundleProcessesWith(QStringLiteral("--vexil-pid=%1").arg(studioPid)))
-        if (isDaemon(pid))
-            found.append(pid);
-    return found;
-}
-
-QList<qint64> restartedStudios(const QString &session)
-{
-    QList<qint64> found;
-    for (const qint64 pid : StudioRun::bundleProcessesWith(QStringLiteral("--log-vexil-session=") + session))
-        if (!isDaemon(pid) && commandLine(pid).contains(QStringLiteral("--from-type=daemon")))
-            found.append(pid);
-    return found;
-}
-
-} // namespace
 
 TEST(DaemonWithStudio, AKilledStudioComesBackThroughItsDaemonAndANormalQuitEndsBoth)
 {
