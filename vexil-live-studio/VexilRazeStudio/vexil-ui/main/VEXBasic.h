@@ -53,6 +53,7 @@ class VEXGiphyStickerView;
 class VEXPreviewMaskWidget;
 class VEXVexilSticker;
 class VEXBgmHost;
+class VEXPlatformBase;
 class VEXSceneItemView;
 
 // How one game-capture source reported its capture; shared by the source
@@ -474,6 +475,10 @@ protected:
     // The chat widget's user templates of the collection (VEXBasic-source-types.cpp).
     void productCollectionKeptLoaded(rir_data_t *kept) override;
     void productCollectionKeptSaving(rir_data_t *kept) override;
+    void productSceneDataClearing() override;
+    bool productKeepsSponsorSource(rir_source_t *source) override;
+    // The sponsor source belongs to the platform's current channel.
+    static bool isSameTavikSourceWithTavikId(rir_source_t *source, VEXPlatformBase *platform);
 
 private:
     QAction *createDetachAction(VEXDock *dock, QWidget *parent);

@@ -1,8 +1,8 @@
 // The vertical preview of dual output in the product window: the vertical
 // canvas renders through the window's render module, its picture follows
 // the size it is laid out for and its display's size, the mask around it
-// paints that picture's rectangle, and a resize out of fixed scaling leaves
-// nothing to scroll.
+// paints that picture's rectangle, a resize out of fixed scaling leaves
+// nothing to scroll, and the vertical layout outlives dual output switched off.
 #include "product-window-fixture.h"
 
 #include <RIRBasicPreview.h>
@@ -15,6 +15,9 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -61,6 +64,42 @@ bool near(const QRectF &a, const QRectF &b, double tolerance)
 {
     return std::fabs(a.x() - b.x()) <= tolerance && std::fabs(a.y() - b.y()) <= tolerance &&
            std::fabs(a.width() - b.width()) <= tolerance && std::fabs(a.height() - b.height()) <= tolerance;
+}
+
+// The first item of the scene's vertical canvas (borrowed), or null.
+rir_sceneitem_t *firstVerticalItem(rir_scene_t *scene)
+{
+    rir_sceneitem_t *found = nullptr;
+    vex_scene_enum_items_all(
+        scene,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            if (vex_is_vertical_sceneitem(item) != 1)
+                return true;
+            *static_cast<rir_sceneitem_t **>(param) = item;
+            return false;
+        },
+        &found);
+    return found;
+}
+
+// The saved position of the scene's first vertical item in the file's "dualOutput" copy.
+QPointF savedVerticalPos(const QString &path, const char *sceneName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QJsonObject dual = QJsonDocument::fromJson(file.readAll()).object().value("dualOutput").toObject();
+    for (const QJsonValue &source : dual.value("sources").toArray()) {
+        const QJsonObject record = source.toObject();
+        if (record.value("name").toString() != QLatin1String(sceneName))
+            continue;
+        const QJsonArray items = record.value("settings").toObject().value("vertical_items").toArray();
+        if (items.isEmpty())
+            return {-1, -1};
+        const QJsonObject pos = items.first().toObject().value("pos").toObject();
+        return {pos.value("x").toDouble(), pos.value("y").toDouble()};
+    }
+    return {-1, -1};
 }
 
 std::string text(const QRectF &r)
@@ -186,4 +225,44 @@ TEST_F(ProductDualOutput, ALoadedSourceGivesTheCurrentScenesItemsTheirTwins)
     EXPECT_EQ(rir_sceneitem_get_source(twin), back.Get());
     rir_sceneitem_remove(twin);
     rir_sceneitem_remove(added);
+}
+
+TEST_F(ProductDualOutput, TheVerticalLayoutIsKeptAfterDualOutputIsSwitchedOffAndARestart)
+{
+    openVerticalPreview();
+    {
+        RIRSourceAutoRelease current(basic->GetCurrentScene());
+        rir_sceneitem_t *vertical = firstVerticalItem(rir_scene_from_source(current.Get()));
+        ASSERT_NE(vertical, nullptr);
+        vec2 moved{};
+        moved.x = 37.0f;
+        moved.y = 53.0f;
+        rir_sceneitem_set_pos(vertical, &moved);
+    }
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+    ASSERT_FALSE(vex_is_dual_output_on());
+    basic->SaveProjectNow();
+    EXPECT_EQ(savedVerticalPos(collectionPath, "Main"), QPointF(37, 53)) << "saved with dual output off";
+
+    // A restart with dual output off: a fresh run has not seen dual output on.
+    basic->ClearSceneData();
+    delete frame;
+    frame = nullptr;
+    basic = nullptr;
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    const bool opened = manager->getDualOutputOpened();
+    const auto restore = qScopeGuard([manager, opened] { manager->setDualOutputOpened(opened); });
+    manager->setDualOutputOpened(false);
+    openWindow();
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    ASSERT_STREQ(rir_source_get_name(current.Get()), "Main");
+    rir_sceneitem_t *vertical = firstVerticalItem(rir_scene_from_source(current.Get()));
+    ASSERT_NE(vertical, nullptr) << "the vertical layout is loaded";
+    vec2 pos{};
+    rir_sceneitem_get_pos(vertical, &pos);
+    EXPECT_FLOAT_EQ(pos.x, 37.0f);
+    EXPECT_FLOAT_EQ(pos.y, 53.0f);
+    // And it is not dropped by the first save of that run.
+    basic->SaveProjectNow();
+    EXPECT_EQ(savedVerticalPos(collectionPath, "Main"), QPointF(37, 53)) << "saved again after the restart";
 }
