@@ -193,6 +193,7 @@ void VEXBasic::VEXInit()
     config_t *global = GetGlobalConfig();
     setDockDetachEnabled(global && config_get_bool(global, cfg::kSectionBasicWindow, cfg::kDocksLocked));
     connectHelpActions();
+    CreatePreviewTitle();
     CreateToolArea();
     InitDualOutputEnabled();
     initMenuReactions();
