@@ -2,10 +2,13 @@
 // canvas renders through the window's render module, its picture follows
 // the size it is laid out for and its display's size, the mask around it
 // paints that picture's rectangle, a resize out of fixed scaling leaves
-// nothing to scroll, and the vertical layout outlives dual output switched off.
+// nothing to scroll, a hovered row marks its twin on the vertical preview,
+// and the vertical layout outlives dual output switched off.
 #include "product-window-fixture.h"
 
 #include <RIRBasicPreview.h>
+#include <SourceTree.h>
+#include <SourceTreeItem.h>
 #include <VEXPreviewMaskWidget.h>
 #include <VEXSceneitemMapManager.h>
 
@@ -265,4 +268,53 @@ TEST_F(ProductDualOutput, TheVerticalLayoutIsKeptAfterDualOutputIsSwitchedOffAnd
     // And it is not dropped by the first save of that run.
     basic->SaveProjectNow();
     EXPECT_EQ(savedVerticalPos(collectionPath, "Main"), QPointF(37, 53)) << "saved again after the restart";
+}
+
+TEST_F(ProductDualOutput, HoveringASourceRowMarksItsTwinInTheVerticalPreview)
+{
+    openVerticalPreview();
+    basic->InitRIRCallbacks();
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    manager->setCurrentSceneProvider([this] { return RIRSource(RIRSourceAutoRelease(basic->GetCurrentScene())); });
+    const auto restore = qScopeGuard([manager] { manager->setCurrentSceneProvider({}); });
+    // An item that gets its twin as a loaded source's items do.
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    RIRSourceAutoRelease back(rir_get_source_by_name("Back"));
+    rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(current.Get()), back.Get());
+    ASSERT_NE(item, nullptr);
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_ptr(&cd, "source", back.Get());
+    signal_handler_signal(rir_get_signal_handler(), "source_load", &cd);
+    calldata_free(&cd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(manager->getVerticalSceneitem(item)); }, 5000));
+    RIRSceneItem twin = manager->getVerticalSceneitem(item);
+
+    SourceTree *tree = basic->Ui()->sources;
+    SourceTreeItem *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < tree->model()->rowCount(); ++i)
+                if (SourceTreeItem *widget = tree->GetItemWidget(i); widget && widget->SceneItem().Get() == item)
+                    row = widget;
+            return row != nullptr;
+        },
+        5000));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(row, &enter);
+    const std::vector<RIRSceneItem> vertical = display->HoveredItems();
+    ASSERT_EQ(vertical.size(), 1u);
+    EXPECT_EQ(vertical.front().Get(), twin.Get()) << "the twin is marked on the vertical preview";
+    const std::vector<RIRSceneItem> horizontal = basic->Ui()->preview->HoveredItems();
+    ASSERT_EQ(horizontal.size(), 1u);
+    EXPECT_EQ(horizontal.front().Get(), item) << "the item itself on the horizontal one";
+    screenshot("dual_output_hovered_twin");
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_TRUE(display->HoveredItems().empty());
+    EXPECT_TRUE(basic->Ui()->preview->HoveredItems().empty());
+    rir_sceneitem_remove(twin);
+    rir_sceneitem_remove(item);
 }
