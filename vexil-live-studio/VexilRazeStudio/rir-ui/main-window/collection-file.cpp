@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 const char *const vexGlobalAudioDeviceKeys[6] = {"DesktopAudioDevice1", "DesktopAudioDevice2", "AuxAudioDevice1",
@@ -310,9 +311,25 @@ std::optional<std::pair<uint32_t, uint32_t>> read_size(rir_data_t *data, const c
 struct LoadCollector
 {
     std::vector<rir_source_t *> *held = nullptr;
+    // Names of the records marked with the source flag 4 whose type no loaded module provides.
+    std::set<std::string> flagged;
     // Sources to vet once all are loaded (borrowed from held).
     std::vector<rir_source_t *> noted;
 };
+
+bool is_sponsor(rir_source_t *source)
+{
+    const char *id = rir_source_get_unversioned_id(source);
+    return id && strcmp(id, "vexil_tavik_sponsor") == 0;
+}
+
+// A source loaded from a record marked with the flag and of a type nothing provides here.
+bool is_flagged_missing(const LoadCollector &collector, rir_source_t *source)
+{
+    const char *name = rir_source_get_name(source);
+    return (rir_source_get_flags(source) & RIR_SOURCE_FLAG_UNREGISTERED_TYPE) != 0 && name &&
+           collector.flagged.count(name) != 0;
+}
 
 void hold_source(void *param, rir_source_t *source)
 {
@@ -321,10 +338,7 @@ void hold_source(void *param, rir_source_t *source)
     if (!ref)
         return;
     collector->held->push_back(ref);
-    const char *id = rir_source_get_unversioned_id(source);
-    const bool missingModule = (rir_source_get_flags(source) & RIR_SOURCE_FLAG_UNREGISTERED_TYPE) != 0 &&
-                               !rir_source_get_display_name(id ? id : "");
-    if (missingModule || (id && strcmp(id, "vexil_tavik_sponsor") == 0))
+    if (is_flagged_missing(*collector, source) || is_sponsor(source))
         collector->noted.push_back(ref);
 }
 
@@ -411,16 +425,24 @@ bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vect
     }
     LoadCollector collector;
     collector.held = &held;
+    for (size_t i = 0; i < rir_data_array_count(all); ++i) {
+        rir_data_t *record = rir_data_array_item(all, i);
+        const char *id = rir_data_get_string(record, "id");
+        const char *name = rir_data_get_string(record, "name");
+        if ((rir_data_get_int(record, "flags") & RIR_SOURCE_FLAG_UNREGISTERED_TYPE) != 0 && name &&
+            !rir_source_get_display_name(id ? id : ""))
+            collector.flagged.insert(name);
+        rir_data_release(record);
+    }
     vex_load_sources(all, hold_source, &collector, nullptr, nullptr);
     rir_data_array_release(all);
-    // A source whose module is not loaded here, or a sponsor source of another channel, goes.
+    // A flagged source whose module is not loaded here, or a sponsor source of another channel, goes.
     for (rir_source_t *source : collector.noted) {
-        const char *id = rir_source_get_unversioned_id(source);
-        const bool missingModule = (rir_source_get_flags(source) & RIR_SOURCE_FLAG_UNREGISTERED_TYPE) != 0 &&
-                                   !rir_source_get_display_name(id ? id : "");
+        const bool missingModule = is_flagged_missing(collector, source);
         if (!missingModule && (!options.keepSponsor || options.keepSponsor(source)))
             continue;
         const char *name = rir_source_get_name(source);
+        const char *id = rir_source_get_unversioned_id(source);
         blog(LOG_WARNING, "Source '%s' (%s) removed after loading: %s", name ? name : "", id ? id : "",
              missingModule ? "its module is not loaded" : "a sponsor source of another channel");
         rir_source_remove(source);

@@ -99,8 +99,9 @@ struct VEXCollectionLoadOptions
 
 // Loads the global audio devices, sources and groups of a collection object
 // (its "dualOutput" copy when present) into librir and fills state from it.
-// Sources of a type no loaded module provides are removed again, and so are
-// sponsor sources that keepSponsor refuses. Every kept source is added to held
+// Sources whose record carries the source flag 4 and whose type no loaded module
+// provides are removed again (other sources of unknown types keep their settings),
+// and so are sponsor sources that keepSponsor refuses. Every kept source is added to held
 // with a reference the caller releases. False when it holds no sources.
 bool vex_collection_apply(rir_data_t *data, VEXCollectionState &state, std::vector<rir_source_t *> &held,
                           const VEXCollectionLoadOptions &options = {});

@@ -645,7 +645,7 @@ TEST_F(MainWindowCore, TheFrontendReadsAndReplacesTheStreamService)
 TEST_F(MainWindowCore, ASwitchClearsTheOldCollectionAndVetsMigratesAndShowsTheNewOne)
 {
     // Coordinates of version 1 made on this canvas, a source of a module that is not
-    // loaded, and a saved program scene apart from the current one.
+    // loaded marked with the flag, and a saved program scene apart from the current one.
     const QByteArray other = R"({"name": "Other", "current_scene": "Stage", "current_program_scene": "Backstage",
   "scene_order": [{"name": "Stage"}, {"name": "Backstage"}], "resolution": {"x": 320, "y": 180}, "version": 1,
   "sources": [
@@ -655,7 +655,8 @@ TEST_F(MainWindowCore, ASwitchClearsTheOldCollectionAndVetsMigratesAndShowsTheNe
     {"id": "scene", "versioned_id": "scene", "name": "Backstage", "settings": {"id_counter": 0, "items": []}},
     {"id": "color_source", "versioned_id": "color_source_v3", "name": "Plate",
      "settings": {"color": 4282400832, "width": 32, "height": 18}},
-    {"id": "no_such_module_source", "versioned_id": "no_such_module_source", "name": "Gone", "settings": {}}]})";
+    {"id": "no_such_module_source", "versioned_id": "no_such_module_source", "name": "Gone", "flags": 4,
+     "settings": {}}]})";
     const QString otherPath = userPath("VexilRazeStudio/basic/scenes/other.json");
     writeFile(otherPath, other);
     openWindow();
@@ -678,7 +679,7 @@ TEST_F(MainWindowCore, ASwitchClearsTheOldCollectionAndVetsMigratesAndShowsTheNe
     EXPECT_EQ(RIRSourceAutoRelease(rir_get_source_by_name("Back")).Get(), nullptr) << "the old collection is gone";
 
     EXPECT_EQ(RIRSourceAutoRelease(rir_get_source_by_name("Gone")).Get(), nullptr)
-        << "a source of a module that is not loaded is removed";
+        << "a flagged source of a module that is not loaded is removed";
     RIRSourceAutoRelease stage(rir_get_source_by_name("Stage"));
     ASSERT_NE(stage.Get(), nullptr);
     int items = 0;
