@@ -903,7 +903,8 @@ public slots:
     void RestartingVirtualCam();
     void OnVirtualCamStart() override;
     void OnVirtualCamStop(int code) override;
-    void ShowStatusBarMessage(const QString &message);
+    // A timed message (10 s) in the window's status bar; the product shows it in its own bar.
+    virtual void ShowStatusBarMessage(const QString &message);
 
 private:
     void FinishStreamSetup(bool succeeded);

@@ -293,6 +293,7 @@ public:
     QIcon GetRegionIcon() const { return m_regionIcon; }
     void SetRegionIcon(const QIcon &icon) { m_regionIcon = icon; }
     void UpdateStudioModeUI(bool studioMode) override;
+    void ShowStatusBarMessage(const QString &message) override;
     void UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait) override;
     void studioTitleProgramScene(const QString &name) override;
     void studioTitleApplyEnabled(bool enabled) override;
