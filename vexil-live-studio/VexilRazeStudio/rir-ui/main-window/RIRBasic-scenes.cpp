@@ -23,6 +23,7 @@
 #include <rir/signal.h>
 
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <algorithm>
 
 #include <liblog.h>
@@ -373,6 +374,13 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
     if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
         ui->sources->Reset(scene);
         productSceneItemAdded(added);
+        // The still thumbnails take the new item once it has drawn.
+        QTimer::singleShot(200, this, [this] {
+            if (vex_get_app_exiting())
+                return;
+            if (VEXSceneListView *dock = SceneDock())
+                dock->RefreshSceneThumbnail();
+        });
     }
     if (saveBlockCount.load() != 0)
         return;
