@@ -200,8 +200,17 @@ void RIRBasic::AddScene(RIRSource source)
 
     SignalContainer<RIRScene> container = sceneSignals(this, scene);
 
-    if (vex_is_vertical_scene(scene))
+    if (vex_is_vertical_scene(scene)) {
+        // Its items' hotkeys are bound once the scene stands.
+        const RIRWeakSource weak = RIRGetWeakRef(sceneSource);
+        vex_async_call(this, [weak] {
+            RIRSource held = RIRGetStrongRef(weak);
+            rir_scene_t *vertical = held ? rir_scene_from_source(held) : nullptr;
+            if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap(); map && vertical)
+                map->bindMappedVerticalItemHotkeys(RIRScene(vertical));
+        });
         return;
+    }
     // A collection being loaded fills the dock in its saved order afterwards.
     if (loadingCollection)
         return;
