@@ -1407,6 +1407,8 @@ protected:
     virtual void productCollectionKeptSaving(rir_data_t *) {}
     // The scene data is about to be cleared (a collection switch or the exit).
     virtual void productSceneDataClearing() {}
+    // The docks were locked or unlocked (the product's title-bar detach entries follow).
+    virtual void productDocksLocked(bool) {}
     // Whether a loaded "vexil_tavik_sponsor" source stays; the base keeps it.
     virtual bool productKeepsSponsorSource(rir_source_t *) { return true; }
     // The product's properties window for a source; the base has none.

@@ -481,6 +481,7 @@ protected:
     void productCollectionKeptLoaded(rir_data_t *kept) override;
     void productCollectionKeptSaving(rir_data_t *kept) override;
     void productSceneDataClearing() override;
+    void productDocksLocked(bool locked) override { setDockDetachEnabled(locked); }
     bool productKeepsSponsorSource(rir_source_t *source) override;
     // The sponsor source belongs to the platform's current channel.
     static bool isSameTavikSourceWithTavikId(rir_source_t *source, VEXPlatformBase *platform);

@@ -324,6 +324,11 @@ TEST_F(ProductWindow, AddedAndBusinessDocksDetachLockAndFollowTheWindow)
 
     // Locked docks cannot be detached, and a dock made while locked gets a disabled action.
     basic->Ui()->lockDocks->setChecked(true);
+    for (RIRDock *dock : {added, shop, shopAgain}) {
+        SCOPED_TRACE(dock->windowTitle().toStdString());
+        EXPECT_FALSE(dock->titleWidget()->GetAdvButtonActions().first()->isEnabled()) << "locking disables detaching";
+        EXPECT_EQ(dock->features(), QDockWidget::NoDockWidgetFeatures) << "and moving, floating and closing";
+    }
     basic->setDockDetachEnabled(true);
     for (RIRDock *dock : {added, shop, shopAgain})
         EXPECT_FALSE(dock->titleWidget()->GetAdvButtonActions().first()->isEnabled())
