@@ -37,6 +37,8 @@ public:
     virtual void clearSceneitemReferenceSceneName(RIRScene) {}
     // A group that an undo or redo takes away leaves its reference scene and its pairs behind.
     virtual void removeReferenceSceneSource(const char *) {}
+    // A reference scene made while the program runs gets its items' hotkeys bound.
+    virtual void bindMappedVerticalItemHotkeys(RIRScene) {}
     virtual void removeConfig(const char *) {}
     virtual void removeConfig(const char *, qint64, const char *) {}
     // A renamed scene or group keeps its pairs under its new name.

@@ -90,6 +90,8 @@ public:
     virtual void CollectionSaving(rir_data_t *) {}
     virtual void CollectionLoaded(rir_data_t *) {}
     virtual void CollectionClearing() {}
+    // Dual output was on at some time during this run.
+    virtual bool DualOutputOpened() const { return false; }
 
     // Installs a scene template (from the gallery, or a package of the user's)
     // as a new collection and switches to it; false when nothing was installed.

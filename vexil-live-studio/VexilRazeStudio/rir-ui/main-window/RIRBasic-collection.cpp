@@ -6,6 +6,7 @@
 #include "main-window-log.h"
 #include "ISceneCollections.h"
 #include "RIRBasicPreview.h"
+#include "RIRBasicStudioMode.h"
 #include "collection-load.h"
 #include "recording-tools.h"
 #include "ui_RIRBasic.h"
@@ -18,6 +19,7 @@
 
 #include <RIRApp.h>
 #include <global-vars.h>
+#include <qt-wrappers.h>
 
 #include <liblog.h>
 #include <vex-performance.h>
@@ -254,7 +256,11 @@ void RIRBasic::Save(const char *file)
     collection.savedProjectors = OpenProjectorRecords();
     if (api)
         api->on_save(moduleSaveData);
-    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, vex_is_dual_output_on());
+    // The vertical layout stays in the file once dual output was on in this run (or the file
+    // had it), also while dual output is off.
+    const bool withVertical = vex_is_dual_output_on() || collection.loadedDualOutput ||
+                              (sceneCollections && sceneCollections->DualOutputOpened());
+    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, withVertical);
     // The previews' lock and scaling and the virtual camera as they are now,
     // in the collection and its dual-output copy.
     const auto setLive = [this](rir_data_t *target) {
@@ -291,7 +297,10 @@ void RIRBasic::Save(const char *file)
 
 void RIRBasic::ClearSceneData()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ClearSceneData", __FILE__, __LINE__,
+                                              "");
     ++saveBlockCount;
+    productSceneDataClearing();
     ClearProjectors();
     ClearVolumeControls();
     ui->sources->Reset(nullptr);
@@ -309,11 +318,28 @@ void RIRBasic::ClearSceneData()
     for (rir_source_t *source : collectionSources)
         rir_source_release(source);
     collectionSources.clear();
-    vex_collection_clear_sources();
+    // The watermark keeps its channel while it exists.
+    vex_collection_clear_sources(WatermarkChannel());
+    OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
+    // Nothing the undo history holds belongs to the next collection.
+    undo_s.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     while (rir_wait_for_destroy_queue())
         QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
     collection = VEXCollectionState{};
+    const std::vector<std::string> remaining = vex_collection_remaining_sources();
+    if (!remaining.empty()) {
+        // Saving stays blocked: the next load refuses to mix collections.
+        if (!sceneClearFailed) {
+            std::string names;
+            for (const std::string &name : remaining)
+                names += "\n- " + name;
+            blog(LOG_ERROR, "Not all sources were cleared when clearing scene data:\n%s\n", names.c_str());
+        }
+        sceneClearFailed = true;
+        return;
+    }
     --saveBlockCount;
     blog(LOG_INFO, "All scene data cleared");
     blog(LOG_INFO, "------------------------------------------------");
@@ -354,11 +380,35 @@ void RIRBasic::Load(const char *file)
     const std::unique_ptr<RIRBasic, void (*)(RIRBasic *)> resume(
         this, [](RIRBasic *window) { window->pauseStatistics(false); });
     ++saveBlockCount;
+    if (sceneClearFailed) {
+        // The last clearing left sources behind: saving stays blocked and the program ends.
+        RIRMessageBox::critical(this, QTStr("SourceLeak.Title"), QTStr("SourceLeak.Text"));
+        window()->close();
+        return;
+    }
     loadingCollection = true;
     collectionSaveRefused = false;
     refusedCollectionPath.clear();
 
     VEXCollectionRead read = vex_collection_read(file);
+    // Coordinates of version 1: the sources load on the canvas they were made for, and the
+    // file is kept once as it was (".v1") before it is saved in the current form.
+    const std::optional<std::pair<uint32_t, uint32_t>> v1Resolution = vex_collection_v1_resolution(read.data);
+    bool resetVideoAfterLoad = false;
+    if (v1Resolution) {
+        rir_video_info video = {};
+        bool resetFailed = !rir_get_video_info(&video);
+        if (!resetFailed && (v1Resolution->first != video.base_width || v1Resolution->second != video.base_height)) {
+            video.base_width = v1Resolution->first;
+            video.base_height = v1Resolution->second;
+            resetFailed = rir_reset_video(&video) != RIR_VIDEO_SUCCESS;
+            resetVideoAfterLoad = !resetFailed;
+        }
+        const std::string backup = std::string(file) + ".v1";
+        if (!resetFailed && !loadRemigrating && !std::filesystem::exists(backup) &&
+            !rir_data_save_json_safe(read.data, backup.c_str(), "tmp", nullptr))
+            blog(LOG_WARNING, "Failed to create a backup of existing scene collection data!");
+    }
     bool loaded = false;
     bool masterMuteSaved = false;
     if (read.data) {
@@ -381,7 +431,12 @@ void RIRBasic::Load(const char *file)
             masterMuteSaved = VEXAudioControl::instance()->CheckMasterAudioStatus(read.data);
         blog(LOG_INFO, "----------- prepare load sources");
         const uint64_t start = os_gettime_ns();
-        loaded = vex_collection_apply(read.data, collection, collectionSources);
+        VEXCollectionLoadOptions options;
+        options.remigrate = loadRemigrating;
+        options.keepSponsor = [this](rir_source_t *source) { return productKeepsSponsorSource(source); };
+        loaded = vex_collection_apply(read.data, collection, collectionSources, options);
+        if (v1Resolution)
+            collection.migrationBaseSize = v1Resolution;
         productCollectionKeptLoaded(collection.kept.get());
         if (loaded) {
             blog(LOG_INFO, "------------- finish load sources");
@@ -390,6 +445,8 @@ void RIRBasic::Load(const char *file)
         }
         EnterGlobalAudioDevicesInMixerOrder();
     }
+    if (resetVideoAfterLoad)
+        ResetVideo();
 
     if (read.result == VEXCollectionReadResult::Unreadable) {
         // Neither the file nor its backup parses: keep both as they are.
@@ -447,13 +504,23 @@ void RIRBasic::Load(const char *file)
     if (currentScene)
         rir_source_release(currentScene);
     currentScene = scene;
+    // In studio mode the program gets the saved program scene (or the current one) below.
+    const bool studio = IsPreviewProgramMode();
     if (scene) {
         collection.currentScene = rir_source_get_name(scene);
-        rir_set_output_source(0, scene);
+        if (!studio)
+            rir_set_output_source(0, scene);
     }
     collection.sceneOrder = ordered_scenes(collection.sceneOrder);
 
     FillSceneDock();
+    if (studio && scene) {
+        RIRSourceAutoRelease program(
+            collection.programScene.empty() ? nullptr : rir_get_source_by_name(collection.programScene.c_str()));
+        studioMode->ShowInPreview(RIRSource(scene));
+        TransitionToScene(
+            program.Get() && rir_scene_from_source(program.Get()) ? RIRSource(program.Get()) : RIRSource(scene), true);
+    }
     if (VEXAudioControl::Exists())
         VEXAudioControl::instance()->InitControlStatus(read.data, masterMuteSaved);
     if (sceneCollections)

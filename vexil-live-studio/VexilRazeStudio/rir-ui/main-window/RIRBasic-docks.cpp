@@ -70,6 +70,30 @@ void RIRBasic::on_lockDocks_toggled(bool lock)
     ui->chatDock->setFeatures(otherFeatures);
     if (statsDock)
         statsDock->setFeatures(otherFeatures);
+    // The plug-in, custom, business-platform and browser docks.
+    for (const std::shared_ptr<QDockWidget> &dock : extraDocks)
+        if (dock)
+            dock->setFeatures(otherFeatures);
+    for (const QPointer<QDockWidget> &dock : customDocks)
+        if (dock)
+            dock->setFeatures(otherFeatures);
+    for (QDockWidget *dock : ExtraBrowserDocks())
+        if (dock)
+            dock->setFeatures(otherFeatures);
+    for (const std::shared_ptr<QDockWidget> &dock : getOcb2bCustomDocks())
+        if (dock)
+            dock->setFeatures(otherFeatures);
+    // The old-style extra docks, last first; the gone ones leave the registry with their names.
+    for (qsizetype i = oldExtraDocks.size() - 1; i >= 0; --i) {
+        if (oldExtraDocks[i]) {
+            oldExtraDocks[i]->setFeatures(otherFeatures);
+            continue;
+        }
+        oldExtraDocks.removeAt(i);
+        if (i < oldExtraDockNames.size())
+            oldExtraDockNames.removeAt(i);
+    }
+    productDocksLocked(lock);
 }
 
 void RIRBasic::on_sideDocks_toggled(bool side)

@@ -75,6 +75,11 @@ void RIRBasic::removeWatermark()
     watermark.reset();
 }
 
+int RIRBasic::WatermarkChannel() const
+{
+    return watermark ? int(kWatermarkChannel) : -1;
+}
+
 void RIRBasic::configureWatermark()
 {
     config_t *global = GetGlobalConfig();

@@ -30,7 +30,9 @@ void RIRBasic::DisableRelativeCoordinates(bool enable)
 
 void RIRBasic::Load(const char *file, bool remigrate)
 {
+    loadRemigrating = remigrate;
     Load(file);
+    loadRemigrating = false;
     if (remigrate)
         DisableRelativeCoordinates(true);
 }

@@ -24,6 +24,7 @@
 #include <rir/signal.h>
 
 #include <QItemSelectionModel>
+#include <QTimer>
 #include <algorithm>
 
 #include <liblog.h>
@@ -200,8 +201,17 @@ void RIRBasic::AddScene(RIRSource source)
 
     SignalContainer<RIRScene> container = sceneSignals(this, scene);
 
-    if (vex_is_vertical_scene(scene))
+    if (vex_is_vertical_scene(scene)) {
+        // Its items' hotkeys are bound once the scene stands.
+        const RIRWeakSource weak = RIRGetWeakRef(sceneSource);
+        vex_async_call(this, [weak] {
+            RIRSource held = RIRGetStrongRef(weak);
+            rir_scene_t *vertical = held ? rir_scene_from_source(held) : nullptr;
+            if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap(); map && vertical)
+                map->bindMappedVerticalItemHotkeys(RIRScene(vertical));
+        });
         return;
+    }
     // A collection being loaded fills the dock in its saved order afterwards.
     if (loadingCollection)
         return;
@@ -376,6 +386,13 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
     if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
         ui->sources->Reset(scene);
         productSceneItemAdded(added);
+        // The still thumbnails take the new item once it has drawn.
+        QTimer::singleShot(200, this, [this] {
+            if (vex_get_app_exiting())
+                return;
+            if (VEXSceneListView *dock = SceneDock())
+                dock->RefreshSceneThumbnail();
+        });
     }
     if (saveBlockCount.load() != 0)
         return;

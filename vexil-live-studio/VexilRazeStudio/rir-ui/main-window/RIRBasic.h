@@ -359,6 +359,10 @@ public:
     // Absolute coordinates on or off, in the core and for the next save.
     void DisableRelativeCoordinates(bool enable);
     void ClearSceneData();
+    // Clearing left sources behind: no collection is loaded or saved any more.
+    bool SceneClearFailed() const { return sceneClearFailed; }
+    // The output channel the watermark shows on while it exists, else -1.
+    int WatermarkChannel() const;
     void CreateDefaultScene(bool firstStart);
     // The default desktop audio and microphone of a new collection (RIRBasic-first-run.cpp).
     void CreateFirstRunSources();
@@ -902,7 +906,8 @@ public slots:
     void RestartingVirtualCam();
     void OnVirtualCamStart() override;
     void OnVirtualCamStop(int code) override;
-    void ShowStatusBarMessage(const QString &message);
+    // A timed message (10 s) in the window's status bar; the product shows it in its own bar.
+    virtual void ShowStatusBarMessage(const QString &message);
 
 private:
     void FinishStreamSetup(bool succeeded);
@@ -1405,6 +1410,12 @@ protected:
     // the file had none), written before a save.
     virtual void productCollectionKeptLoaded(rir_data_t *) {}
     virtual void productCollectionKeptSaving(rir_data_t *) {}
+    // The scene data is about to be cleared (a collection switch or the exit).
+    virtual void productSceneDataClearing() {}
+    // The docks were locked or unlocked (the product's title-bar detach entries follow).
+    virtual void productDocksLocked(bool) {}
+    // Whether a loaded "vexil_tavik_sponsor" source stays; the base keeps it.
+    virtual bool productKeepsSponsorSource(rir_source_t *) { return true; }
     // The product's properties window for a source; the base has none.
     virtual QWidget *createPropertiesDialog(rir_source_t *source, uint operationFlags);
     // The filters window for a source; the base's own by default.
@@ -1579,6 +1590,8 @@ private:
     bool projectDirty = false;
     bool loadingCollection = false;
     bool collectionSaveRefused = false;
+    bool sceneClearFailed = false;
+    bool loadRemigrating = false;           // Load(file, true) runs
     bool collectionSaveFailureTold = false; // a failed save was told; reset by the next one that works
     std::string refusedCollectionPath;
     std::vector<VEXDamagedSettings> damagedSettingsToTell;

@@ -8,6 +8,7 @@
 
 #include <RIRApp.h>
 #include <preview-hover.h>
+#include <source-list-host.h>
 #include <vex-frontend-lookup.h>
 
 #include <rir/rir-graphics-lock.h>
@@ -239,13 +240,20 @@ void RIRBasicPreview::Init()
 void RIRBasicPreview::SetMainWindow(RIRBasic *main)
 {
     owner = main;
-    if (verticalCanvas)
-        return;
+    // A hovered row marks its item here, and its twin on the vertical preview.
     vex::preview::SetListHoverReceiver(this, [this](rir_sceneitem_t *item) {
+        RIRSceneItem marked;
+        if (item && !rir_sceneitem_is_group(item)) {
+            if (!verticalCanvas)
+                marked = RIRSceneItem(item);
+            else if (vex_is_dual_output_on())
+                marked =
+                    vex_is_vertical_sceneitem(item) == 1 ? RIRSceneItem(item) : vex::sourcelist::VerticalTwin(item);
+        }
         std::lock_guard lock(itemsMutex);
         hoveredItems.clear();
-        if (item)
-            hoveredItems.emplace_back(item);
+        if (marked)
+            hoveredItems.push_back(marked);
     });
 }
 

@@ -75,7 +75,8 @@ public:
     // Connects the main window's preview scroll bars to the preview.
     void Init();
     // The main window whose layout values and scene the preview uses; the
-    // horizontal preview also follows the source list's hovered row.
+    // preview also follows the source list's hovered row (the vertical one
+    // marks the row item's twin; group rows mark nothing).
     void SetMainWindow(RIRBasic *main);
 
     bool Locked() const { return editLocked; }

@@ -1,13 +1,16 @@
 #include "collection-file.h"
 
+#include <rir/base.h>
 #include <rir/rir-scene.h>
 #include <rir/rir-transition.h>
 
 #include <rir/rir-source-info.h>
 #include <rir/rir-vertical.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 const char *const vexGlobalAudioDeviceKeys[6] = {"DesktopAudioDevice1", "DesktopAudioDevice2", "AuxAudioDevice1",
@@ -305,10 +308,58 @@ std::optional<std::pair<uint32_t, uint32_t>> read_size(rir_data_t *data, const c
     return size;
 }
 
+struct LoadCollector
+{
+    std::vector<rir_source_t *> *held = nullptr;
+    // Names of the records marked with the source flag 4 whose type no loaded module provides.
+    std::set<std::string> flagged;
+    // Sources to vet once all are loaded (borrowed from held).
+    std::vector<rir_source_t *> noted;
+};
+
+bool is_sponsor(rir_source_t *source)
+{
+    const char *id = rir_source_get_unversioned_id(source);
+    return id && strcmp(id, "vexil_tavik_sponsor") == 0;
+}
+
+// A source loaded from a record marked with the flag and of a type nothing provides here.
+bool is_flagged_missing(const LoadCollector &collector, rir_source_t *source)
+{
+    const char *name = rir_source_get_name(source);
+    return (rir_source_get_flags(source) & RIR_SOURCE_FLAG_UNREGISTERED_TYPE) != 0 && name &&
+           collector.flagged.count(name) != 0;
+}
+
 void hold_source(void *param, rir_source_t *source)
 {
-    if (rir_source_t *ref = rir_source_get_ref(source))
-        static_cast<std::vector<rir_source_t *> *>(param)->push_back(ref);
+    auto *collector = static_cast<LoadCollector *>(param);
+    rir_source_t *ref = rir_source_get_ref(source);
+    if (!ref)
+        return;
+    collector->held->push_back(ref);
+    if (is_flagged_missing(*collector, source) || is_sponsor(source))
+        collector->noted.push_back(ref);
+}
+
+// Relative position data of the items of a scene or group record.
+void clear_relative_pos(rir_data_t *record)
+{
+    const char *id = rir_data_get_string(record, "id");
+    if (!id || (strcmp(id, "scene") != 0 && strcmp(id, "group") != 0))
+        return;
+    rir_data_t *settings = rir_data_get_obj(record, "settings");
+    rir_data_array_t *items = settings ? rir_data_get_array(settings, "items") : nullptr;
+    for (size_t i = 0; i < rir_data_array_count(items); ++i) {
+        rir_data_t *item = rir_data_array_item(items, i);
+        for (const char *key : {"pos_rel", "scale_rel", "scale_ref", "bounds_rel"})
+            rir_data_erase(item, key);
+        rir_data_release(item);
+    }
+    if (items)
+        rir_data_array_release(items);
+    if (settings)
+        rir_data_release(settings);
 }
 
 // The layers' keys of a collection object, kept to be written back.
@@ -336,7 +387,8 @@ void load_audio_device(rir_data_t *data, const char *key, uint32_t channel)
 
 } // namespace
 
-bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vector<rir_source_t *> &held)
+bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vector<rir_source_t *> &held,
+                          const VEXCollectionLoadOptions &options)
 {
     rir_data_t *dual = rir_data_get_obj(file, "dualOutput");
     rir_data_t *data = dual ? dual : file;
@@ -363,8 +415,40 @@ bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vect
             rir_data_array_release(array);
         }
     }
-    vex_load_sources(all, hold_source, &held, nullptr, nullptr);
+    if (options.remigrate) {
+        rir_data_set_int(data, "version", 1);
+        for (size_t i = 0; i < rir_data_array_count(all); ++i) {
+            rir_data_t *record = rir_data_array_item(all, i);
+            clear_relative_pos(record);
+            rir_data_release(record);
+        }
+    }
+    LoadCollector collector;
+    collector.held = &held;
+    for (size_t i = 0; i < rir_data_array_count(all); ++i) {
+        rir_data_t *record = rir_data_array_item(all, i);
+        const char *id = rir_data_get_string(record, "id");
+        const char *name = rir_data_get_string(record, "name");
+        if ((rir_data_get_int(record, "flags") & RIR_SOURCE_FLAG_UNREGISTERED_TYPE) != 0 && name &&
+            !rir_source_get_display_name(id ? id : ""))
+            collector.flagged.insert(name);
+        rir_data_release(record);
+    }
+    vex_load_sources(all, hold_source, &collector, nullptr, nullptr);
     rir_data_array_release(all);
+    // A flagged source whose module is not loaded here, or a sponsor source of another channel, goes.
+    for (rir_source_t *source : collector.noted) {
+        const bool missingModule = is_flagged_missing(collector, source);
+        if (!missingModule && (!options.keepSponsor || options.keepSponsor(source)))
+            continue;
+        const char *name = rir_source_get_name(source);
+        const char *id = rir_source_get_unversioned_id(source);
+        blog(LOG_WARNING, "Source '%s' (%s) removed after loading: %s", name ? name : "", id ? id : "",
+             missingModule ? "its module is not loaded" : "a sponsor source of another channel");
+        rir_source_remove(source);
+        held.erase(std::find(held.begin(), held.end(), source));
+        rir_source_release(source);
+    }
 
     auto text = [data](const char *key) {
         const char *value = rir_data_get_string(data, key);
@@ -403,16 +487,18 @@ bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vect
     if (projectors)
         rir_data_array_release(projectors);
     state.kept = keep_layer_data(data);
+    state.loadedDualOutput = dual != nullptr;
 
     if (dual)
         rir_data_release(dual);
     return true;
 }
 
-void vex_collection_clear_sources()
+void vex_collection_clear_sources(int keepChannel)
 {
     for (uint32_t channel = 0; channel < 64; ++channel)
-        rir_set_output_source(channel, nullptr);
+        if (int(channel) != keepChannel)
+            rir_set_output_source(channel, nullptr);
     // Collected first: removal must not run inside librir's enumeration.
     std::vector<rir_source_t *> all;
     auto collect = [](void *param, rir_source_t *source) {
@@ -436,4 +522,32 @@ void vex_collection_clear_sources()
         rir_source_remove(source);
         rir_source_release(source);
     }
+}
+
+std::vector<std::string> vex_collection_remaining_sources()
+{
+    std::vector<std::string> names;
+    auto collect = [](void *param, rir_source_t *source) {
+        const char *name = rir_source_get_name(source);
+        if (!rir_source_removed(source) && name)
+            static_cast<std::vector<std::string> *>(param)->emplace_back(name);
+        return true;
+    };
+    rir_enum_scenes(collect, &names);
+    rir_enum_sources(collect, &names);
+    return names;
+}
+
+std::optional<std::pair<uint32_t, uint32_t>> vex_collection_v1_resolution(rir_data_t *file)
+{
+    if (!file)
+        return std::nullopt;
+    rir_data_t *dual = rir_data_get_obj(file, "dualOutput");
+    rir_data_t *data = dual ? dual : file;
+    std::optional<std::pair<uint32_t, uint32_t>> size;
+    if (rir_data_get_int(data, "version") <= 1)
+        size = read_size(data, "resolution");
+    if (dual)
+        rir_data_release(dual);
+    return size;
 }

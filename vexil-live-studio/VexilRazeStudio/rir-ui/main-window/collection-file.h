@@ -5,6 +5,7 @@
 #include <rir/rir-data.h>
 #include <rir/rir-source.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ struct VEXCollectionState
     std::optional<std::pair<uint32_t, uint32_t>> lastOutputSize;
     std::optional<std::pair<uint32_t, uint32_t>> migrationBaseSize;
     bool fromSceneTemplate = false;
+    // The file held a "dualOutput" copy: its vertical layout is written back.
+    bool loadedDualOutput = false;
     std::vector<SavedProjectorInfo> savedProjectors;
     // What the layers not built here keep in the file, written back as read:
     // "transitions", "mixer_order", "sceneitemMaps", "chatTemplate",
@@ -85,11 +88,31 @@ struct VEXCollectionRead
 // Never changes, moves or deletes either file.
 VEXCollectionRead vex_collection_read(const std::string &path);
 
+// How a collection is loaded: remigrate strips the scenes' and groups' relative
+// position data and counts the coordinates as absolute; keepSponsor decides about
+// each loaded "vexil_tavik_sponsor" source (kept when it is not set).
+struct VEXCollectionLoadOptions
+{
+    bool remigrate = false;
+    std::function<bool(rir_source_t *)> keepSponsor;
+};
+
 // Loads the global audio devices, sources and groups of a collection object
 // (its "dualOutput" copy when present) into librir and fills state from it.
-// Every loaded source is added to held with a reference the caller
-// releases. False when it holds no sources.
-bool vex_collection_apply(rir_data_t *data, VEXCollectionState &state, std::vector<rir_source_t *> &held);
+// Sources whose record carries the source flag 4 and whose type no loaded module
+// provides are removed again (other sources of unknown types keep their settings),
+// and so are sponsor sources that keepSponsor refuses. Every kept source is added to held
+// with a reference the caller releases. False when it holds no sources.
+bool vex_collection_apply(rir_data_t *data, VEXCollectionState &state, std::vector<rir_source_t *> &held,
+                          const VEXCollectionLoadOptions &options = {});
 
-// Removes every scene and source from librir and empties the output channels.
-void vex_collection_clear_sources();
+// Removes every scene and source from librir and empties the output channels,
+// all but keepChannel (none when negative).
+void vex_collection_clear_sources(int keepChannel = -1);
+
+// The "resolution" of a collection object whose coordinates are of version 1 or
+// older (its "dualOutput" copy when present); none otherwise.
+std::optional<std::pair<uint32_t, uint32_t>> vex_collection_v1_resolution(rir_data_t *file);
+
+// The names of the scenes and sources that librir still knows and that are not removed.
+std::vector<std::string> vex_collection_remaining_sources();

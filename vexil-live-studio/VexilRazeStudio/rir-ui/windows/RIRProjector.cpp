@@ -205,6 +205,19 @@ QWidget *RIRProjector::Frame() const
     return top != this ? qobject_cast<VEXDialogView *>(top) : nullptr;
 }
 
+void RIRProjector::FollowPreviewScene(const RIRSource &held, const RIRSource &scene)
+{
+    if (scene)
+        rir_source_inc_showing(scene);
+    {
+        std::lock_guard<std::mutex> lock(sourceLock);
+        sourceWeakRef = scene ? RIRGetWeakRef(scene) : RIRWeakSource();
+    }
+    if (held && showing)
+        rir_source_dec_showing(held);
+    showing = bool(scene);
+}
+
 RIRSource RIRProjector::GetSource() const
 {
     std::lock_guard<std::mutex> lock(sourceLock);
@@ -578,8 +591,17 @@ void RIRProjector::RIRRender(void *data, uint32_t cx, uint32_t cy)
         break;
     case ProjectorType::Preview:
         if (vex::preview::StudioModeActive()) {
-            if (RIRSource scene = vex::preview::CurrentSceneSource())
+            RIRSource scene = vex::preview::CurrentSceneSource();
+            if (scene.Get() != source.Get())
+                projector->FollowPreviewScene(source, scene);
+            if (scene)
                 rir_source_video_render(scene);
+            break;
+        }
+        if (source) {
+            // The scene still held is drawn once more; the main output from the next pass on.
+            projector->FollowPreviewScene(source, RIRSource());
+            rir_source_video_render(source);
         } else if (vertical) {
             vex_render_vertical_main_texture();
         } else {

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -95,6 +96,9 @@ private:
     static void RIRRenderMultiview(void *data, uint32_t cx, uint32_t cy);
     static void RIRSourceRenamed(void *data, calldata_t *params);
     static void RIRSourceDestroyed(void *data, calldata_t *params);
+    // The preview projector in studio mode shows, and holds showing, the current scene
+    // (none: back to the main output). Graphics thread.
+    void FollowPreviewScene(const RIRSource &held, const RIRSource &scene);
 
     RIRWeakSource sourceWeakRef;
     mutable std::mutex sourceLock;
@@ -105,7 +109,7 @@ private:
     ProjectorType projectorType = ProjectorType::Source;
     std::unique_ptr<Multiview> multiview;
     bool renderReady = false;
-    bool showing = false;
+    std::atomic<bool> showing{false};
     bool holdsSleep = false;
     QPointer<QScreen> targetScreen;
 };

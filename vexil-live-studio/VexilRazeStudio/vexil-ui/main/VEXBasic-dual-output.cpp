@@ -14,6 +14,7 @@
 #include <SourceTree.h>
 #include <VEXSceneitemMapManager.h>
 #include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXPreviewMaskWidget.h>
 #include <ui_RIRBasic.h>
 
@@ -25,6 +26,7 @@
 #include <rir/rir-video.h>
 
 #include <QGridLayout>
+#include <memory>
 #include <QScrollBar>
 
 namespace cfg = vex::config::main;
@@ -42,6 +44,18 @@ void VEXBasic::InitDualOutputEnabled()
             config_set_bool(global, kDualOutputSection, "showMode", false);
             if (m_mainView)
                 m_mainView->updateSideBarButtonStyle(kDualOutputFeature, false);
+        }
+        // The title's platform icons follow the channels once they are loaded (once).
+        if (m_dualOutputTitle) {
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = connect(
+                VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::toDoinitialize, m_dualOutputTitle.data(),
+                [title = m_dualOutputTitle, connection] {
+                    QObject::disconnect(*connection);
+                    if (title)
+                        title->initPlatformIcon();
+                },
+                Qt::QueuedConnection);
         }
     }
     // Called directly: the frame's setter is no slot, so a call by name never arrived.

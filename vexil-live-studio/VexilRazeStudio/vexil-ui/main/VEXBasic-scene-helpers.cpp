@@ -263,6 +263,14 @@ void VEXBasic::UpdateStudioModeUI(bool studioMode)
     Ui()->previewTitle->hide();
 }
 
+// The base window's status bar is hidden: its timed messages show in the frame's bar.
+void VEXBasic::ShowStatusBarMessage(const QString &message)
+{
+    RIRBasic::ShowStatusBarMessage(message);
+    if (VEXBasicStatusBar *bar = frameStatusBar(m_mainView))
+        bar->showMessage(message, 10000);
+}
+
 void VEXBasic::tellLiveIndicators(bool live)
 {
     if (m_previewTitle)

@@ -24,6 +24,7 @@
 #include <QMetaEnum>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace cfg = vex::config::main;
 
@@ -211,4 +212,54 @@ void VEXBasic::CreatePreviewTitle()
     // The transition is applied by the studio-mode code of the base window.
     for (QPushButton *apply : {m_previewTitle->horApplyButton(), m_previewTitle->porApplyButton()})
         connect(apply, &QPushButton::clicked, this, &RIRBasic::TransitionClicked);
+}
+
+// Studio mode's titles over the two previews: the edit title with the preview's scene, the
+// live title with the program's, and the apply button between them.
+void VEXBasic::UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait)
+{
+    if (!studioMode) {
+        if (m_previewTitle)
+            m_previewTitle->toggleShowHide(false);
+        return;
+    }
+    CreatePreviewTitle();
+    m_previewTitle->SetStudioPortraitLayout(portrait);
+    QVBoxLayout *column = Ui()->verticalLayout_3;
+    for (QWidget *area :
+         {static_cast<QWidget *>(m_previewTitle->GetTotalArea()), static_cast<QWidget *>(m_previewTitle->GetEditArea()),
+          static_cast<QWidget *>(m_previewTitle->GetRazeArea())})
+        column->removeWidget(area);
+    if (portrait) {
+        column->insertWidget(0, m_previewTitle->GetEditArea());
+        column->addWidget(m_previewTitle->GetRazeArea());
+    } else {
+        column->insertWidget(0, m_previewTitle->GetTotalArea());
+    }
+    m_previewTitle->toggleShowHide(true);
+    m_previewTitle->SetStudioPortraitLayout(portrait);
+    m_previewTitle->OnStudioModeStatus(true);
+    RIRSourceAutoRelease current(GetCurrentScene());
+    m_previewTitle->setEditTitle(QString::fromUtf8(current.Get() ? rir_source_get_name(current.Get()) : ""));
+    RIRSource program = GetProgramSource();
+    m_previewTitle->setRazeTitle(QString::fromUtf8(program ? rir_source_get_name(program) : ""));
+    m_previewTitle->CustomResizeAsync();
+}
+
+void VEXBasic::studioTitleProgramScene(const QString &name)
+{
+    if (m_previewTitle)
+        m_previewTitle->setRazeTitle(name);
+}
+
+void VEXBasic::studioTitleApplyEnabled(bool enabled)
+{
+    if (m_previewTitle)
+        m_previewTitle->setApplyEnabled(enabled);
+}
+
+void VEXBasic::studioTitleShowSceneNames(bool shown)
+{
+    if (m_previewTitle)
+        m_previewTitle->ShowSceneNameLabel(shown);
 }

@@ -5,6 +5,8 @@
 #include "VEXBasic.h"
 #include "VEXChatTemplateDataHelper.h"
 #include "VEXSourceTypeList.h"
+#include "VEXMainView.h"
+#include <VEXBgmHost.h>
 #include "main-log.h"
 
 #include <VEXAlertView.h>
@@ -216,6 +218,33 @@ void VEXBasic::productCollectionKeptLoaded(rir_data_t *kept)
         templates = object.value(QStringLiteral("chatTemplate")).toArray();
     }
     VEXChatTemplateDataHelper::instance()->getChatTemplateFromsceneCollection(templates);
+}
+
+void VEXBasic::productSceneDataClearing()
+{
+    if (m_bgmHost)
+        m_bgmHost->ClearMusicResource();
+}
+
+bool VEXBasic::isSameTavikSourceWithTavikId(rir_source_t *source, VEXPlatformBase *platform)
+{
+    if (!source || !platform)
+        return false;
+    RIRDataAutoRelease settings(rir_source_get_settings(source));
+    const char *channel = settings ? rir_data_get_string(settings, "channelId") : nullptr;
+    return QString::fromUtf8(channel ? channel : "") ==
+           platform->getInitData().value(channel_data::g_subChannelId).toString();
+}
+
+// A sponsor source stays on the main frame's first show or when it is of the Tavik channel
+// signed in now.
+bool VEXBasic::productKeepsSponsorSource(rir_source_t *source)
+{
+    if (m_mainView && m_mainView->isFirstShow())
+        return true;
+    VEXPlatformApi *platforms = VEXPlatformApi::instance();
+    return isSameTavikSourceWithTavikId(source, platforms ? platforms->getExistedPlatformByType(VEXServiceType::Tavik)
+                                                          : nullptr);
 }
 
 void VEXBasic::productCollectionKeptSaving(rir_data_t *kept)

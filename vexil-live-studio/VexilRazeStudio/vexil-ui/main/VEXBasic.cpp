@@ -204,6 +204,7 @@ void VEXBasic::VEXInit()
     connectHelpActions();
     // The laboratory's use states answer from the first moment on, dialog or not.
     VEXLaboratoryManage::instance()->loadSavedState();
+    CreatePreviewTitle();
     CreateToolArea();
     InitDualOutputEnabled();
     initMenuReactions();

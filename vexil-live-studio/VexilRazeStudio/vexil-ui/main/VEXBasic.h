@@ -53,6 +53,7 @@ class VEXGiphyStickerView;
 class VEXPreviewMaskWidget;
 class VEXVexilSticker;
 class VEXBgmHost;
+class VEXPlatformBase;
 class VEXSceneItemView;
 
 // How one game-capture source reported its capture; shared by the source
@@ -309,6 +310,11 @@ public:
     void mainViewStudioModeChecked(bool checked) override;
     void mainViewStudioModeTips(const QString &tips) override;
     void mainViewVirtualCameraTips(const QString &tips) override;
+    void ShowStatusBarMessage(const QString &message) override;
+    void UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait) override;
+    void studioTitleProgramScene(const QString &name) override;
+    void studioTitleApplyEnabled(bool enabled) override;
+    void studioTitleShowSceneNames(bool shown) override;
     void updateRazeStartUI();
     void updateRazeEndUI();
     void updateRecordStartUI();
@@ -496,6 +502,11 @@ protected:
     // The chat widget's user templates of the collection (VEXBasic-source-types.cpp).
     void productCollectionKeptLoaded(rir_data_t *kept) override;
     void productCollectionKeptSaving(rir_data_t *kept) override;
+    void productSceneDataClearing() override;
+    void productDocksLocked(bool locked) override { setDockDetachEnabled(locked); }
+    bool productKeepsSponsorSource(rir_source_t *source) override;
+    // The sponsor source belongs to the platform's current channel.
+    static bool isSameTavikSourceWithTavikId(rir_source_t *source, VEXPlatformBase *platform);
 
 private:
     // The login window in its loop when the start needs one; true when the start goes on.

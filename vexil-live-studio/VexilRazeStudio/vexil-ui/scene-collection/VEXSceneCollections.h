@@ -55,6 +55,7 @@ public:
     void CollectionSaving(rir_data_t *data) override;
     void CollectionLoaded(rir_data_t *data) override;
     void CollectionClearing() override;
+    bool DualOutputOpened() const override;
     bool ImportSceneTemplate(const SceneTemplateItem &description, bool fromGallery) override;
 
     bool addCollection(QList<VEXSceneCollectionData> &list, const char *name, const char *path,

@@ -45,6 +45,7 @@ public:
         manager()->clearSceneitemReferenceSceneName(scene);
     }
     void removeReferenceSceneSource(const char *name) override { manager()->removeReferenceSceneSource(name); }
+    void bindMappedVerticalItemHotkeys(RIRScene scene) override { manager()->bindMappedVerticalItemHotkeys(scene); }
     void removeConfig(const char *ownerName) override { manager()->removeConfig(ownerName); }
     void removeConfig(const char *ownerName, qint64 horizontalId, const char *uuid) override
     {

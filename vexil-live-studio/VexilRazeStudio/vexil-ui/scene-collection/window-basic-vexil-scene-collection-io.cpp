@@ -15,6 +15,7 @@
 #include <VEXSceneTemplateInstaller.h>
 
 #include <liblog.h>
+#include <vex-app-info.h>
 #include <vex-async.h>
 #include <vex-path.h>
 #include <vex-ui-modal.h>
@@ -28,7 +29,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSettings>
 
 #include <algorithm>
 #include <vector>
@@ -39,7 +39,7 @@ constexpr const char *OVERLAY_FILE = ".overlay";
 
 bool templatesOffered()
 {
-    return QSettings().value(QStringLiteral("SupportExportTemplates")).toBool();
+    return vex_vexil_get_qsetting_value(QStringLiteral("SupportExportTemplates"), false).toBool();
 }
 
 RIRApp *rirApp()

@@ -235,6 +235,11 @@ void VEXSceneCollections::CollectionClearing()
     VEXSceneitemMapManager::Instance()->clearSource();
 }
 
+bool VEXSceneCollections::DualOutputOpened() const
+{
+    return VEXSceneitemMapManager::Instance()->getDualOutputOpened();
+}
+
 void VEXSceneCollections::CreateSceneCollectionView()
 {
     if (sceneCollectionView)
@@ -500,6 +505,9 @@ void VEXSceneCollections::on_actionChangeSceneCollection_triggered(const QString
     if (fromPopup && sceneCollectionManageTitle)
         sceneCollectionManageTitle->GetPopupMenu()->hide();
     vex_collection_set_current(name, vex_collection_base_name(path));
+    // A transition the switch cut short leaves its controls disabled.
+    if (main && main->findChild<QWidget *>(QStringLiteral("scenesFrame")))
+        main->EnableTransitionWidgets(true);
     changingSceneCollection = false;
 }
 

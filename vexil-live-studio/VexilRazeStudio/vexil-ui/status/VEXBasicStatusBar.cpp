@@ -205,6 +205,21 @@ void VEXBasicStatusBarTimeLabel::refresh()
 
 // ---- the bar
 
+void VEXBasicStatusBar::showMessage(const QString &message, int timeoutMs)
+{
+    messageLabel->setText(message);
+    messageLabel->setToolTip(message);
+    if (timeoutMs > 0)
+        messageTimer.start(timeoutMs);
+    else
+        messageTimer.stop();
+}
+
+QString VEXBasicStatusBar::messageText() const
+{
+    return messageLabel->text();
+}
+
 VEXBasicStatusBar::VEXBasicStatusBar(QWidget *parent) : VEXTransparentForMouseEvents<QFrame>(parent)
 {
     vex_status_init_resources();
@@ -271,7 +286,15 @@ VEXBasicStatusBar::VEXBasicStatusBar(QWidget *parent) : VEXTransparentForMouseEv
     layout->addWidget(encodingFrame, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addSpacing(25);
     layout->addWidget(statsFrame, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addStretch(1);
+    messageLabel = new QLabel;
+    messageLabel->setObjectName(QStringLiteral("statusMessage"));
+    messageLabel->setProperty("statsText", true);
+    // A long path never widens the bar.
+    messageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addSpacing(25);
+    layout->addWidget(messageLabel, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    messageTimer.setSingleShot(true);
+    connect(&messageTimer, &QTimer::timeout, messageLabel, &QLabel::clear);
     layout->addWidget(razeLabel);
     layout->addWidget(goRazePanel);
 

@@ -138,6 +138,9 @@ public:
     QWidget *encodingButton() const { return encodingFrame; }
     QWidget *statsButton() const { return statsFrame; }
     QWidget *razeLabelWidget() const { return razeLabel; }
+    // A timed message of the main window (a saved recording, a remux), cleared after timeoutMs.
+    void showMessage(const QString &message, int timeoutMs);
+    QString messageText() const;
     // The last delay countdown text (it is logged, shown nowhere).
     QString delayText() const { return lastDelayText; }
 
@@ -180,6 +183,8 @@ private:
     VEXBasicStatusBarFrameDropState *frameDropState = nullptr;
     QLabel *cpuUsageLabel = nullptr;
     QLabel *statsDropIcon = nullptr;
+    QLabel *messageLabel = nullptr;
+    QTimer messageTimer;
     QPointer<VEXBasicStatusBarTimeLabel> razeLabel;
     QPointer<QWidget> goRazePanel;
     QPointer<VEXBasicStatusPanel> statusPanel;

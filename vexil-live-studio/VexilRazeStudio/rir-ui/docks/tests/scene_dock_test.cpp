@@ -248,6 +248,30 @@ TEST_F(SceneDockTest, TilesThatCannotChangeStopDrawingAndFollowTheirScenesAgain)
     previewtest::SaveScreenshot(tiles, "scene-dock-still-tiles");
 }
 
+TEST_F(SceneDockTest, AnItemAddedToTheCurrentSceneRefreshesItsStillThumbnail)
+{
+    // The window follows the core's scenes and items.
+    window->InitRIRCallbacks();
+    dock->SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
+    RIRSource current = window->GetCurrentSceneSource();
+    ASSERT_TRUE(current);
+    VEXSceneItemView *view = View(rir_source_get_name(current));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->Display()->GetDisplayHandle() && view->Display()->IsStill(); }, 5000));
+    const QRgb before = ThumbnailCentre(view);
+
+    // A source of another colour over the whole canvas, added as the core adds items.
+    rir_source_t *lime = previewtest::CreateColor("Lime", 0xFF20E0A0);
+    rir_sceneitem_t *added = rir_scene_add(rir_scene_from_source(current), lime);
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return previewtest::NearColor(ThumbnailCentre(view), qRgb(0xA0, 0xE0, 0x20)); }, 5000))
+        << "the still thumbnail shows the new item: " << std::hex << ThumbnailCentre(view) << " (was " << before << ")";
+    rir_sceneitem_remove(added);
+    rir_source_release(lime);
+}
+
 TEST_F(SceneDockTest, DraggingASceneReordersTheDockAndTheSavedCollection)
 {
     VEXScrollAreaContent *content = dock->ContentArea();

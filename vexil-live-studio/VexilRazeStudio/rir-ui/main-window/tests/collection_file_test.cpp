@@ -1,6 +1,7 @@
 // The scene-collection file: a writer killed at any moment leaves the old
 // or the new collection; unreadable files are reported and left alone; a
-// collection of scenes and sources loads back to the same file; the virtual
+// collection of scenes and sources loads back to the same file; a remigrating
+// load strips relative positions and flagged sources of missing modules go; the virtual
 // camera's and the previews' keys read their older forms and write back.
 #include "collection-file.h"
 
@@ -323,6 +324,53 @@ TEST(CollectionFile, CollectionLoadsBackToTheSameFile)
     for (rir_source_t *source : held)
         rir_source_release(source);
     vex_collection_clear_sources();
+    rir_shutdown();
+}
+
+TEST(CollectionFile, ARemigratingLoadStripsRelativePositionsAndFlaggedMissingModulesGo)
+{
+    ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+    ASSERT_TRUE(open_builtin_module("rir-image-source"));
+    const char *file = R"({"version": 2, "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"items": [
+      {"name": "Plate", "id": 1, "pos_rel": {"x": 0.5, "y": 0.5}, "scale_rel": {"x": 1, "y": 1},
+       "scale_ref": {"x": 1920, "y": 1080}, "bounds_rel": {"x": 1, "y": 1}, "pos": {"x": 3, "y": 4}}]}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Plate", "settings": {}},
+    {"id": "no_such_module_source", "name": "Gone", "flags": 4, "settings": {}},
+    {"id": "no_such_module_source", "name": "Kept", "settings": {"kept": true}}]})";
+    for (const bool remigrate : {false, true}) {
+        SCOPED_TRACE(remigrate ? "remigrating" : "a plain load");
+        rir_data_t *data = rir_data_create_from_json(file);
+        VEXCollectionState state;
+        std::vector<rir_source_t *> held;
+        VEXCollectionLoadOptions options;
+        options.remigrate = remigrate;
+        ASSERT_TRUE(vex_collection_apply(data, state, held, options));
+        EXPECT_EQ(state.absoluteCoordinates, remigrate);
+        EXPECT_EQ(rir_get_source_by_name("Gone"), nullptr) << "flagged, of a module not loaded";
+        rir_source_t *kept = rir_get_source_by_name("Kept");
+        EXPECT_NE(kept, nullptr) << "an unknown type alone keeps its settings";
+        rir_source_release(kept);
+        EXPECT_EQ(held.size(), 3u) << "the scene, the colour source and the unflagged one";
+        rir_source_t *main = rir_get_source_by_name("Main");
+        ASSERT_NE(main, nullptr);
+        rir_data_t *settings = rir_source_get_settings(main);
+        rir_data_array_t *items = rir_data_get_array(settings, "items");
+        rir_data_t *item = rir_data_array_item(items, 0);
+        for (const char *key : {"pos_rel", "scale_rel", "scale_ref", "bounds_rel"})
+            EXPECT_EQ(rir_data_has_user_value(item, key), !remigrate) << key;
+        EXPECT_TRUE(rir_data_has_user_value(item, "pos"));
+        rir_data_release(item);
+        rir_data_array_release(items);
+        rir_data_release(settings);
+        rir_source_release(main);
+        for (rir_source_t *source : held)
+            rir_source_release(source);
+        rir_data_release(data);
+        vex_collection_clear_sources();
+        rir_wait_for_destroy_queue();
+        EXPECT_TRUE(vex_collection_remaining_sources().empty());
+    }
     rir_shutdown();
 }
 

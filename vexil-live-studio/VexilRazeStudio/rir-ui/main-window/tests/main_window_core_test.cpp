@@ -3,10 +3,13 @@
 // profiles and collections are made and switched with their files on disk
 // following, a moved dock is found there after a restart, and quitting while
 // a recording runs asks, stops it and saves; loading hands the modules their
-// data in its order and restores the previews' lock and scaling.
+// data in its order and restores the previews' lock and scaling; a collection
+// switch clears the old collection with its undo history and vets, migrates
+// and shows the new one.
 #include <RIRBasic.h>
 #include <RIRBasicInteraction.h>
 #include <RIRBasicPreview.h>
+#include <RIRBasicStudioMode.h>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
@@ -637,6 +640,69 @@ TEST_F(MainWindowCore, TheFrontendReadsAndReplacesTheStreamService)
     rir_frontend_set_streaming_service(other.Get());
     EXPECT_EQ(window->GetService(), other.Get());
     EXPECT_EQ(rir_frontend_get_streaming_service(), other.Get());
+}
+
+TEST_F(MainWindowCore, ASwitchClearsTheOldCollectionAndVetsMigratesAndShowsTheNewOne)
+{
+    // Coordinates of version 1 made on this canvas, a source of a module that is not
+    // loaded marked with the flag, and a saved program scene apart from the current one.
+    const QByteArray other = R"({"name": "Other", "current_scene": "Stage", "current_program_scene": "Backstage",
+  "scene_order": [{"name": "Stage"}, {"name": "Backstage"}], "resolution": {"x": 320, "y": 180}, "version": 1,
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Stage", "settings": {"id_counter": 2, "items": [
+      {"name": "Plate", "id": 1, "pos": {"x": 4, "y": 0}, "visible": true},
+      {"name": "Gone", "id": 2, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "scene", "versioned_id": "scene", "name": "Backstage", "settings": {"id_counter": 0, "items": []}},
+    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Plate",
+     "settings": {"color": 4282400832, "width": 32, "height": 18}},
+    {"id": "no_such_module_source", "versioned_id": "no_such_module_source", "name": "Gone", "flags": 4,
+     "settings": {}}]})";
+    const QString otherPath = userPath("VexilRazeStudio/basic/scenes/other.json");
+    writeFile(otherPath, other);
+    openWindow();
+    ASSERT_TRUE(window->SetPreviewProgramMode(true));
+    window->UndoStack().add_action(
+        QStringLiteral("probe"), [](const std::string &) {}, [](const std::string &) {}, "", "");
+    ASSERT_FALSE(window->UndoStack().undo_entries().empty());
+
+    QAction *entry = nullptr;
+    for (QAction *action : window->Ui()->sceneCollectionMenu->actions())
+        if (action->property("file_name").isValid() && action->text() == QStringLiteral("Other"))
+            entry = action;
+    ASSERT_NE(entry, nullptr);
+    g_events.clear();
+    entry->trigger();
+
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP)), 1);
+    EXPECT_TRUE(window->UndoStack().undo_entries().empty()) << "nothing to undo of the previous collection";
+    EXPECT_FALSE(window->SceneClearFailed());
+    EXPECT_EQ(RIRSourceAutoRelease(rir_get_source_by_name("Back")).Get(), nullptr) << "the old collection is gone";
+
+    EXPECT_EQ(RIRSourceAutoRelease(rir_get_source_by_name("Gone")).Get(), nullptr)
+        << "a flagged source of a module that is not loaded is removed";
+    RIRSourceAutoRelease stage(rir_get_source_by_name("Stage"));
+    ASSERT_NE(stage.Get(), nullptr);
+    int items = 0;
+    rir_scene_enum_items(
+        rir_scene_from_source(stage.Get()),
+        [](rir_scene_t *, rir_sceneitem_t *, void *param) {
+            ++*static_cast<int *>(param);
+            return true;
+        },
+        &items);
+    EXPECT_EQ(items, 1);
+
+    // The version-1 file is kept as it was read.
+    EXPECT_EQ(readJson(otherPath + ".v1"), QJsonDocument::fromJson(other).object());
+    ASSERT_TRUE(window->CollectionState().migrationBaseSize.has_value());
+    EXPECT_EQ(window->CollectionState().migrationBaseSize->first, 320u);
+
+    // Studio mode: the preview shows the current scene, the program the saved program scene.
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Stage"));
+    RIRSource program = window->StudioMode().ProgramScene();
+    ASSERT_TRUE(program);
+    EXPECT_STREQ(rir_source_get_name(program), "Backstage");
+    window->SetPreviewProgramMode(false);
 }
 
 TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)

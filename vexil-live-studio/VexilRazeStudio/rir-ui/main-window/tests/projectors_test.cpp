@@ -7,6 +7,7 @@
 
 #include <RIRApp.h>
 #include <RIRProjector.h>
+#include <preview-state.h>
 
 #include "preview-test-support.h"
 
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -285,6 +287,38 @@ TEST_F(Projectors, AProjectorClosesWithItsSourceAndTheLastOneLetsTheSystemSleep)
     previewFrame->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return previewFrame.isNull(); }, 5000));
     EXPECT_EQ(RIRProjector::SleepInhibitingProjectors(), 0);
+}
+
+TEST_F(Projectors, InStudioModeThePreviewProjectorHoldsTheCurrentSceneShowingAndLetsGoAfter)
+{
+    rir_source_t *blue = previewtest::CreateColor("blue", 0xffff0000);
+    rir_scene_t *other = previewtest::CreateSceneWith("Blue scene", blue);
+    rir_source_t *first = rir_scene_get_source(scene);
+    rir_source_t *second = rir_scene_get_source(other);
+    const auto restore = qScopeGuard([] {
+        vex::preview::SetStudioModeActive(false);
+        vex::preview::SetCurrentSceneSource(nullptr);
+    });
+    vex::preview::SetCurrentSceneSource(first);
+    vex::preview::SetStudioModeActive(true);
+    QPointer<QWidget> frame = projectors->Open(RIRSource(), -1, int(ProjectorType::Preview), false);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_showing(first); }, 5000)) << "the preview scene is held";
+    EXPECT_FALSE(rir_source_showing(second));
+
+    vex::preview::SetCurrentSceneSource(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_showing(second) && !rir_source_showing(first); }, 5000))
+        << "the hold moves with the current scene";
+
+    vex::preview::SetStudioModeActive(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rir_source_showing(second); }, 5000))
+        << "studio mode off: back to the main output";
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+    EXPECT_FALSE(rir_source_showing(first));
+    EXPECT_FALSE(rir_source_showing(second));
+    rir_scene_release(other);
+    rir_source_release(blue);
 }
 
 TEST_F(Projectors, AReopenedProjectorKeepsTheStayOnTopStateChosenInItsMenu)

@@ -1,12 +1,15 @@
 // The vertical preview of dual output in the product window: the vertical
 // canvas renders through the window's render module, its picture follows
 // the size it is laid out for and its display's size, the mask around it
-// paints that picture's rectangle, and a resize out of fixed scaling leaves
-// nothing to scroll.
+// paints that picture's rectangle, a resize out of fixed scaling leaves
+// nothing to scroll, a hovered row marks its twin on the vertical preview,
+// and the vertical layout outlives dual output switched off.
 #include "product-window-fixture.h"
 
 #include <RIRBasicPreview.h>
 #include <ResolutionTipFrame.h>
+#include <SourceTree.h>
+#include <SourceTreeItem.h>
 #include <VEXPreviewMaskWidget.h>
 #include <VEXSceneitemMapManager.h>
 
@@ -17,6 +20,9 @@
 #include <rir/rir-video.h>
 
 #include <QPointer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -63,6 +69,42 @@ bool near(const QRectF &a, const QRectF &b, double tolerance)
 {
     return std::fabs(a.x() - b.x()) <= tolerance && std::fabs(a.y() - b.y()) <= tolerance &&
            std::fabs(a.width() - b.width()) <= tolerance && std::fabs(a.height() - b.height()) <= tolerance;
+}
+
+// The first item of the scene's vertical canvas (borrowed), or null.
+rir_sceneitem_t *firstVerticalItem(rir_scene_t *scene)
+{
+    rir_sceneitem_t *found = nullptr;
+    vex_scene_enum_items_all(
+        scene,
+        [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
+            if (vex_is_vertical_sceneitem(item) != 1)
+                return true;
+            *static_cast<rir_sceneitem_t **>(param) = item;
+            return false;
+        },
+        &found);
+    return found;
+}
+
+// The saved position of the scene's first vertical item in the file's "dualOutput" copy.
+QPointF savedVerticalPos(const QString &path, const char *sceneName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QJsonObject dual = QJsonDocument::fromJson(file.readAll()).object().value("dualOutput").toObject();
+    for (const QJsonValue &source : dual.value("sources").toArray()) {
+        const QJsonObject record = source.toObject();
+        if (record.value("name").toString() != QLatin1String(sceneName))
+            continue;
+        const QJsonArray items = record.value("settings").toObject().value("vertical_items").toArray();
+        if (items.isEmpty())
+            return {-1, -1};
+        const QJsonObject pos = items.first().toObject().value("pos").toObject();
+        return {pos.value("x").toDouble(), pos.value("y").toDouble()};
+    }
+    return {-1, -1};
 }
 
 std::string text(const QRectF &r)
@@ -205,4 +247,93 @@ TEST_F(ProductDualOutput, StudioModeRefusedWithDualOutputShowsItsTipBesideTheStu
     EXPECT_TRUE(basic->SetPreviewProgramMode(true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull() || !shown->isVisible(); }, 5000));
     EXPECT_TRUE(basic->SetPreviewProgramMode(false));
+}
+
+TEST_F(ProductDualOutput, TheVerticalLayoutIsKeptAfterDualOutputIsSwitchedOffAndARestart)
+{
+    openVerticalPreview();
+    {
+        RIRSourceAutoRelease current(basic->GetCurrentScene());
+        rir_sceneitem_t *vertical = firstVerticalItem(rir_scene_from_source(current.Get()));
+        ASSERT_NE(vertical, nullptr);
+        vec2 moved{};
+        moved.x = 37.0f;
+        moved.y = 53.0f;
+        rir_sceneitem_set_pos(vertical, &moved);
+    }
+    ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+    ASSERT_FALSE(vex_is_dual_output_on());
+    basic->SaveProjectNow();
+    EXPECT_EQ(savedVerticalPos(collectionPath, "Main"), QPointF(37, 53)) << "saved with dual output off";
+
+    // A restart with dual output off: a fresh run has not seen dual output on.
+    basic->ClearSceneData();
+    delete frame;
+    frame = nullptr;
+    basic = nullptr;
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    const bool opened = manager->getDualOutputOpened();
+    const auto restore = qScopeGuard([manager, opened] { manager->setDualOutputOpened(opened); });
+    manager->setDualOutputOpened(false);
+    openWindow();
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    ASSERT_STREQ(rir_source_get_name(current.Get()), "Main");
+    rir_sceneitem_t *vertical = firstVerticalItem(rir_scene_from_source(current.Get()));
+    ASSERT_NE(vertical, nullptr) << "the vertical layout is loaded";
+    vec2 pos{};
+    rir_sceneitem_get_pos(vertical, &pos);
+    EXPECT_FLOAT_EQ(pos.x, 37.0f);
+    EXPECT_FLOAT_EQ(pos.y, 53.0f);
+    // And it is not dropped by the first save of that run.
+    basic->SaveProjectNow();
+    EXPECT_EQ(savedVerticalPos(collectionPath, "Main"), QPointF(37, 53)) << "saved again after the restart";
+}
+
+TEST_F(ProductDualOutput, HoveringASourceRowMarksItsTwinInTheVerticalPreview)
+{
+    openVerticalPreview();
+    basic->InitRIRCallbacks();
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    manager->setCurrentSceneProvider([this] { return RIRSource(RIRSourceAutoRelease(basic->GetCurrentScene())); });
+    const auto restore = qScopeGuard([manager] { manager->setCurrentSceneProvider({}); });
+    // An item that gets its twin as a loaded source's items do.
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    RIRSourceAutoRelease back(rir_get_source_by_name("Back"));
+    rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(current.Get()), back.Get());
+    ASSERT_NE(item, nullptr);
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_ptr(&cd, "source", back.Get());
+    signal_handler_signal(rir_get_signal_handler(), "source_load", &cd);
+    calldata_free(&cd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(manager->getVerticalSceneitem(item)); }, 5000));
+    RIRSceneItem twin = manager->getVerticalSceneitem(item);
+
+    SourceTree *tree = basic->Ui()->sources;
+    SourceTreeItem *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < tree->model()->rowCount(); ++i)
+                if (SourceTreeItem *widget = tree->GetItemWidget(i); widget && widget->SceneItem().Get() == item)
+                    row = widget;
+            return row != nullptr;
+        },
+        5000));
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(row, &enter);
+    const std::vector<RIRSceneItem> vertical = display->HoveredItems();
+    ASSERT_EQ(vertical.size(), 1u);
+    EXPECT_EQ(vertical.front().Get(), twin.Get()) << "the twin is marked on the vertical preview";
+    const std::vector<RIRSceneItem> horizontal = basic->Ui()->preview->HoveredItems();
+    ASSERT_EQ(horizontal.size(), 1u);
+    EXPECT_EQ(horizontal.front().Get(), item) << "the item itself on the horizontal one";
+    screenshot("dual_output_hovered_twin");
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_TRUE(display->HoveredItems().empty());
+    EXPECT_TRUE(basic->Ui()->preview->HoveredItems().empty());
+    rir_sceneitem_remove(twin);
+    rir_sceneitem_remove(item);
 }

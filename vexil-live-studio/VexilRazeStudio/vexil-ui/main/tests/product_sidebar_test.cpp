@@ -18,6 +18,7 @@
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
+#include <VEXPreviewProgramTitle.h>
 
 #include <vex-frontend-api.h>
 #include <vex-mac-api.h>
@@ -520,6 +521,40 @@ TEST_F(ProductSideBar, MultiviewFlagsChangeOnlyFromTheOtherState)
             basic->OnMultiviewShowTriggered(s.show);
         EXPECT_EQ(rir_data_get_bool(priv, "show_in_multiview"), s.after) << s.show << s.hideSlot;
     }
+}
+
+TEST_F(ProductSideBar, StudioModeShowsItsTitlesAndTheApplyButtonSendsThePreviewToTheProgram)
+{
+    addScenesUpTo(2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(basic->SetPreviewProgramMode(true));
+    VEXPreviewProgramTitle *title = basic->previewTitle();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->GetTotalArea()->isVisible(); }, 5000));
+    QPushButton *apply = title->horApplyButton();
+    EXPECT_TRUE(apply->isVisible());
+    EXPECT_EQ(title->landscapeEdit()->sceneName(), QStringLiteral("Main"));
+    EXPECT_EQ(title->landscapeRaze()->sceneName(), QStringLiteral("Main"));
+    EXPECT_NE(title->landscapeRaze()->liveDisplay(), nullptr);
+
+    // Another scene in the preview: the edit title follows, the program stays until applied.
+    RIRSourceAutoRelease second(rir_get_source_by_name("Scene 2"));
+    ASSERT_NE(second.Get(), nullptr);
+    basic->SetCurrentScene(RIRSource(second.Get()), true);
+    EXPECT_EQ(title->landscapeEdit()->sceneName(), QStringLiteral("Scene 2"));
+    EXPECT_EQ(title->landscapeRaze()->sceneName(), QStringLiteral("Main"));
+    screenshot("studio_mode_titles");
+    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            RIRSource program = basic->GetProgramSource();
+            return program && QString::fromUtf8(rir_source_get_name(program)) == QStringLiteral("Scene 2");
+        },
+        5000));
+    EXPECT_EQ(title->landscapeRaze()->sceneName(), QStringLiteral("Scene 2"));
+
+    ASSERT_TRUE(basic->SetPreviewProgramMode(false));
+    EXPECT_FALSE(title->GetTotalArea()->isVisible());
 }
 
 TEST_F(ProductSideBar, LiveIndicatorsAreToldOncePerBroadcast)

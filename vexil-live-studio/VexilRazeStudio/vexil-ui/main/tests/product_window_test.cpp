@@ -24,6 +24,8 @@
 #include <rir/rir.h>
 
 #include "product-window-fixture.h"
+
+#include <VEXBasicStatusBar.h>
 #include "product-channels.h"
 #include "vex-bundle-module.h"
 #include <gtest/gtest.h>
@@ -323,6 +325,11 @@ TEST_F(ProductWindow, AddedAndBusinessDocksDetachLockAndFollowTheWindow)
 
     // Locked docks cannot be detached, and a dock made while locked gets a disabled action.
     basic->Ui()->lockDocks->setChecked(true);
+    for (RIRDock *dock : {added, shop, shopAgain}) {
+        SCOPED_TRACE(dock->windowTitle().toStdString());
+        EXPECT_FALSE(dock->titleWidget()->GetAdvButtonActions().first()->isEnabled()) << "locking disables detaching";
+        EXPECT_EQ(dock->features(), QDockWidget::NoDockWidgetFeatures) << "and moving, floating and closing";
+    }
     basic->setDockDetachEnabled(true);
     for (RIRDock *dock : {added, shop, shopAgain})
         EXPECT_FALSE(dock->titleWidget()->GetAdvButtonActions().first()->isEnabled())
@@ -641,6 +648,25 @@ TEST_F(ProductWindow, ClosingAsksOnlyWhileAnOutputRuns)
     config_remove_value(global, "BasicWindow", "DockState");
     basic->closeMainBegin();
     EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "DockState"));
+}
+
+// A stopped recording tells where it was saved in the frame's status bar (the base
+// window's own bar stays hidden).
+TEST_F(ProductWindow, ARecordingsSavedToMessageShowsInTheFramesStatusBar)
+{
+    auto *bar = new VEXBasicStatusBar;
+    frame->setStatusBar(bar);
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive() && basic->IsRecordingActive(); }, 30000));
+    QTest::qWait(500);
+    basic->StopRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive() && !bar->messageText().isEmpty(); }, 30000));
+    const QString recorded = QString::fromStdString(outputs->lastRecordingPath);
+    ASSERT_FALSE(recorded.isEmpty());
+    EXPECT_EQ(bar->messageText(), QTStr("Basic.StatusBar.RecordingSavedTo").replace(QStringLiteral("%1"), recorded));
+    EXPECT_TRUE(bar->findChild<QLabel *>(QStringLiteral("statusMessage"))->isVisible());
+    screenshot("recording_saved_message");
 }
 
 // Quitting while a real recording runs asks first: a refusal leaves it

@@ -19,6 +19,7 @@
 #include <VEXMenuPushButton.h>
 #include <VEXNameDialog.h>
 #include <vex-modal-answer.h>
+#include <vex-app-info.h>
 
 #include <rir/rir.h>
 
@@ -40,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -685,6 +687,37 @@ TEST_F(SceneCollections, ExportSortsSourcesAndImportsBackEqual)
     QFile outside(exported);
     ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
     EXPECT_EQ(outside.readAll(), outsideBefore) << "the outside file is only read";
+}
+
+TEST_F(SceneCollections, OverlayFilesAreOfferedWhenTheProductSettingSupportsTemplates)
+{
+    writeBytes(pathOf("Show"), collectionJson("Show"));
+    open("Show", "Show");
+    const QVariant before = vex_vexil_get_qsetting_value(QStringLiteral("SupportExportTemplates"));
+    const auto restore =
+        qScopeGuard([before] { vex_vexil_set_qsetting_value(QStringLiteral("SupportExportTemplates"), before); });
+    for (const bool supported : {false, true}) {
+        SCOPED_TRACE(supported ? "templates supported" : "templates not supported");
+        vex_vexil_set_qsetting_value(QStringLiteral("SupportExportTemplates"), supported);
+        QStringList importFilters;
+        QStringList exportFilters;
+        vex::test::answerNextModal<QFileDialog>([&](QFileDialog *dialog) {
+            importFilters = dialog->nameFilters();
+            dialog->reject();
+        });
+        registry->ImportSceneCollectionWithParent(window.get());
+        vex::test::answerNextModal<QFileDialog>([&](QFileDialog *dialog) {
+            exportFilters = dialog->nameFilters();
+            dialog->reject();
+        });
+        registry->ExportSceneCollection("Show", "Show", window.get(), false, {});
+        ASSERT_FALSE(importFilters.isEmpty());
+        ASSERT_FALSE(exportFilters.isEmpty());
+        EXPECT_EQ(importFilters.filter(QStringLiteral(".overlay")).size(), supported ? 1 : 0)
+            << importFilters.join("|").toStdString();
+        EXPECT_EQ(exportFilters.filter(QStringLiteral(".overlay")).size(), supported ? 1 : 0)
+            << exportFilters.join("|").toStdString();
+    }
 }
 
 TEST_F(SceneCollections, HandedOverFilesAreFoundOrImportedOnce)
