@@ -101,7 +101,8 @@ QStringList getDefaultPlatforms(const QStringList &supportedPlatforms)
     for (const QString &name : supportedPlatforms) {
         // An unlisted name comes back from the look-up as the custom server's.
         const QString fixed = toPlatformCodeID(name, false);
-        if (fixed != QLatin1String("Custom RTMP") || toPlatformCodeID(name, true) == fixed)
+        if (fixed != QLatin1String("Custom RTMP") || toPlatformCodeID(name, true) == fixed ||
+            g_exclusivePlatform.contains(name))
             known.append(name);
     }
     return known.isEmpty() ? gDefaultPlatform : known;

@@ -188,6 +188,9 @@ TEST_F(ChannelStore, TheDefaultPlatformsAreThePlatformsTheProgramKnows)
 {
     EXPECT_EQ(getDefaultPlatforms({"Twitch", "YouTube", "afreecaTV", "Kick", "Instagram", "Trovo", "Custom RTMP"}),
               QStringList({"Twitch", "YouTube", "afreecaTV", "Custom RTMP"}));
+    // The business platform and the custom SRT and RIST servers are the program's own.
+    EXPECT_EQ(getDefaultPlatforms({"ORBIN Cloud B2B", "Custom SRT", "Custom RIST", "Kick"}),
+              QStringList({"ORBIN Cloud B2B", "Custom SRT", "Custom RIST"}));
     EXPECT_EQ(getDefaultPlatforms({}), gDefaultPlatform);
     EXPECT_EQ(getDefaultPlatforms({"Kick"}), gDefaultPlatform) << "no known platform: the built-in list";
 }

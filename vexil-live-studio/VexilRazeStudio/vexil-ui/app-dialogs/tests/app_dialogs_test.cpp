@@ -362,13 +362,17 @@ TEST(AccountBlock, EmailAndPlatformLoginsShowTheirParts)
         EXPECT_EQ(block->userIcon()->platformLabel()->isVisible(), !c.emailLogin) << c.authType;
         EXPECT_EQ(block->findChild<VEXCopyLabel *>(QStringLiteral("userCode"))->getText(), QStringLiteral("U-1234"));
         EXPECT_EQ(block->nickNameLabel()->text(), QStringLiteral("Streamer of the North"));
-        // The buttons keep their size and start under the nickname, packed to the left.
+        // The buttons are at least 116 wide, as wide as their texts, and start under the
+        // nickname, packed to the left.
         auto *logout = block->findChild<QPushButton *>(QStringLiteral("pushButton_logout"));
         auto *remove = block->findChild<QPushButton *>(QStringLiteral("pushButton_del_account"));
-        EXPECT_EQ(logout->size(), QSize(116, 27));
+        EXPECT_EQ(logout->height(), 27);
+        EXPECT_GE(logout->width(), 116);
+        EXPECT_GE(logout->width(), logout->fontMetrics().horizontalAdvance(logout->text())) << c.authType;
         const int textLeft = block->nickNameLabel()->mapTo(block, QPoint()).x();
         EXPECT_LE(std::abs(logout->mapTo(block, QPoint()).x() - textLeft), 2) << c.authType;
-        EXPECT_EQ(remove->mapTo(block, QPoint()).x(), logout->mapTo(block, QPoint()).x() + 116 + 6) << c.authType;
+        EXPECT_EQ(remove->mapTo(block, QPoint()).x(), logout->mapTo(block, QPoint()).x() + logout->width() + 6)
+            << c.authType;
         if (c.emailLogin)
             screenshot(&host, "account_email");
         else if (QLatin1String(c.authType) == QLatin1String("twitch"))
