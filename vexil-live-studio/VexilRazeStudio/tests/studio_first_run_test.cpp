@@ -4,6 +4,7 @@
 // and a colour source's properties, and reports every text it saw. Every
 // text is words, never a locale key; the log holds no error nor warning; the
 // session's log file has its lines; the menu bar can be read.
+#include <vex-laboratory-stand-in.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 
@@ -120,8 +121,9 @@ QString sessionLogFiles(QString *text)
     return names.join(QLatin1Char(' '));
 }
 
-// The resource categories the program asks for, each with an empty catalogue,
-// and Giphy's trending stickers, empty: as the services answer a new account.
+// The resource categories the program asks for, each with an empty catalogue, the
+// laboratory's catalogue, and Giphy's trending stickers, empty: as the services answer a
+// new account.
 void answerResourcesAndStickers(ProductStandIn &services)
 {
     const QString base = services.server().baseUrl();
@@ -138,6 +140,8 @@ void answerResourcesAndStickers(ProductStandIn &services)
     services.server().route("GET", ProductStandIn::categoriesPath(),
                             vex::test::Reply::json(QJsonDocument(categories).toJson()));
     services.offerPolicy(1, {});
+    // The laboratory's catalogue and its one feature's page, which the start fetches.
+    vex::test::LaboratoryStandIn(services).offerRemoteMessage();
     services.server().routePrefix(
         "GET", "/v1/stickers/",
         vex::test::Reply::json(
