@@ -18,6 +18,12 @@ void vex_prepare_window_composition()
     // The user's own choice stands; the offscreen and other platforms keep their drawing.
     if (qEnvironmentVariableIsSet("QT_WIDGETS_RHI") || QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
+#ifdef __SANITIZE_ADDRESS__
+    // Mesa's software driver, once windows draw through it, leaves blocks that the leak check at exit
+    // reports from modules already unloaded, where no suppression can name them.
+    STUDIO_PLATFORM_INFO("a sanitized build: windows draw without OpenGL");
+    return;
+#endif
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
