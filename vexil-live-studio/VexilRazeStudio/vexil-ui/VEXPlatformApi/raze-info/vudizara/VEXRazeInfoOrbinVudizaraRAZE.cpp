@@ -1373,7 +1373,9 @@ void VEXRazeInfoOrbinVudizaraRAZE::createLivingRequest(const Done &done)
                 return;
             if (type == VEXAPIOrbinVudizaraSuccess) {
                 self->m_platform->checkPushNotification([self, done] {
-                    VEX_LOG_INFO(kModule, "orbinshopping start live success");
+                    const vex_log_fields_t fields{{"platformName", "orbinshopping"}, {"startRazeStatus", "Success"}};
+                    vex_logex(false, VEX_LOG_LEVEL_INFO, kModule, __FILE__, __LINE__, fields, 0,
+                              "orbinshopping start live success");
                     if (!self)
                         return;
                     self->hideLoading();

@@ -38,6 +38,7 @@
 #include <vex-raze-info.h>
 #include <vex-rsm-manager.h>
 #include <vex-studio-screenshot.h>
+#include <vex-test-log-lines.h>
 #include <vex-vudizara-stand-in.h>
 #include <vex_channel_const.h>
 #include <vudizara/VEXRazeInfoOrbinVudizaraRAZE.h>
@@ -354,6 +355,25 @@ TEST_F(VudizaraDialog, ACreationTheServiceRefusesShowsItsCodeAndMessageAndTheDia
     EXPECT_EQ(result, 0);
     EXPECT_EQ(consents, 1);
     EXPECT_FALSE(platform->isLivingCreated());
+}
+
+TEST_F(VudizaraDialog, AStartTheServiceAcceptsWritesTheStartRecordAndCloses)
+{
+    Alerts alerts;
+    vex::test::LogLines logLines;
+    api->setRazeStatus(1);
+    vex::test::answerNextModal<VEXVudizaraHostChannel>(
+        [](VEXVudizaraHostChannel *consent) { QTest::mouseClick(consent->agreeButton(), Qt::LeftButton); });
+    const int result = open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        fillNewForm(dialog);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 20000))
+            << alerts.texts.join('|').toStdString();
+    });
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_TRUE(platform->isLivingCreated());
+    EXPECT_EQ(vex::test::LogLines::count(QStringLiteral("orbinshopping start live success")), 1);
+    EXPECT_EQ(vex::test::LogLines::countNow(QStringLiteral("orbinshopping start live failed")), 0);
 }
 
 TEST_F(VudizaraDialog, ANetworkFailureAtOkSaysSoAndKeepsTheForm)
