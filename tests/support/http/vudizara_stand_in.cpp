@@ -234,8 +234,21 @@ VudizaraStandIn::VudizaraStandIn(StandInServer &server) : m_server(server), m_st
                 const int total = state->scheduleTotal >= 0 ? state->scheduleTotal : int(state->schedules.size());
                 return jsonReply(QJsonObject{{"list", list}, {"page", pageNumber}, {"totalCount", total}});
             }
-            if (request.method == "PUT")
-                return jsonReply(QJsonDocument::fromJson(request.body).object());
+            QByteArray id = request.path.mid(path("/v1/vexil/broadcast/").size());
+            if (request.method == "PUT") {
+                QJsonObject changed = QJsonDocument::fromJson(request.body).object();
+                id.chop(id.endsWith("/meta") ? 5 : 0);
+                if (!changed.contains("id"))
+                    changed.insert("id", QString::fromUtf8(id));
+                return jsonReply(changed);
+            }
+            // A listed schedule's id reads as that schedule; any other as the live created last.
+            for (const QJsonValue &schedule : std::as_const(state->schedules)) {
+                const QJsonValue scheduleId = schedule.toObject().value("id");
+                if (!id.isEmpty() && (scheduleId.isString() ? scheduleId.toString().toUtf8()
+                                                            : QByteArray::number(scheduleId.toInteger())) == id)
+                    return jsonReply(schedule.toObject());
+            }
             QJsonObject living = state->living;
             living.insert("status", state->livingStatus);
             living.insert("displayType", state->livingDisplayType);

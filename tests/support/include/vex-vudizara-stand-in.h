@@ -21,7 +21,8 @@
 //   "/fotix-upload/<key>/simpleUpload/0" (multipart "image", "userId") answers
 //   <item><url>/standby/<n>.png</url></item>.
 // - The broadcasts: POST "/v1/vexil/broadcast/create-with-onair", GET
-//   "/v1/vexil/broadcast/<id>", PUT ".../<id>/meta", PATCH "/v2/broadcast/<id>/offair",
+//   "/v1/vexil/broadcast/<id>" (a listed schedule's record for its id, else the
+//   live created last), PUT ".../<id>/meta" (echoes the body with the id), PATCH "/v2/broadcast/<id>/offair",
 //   GET "/v1/vexil/broadcast/my/before-onairs", GET "/v1/broadcast/display-category",
 //   GET "/v1/broadcast/<id>/send-orbin-notification" ({"result": "OK"}).
 // - Pictures: GET "/vudizara-images/<name>.png".

@@ -8,6 +8,7 @@
 #include <VEXKdalData.h>
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
+#include <VEXOrbinVudizaraLIVEAPI.h>
 
 #include <liblog.h>
 #include <vex-rsm-paths.h>
@@ -89,6 +90,9 @@ VEXSyncServerManager::VEXSyncServerManager()
     Q_INIT_RESOURCE(platform_api);
     CategoryLibrary::ensureRegistered();
     connect(this, &VEXSyncServerManager::libraryNeedUpdate, this, &VEXSyncServerManager::onReceiveLibraryNeedUpdate);
+    // The shopping live client's regulated-product test reads the policy's categories.
+    VEXOrbinVudizaraLIVEAPI::setProductCategoryProvider(
+        [] { return VEXSyncServerManager::instance()->getProductCategoryJsonArray(); });
     int version = 0;
     for (auto [name, member] : {std::pair{kPublishFile, &builtinPublish}, std::pair{kPlatformFile, &builtinPlatform},
                                 std::pair{kWatermarkFile, &builtinWatermark}, std::pair{kOutroFile, &builtinOutro}}) {

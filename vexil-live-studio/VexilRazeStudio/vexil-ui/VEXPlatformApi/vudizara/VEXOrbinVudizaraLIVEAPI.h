@@ -269,7 +269,8 @@ public:
     static bool isRhythmicityProduct(const QString &wholeCategoryId, const QString &wholeCategoryName);
     static bool isRhythmicityProduct(const QString &wholeCategoryId, const QString &wholeCategoryName,
                                      const QJsonArray &categories);
-    // Where the policy's categories come from (the policy manager installs it).
+    // Where the policy's categories come from: the policy-sync manager installs
+    // its getProductCategoryJsonArray when it is made.
     static void setProductCategoryProvider(std::function<QJsonArray()> provider);
 
     // --- request layer.

@@ -1,5 +1,7 @@
 #include "VEXRazeInfoOrbinVudizaraRAZE.h"
 
+#include "GuideButton.h"
+#include "PressRestoreButton.h"
 #include "VEXRazeInfoDualWidget.h"
 #include "VEXRazeInfoOrbinVudizaraRAZEProductList.h"
 #include "VEXScheduleCombox.h"
@@ -13,6 +15,7 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXDateFormate.h>
 #include <VEXEdits.h>
+#include <VEXLabels.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 #include <VEXPlatformVexil.h>
 #include <VEXRadioButton.h>
@@ -23,6 +26,7 @@
 #include <VEXServerStreamHandler.h>
 #include <VEXSyncServerManager.h>
 #include <VEXVEXOrbinVudizaraRAZEImageScaleThread.h>
+#include <VEXVudizaraCalenderCombox.h>
 #include <VEXVudizaraHostChannel.h>
 #include <vex-raze-info-runner.h>
 #include <log-bridge.h>
@@ -42,6 +46,8 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSpacerItem>
+#include <QTextDocument>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,6 +57,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 using API = VEXOrbinVudizaraLIVEAPI;
 
@@ -60,7 +67,6 @@ constexpr const char *kModule = "VEXRazeInfoOrbinVudizaraRAZE";
 constexpr int kStatusPreparing = 1;
 constexpr int kStatusAllLive = 4;
 constexpr qint64 kFourteenDays = 14 * 24 * 3600;
-const QString kNewEntryId = QStringLiteral("-1");
 const QString kLiveInfoKind = QStringLiteral("LIVEINFO_GET_SCHEDULE_LIST");
 
 // The locale's text, or the key itself where the locale has none.
@@ -92,9 +98,9 @@ QLabel *fieldLabel(QWidget *parent, const char *name, const char *key)
     return label;
 }
 
-QPushButton *dateButton(QWidget *parent, const char *name)
+VEXVudizaraCalenderCombox *dateButton(QWidget *parent, const char *name)
 {
-    auto *button = new QPushButton(parent);
+    auto *button = new VEXVudizaraCalenderCombox(parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setCheckable(true);
     return button;
@@ -105,6 +111,18 @@ void openServicePage()
     const QUrl url(VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_LOGIN_ACT);
     if (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
         QDesktopServices::openUrl(url);
+}
+
+bool isDialogValid(const QObject *receiver)
+{
+    return vex_object_is_valid(receiver);
+}
+
+void livingInfoFailedLog(VEXAPIOrbinVudizaraType type)
+{
+    vex_flow2_log(false, VEX_LOG_LEVEL_ERROR, "Platform/OrbinVudizaraRAZE", "RazeStatus",
+                  VEXPlatformVexil::instance()->getCharVideoSeq().toUtf8().constData(), __FILE__, __LINE__, 1,
+                  "Orbin Vudizara Raze call living info failed, apiType: %d", int(type));
 }
 
 void flowLog(const char *text)
@@ -120,6 +138,7 @@ VEXRazeInfoOrbinVudizaraRAZE::VEXRazeInfoOrbinVudizaraRAZE(VEXPlatformBase *plat
     : VEXRazeInfoBase(platform, parent), m_platform(qobject_cast<VEXPlatformOrbinVudizaraRAZE *>(platform)),
       m_channelData(record)
 {
+    Q_INIT_RESOURCE(vudizara);
     setObjectName(QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE"));
     m_imageScaleThread = std::make_unique<VEXVEXOrbinVudizaraRAZEImageScaleThread>();
     m_imageScaleThread->start();
@@ -134,10 +153,12 @@ VEXRazeInfoOrbinVudizaraRAZE::VEXRazeInfoOrbinVudizaraRAZE(VEXPlatformBase *plat
             m_toastLabel->deleteLater();
     });
     setupData();
+    setupGuideButton();
     setupLineEdit();
     connect(m_thumbnailButton, &VEXSelectImageButton::imageSelected, this,
             [this](const QString &) { doUpdateOkState(); });
     setupScheduleComboBox();
+    setupDateComboBox();
     connect(m_radioAllow, &VEXRadioButton::clicked, this, [this] {
         vex_ui_step(false, kModule, "OrbinVudizara radioButton allow click", "Click", __FILE__, __LINE__);
         doUpdateOkState();
@@ -198,13 +219,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     m_dualWidget = new VEXRazeInfoDualWidget(titleWidget);
     m_dualWidget->setObjectName(QStringLiteral("dualWidget"));
     titleRow->addWidget(m_dualWidget, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    titleRow->addStretch();
-    auto *manage = new QPushButton(tr_("OrbinVudizaraRaze.RazeInfo.ScheNoProductGoToOST"), titleWidget);
-    manage->setObjectName(QStringLiteral("manageButton"));
-    connect(manage, &QPushButton::clicked, this, [] { openServicePage(); });
-    titleRow->addWidget(manage);
-    titleRow->addWidget(createResolutionButtonsFrame(false));
-    titleRow->addSpacing(25);
+    m_titleRow = titleRow;
     titleColumn->addLayout(titleRow);
     titleColumn->addSpacing(18);
     root->addWidget(titleWidget);
@@ -228,7 +243,9 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     m_thumbnailButton = new VEXSelectImageButton(contents);
     m_thumbnailButton->setObjectName(QStringLiteral("thumbnailButton"));
     m_thumbnailButton->setProperty("platform", tr_("Orbin Vudizara RAZE"));
+    // Pictures are cropped to 170 x 226 and shown at 130 x 173.
     m_thumbnailButton->setImageSize(QSize(170, 226));
+    m_thumbnailButton->setFixedSize(130, 173);
     thumbRow->addWidget(m_thumbnailButton);
     auto *star = new QLabel(QStringLiteral("*"), contents);
     star->setObjectName(QStringLiteral("starLabel"));
@@ -248,7 +265,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     scheduleLabel->setObjectName(QStringLiteral("scheduleLabel"));
     scheduleRow->addWidget(scheduleLabel);
     scheduleRow->addSpacing(5);
-    m_linkButton = new QPushButton(contents);
+    m_linkButton = new PressRestoreButton<QPushButton>(contents);
     m_linkButton->setObjectName(QStringLiteral("linkButton"));
     m_linkButton->setFixedSize(20, 20);
     m_linkButton->setToolTip(tr_("orbinshopping.copy.url.tip"));
@@ -302,6 +319,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     dates->setObjectName(QStringLiteral("horizontalLayout_8"));
     dates->setContentsMargins(0, 0, 0, 0);
     dates->setSpacing(10);
+    dates->setAlignment(Qt::AlignLeft);
     m_yearButton = dateButton(dateBg, "yearButton");
     m_apButton = dateButton(dateBg, "apButton");
     m_hourButton = dateButton(dateBg, "hourButton");
@@ -326,40 +344,83 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     m_dateItemWidget->setSizePolicy(keepNoSpace);
     column->addWidget(m_dateItemWidget);
 
-    auto radioRow = [&](const char *widgetName, const char *labelName, const char *labelKey, const char *first,
-                        const char *firstKey, const char *second, const char *secondKey, VEXRadioButton *&a,
-                        VEXRadioButton *&b) {
+    // A title with its help icon, and the two choices; both columns keep
+    // springs above and below so a one-line title centres them.
+    auto radioRow = [&](const RadioRowNames &names, VEXRadioButton *&a, VEXRadioButton *&b) {
         auto *row = new QWidget(contents);
-        row->setObjectName(QString::fromLatin1(widgetName));
+        row->setObjectName(QString::fromLatin1(names.widget));
         auto *layout = new QHBoxLayout(row);
+        layout->setObjectName(QString::fromLatin1(names.rowLayout));
         layout->setContentsMargins(0, 10, 0, 0);
         layout->setSpacing(15);
-        layout->addWidget(fieldLabel(row, labelName, labelKey));
-        layout->addStretch();
-        auto *radios = new QWidget(row);
-        radios->setObjectName(QString::fromLatin1(widgetName) + QStringLiteral("Radios"));
+        auto *titleWidget = new QWidget(row);
+        titleWidget->setObjectName(QString::fromLatin1(names.titleWidget));
+        auto *title = new QHBoxLayout(titleWidget);
+        title->setObjectName(QString::fromLatin1(names.titleLayout));
+        title->setContentsMargins(0, 0, 0, 0);
+        title->setSpacing(5);
+        title->addWidget(fieldLabel(titleWidget, names.label, names.labelKey));
+        auto *iconFrame = new QFrame(titleWidget);
+        iconFrame->setObjectName(QString::fromLatin1(names.iconFrame));
+        iconFrame->setFrameShape(QFrame::NoFrame);
+        auto *iconColumn = new QVBoxLayout(iconFrame);
+        iconColumn->setObjectName(QString::fromLatin1(names.iconLayout));
+        iconColumn->setContentsMargins(0, 0, 0, 0);
+        iconColumn->setSpacing(0);
+        iconColumn->addSpacerItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        auto *icon = new VEXHelpIcon(iconFrame);
+        icon->setObjectName(QString::fromLatin1(names.icon));
+        iconColumn->addWidget(icon);
+        iconColumn->addSpacerItem(new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        title->addWidget(iconFrame);
+        title->addStretch();
+        layout->addWidget(titleWidget);
+        auto *radioFrame = new QFrame(row);
+        radioFrame->setObjectName(QString::fromLatin1(names.radioFrame));
+        radioFrame->setFrameShape(QFrame::NoFrame);
+        auto *radioColumn = new QVBoxLayout(radioFrame);
+        radioColumn->setObjectName(QString::fromLatin1(names.radioFrameLayout));
+        radioColumn->setContentsMargins(0, 0, 0, 0);
+        radioColumn->setSpacing(0);
+        radioColumn->addStretch();
+        auto *radios = new QWidget(radioFrame);
+        radios->setObjectName(QString::fromLatin1(names.radios));
         auto *radioLayout = new QHBoxLayout(radios);
+        radioLayout->setObjectName(QString::fromLatin1(names.radiosLayout));
         radioLayout->setContentsMargins(0, 3, 0, 0);
         radioLayout->setSpacing(10);
-        a = new VEXRadioButton(tr_(firstKey), radios);
-        a->setObjectName(QString::fromLatin1(first));
-        b = new VEXRadioButton(tr_(secondKey), radios);
-        b->setObjectName(QString::fromLatin1(second));
-        radioLayout->addWidget(a);
-        radioLayout->addWidget(b);
+        a = new VEXRadioButton(tr_(names.firstKey), radios);
+        a->setObjectName(QString::fromLatin1(names.first));
+        b = new VEXRadioButton(tr_(names.secondKey), radios);
+        b->setObjectName(QString::fromLatin1(names.second));
+        radioLayout->addWidget(a, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        radioLayout->addWidget(b, 0, Qt::AlignLeft | Qt::AlignVCenter);
         radioLayout->addStretch();
-        radios->setFixedWidth(554);
-        layout->addWidget(radios);
+        radioColumn->addWidget(radios);
+        radioColumn->addStretch();
+        radioFrame->setFixedWidth(554);
+        layout->addWidget(radioFrame);
         column->addWidget(row);
-        return radios;
+        return HelpRow{row->findChild<QLabel *>(QString::fromLatin1(names.label)),
+                       icon,
+                       iconColumn,
+                       radioColumn,
+                       radioLayout,
+                       radios};
     };
-    radioRow("searchSettingWidget", "searchTitleLabel", "orbinshopping.liveinfo.search.title", "radioButton_allow",
-             "orbinshopping.liveinfo.search.allow", "radioButton_disallow", "orbinshopping.liveinfo.search.disallow",
-             m_radioAllow, m_radioDisallow);
-    m_notifyRadioWidget = radioRow("notifyWidget", "notifyLabel", "orbinshopping.liveinfo.notify.title",
-                                   "sendRadioButton", "orbinshopping.liveinfo.notify.send", "notSendRadioButton",
-                                   "orbinshopping.liveinfo.notify.not.send", m_sendRadio, m_notSendRadio);
-    m_notifyRadioWidget->setObjectName(QStringLiteral("notifyRadioButtonWidget"));
+    m_searchRow = radioRow(
+        {"searchSettingWidget", "horizontalLayout_15", "searchTitleWidget", "horizontalLayout_14", "searchTitleLabel",
+         "orbinshopping.liveinfo.search.title", "searchIconFrame", "verticalLayout_6", "searchIcon", "searchRadioFrame",
+         "verticalLayout_7", "searchRadioWidget", "horizontalLayout_13", "radioButton_allow",
+         "orbinshopping.liveinfo.search.allow", "radioButton_disallow", "orbinshopping.liveinfo.search.disallow"},
+        m_radioAllow, m_radioDisallow);
+    m_notifyRow = radioRow({"notifyWidget", "horizontalLayout_17", "notifyTitleWidget", "horizontalLayout_16",
+                            "notifyLabel", "orbinshopping.liveinfo.notify.title", "helpFrame", "verticalLayout_4",
+                            "helpLabel", "notifyRadioFrame", "verticalLayout_5", "notifyRadioButtonWidget",
+                            "horizontalLayout_11", "sendRadioButton", "orbinshopping.liveinfo.notify.send",
+                            "notSendRadioButton", "orbinshopping.liveinfo.notify.not.send"},
+                           m_sendRadio, m_notSendRadio);
+    m_notifyRadioWidget = m_notifyRow.radios;
 
     m_productWidget = new VEXRazeInfoOrbinVudizaraRAZEProductList(contents);
     column->addWidget(m_productWidget, 1);
@@ -407,6 +468,63 @@ void VEXRazeInfoOrbinVudizaraRAZE::setupLineEdit()
             Qt::QueuedConnection);
     connect(m_summaryLineEdit, &QLineEdit::textChanged, this, &VEXRazeInfoOrbinVudizaraRAZE::summaryEdited,
             Qt::QueuedConnection);
+    m_searchRow.icon->setToolTip(QStringLiteral("<qt>%1</qt>").arg(tr_("orbinshopping.liveinfo.search.hover.tip")));
+    m_notifyRow.icon->setToolTip(tr_("orbinshopping.liveinfo.notify.tooltip"));
+    m_searchRow.icon->setVisible(m_prepareInfo.isNowLiving);
+    m_notifyRow.icon->setVisible(m_prepareInfo.isNowLiving);
+    updateHelpLayout();
+}
+
+void VEXRazeInfoOrbinVudizaraRAZE::setupGuideButton()
+{
+    QHBoxLayout *titleRow = m_titleRow;
+    titleRow->addStretch();
+    auto *guideBackView = new QWidget(m_dualWidget->parentWidget());
+    guideBackView->setObjectName(QStringLiteral("guideBackView"));
+    auto *row = new QHBoxLayout(guideBackView);
+    row->setContentsMargins(0, 0, 25, 0);
+    row->setSpacing(10);
+    auto *manage = new GuideButton(tr_("OrbinVudizaraRaze.RazeInfo.ScheNoProductGoToOST"), false, nullptr,
+                                   [] { openServicePage(); });
+    manage->setObjectName(QStringLiteral("manageButton"));
+    manage->setProperty("showHandCursor", true);
+    row->addWidget(manage);
+    auto *line = new QWidget(guideBackView);
+    line->setObjectName(QStringLiteral("lineView"));
+    line->setFixedSize(1, 12);
+    row->addWidget(line);
+    row->addWidget(createResolutionButtonsFrame(false));
+    titleRow->addWidget(guideBackView);
+}
+
+// One line of title text keeps the icon and the choices centred beside it;
+// a wrapped title puts both at its top.
+void VEXRazeInfoOrbinVudizaraRAZE::updateHelpLayout()
+{
+    for (const HelpRow *row : {&m_notifyRow, &m_searchRow}) {
+        int lines = 1;
+        if (m_prepareInfo.isNowLiving && row->label) {
+            QString text = row->label->text();
+            if (Qt::mightBeRichText(text)) {
+                QTextDocument document;
+                document.setHtml(text);
+                text = document.toPlainText();
+            }
+            row->label->ensurePolished();
+            int width = row->label->width();
+            if (width <= 0 || width > row->label->maximumWidth())
+                width = row->label->maximumWidth();
+            const QFontMetrics metrics(row->label->font());
+            const int height =
+                metrics.boundingRect(QRect(0, 0, width, std::numeric_limits<int>::max() / 2), Qt::TextWordWrap, text)
+                    .height();
+            lines = metrics.lineSpacing() > 0 ? height / metrics.lineSpacing() : 1;
+        }
+        const bool wrapped = lines > 1;
+        row->iconLayout->setStretch(2, wrapped ? 1 : 0);
+        row->radioFrameLayout->setStretch(2, wrapped ? 1 : 0);
+        row->radioLayout->setContentsMargins(0, wrapped ? 3 : 0, 0, 0);
+    }
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::setupScheduleComboBox()
@@ -417,6 +535,54 @@ void VEXRazeInfoOrbinVudizaraRAZE::setupScheduleComboBox()
     QSizePolicy policy = m_guideLabel->sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     m_guideLabel->setSizePolicy(policy);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZE::setupDateComboBox()
+{
+    for (VEXVudizaraCalenderCombox *button : {m_yearButton, m_hourButton, m_minuteButton, m_apButton})
+        button->setEnabled(razeStatus() != kStatusAllLive);
+    connect(m_yearButton, &QPushButton::toggled, this, [this](bool checked) {
+        if (checked)
+            m_yearButton->showDateCalender();
+    });
+    connect(m_hourButton, &QPushButton::toggled, this, [this](bool checked) {
+        if (checked)
+            m_hourButton->showHour(m_hourButton->text());
+    });
+    connect(m_minuteButton, &QPushButton::toggled, this, [this](bool checked) {
+        if (checked)
+            m_minuteButton->showMinute(m_minuteButton->text());
+    });
+    connect(m_apButton, &QPushButton::toggled, this, [this](bool checked) {
+        if (checked)
+            m_apButton->showAp(m_apButton->text());
+    });
+    connect(m_yearButton, &VEXVudizaraCalenderCombox::clickDate, this, [this](const QDate &date) {
+        m_prepareInfo.startDate = date;
+        QString text;
+        API::getOrbinVudizaraDateFormat(QDateTime(date, QTime(0, 0)).toSecsSinceEpoch(), text);
+        m_yearButton->setText(text);
+        m_yearButton->setDate(date);
+        doUpdateOkState();
+    });
+    connect(m_hourButton, &VEXVudizaraCalenderCombox::clickTime, this, [this](const QString &text) {
+        m_prepareInfo.startHour = text;
+        m_hourButton->setText(text);
+        doUpdateOkState();
+    });
+    connect(m_minuteButton, &VEXVudizaraCalenderCombox::clickTime, this, [this](const QString &text) {
+        m_prepareInfo.startMinute = text;
+        m_minuteButton->setText(text);
+        doUpdateOkState();
+    });
+    connect(m_apButton, &VEXVudizaraCalenderCombox::clickTime, this, [this](const QString &text) {
+        const int index = apIndexForString(text);
+        if (index < 0)
+            return;
+        m_prepareInfo.apIndex = index;
+        m_apButton->setText(text);
+        doUpdateOkState();
+    });
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::setupEventFilter()
@@ -503,6 +669,9 @@ void VEXRazeInfoOrbinVudizaraRAZE::updateSetupUI()
     updateRazePhotoUI();
     updateRazeSummaryUI();
     updateScheduleGuideUI();
+    m_searchRow.icon->setVisible(m_prepareInfo.isNowLiving);
+    m_notifyRow.icon->setVisible(m_prepareInfo.isNowLiving);
+    updateHelpLayout();
     m_productWidget->setIsScheduleRaze(!m_prepareInfo.isNowLiving);
     m_productWidget->setIsPlanningRaze(m_prepareInfo.isPlanning);
     m_productWidget->setProductType(m_prepareInfo.productType);
@@ -575,16 +744,16 @@ void VEXRazeInfoOrbinVudizaraRAZE::updateRazeDateUI()
     QString hour;
     QString minute;
     QString ap;
+    QDate date;
     qint64 stamp = 0;
     if (!m_prepareInfo.isNowLiving && m_platform) {
         const VEXOrbinVudizaraLIVEAPI::ScheduleInfo schedule =
             m_platform->getSelectedScheduleInfo(m_prepareInfo.scheduleId);
         stamp = schedule.timeStamp;
-        QDate date;
         API::getOrbinVudizaraDateFormat(schedule.timeStamp, date, dateText, hour, minute, ap);
-        m_prepareInfo.startDate = date;
     }
     m_yearButton->setText(dateText);
+    m_yearButton->setDate(date);
     m_hourButton->setText(hour);
     m_minuteButton->setText(minute);
     m_apButton->setText(ap);
@@ -695,89 +864,143 @@ void VEXRazeInfoOrbinVudizaraRAZE::on_linkButton_clicked()
 
 void VEXRazeInfoOrbinVudizaraRAZE::updateRequest()
 {
-    if (m_prepareInfo.isNowLiving) {
-        m_productWidget->setAllProducts(m_prepareInfo.vudizaraProducts, true);
-        doUpdateOkState();
+    if (!m_platform) {
+        refreshFallback();
         return;
     }
-    loadScheduleProducts();
+    const QPointer<VEXRazeInfoOrbinVudizaraRAZE> self(this);
+    if (VEXChannelDataAPI::getInstance()->isLiving()) {
+        showLoading(content());
+        m_platform->getLivingInfo(
+            true,
+            [self](VEXAPIOrbinVudizaraType type, const VEXOrbinVudizaraLIVEAPI::OrbinVudizaraLivingInfo &) {
+                if (!self)
+                    return;
+                self->hideLoading();
+                if (type == VEXAPIOrbinVudizaraSuccess)
+                    self->initSetupUI(true);
+                else
+                    self->refreshFallback();
+            },
+            this, isDialogValid);
+        return;
+    }
+    if (m_prepareInfo.isNowLiving)
+        return;
+    showLoading(content());
+    const quint64 requestId = ++m_scheduleRequestId;
+    m_platform->getScheduleList(
+        [self](VEXAPIOrbinVudizaraType type, const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &list, int, int,
+               const QByteArray &) {
+            if (!self)
+                return;
+            self->hideLoading();
+            if (type == VEXAPIOrbinVudizaraSuccess)
+                self->updateSelectedScheduleItenInfo(list);
+            else
+                self->refreshFallback();
+        },
+        1, requestId, kLiveInfoKind, this, isDialogValid);
 }
 
-void VEXRazeInfoOrbinVudizaraRAZE::loadScheduleProducts()
+void VEXRazeInfoOrbinVudizaraRAZE::refreshFallback()
 {
     m_productWidget->setIsScheduleRazeLoading(false);
-    m_productWidget->setAllProducts(m_prepareInfo.vudizaraProducts, true);
+    m_productWidget->setAllProducts(m_prepareInfo.vudizaraProducts, false);
     doUpdateOkState();
+}
+
+void VEXRazeInfoOrbinVudizaraRAZE::updateSelectedScheduleItenInfo(
+    const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &schedules)
+{
+    const QString id = m_prepareInfo.scheduleId;
+    const auto found = std::find_if(schedules.cbegin(), schedules.cend(),
+                                    [&id](const VEXOrbinVudizaraLIVEAPI::ScheduleInfo &s) { return s.id == id; });
+    if (found == schedules.cend()) {
+        // The service no longer has it: the stored broadcast becomes a new one.
+        VEX_LOG_INFO(kModule, "Orbin Vudizara RAZE liveinfo schedule is gone, the broadcast becomes new");
+        m_platform->clearRazeInfo();
+        initSetupUI(true);
+        return;
+    }
+    const VEXOrbinVudizaraLIVEAPI::ScheduleInfo schedule = *found;
+    showLoading(content());
+    const QPointer<VEXRazeInfoOrbinVudizaraRAZE> self(this);
+    API::getLivingInfo(
+        m_platform, id, true,
+        [self, schedule](VEXAPIOrbinVudizaraType type, const VEXOrbinVudizaraLIVEAPI::OrbinVudizaraLivingInfo &living) {
+            if (!self)
+                return;
+            if (type == VEXAPIOrbinVudizaraSuccess) {
+                VEXOrbinVudizaraLIVEAPI::ScheduleInfo withProducts = schedule;
+                withProducts.vudizaraProducts = living.vudizaraProducts;
+                PrepareInfo info = self->m_platform->getPrepareRazeInfo();
+                getPrepareInfoFromScheduleInfo(info, withProducts);
+                self->m_platform->setPrepareInfo(info);
+            } else {
+                livingInfoFailedLog(type);
+            }
+            self->hideLoading();
+            self->initSetupUI(true);
+        },
+        this, isDialogValid);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::scheduleButtonClicked()
 {
-    vex_ui_step(false, kModule, "OrbinVudizara liveinfo schedule button", "Click", __FILE__, __LINE__);
+    vex_ui_step(false, kModule, "OrbinVudizara liveinfo schedule pop button click", "Click", __FILE__, __LINE__);
     if (!m_platform || (!m_scheCombox->isMenuNULL() && !m_scheCombox->getMenuHide()))
         return;
     VEXScheComboxItemData loading;
     loading.title = tr_("RazeInfo.raze.loading.scheduled");
     loading.type = VEXScheItemLoading;
     m_scheduleItems = {loading};
+    m_scheCombox->showScheduleMenu(m_scheduleItems);
     const quint64 requestId = ++m_scheduleRequestId;
     const QPointer<VEXRazeInfoOrbinVudizaraRAZE> self(this);
     m_platform->getScheduleList(
         [self](VEXAPIOrbinVudizaraType type, const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &list, int, int,
-               const QByteArray &) {
+               const QByteArray &body) {
             if (self)
-                self->onScheduleList(type, list);
+                self->scheduleListLoadingFinished(type, list, body);
         },
-        1, requestId, kLiveInfoKind, this, [](const QObject *receiver) { return receiver != nullptr; });
-    m_scheCombox->showScheduleMenu(m_scheduleItems);
+        1, requestId, kLiveInfoKind, m_scheCombox,
+        [](const QObject *receiver) {
+            // A reply for a drop-down that closed meanwhile is dropped.
+            const auto *box = qobject_cast<const VEXScheduleCombox *>(receiver);
+            return box && !box->isMenuNULL() && !box->getMenuHide();
+        });
 }
 
-void VEXRazeInfoOrbinVudizaraRAZE::onScheduleList(VEXAPIOrbinVudizaraType type,
-                                                  const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &list)
+void VEXRazeInfoOrbinVudizaraRAZE::scheduleListLoadingFinished(VEXAPIOrbinVudizaraType type,
+                                                               const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &list,
+                                                               const QByteArray &body)
 {
-    m_scheduleListLoaded = type == VEXAPIOrbinVudizaraSuccess;
-    // The listed stand-by images get their thumbnail copies off the main thread.
-    if (m_platform && m_imageScaleThread) {
-        for (const VEXOrbinVudizaraLIVEAPI::ScheduleInfo &schedule : list) {
-            if (schedule.standByImagePath.isEmpty() || m_platform->isAddScaleImageThread(schedule.standByImagePath))
-                continue;
-            m_platform->addScaleImageThread(schedule.standByImagePath);
-            m_imageScaleThread->queue(m_platform, schedule.standByImagePath, m_thumbnailButton->size());
-        }
-    }
-    if (m_scheCombox->isMenuNULL() || m_scheCombox->getMenuHide())
-        return;
-    m_scheduleItems.clear();
-    if (!m_prepareInfo.isNowLiving) {
-        VEXScheComboxItemData fresh;
-        fresh.id = kNewEntryId;
-        fresh.title = tr_("New");
-        m_scheduleItems.push_back(fresh);
-    }
     if (type != VEXAPIOrbinVudizaraSuccess) {
-        // Every failure replaces the loading entry; the request layer already
-        // alerted for the kinds it handles.
+        // The loading entry would wait for ever: it says the list failed instead.
         VEXScheComboxItemData failed;
-        failed.title = tr_("RazeInfo.raze.scheduled.failed");
+        failed.title = tr_("New");
+        failed.timeText = tr_("RazeInfo.raze.scheduled.failed");
         failed.type = VEXScheItemEmptyHint;
-        m_scheduleItems.push_back(failed);
-        m_scheCombox->showScheduleMenu(m_scheduleItems);
+        m_scheduleItems = {failed};
+        if (!m_scheCombox->isMenuNULL() && !m_scheCombox->getMenuHide())
+            m_scheCombox->showScheduleMenu(m_scheduleItems);
+        if (type == VEXAPIOrbinVudizaraFailed) {
+            VEXErrorHandler::ExtraData extra;
+            extra.url = VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_SCHEDULE_LIST_ACT;
+            API::showAlertByVexilCodeWithErrorMsg(
+                body, VEXErrorHandler::CHANNEL_ORBIN_VUDIZARA_RAZE_REFRESH_LIVEINFO_FAILED,
+                QStringLiteral("Orbin Vudizara RAZE"), QStringLiteral("LoadRazeInfoFailed"), extra, nullptr);
+        }
         return;
     }
-    // Schedules from 14 days ago on; those still to come first, each part by start.
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> shown;
-    for (const VEXOrbinVudizaraLIVEAPI::ScheduleInfo &schedule : list)
-        if (schedule.timeStamp == 0 || qint64(schedule.timeStamp) >= now - kFourteenDays)
-            shown.append(schedule);
-    std::stable_sort(shown.begin(), shown.end(), [now](const auto &a, const auto &b) {
-        const bool aFuture = qint64(a.timeStamp) >= now;
-        const bool bFuture = qint64(b.timeStamp) >= now;
-        if (aFuture != bFuture)
-            return aFuture;
-        return aFuture ? a.timeStamp < b.timeStamp : a.timeStamp > b.timeStamp;
-    });
-    for (const VEXOrbinVudizaraLIVEAPI::ScheduleInfo &schedule : std::as_const(shown)) {
-        if (!m_prepareInfo.isNowLiving && schedule.id == m_prepareInfo.scheduleId)
+    m_scheduleItems.clear();
+    const qint64 lowerBound = QDateTime::currentSecsSinceEpoch() - kFourteenDays;
+    QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> sorted = list;
+    std::sort(sorted.begin(), sorted.end(), [](const auto &a, const auto &b) { return a.timeStamp > b.timeStamp; });
+    for (const VEXOrbinVudizaraLIVEAPI::ScheduleInfo &schedule : std::as_const(sorted)) {
+        const qint64 now = VEXDateFormate::getNowTimeStamp();
+        if (qint64(schedule.timeStamp) < lowerBound)
             continue;
         VEXScheComboxItemData entry;
         entry.id = schedule.id;
@@ -785,11 +1008,34 @@ void VEXRazeInfoOrbinVudizaraRAZE::onScheduleList(VEXAPIOrbinVudizaraType type,
         entry.type = VEXScheItemScheduled;
         entry.startTimeStamp = schedule.timeStamp;
         entry.timeText = VEXDateFormate::timeStampToShortString(schedule.timeStamp);
-        m_scheduleItems.push_back(entry);
+        entry.platformName = QStringLiteral("orbinshopping");
+        entry.showIcon = schedule.releaseLevel == QLatin1String("TEST");
+        const bool past = qint64(schedule.timeStamp) < now;
+        entry.isUpcoming = !past;
+        // The listed stand-by images get their thumbnail copies off the main thread.
+        if (m_imageScaleThread && !schedule.standByImagePath.isEmpty() &&
+            !m_platform->isAddScaleImageThread(schedule.standByImagePath)) {
+            m_platform->addScaleImageThread(schedule.standByImagePath);
+            m_imageScaleThread->queue(m_platform, schedule.standByImagePath, m_thumbnailButton->size());
+        }
+        if (schedule.id == m_prepareInfo.scheduleId)
+            continue;
+        if (past)
+            m_scheduleItems.push_back(entry);
+        else
+            m_scheduleItems.insert(m_scheduleItems.begin(), entry);
+    }
+    if (!m_prepareInfo.isNowLiving) {
+        VEXScheComboxItemData fresh;
+        fresh.title = tr_("New");
+        fresh.timeText = tr_("New");
+        fresh.type = VEXScheItemNormal;
+        m_scheduleItems.insert(m_scheduleItems.begin(), fresh);
     }
     if (m_scheduleItems.empty()) {
         VEXScheComboxItemData empty;
-        empty.title = tr_("RazeInfo.Schedule.Empty");
+        empty.title = tr_("New");
+        empty.timeText = tr_("RazeInfo.Youtube.no.scheduled");
         empty.type = VEXScheItemEmptyHint;
         m_scheduleItems.push_back(empty);
     }
@@ -798,59 +1044,111 @@ void VEXRazeInfoOrbinVudizaraRAZE::onScheduleList(VEXAPIOrbinVudizaraType type,
 
 void VEXRazeInfoOrbinVudizaraRAZE::scheduleItemClick(const QString &id)
 {
-    if (id.isEmpty())
+    if (id == m_prepareInfo.scheduleId)
         return;
-    if (id == kNewEntryId)
-        switchToNew();
+    const auto found = std::find_if(m_scheduleItems.cbegin(), m_scheduleItems.cend(), [&id](const auto &entry) {
+        return (entry.type == VEXScheItemNormal || entry.type == VEXScheItemScheduled) && entry.id == id;
+    });
+    if (found == m_scheduleItems.cend())
+        return;
+    const VEXScheComboxItemData entry = *found;
+    if (!m_loadedPrepareInfo.scheduleId.isEmpty() && isModified(m_loadedPrepareInfo))
+        checkSwitchNewScheduleItem(entry);
     else
-        switchToSchedule(id);
+        switchNewScheduleItem(entry.type, entry.id);
 }
 
-void VEXRazeInfoOrbinVudizaraRAZE::switchToNew()
+void VEXRazeInfoOrbinVudizaraRAZE::checkSwitchNewScheduleItem(const VEXScheComboxItemData &entry)
 {
-    if (m_prepareInfo.isNowLiving)
+    const vex_button_text_map buttons{{QDialogButtonBox::Yes, tr_("Yes")}, {QDialogButtonBox::No, tr_("No")}};
+    const QDialogButtonBox::StandardButton answer =
+        vex_alert_error_message(this, tr_("Alert.Title"), tr_("orbinshopping.liveinfo.schedule.switch.tip"), buttons);
+    if (answer != QDialogButtonBox::Yes) {
+        switchNewScheduleItem(entry.type, entry.id);
         return;
-    m_prepareInfo = m_newRazeInfo;
-    m_prepareInfo.isNowLiving = true;
-    m_loadedPrepareInfo = PrepareInfo();
-    updateSetupUI();
+    }
+    if (!isOkButtonEnabled()) {
+        vex_alert_error_message(this, tr_("Alert.Title"), tr_("orbinshopping.liveinfo.schedule.info.empty.tip"),
+                                QDialogButtonBox::Ok);
+        return;
+    }
+    m_prepareLivingType = SwitchSchedulePrepareRequest;
+    const QPointer<VEXRazeInfoOrbinVudizaraRAZE> self(this);
+    prepareLiving([self, entry](bool ok, const QByteArray &) {
+        if (self && ok)
+            self->switchNewScheduleItem(entry.type, entry.id);
+    });
 }
 
-void VEXRazeInfoOrbinVudizaraRAZE::switchToSchedule(const QString &id)
+void VEXRazeInfoOrbinVudizaraRAZE::switchNewScheduleItem(int type, const QString &id)
 {
+    m_productWidget->cancelSearchRequest();
+    if (type == VEXScheItemNormal) {
+        m_prepareInfo = m_newRazeInfo;
+        m_prepareInfo.isNowLiving = true;
+        m_prepareInfo.isPlanning = false;
+        m_loadedPrepareInfo = PrepareInfo();
+        updateSetupUI();
+        return;
+    }
     if (!m_platform)
-        return;
-    const VEXOrbinVudizaraLIVEAPI::ScheduleInfo schedule = m_platform->getSelectedScheduleInfo(id);
-    if (schedule.id.isEmpty())
         return;
     if (m_prepareInfo.isNowLiving) {
         // The New form as typed, restored when the user comes back to it.
-        m_newRazeInfo = m_prepareInfo;
         m_newRazeInfo.title = m_lineEditTitle->text();
         m_newRazeInfo.description = m_summaryLineEdit->text();
         m_newRazeInfo.standByImagePath = m_thumbnailButton->getImagePath();
+        m_newRazeInfo.vudizaraProducts = m_productWidget->getAllProducts();
         m_newRazeInfo.searchable = m_radioAllow->isChecked();
         m_newRazeInfo.sendNotification = m_sendRadio->isChecked();
-        m_newRazeInfo.vudizaraProducts = m_productWidget->getAllProducts();
-        m_newRazeInfo.productType = m_productWidget->getProductType();
     }
-    PrepareInfo info;
-    info.isNowLiving = false;
-    info.scheduleId = schedule.id;
-    info.title = schedule.title;
-    info.description = schedule.description;
-    info.standByImage = schedule.standByImage;
-    info.standByImagePath = schedule.standByImagePath;
-    info.searchable = schedule.searchable;
-    info.sendNotification = schedule.sendNotification;
-    info.releaseLevel = schedule.releaseLevel;
-    info.broadcastEndUrl = schedule.broadcastEndUrl;
-    info.externalExposeAgreementStatus = schedule.externalExposeAgreementStatus;
-    info.isPlanning = schedule.broadcastType == QLatin1String("PLANNING");
-    info.vudizaraProducts = schedule.vudizaraProducts;
-    m_prepareInfo = info;
-    m_loadedPrepareInfo = info;
-    updateSetupUI();
+    showLoading(content());
+    const QPointer<VEXRazeInfoOrbinVudizaraRAZE> self(this);
+    API::getLivingInfo(
+        m_platform, id, true,
+        [self, id](VEXAPIOrbinVudizaraType type, const VEXOrbinVudizaraLIVEAPI::OrbinVudizaraLivingInfo &living) {
+            if (!self)
+                return;
+            if (type == VEXAPIOrbinVudizaraSuccess) {
+                VEXOrbinVudizaraLIVEAPI::ScheduleInfo schedule = self->m_platform->getSelectedScheduleInfo(id);
+                schedule.vudizaraProducts = living.vudizaraProducts;
+                getPrepareInfoFromScheduleInfo(self->m_prepareInfo, schedule);
+                self->m_loadedPrepareInfo = self->m_prepareInfo;
+                if (self->m_prepareInfo.standByImagePath.isEmpty())
+                    self->showToast(tr_("orbinshopping.liveinfo.load.thumbnail.failed"));
+            } else {
+                livingInfoFailedLog(type);
+            }
+            self->hideLoading();
+            self->updateSetupUI();
+        },
+        this, isDialogValid);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZE::getPrepareInfoFromScheduleInfo(PrepareInfo &target,
+                                                                  const VEXOrbinVudizaraLIVEAPI::ScheduleInfo &schedule)
+{
+    target.title = schedule.title;
+    target.standByImage = schedule.standByImage;
+    target.standByImagePath = schedule.standByImagePath;
+    target.vudizaraProducts = schedule.vudizaraProducts;
+    target.broadcastEndUrl = schedule.broadcastEndUrl;
+    target.releaseLevel = schedule.releaseLevel;
+    target.externalExposeAgreementStatus = schedule.externalExposeAgreementStatus;
+    target.searchable = schedule.searchable;
+    target.sendNotification = schedule.sendNotification;
+    target.description = schedule.description;
+    target.isNowLiving = false;
+    target.scheduleId = schedule.id;
+    target.isPlanning = schedule.broadcastType == QLatin1String("PLANNING");
+    QString ap;
+    API::getOrbinVudizaraDateFormat(schedule.timeStamp, target.startDate, target.startDateText, target.startHour,
+                                    target.startMinute, ap);
+    // The AM/PM texts are those of the picker: the interface language's.
+    const QLocale locale(vex_is_match_current_language(QLocale::Korean) ? QLocale::Korean : QLocale::English);
+    target.apIndex = int(QList<QString>{locale.toString(QTime(8, 1), QStringLiteral("A")),
+                                        locale.toString(QTime(16, 1), QStringLiteral("A"))}
+                             .indexOf(ap));
 }
 
 // ---- the preparation ------------------------------------------------------------
@@ -896,10 +1194,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::on_cancelButton_clicked()
 
 int VEXRazeInfoOrbinVudizaraRAZE::apIndexForString(const QString &text) const
 {
-    // The picker's texts: the AM and PM of the interface language.
-    const QLocale locale(vex_is_match_current_language(QLocale::Korean) ? QLocale::Korean : QLocale::English);
-    const QStringList list{locale.amText(), locale.pmText()};
-    return int(list.indexOf(text));
+    return int(m_apButton->apList().indexOf(text));
 }
 
 bool VEXRazeInfoOrbinVudizaraRAZE::isImageUnchanged() const
@@ -938,8 +1233,8 @@ void VEXRazeInfoOrbinVudizaraRAZE::prepareLiving(const Done &done)
             return;
         }
     } else if (!m_prepareInfo.isNowLiving) {
-        const qint64 start = API::getLocalTimeStamp(m_prepareInfo.startDate, m_hourButton->text(),
-                                                    m_minuteButton->text(), apIndexForString(m_apButton->text()));
+        const qint64 start = API::getLocalTimeStamp(m_yearButton->date(), m_hourButton->text(), m_minuteButton->text(),
+                                                    apIndexForString(m_apButton->text()));
         if (start < QDateTime::currentSecsSinceEpoch() - kFourteenDays) {
             vex_alert_error_message(nullptr, tr_("Alert.Title"), tr_("orbinshopping.liveinfo.set.invalid.date"),
                                     QDialogButtonBox::Ok);
@@ -1078,7 +1373,9 @@ void VEXRazeInfoOrbinVudizaraRAZE::createLivingRequest(const Done &done)
                 return;
             if (type == VEXAPIOrbinVudizaraSuccess) {
                 self->m_platform->checkPushNotification([self, done] {
-                    VEX_LOG_INFO(kModule, "orbinshopping start live success");
+                    const vex_log_fields_t fields{{"platformName", "orbinshopping"}, {"startRazeStatus", "Success"}};
+                    vex_logex(false, VEX_LOG_LEVEL_INFO, kModule, __FILE__, __LINE__, fields, 0,
+                              "orbinshopping start live success");
                     if (!self)
                         return;
                     self->hideLoading();
@@ -1178,7 +1475,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::saveRazeInfo()
         if (info.isNowLiving)
             info.releaseLevel = QStringLiteral("REAL");
     }
-    info.startDate = m_prepareInfo.startDate;
+    info.startDate = m_yearButton->date();
     info.startDateText = m_yearButton->text();
     info.startHour = m_hourButton->text();
     info.startMinute = m_minuteButton->text();
@@ -1199,6 +1496,19 @@ bool VEXRazeInfoOrbinVudizaraRAZE::isModified(const PrepareInfo &loaded) const
         return true;
     if (m_lineEditTitle->text() != loaded.title || m_summaryLineEdit->text() != loaded.description)
         return true;
+    if (m_platform) {
+        // The start against the stored schedule's, text by text.
+        QDate date;
+        QString dateText;
+        QString hour;
+        QString minute;
+        QString ap;
+        API::getOrbinVudizaraDateFormat(m_platform->getSelectedScheduleInfo(loaded.scheduleId).timeStamp, date,
+                                        dateText, hour, minute, ap);
+        if (dateText != m_yearButton->text() || hour != m_hourButton->text() || minute != m_minuteButton->text() ||
+            ap != m_apButton->text())
+            return true;
+    }
     if (m_radioAllow->isChecked() != loaded.searchable || m_sendRadio->isChecked() != loaded.sendNotification)
         return true;
     return isProductListChanged(loaded.vudizaraProducts);

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -33,6 +35,15 @@ class VEXRazeInfoOrbinVudizaraRAZEProductList;
 class VEXScheduleCombox;
 class VEXSelectImageButton;
 class VEXVEXOrbinVudizaraRAZEImageScaleThread;
+class VEXVudizaraCalenderCombox;
+class VEXHelpIcon;
+
+// The object names of one title-and-choices row of the form.
+struct RadioRowNames
+{
+    const char *widget, *rowLayout, *titleWidget, *titleLayout, *label, *labelKey, *iconFrame, *iconLayout, *icon,
+        *radioFrame, *radioFrameLayout, *radios, *radiosLayout, *first, *firstKey, *second, *secondKey;
+};
 
 class VEXRazeInfoOrbinVudizaraRAZE : public VEXRazeInfoBase
 {
@@ -78,7 +89,15 @@ public:
     QPushButton *rehearsalButton() const { return m_rehearsalButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *linkButton() const { return m_linkButton; }
+    QLabel *searchTitleLabel() const { return m_searchRow.label; }
+    QLabel *notifyTitleLabel() const { return m_notifyRow.label; }
+    VEXHelpIcon *searchIcon() const { return m_searchRow.icon; }
+    VEXHelpIcon *notifyIcon() const { return m_notifyRow.icon; }
     QWidget *dateRow() const { return m_dateItemWidget; }
+    VEXVudizaraCalenderCombox *yearButton() const { return m_yearButton; }
+    VEXVudizaraCalenderCombox *apButton() const { return m_apButton; }
+    VEXVudizaraCalenderCombox *hourButton() const { return m_hourButton; }
+    VEXVudizaraCalenderCombox *minuteButton() const { return m_minuteButton; }
     QLabel *toast() const;
 
 public slots:
@@ -97,7 +116,10 @@ private:
     void buildForm();
     void setupData();
     void setupLineEdit();
+    void setupGuideButton();
+    void updateHelpLayout();
     void setupScheduleComboBox();
+    void setupDateComboBox();
     void setupEventFilter();
     void initSetupUI(bool productsLoaded);
     void updateSetupUI();
@@ -129,10 +151,14 @@ private:
 
     // Schedules.
     void updateRequest();
-    void onScheduleList(VEXAPIOrbinVudizaraType type, const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &list);
-    void switchToSchedule(const QString &id);
-    void switchToNew();
-    void loadScheduleProducts();
+    void refreshFallback();
+    void updateSelectedScheduleItenInfo(const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &schedules);
+    void scheduleListLoadingFinished(VEXAPIOrbinVudizaraType type,
+                                     const QList<VEXOrbinVudizaraLIVEAPI::ScheduleInfo> &list, const QByteArray &body);
+    void checkSwitchNewScheduleItem(const VEXScheComboxItemData &entry);
+    void switchNewScheduleItem(int type, const QString &id);
+    static void getPrepareInfoFromScheduleInfo(PrepareInfo &target,
+                                               const VEXOrbinVudizaraLIVEAPI::ScheduleInfo &schedule);
 
     VEXPlatformOrbinVudizaraRAZE *m_platform = nullptr;
     QVariantMap m_channelData;
@@ -143,9 +169,9 @@ private:
     bool m_isNewRazeAtOpen = false;
     int m_prepareLivingType = OkPrepareRequest;
     quint64 m_scheduleRequestId = 0;
-    bool m_scheduleListLoaded = false;
 
     QScrollArea *m_scrollArea = nullptr;
+    QHBoxLayout *m_titleRow = nullptr;
     QWidget *m_verticalScrollBar = nullptr;
     VEXRazeInfoDualWidget *m_dualWidget = nullptr;
     VEXSelectImageButton *m_thumbnailButton = nullptr;
@@ -156,15 +182,27 @@ private:
     VEXLineEdit *m_lineEditTitle = nullptr;
     VEXLineEdit *m_summaryLineEdit = nullptr;
     QWidget *m_dateItemWidget = nullptr;
-    QPushButton *m_yearButton = nullptr;
-    QPushButton *m_apButton = nullptr;
-    QPushButton *m_hourButton = nullptr;
-    QPushButton *m_minuteButton = nullptr;
+    VEXVudizaraCalenderCombox *m_yearButton = nullptr;
+    VEXVudizaraCalenderCombox *m_apButton = nullptr;
+    VEXVudizaraCalenderCombox *m_hourButton = nullptr;
+    VEXVudizaraCalenderCombox *m_minuteButton = nullptr;
     VEXRadioButton *m_radioAllow = nullptr;
     VEXRadioButton *m_radioDisallow = nullptr;
     VEXRadioButton *m_sendRadio = nullptr;
     VEXRadioButton *m_notSendRadio = nullptr;
     QWidget *m_notifyRadioWidget = nullptr;
+    // A title with its help icon and the springs the help layout sets.
+    struct HelpRow
+    {
+        QLabel *label = nullptr;
+        VEXHelpIcon *icon = nullptr;
+        QBoxLayout *iconLayout = nullptr;
+        QBoxLayout *radioFrameLayout = nullptr;
+        QBoxLayout *radioLayout = nullptr;
+        QWidget *radios = nullptr;
+    };
+    HelpRow m_searchRow;
+    HelpRow m_notifyRow;
     VEXRazeInfoOrbinVudizaraRAZEProductList *m_productWidget = nullptr;
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_rehearsalButton = nullptr;

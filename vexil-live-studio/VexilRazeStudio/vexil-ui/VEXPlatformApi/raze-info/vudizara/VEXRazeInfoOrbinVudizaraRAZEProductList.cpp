@@ -224,6 +224,10 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::buildForm()
                                       tr_("OrbinVudizaraRaze.RazeInfo.Product.NoProductTip"));
     m_scheduleTipLabel->setTextFormat(Qt::RichText);
     schedule->addWidget(m_scheduleTipLabel);
+    schedule->addSpacing(16);
+    m_gotoButton = button(m_scheNoProductWidget, "gotoOrbinVudizaraToolButton",
+                          tr_("OrbinVudizaraRaze.RazeInfo.Product.NoProductAdd"));
+    schedule->addWidget(m_gotoButton, 0, Qt::AlignCenter);
     schedule->addSpacing(50);
     column->addWidget(m_scheNoProductWidget);
 
@@ -239,6 +243,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::buildForm()
     guideRow->setContentsMargins(0, 15, 0, 15);
     auto *fixIcon = new QLabel(guide);
     fixIcon->setObjectName(QStringLiteral("fixGuideIcon"));
+    m_fixGuideIcon = fixIcon;
     m_fixGuideText = new QLabel(guide);
     m_fixGuideText->setObjectName(QStringLiteral("fixGuideText"));
     m_fixGuideText->setWordWrap(true);
@@ -279,6 +284,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::buildForm()
 
     connect(m_ppAddButton, &QPushButton::clicked, this, &VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked);
     connect(m_nppAddButton, &QPushButton::clicked, this, &VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked);
+    connect(m_gotoButton, &QPushButton::clicked, this, &VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked);
     connect(m_noNetRetryButton, &QPushButton::clicked, this, &VEXRazeInfoOrbinVudizaraRAZEProductList::onRetryClicked);
     connect(m_scheduleTipLabel, &QLabel::linkActivated, this, [] { openServicePage(); });
 }
@@ -288,6 +294,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setIsScheduleRaze(bool schedule)
     m_isScheduleRaze = schedule;
     m_ppAddButton->setVisible(!schedule);
     m_nppAddButton->setVisible(!schedule);
+    m_gotoButton->setVisible(!schedule);
+    updateFixProductTip();
     checkProductEmpty();
 }
 
@@ -394,6 +402,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setAllProducts(const QList<Product
     updateProductBtnNumber();
     m_ppAddButton->setVisible(!m_isScheduleRaze);
     m_nppAddButton->setVisible(!m_isScheduleRaze);
+    m_gotoButton->setVisible(!m_isScheduleRaze);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, const QList<ProductInfo> &fixed,
@@ -739,8 +748,13 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::updateProductBtnNumber()
 void VEXRazeInfoOrbinVudizaraRAZEProductList::updateFixProductTip()
 {
     const bool main = getProductType() == VEXProductMain;
-    m_fixGuideText->setText(main ? tr_("OrbinVudizaraRaze.RazeInfo.Product.FixTip")
-                                 : tr_("OrbinVudizaraRaze.RazeInfo.Product.SubTip"));
+    const QString tip = m_isScheduleRaze ? tr_("OrbinVudizaraRaze.RazeInfo.Schedule.Fixed.Product.Guide")
+                                         : tr_("OrbinVudizaraRaze.RazeInfo.Product.FixProductTip");
+    const qsizetype fixed = fixedOrUnfixed(VEXProductMain, true).size();
+    m_fixGuideText->setText(tip.contains(QLatin1String("%1")) ? tip.arg(fixed) : tip);
+    m_fixGuideText->setVisible(main);
+    if (m_fixGuideIcon)
+        m_fixGuideIcon->setVisible(main);
 }
 
 bool VEXRazeInfoOrbinVudizaraRAZEProductList::eventFilter(QObject *watched, QEvent *event)

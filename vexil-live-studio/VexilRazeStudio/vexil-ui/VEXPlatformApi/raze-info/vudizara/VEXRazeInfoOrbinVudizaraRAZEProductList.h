@@ -84,6 +84,9 @@ public:
     const QList<VEXRazeInfoOrbinVudizaraRAZEProductItemView *> &rows() const { return m_itemViews; }
     QPushButton *addButton() const;
     QPushButton *retryButton() const { return m_noNetRetryButton; }
+    QPushButton *gotoServiceButton() const { return m_gotoButton; }
+    QLabel *fixGuideText() const { return m_fixGuideText; }
+    QLabel *scheduleGuideLabel() const { return m_scheduleTipLabel; }
     // The last picker, kept after it closed.
     VEXOrbinVudizaraRAZEProductDialogView *productDialog() const { return m_productDialog.data(); }
     VEXProductBtn *tabButton(VEXProductType type) const;
@@ -144,6 +147,8 @@ private:
     QLabel *m_scheduleTipLabel = nullptr;
     QWidget *m_productPage = nullptr;
     QLabel *m_fixGuideText = nullptr;
+    QLabel *m_fixGuideIcon = nullptr;
+    QPushButton *m_gotoButton = nullptr;
     QPushButton *m_ppAddButton = nullptr;
     QWidget *m_hline = nullptr;
     QWidget *m_productsWidget = nullptr;

@@ -1034,13 +1034,15 @@ void VEXOrbinVudizaraRAZEProductDialogView::onOkClicked()
 {
     uiStep("Product Manager Ok Button");
     VEX_LOG_INFO(kModule, "Product DialogView Selected %d Product(s).", int(m_selectedProducts.size()));
+    // The policy manager, once made, answers the regulated-category test.
+    VEXSyncServerManager *policy = VEXSyncServerManager::instance();
     QList<ProductInfo> regulated;
     for (const ProductInfo &product : std::as_const(m_selectedProducts))
         if (isMyStoreProduct(product) && API::isRhythmicityProduct(product.wholeCategoryId, product.wholeCategoryName))
             regulated.append(product);
     if (!regulated.isEmpty()) {
         VEXVudizaraRhythmicity notice(this);
-        notice.setURL(VEXSyncServerManager::instance()->getVoluntaryReviewProducts());
+        notice.setURL(policy->getVoluntaryReviewProducts());
         if (notice.exec() != QDialog::Accepted) {
             for (const ProductInfo &product : std::as_const(regulated)) {
                 for (qsizetype i = 0; i < m_selectedProducts.size(); ++i) {

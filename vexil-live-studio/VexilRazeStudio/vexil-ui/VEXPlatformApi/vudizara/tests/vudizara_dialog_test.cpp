@@ -4,8 +4,12 @@
 // image the service knows, a creation the service refuses shows its code and
 // message with the dialog open, and a network failure says so.
 #include "platform-test-support.h"
+#include "vudizara-date-picker-helpers.h"
 
+#include <GuideButton.h>
+#include <PressRestoreButton.h>
 #include <VEXAlertView.h>
+#include <VEXLabels.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXEdits.h>
@@ -20,15 +24,21 @@
 #include <VEXScheduleComboxMenu.h>
 #include <VEXSelectImageButton.h>
 #include <VEXSyncServerManager.h>
+#include <VEXVudizaraCalenderCombox.h>
+#include <VEXVudizaraComboxMenu.h>
 #include <VEXVudizaraHostChannel.h>
+#include <VEXVudizaraRhythmicity.h>
 #include <vex-deployment.h>
 #include <vex-http-client.h>
 #include <vex-modal-answer.h>
 #include <vex-net-url-values.h>
 #include <vex-network-info.h>
+#include <vex-policy-library-stand-in.h>
 #include <vex-product-stand-in.h>
 #include <vex-raze-info.h>
+#include <vex-rsm-manager.h>
 #include <vex-studio-screenshot.h>
+#include <vex-test-log-lines.h>
 #include <vex-vudizara-stand-in.h>
 #include <vex_channel_const.h>
 #include <vudizara/VEXRazeInfoOrbinVudizaraRAZE.h>
@@ -40,16 +50,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QBoxLayout>
+#include <QClipboard>
 #include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 using namespace channel_data;
 using vex::test::RecordedRequest;
@@ -60,15 +79,18 @@ namespace {
 
 const QString kUuid = QStringLiteral("vudizara-dialog");
 
+// Records every alert and answers it with the given button where it has one, else closes it.
 class Alerts
 {
 public:
-    Alerts()
+    explicit Alerts(QDialogButtonBox::StandardButton answer = QDialogButtonBox::Ok)
     {
-        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+        VEXAlertView::setRunHook([this, answer](VEXAlertView *box) {
             texts << box->messageLabel()->text();
-            QTimer::singleShot(50, box, [box] {
-                if (QAbstractButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
+            QTimer::singleShot(50, box, [box, answer] {
+                if (QAbstractButton *button = box->buttonBox()->button(answer))
+                    button->click();
+                else if (QAbstractButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
                     ok->click();
                 else
                     box->reject();
@@ -233,6 +255,44 @@ TEST_F(VudizaraDialog, TheFormKeepsItsLimitsAndOkWaitsForAnImageATitleASummaryAn
     });
 }
 
+namespace {
+
+QJsonObject schedule(int id, const QString &title, qint64 startsInSeconds)
+{
+    const QDateTime start = QDateTime::currentDateTime().addSecs(startsInSeconds);
+    return {
+        {"id", id},
+        {"title", title},
+        {"description", title},
+        {"presetting", true},
+        {"releaseLevel", "REAL"},
+        {"broadcastEndUrl", QStringLiteral("https://shopping.example.test/lives/%1").arg(id)},
+        {"expectedStartDate", start.toTimeZone(QTimeZone(32400)).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))}};
+}
+
+// Opens the drop-down, waits for the schedules and clicks the entry with that title.
+void choose(VEXRazeInfoOrbinVudizaraRAZE *dialog, const QString &title)
+{
+    VEXScheduleCombox *box = dialog->scheduleBox();
+    QTest::mouseClick(box, Qt::LeftButton);
+    int row = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!box->listWidget() || !box->menu() || !box->menu()->isVisible())
+                return false;
+            for (int i = 0; i < int(dialog->entries().size()); ++i)
+                if (dialog->entries().at(size_t(i)).title == title)
+                    row = i;
+            return row >= 0;
+        },
+        10000))
+        << title.toStdString();
+    QListWidget *list = box->listWidget();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+} // namespace
+
 TEST_F(VudizaraDialog, AScheduleWhoseNewStandByImageFailsToUploadKeepsTheImageTheServiceKnows)
 {
     const QDateTime start = QDateTime::currentDateTime().addDays(2);
@@ -256,8 +316,9 @@ TEST_F(VudizaraDialog, AScheduleWhoseNewStandByImageFailsToUploadKeepsTheImageTh
     Alerts alerts;
     shopping.failNext("GET", "/fotix/session-key", Reply::json(R"({"errorCode":"UP1","errorMessage":"no key"})", 500));
     open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
-        dialog->scheduleItemClick(QStringLiteral("88"));
-        EXPECT_TRUE(dialog->dateRow()->isVisible()) << "a schedule shows its start";
+        choose(dialog, QStringLiteral("Planned sale"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->dateRow()->isVisible(); }, 5000))
+            << "a schedule shows its start";
         EXPECT_FALSE(dialog->titleEdit()->isEnabled());
         dialog->thumbnailButton()->setImagePath(standBy);
         QTest::qWait(100);
@@ -296,6 +357,25 @@ TEST_F(VudizaraDialog, ACreationTheServiceRefusesShowsItsCodeAndMessageAndTheDia
     EXPECT_FALSE(platform->isLivingCreated());
 }
 
+TEST_F(VudizaraDialog, AStartTheServiceAcceptsWritesTheStartRecordAndCloses)
+{
+    Alerts alerts;
+    vex::test::LogLines logLines;
+    api->setRazeStatus(1);
+    vex::test::answerNextModal<VEXVudizaraHostChannel>(
+        [](VEXVudizaraHostChannel *consent) { QTest::mouseClick(consent->agreeButton(), Qt::LeftButton); });
+    const int result = open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        fillNewForm(dialog);
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 20000))
+            << alerts.texts.join('|').toStdString();
+    });
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    EXPECT_TRUE(platform->isLivingCreated());
+    EXPECT_EQ(vex::test::LogLines::count(QStringLiteral("orbinshopping start live success")), 1);
+    EXPECT_EQ(vex::test::LogLines::countNow(QStringLiteral("orbinshopping start live failed")), 0);
+}
+
 TEST_F(VudizaraDialog, ANetworkFailureAtOkSaysSoAndKeepsTheForm)
 {
     Alerts alerts;
@@ -316,44 +396,6 @@ TEST_F(VudizaraDialog, ANetworkFailureAtOkSaysSoAndKeepsTheForm)
     });
     EXPECT_TRUE(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/create-with-onair")).isEmpty());
 }
-
-namespace {
-
-QJsonObject schedule(int id, const QString &title, qint64 startsInSeconds)
-{
-    const QDateTime start = QDateTime::currentDateTime().addSecs(startsInSeconds);
-    return {
-        {"id", id},
-        {"title", title},
-        {"description", title},
-        {"presetting", true},
-        {"releaseLevel", "REAL"},
-        {"broadcastEndUrl", QStringLiteral("https://shopping.example.test/lives/%1").arg(id)},
-        {"expectedStartDate", start.toTimeZone(QTimeZone(32400)).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))}};
-}
-
-// Opens the drop-down, waits for the schedules and clicks the entry with that title.
-void choose(VEXRazeInfoOrbinVudizaraRAZE *dialog, const QString &title)
-{
-    VEXScheduleCombox *box = dialog->scheduleBox();
-    QTest::mouseClick(box, Qt::LeftButton);
-    int row = -1;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (!box->listWidget() || !box->menu() || !box->menu()->isVisible())
-                return false;
-            for (int i = 0; i < int(dialog->entries().size()); ++i)
-                if (dialog->entries().at(size_t(i)).title == title)
-                    row = i;
-            return row >= 0;
-        },
-        10000))
-        << title.toStdString();
-    QListWidget *list = box->listWidget();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
-} // namespace
 
 TEST_F(VudizaraDialog, TheDropDownListsTheSchedulesStillToComeFirstAndNewBringsTheTypedFormBack)
 {
@@ -455,3 +497,496 @@ TEST_F(VudizaraDialog, ALongProductListShowsTwentyRowsFetchesTheRestAtItsEndAndA
         EXPECT_EQ(list->rows().size(), 20);
     });
 }
+
+TEST_F(VudizaraDialog, AScheduleShowsItsStartInThePickerRowAndAStartPickedThereReachesTheService)
+{
+    shopping.makeProducts(3);
+    const qint64 day = 24 * 3600;
+    QJsonObject planned = schedule(88, "Planned sale", 2 * day);
+    planned.insert("standByImage", services.server().baseUrl() + QStringLiteral("/vudizara-images/planned.png"));
+    planned.insert("vudizaraProducts", QJsonArray{QJsonObject{{"productNo", 1001},
+                                                              {"key", "key-1001"},
+                                                              {"represent", true},
+                                                              {"attachmentType", "MAIN"},
+                                                              {"attachable", true}}});
+    shopping.setScheduleList({planned});
+    Alerts alerts;
+    const QDate today = QDate::currentDate();
+    const QDate target = today.addDays(3);
+    QList<QDate> picked;
+    const int result = open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        choose(dialog, QStringLiteral("Planned sale"));
+        VEXVudizaraCalenderCombox *year = dialog->yearButton();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->dateRow()->isVisible() && !year->text().isEmpty(); }, 5000));
+        QDate start;
+        QString dateText, hour, minute, ap;
+        VEXOrbinVudizaraLIVEAPI::getOrbinVudizaraDateFormat(platform->getSelectedScheduleInfo("88").timeStamp, start,
+                                                            dateText, hour, minute, ap);
+        EXPECT_EQ(year->text(), dateText);
+        EXPECT_EQ(year->date(), start);
+        EXPECT_EQ(dialog->hourButton()->text(), hour);
+        EXPECT_EQ(dialog->minuteButton()->text(), minute);
+        EXPECT_EQ(dialog->apButton()->text(), ap);
+        VEXVudizaraCalenderCombox *buttons[] = {year, dialog->hourButton(), dialog->minuteButton(), dialog->apButton()};
+        for (VEXVudizaraCalenderCombox *button : buttons)
+            EXPECT_FALSE(button->isEnabled()) << "a schedule's start is shown, not edited";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->okButton()->isEnabled(); }, 10000));
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-schedule-start"));
+
+        // The row only displays; enabled here so the picker's path into the form is driven by the mouse.
+        for (VEXVudizaraCalenderCombox *button : buttons)
+            button->setEnabled(true);
+        QObject::connect(year, &VEXVudizaraCalenderCombox::clickDate, year, [&](const QDate &d) { picked << d; });
+        QTest::mouseClick(year, Qt::LeftButton);
+        VEXVudizaraCalenderWidget *calendar = year->menu()->calender();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 3000));
+        EXPECT_EQ(calendar->monthShown(), start.month()) << "opens on the schedule's month";
+        // Back to the bound's month: a day 15 days back cannot be picked.
+        while (calendar->previousMonthButton()->isEnabled())
+            QTest::mouseClick(calendar->previousMonthButton(), Qt::LeftButton);
+        if (vudizara_test::clickCell(calendar, today.addDays(-15)))
+            QTest::qWait(150);
+        EXPECT_TRUE(picked.isEmpty());
+        EXPECT_TRUE(calendar->isVisible());
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-calendar-bound"));
+        ASSERT_TRUE(vudizara_test::pickDay(calendar, target));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !picked.isEmpty(); }, 3000));
+        QString targetText;
+        VEXOrbinVudizaraLIVEAPI::getOrbinVudizaraDateFormat(QDateTime(target, QTime(0, 0)).toSecsSinceEpoch(),
+                                                            targetText);
+        EXPECT_EQ(year->text(), targetText);
+        EXPECT_EQ(year->date(), target);
+
+        const struct
+        {
+            VEXVudizaraCalenderCombox *button;
+            QString text;
+        } times[] = {{dialog->hourButton(), "09"}, {dialog->minuteButton(), "30"}, {dialog->apButton(), "PM"}};
+        for (const auto &t : times) {
+            QTest::mouseClick(t.button, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return t.button->menu()->isVisible(); }, 3000));
+            ASSERT_TRUE(vudizara_test::clickListItem(t.button->menu()->listWidget(), t.text)) << t.text.toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return t.button->text() == t.text; }, 3000)) << t.text.toStdString();
+            EXPECT_FALSE(t.button->isChecked());
+        }
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-schedule-picked"));
+        ASSERT_TRUE(dialog->okButton()->isEnabled());
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 10000))
+            << alerts.texts.join('|').toStdString();
+    });
+    EXPECT_EQ(result, int(QDialog::Accepted));
+    const QList<RecordedRequest> updates = shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/88/meta"));
+    ASSERT_EQ(updates.size(), 1);
+    const QString expected = QDateTime(target, QTime(21, 30))
+                                 .toTimeZone(QTimeZone(32400))
+                                 .toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    EXPECT_EQ(QJsonDocument::fromJson(updates.first().body).object().value("expectedStartDate").toString(), expected);
+    EXPECT_EQ(platform->getPrepareRazeInfo().startDate, target);
+    EXPECT_EQ(platform->getPrepareRazeInfo().startHour, QStringLiteral("09"));
+    EXPECT_EQ(platform->getPrepareRazeInfo().startMinute, QStringLiteral("30"));
+    EXPECT_EQ(platform->getPrepareRazeInfo().apIndex, 1);
+}
+
+TEST_F(VudizaraDialog, ARegulatedProductOfTheServersPolicyAddedInThePickerAsksForTheVoluntaryReview)
+{
+    // The product server's policy library names the regulated category and the page that lists them.
+    const QString reviewPage = services.server().baseUrl() + QStringLiteral("/policy/review.html");
+    services.server().route("GET", "/policy/review.html", Reply::text("<html>review</html>"));
+    const QJsonObject shoppingPolicy{
+        {"serviceTermsOfUse", VEXSyncServerManager::instance()->getOrbinVudizaraTermOfUse()},
+        {"operationPolicy", VEXSyncServerManager::instance()->getOrbinVudizaraOperationPolicy()},
+        {"serviceNotes", VEXSyncServerManager::instance()->getOrbinVudizaraNotes()},
+        {"noticeOnAutomaticExtractionOfProductSections", QJsonObject{{"US", reviewPage}}},
+        {"voluntaryReviewProducts", QJsonObject{{"US", reviewPage}}},
+        {"category", QJsonArray{QJsonObject{{"categoryId", "777"}, {"categoryName", "Liquor>Wine"}}}}};
+    QString error;
+    ASSERT_TRUE(vex::test::offerPolicyFiles(
+        services,
+        {{"Policy_Platform.json", vex::test::policyFile({{"version", 20}, {"orbinshopping", shoppingPolicy}})}}, 20,
+        &error))
+        << error.toStdString();
+    VEXSyncServerManager *sync = VEXSyncServerManager::instance();
+    const auto restore = qScopeGuard([sync] {
+        vex::rsm::cleanup();
+        QDir(VEXSyncServerManager::userPolicyFolder()).removeRecursively();
+        sync->resetParsedValues();
+    });
+    vex::rsm::startup();
+    QSignalSpy synced(sync, &VEXSyncServerManager::libraryUpdateDone);
+    vex::rsm::downloadAll({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return synced.count() >= 1; }, 30000));
+    ASSERT_EQ(sync->getProductCategoryJsonArray().size(), 1);
+    ASSERT_EQ(sync->getVoluntaryReviewProducts(), reviewPage);
+
+    QJsonArray catalogue;
+    const auto product = [](int number, const QString &name, const QString &categoryId, const QString &category) {
+        return QJsonObject{{"productNo", number},
+                           {"productName", name},
+                           {"productEndUrl", QStringLiteral("https://store.example.test/products/%1").arg(number)},
+                           {"image", ""},
+                           {"mallName", "Vexil Store"},
+                           {"productStatus", "SALE"},
+                           {"salePrice", 19900},
+                           {"channelNo", 501},
+                           {"key", QStringLiteral("key-%1").arg(number)},
+                           {"attachable", true},
+                           {"isMinorPurchasable", true},
+                           {"wholeCategoryId", categoryId},
+                           {"wholeCategoryName", category}};
+    };
+    catalogue.append(product(1001, "Red hat", "100>200", "Fashion>Hats"));
+    catalogue.append(product(1002, "Red wine", "500>777", "Liquor>Wine"));
+    shopping.setProducts(catalogue);
+
+    const struct
+    {
+        qint64 chosen;
+        bool agree;
+        int asked;
+        QList<qint64> kept;
+    } cases[] = {
+        {1001, true, 0, {1001}},
+        {1002, true, 1, {1002}},
+        {1002, false, 1, {}},
+    };
+    // One answerer for every voluntary-review notice, counting them.
+    int asked = 0;
+    bool agree = true;
+    QPointer<QWidget> answered;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto *notice = qobject_cast<VEXVudizaraRhythmicity *>(QApplication::activeModalWidget());
+        if (!notice || notice == answered)
+            return;
+        answered = notice;
+        ++asked;
+        vex::test::saveScreenshot(notice, QStringLiteral("vudizara-dialog-voluntary-review"));
+        (agree ? notice->agreeButton() : notice->declineButton())->click();
+    });
+    answerer.start(50);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.chosen << (c.agree ? " agreed" : " declined"));
+        asked = 0;
+        agree = c.agree;
+        vex::test::answerNextModal<VEXOrbinVudizaraRAZEProductDialogView>(
+            [&](VEXOrbinVudizaraRAZEProductDialogView *picker) {
+                picker->tabButton(VEXOrbinVudizaraRAZEProductDialogView::StoreTab)->click();
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return picker->rows(VEXOrbinVudizaraRAZEProductDialogView::StoreTab).size() == 2; }, 10000));
+                for (VEXOrbinVudizaraRAZEProductItemView *row :
+                     picker->rows(VEXOrbinVudizaraRAZEProductDialogView::StoreTab))
+                    if (row->getProductNo() == c.chosen)
+                        row->addRemoveButton->click();
+                QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+                QTest::qWait(200);
+                if (picker->isVisible())
+                    picker->reject();
+            });
+        open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+            VEXRazeInfoOrbinVudizaraRAZEProductList *products = dialog->productList();
+            QTest::mouseClick(products->addButton(), Qt::LeftButton);
+            QTest::qWait(300);
+            QList<qint64> kept;
+            for (const VEXOrbinVudizaraLIVEAPI::ProductInfo &info : products->getProduct(VEXProductMain))
+                kept << info.productNo;
+            EXPECT_EQ(kept, c.kept);
+        });
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+namespace {
+
+// A schedule with a stand-by image on the stand-in and one main product.
+QJsonObject scheduleWithProduct(int id, const QString &title, qint64 startsInSeconds, const QString &imageBase)
+{
+    QJsonObject planned = schedule(id, title, startsInSeconds);
+    if (!imageBase.isEmpty())
+        planned.insert("standByImage", imageBase + QStringLiteral("/vudizara-images/schedule-%1.png").arg(id));
+    planned.insert("vudizaraProducts", QJsonArray{QJsonObject{{"productNo", 1001},
+                                                              {"key", "key-1001"},
+                                                              {"represent", true},
+                                                              {"attachmentType", "MAIN"},
+                                                              {"attachable", true}}});
+    return planned;
+}
+
+QString text(const char *key)
+{
+    const QString translated = vex_translate_qstr(key);
+    return translated.isEmpty() ? QString::fromUtf8(key) : translated;
+}
+
+} // namespace
+
+TEST_F(VudizaraDialog, LeavingAnEditedScheduleAsksFirstAndNoDropsTheEditsWhileYesKeepsThemChecked)
+{
+    shopping.makeProducts(3);
+    const qint64 day = 24 * 3600;
+    const QString base = services.server().baseUrl();
+    shopping.setScheduleList(
+        {scheduleWithProduct(1, "First sale", 2 * day, base), scheduleWithProduct(2, "Second sale", 3 * day, base)});
+    const QString switchTip = text("orbinshopping.liveinfo.schedule.switch.tip");
+    const auto asked = [&switchTip](const QStringList &texts) {
+        return int(std::count_if(texts.cbegin(), texts.cend(),
+                                 [&switchTip](const QString &shown) { return shown.contains(switchTip); }));
+    };
+    const struct
+    {
+        QDialogButtonBox::StandardButton answer;
+        int uploads;
+    } cases[] = {{QDialogButtonBox::No, 0}, {QDialogButtonBox::Yes, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer == QDialogButtonBox::Yes ? "yes" : "no");
+        Alerts alerts(c.answer);
+        const qsizetype uploadsBefore = shopping.requestsTo("/fotix-upload/").size();
+        open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+            choose(dialog, QStringLiteral("First sale"));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("First sale"); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->okButton()->isEnabled(); }, 10000));
+            const QString loadedImage = dialog->thumbnailButton()->getImagePath();
+            // Unchanged: the switch asks nothing.
+            choose(dialog, QStringLiteral("Second sale"));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Second sale"); }, 5000));
+            EXPECT_EQ(asked(alerts.texts), 0);
+            choose(dialog, QStringLiteral("First sale"));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("First sale"); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->okButton()->isEnabled(); }, 10000));
+
+            // A new stand-by picture (what the image button hands over once the user picked one).
+            dialog->thumbnailButton()->setImagePath(standBy);
+            choose(dialog, QStringLiteral("Second sale"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return asked(alerts.texts) == 1; }, 5000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Second sale"); }, 10000))
+                << alerts.texts.join('|').toStdString();
+            EXPECT_NE(dialog->thumbnailButton()->getImagePath(), standBy) << "the second schedule's own picture";
+            EXPECT_NE(dialog->thumbnailButton()->getImagePath(), loadedImage);
+            vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-switched"));
+        });
+        EXPECT_EQ(asked(alerts.texts), 1);
+        EXPECT_EQ(shopping.requestsTo("/fotix-upload/").size() - uploadsBefore, c.uploads)
+            << "Yes checks the form and uploads the new picture first";
+        EXPECT_TRUE(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/1/meta")).isEmpty())
+            << "no schedule update on a switch";
+    }
+}
+
+TEST_F(VudizaraDialog, ASwitchTakesTheProductsOfTheBroadcastRecordAndAScheduleWithoutPictureSaysSo)
+{
+    shopping.makeProducts(3);
+    const qint64 day = 24 * 3600;
+    QJsonObject bare = scheduleWithProduct(5, "No picture", 2 * day, QString());
+    // The list names another product than the broadcast record.
+    QJsonObject listed = bare;
+    listed.insert("vudizaraProducts",
+                  QJsonArray{QJsonObject{{"productNo", 1003}, {"key", "key-1003"}, {"attachmentType", "MAIN"}}});
+    shopping.setScheduleList({listed});
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        // The record answers for the schedule's id: the stand-in reads the listed one, so change it after listing.
+        VEXScheduleCombox *box = dialog->scheduleBox();
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->entries().size() == 1 && box->menu()->isVisible(); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return dialog->entries().front().title == QLatin1String("No picture"); }, 10000));
+        shopping.setScheduleList({bare});
+        QListWidget *list = box->listWidget();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("No picture"); }, 5000));
+        QList<qint64> numbers;
+        for (const VEXOrbinVudizaraLIVEAPI::ProductInfo &product : dialog->productList()->getAllProducts())
+            numbers << product.productNo;
+        EXPECT_EQ(numbers, QList<qint64>{1001}) << "the broadcast record's products";
+        ASSERT_NE(dialog->toast(), nullptr);
+        EXPECT_EQ(dialog->toast()->text(), text("orbinshopping.liveinfo.load.thumbnail.failed"));
+        EXPECT_FALSE(dialog->okButton()->isEnabled()) << "no picture yet";
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-no-picture"));
+    });
+    EXPECT_FALSE(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/5")).isEmpty());
+}
+
+TEST_F(VudizaraDialog, AtOpeningTheScheduleIsReadAgainAndOneTheServiceRemovedBecomesNew)
+{
+    shopping.makeProducts(3);
+    const qint64 day = 24 * 3600;
+    shopping.setScheduleList({scheduleWithProduct(7, "Kept sale", 2 * day, services.server().baseUrl())});
+    // The first opening chooses the schedule and keeps it with OK.
+    const int first = open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        choose(dialog, QStringLiteral("Kept sale"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->okButton()->isEnabled(); }, 10000));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 10000));
+    });
+    ASSERT_EQ(first, int(QDialog::Accepted));
+    ASSERT_EQ(platform->getPrepareRazeInfo().scheduleId, QStringLiteral("7"));
+
+    const struct
+    {
+        bool listed;
+        bool staysScheduled;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.listed ? "still listed" : "removed");
+        if (!c.listed)
+            shopping.setScheduleList({});
+        const qsizetype lists =
+            shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/my/before-onairs")).size();
+        const qsizetype reads = shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/7")).size();
+        open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/my/before-onairs")).size() >
+                           lists;
+                },
+                10000))
+                << "the schedules are listed again at opening";
+            if (c.staysScheduled) {
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/broadcast/7")).size() > reads; },
+                    10000))
+                    << "and the broadcast record read";
+                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->productList()->getProductCount() == 1; }, 10000));
+                EXPECT_FALSE(dialog->titleEdit()->isEnabled());
+                EXPECT_TRUE(dialog->dateRow()->isVisible());
+            } else {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->isEnabled(); }, 10000))
+                    << "the removed schedule turned into a new broadcast";
+                EXPECT_FALSE(dialog->dateRow()->isVisible());
+                EXPECT_TRUE(dialog->prepareInfo().isNowLiving);
+                vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-schedule-removed"));
+            }
+        });
+    }
+    EXPECT_TRUE(platform->getPrepareRazeInfo().isNowLiving);
+}
+
+TEST_F(VudizaraDialog, AScheduleListTheServiceRefusesShowsItsAlertAndTheDropDownDoesNotStayLoading)
+{
+    Alerts alerts;
+    shopping.failNext("GET", "/v1/vexil/broadcast/my/before-onairs",
+                      Reply::json(R"({"errorCode":"SL1","errorMessage":"list refused"})", 400));
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        QTest::mouseClick(dialog->scheduleBox(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.texts.isEmpty(); }, 10000)) << "the list failure is told";
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !dialog->entries().empty() && dialog->entries().front().type != VEXScheItemLoading; }, 5000));
+        EXPECT_EQ(dialog->entries().front().timeText, text("RazeInfo.raze.scheduled.failed"));
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-list-failed"));
+    });
+    ASSERT_FALSE(alerts.texts.isEmpty());
+    const QString joined = alerts.texts.join('|');
+    EXPECT_TRUE(joined.contains(QStringLiteral("SL1")) || joined.contains(QStringLiteral("list refused")) ||
+                joined.contains(QStringLiteral("30016")))
+        << joined.toStdString();
+}
+
+namespace {
+
+// Takes the addresses the program opens in the system browser.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    UrlSink()
+    {
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~UrlSink() override
+    {
+        for (const char *scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// The help layout of a title row: a title Qt wraps to several lines puts the
+// icon and the choices at its top.
+void expectHelpLayout(QLabel *label, const char *iconLayout, const char *radioFrameLayout, const char *radioRow,
+                      bool newBroadcast)
+{
+    QWidget *dialog = label->window();
+    auto *icons = dialog->findChild<QBoxLayout *>(QLatin1String(iconLayout));
+    auto *frame = dialog->findChild<QBoxLayout *>(QLatin1String(radioFrameLayout));
+    auto *radios = dialog->findChild<QBoxLayout *>(QLatin1String(radioRow));
+    ASSERT_TRUE(icons && frame && radios) << iconLayout;
+    const bool wrapped =
+        newBroadcast && label->heightForWidth(label->width()) > QFontMetrics(label->font()).lineSpacing() * 3 / 2;
+    EXPECT_EQ(icons->stretch(2), wrapped ? 1 : 0) << iconLayout;
+    EXPECT_EQ(frame->stretch(2), wrapped ? 1 : 0) << radioFrameLayout;
+    EXPECT_EQ(radios->contentsMargins().top(), wrapped ? 3 : 0) << radioRow;
+}
+
+} // namespace
+
+TEST_F(VudizaraDialog, TheFormHasItsHelpIconsItsLinkAndManageButtonsAndTheFixedCountOfASchedule)
+{
+    shopping.makeProducts(3);
+    const qint64 day = 24 * 3600;
+    const QString base = services.server().baseUrl();
+    QJsonObject empty = schedule(10, "Empty sale", 3 * day);
+    empty.insert("standByImage", base + QStringLiteral("/vudizara-images/empty.png"));
+    shopping.setScheduleList({scheduleWithProduct(9, "Guide sale", 2 * day, base), empty});
+    UrlSink urls;
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_EQ(dialog->thumbnailButton()->size(), QSize(130, 173));
+        EXPECT_TRUE(dialog->searchIcon()->isVisible());
+        EXPECT_TRUE(dialog->notifyIcon()->isVisible());
+        EXPECT_EQ(dialog->searchIcon()->toolTip(),
+                  QStringLiteral("<qt>%1</qt>").arg(text("orbinshopping.liveinfo.search.hover.tip")));
+        EXPECT_EQ(dialog->notifyIcon()->toolTip(), text("orbinshopping.liveinfo.notify.tooltip"));
+        expectHelpLayout(dialog->notifyTitleLabel(), "verticalLayout_4", "verticalLayout_5", "horizontalLayout_11",
+                         true);
+        expectHelpLayout(dialog->searchTitleLabel(), "verticalLayout_6", "verticalLayout_7", "horizontalLayout_13",
+                         true);
+        EXPECT_NE(dynamic_cast<PressRestoreButton<QPushButton> *>(dialog->linkButton()), nullptr);
+        QWidget *line = dialog->findChild<QWidget *>(QStringLiteral("lineView"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->size(), QSize(1, 12));
+        auto *manage = dialog->findChild<GuideButton *>(QStringLiteral("manageButton"));
+        ASSERT_NE(manage, nullptr);
+        EXPECT_TRUE(manage->property("showHandCursor").toBool());
+        QTest::mouseClick(manage, Qt::LeftButton, {}, manage->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !urls.opened.isEmpty(); }, 3000)) << "the service's page";
+        EXPECT_EQ(urls.opened.first(), QUrl(VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_LOGIN_ACT));
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-help-icons"));
+
+        // A schedule: no help icons, the link copied with a toast, the fixed count in the guide.
+        choose(dialog, QStringLiteral("Guide sale"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Guide sale"); }, 5000));
+        EXPECT_FALSE(dialog->searchIcon()->isVisible());
+        EXPECT_FALSE(dialog->notifyIcon()->isVisible());
+        expectHelpLayout(dialog->notifyTitleLabel(), "verticalLayout_4", "verticalLayout_5", "horizontalLayout_11",
+                         false);
+        ASSERT_TRUE(dialog->linkButton()->isVisible());
+        QTest::mouseClick(dialog->linkButton(), Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("https://shopping.example.test/lives/9"));
+        ASSERT_NE(dialog->toast(), nullptr);
+        EXPECT_EQ(dialog->toast()->text(), text("orbinshopping.copy.url.tooltip"));
+        VEXRazeInfoOrbinVudizaraRAZEProductList *products = dialog->productList();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return products->currentPage() == QLatin1String("products"); }, 10000));
+        const QString guide = text("OrbinVudizaraRaze.RazeInfo.Schedule.Fixed.Product.Guide");
+        EXPECT_EQ(products->fixGuideText()->text(), guide.contains("%1") ? guide.arg(1) : guide);
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-schedule-guide"));
+
+        // A reservation without products points to the service; it adds nothing here.
+        choose(dialog, QStringLiteral("Empty sale"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Empty sale"); }, 5000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return products->currentPage() == QLatin1String("scheduleNoProduct"); }, 10000));
+        EXPECT_EQ(products->scheduleGuideLabel()->text(),
+                  text("OrbinVudizaraRaze.RazeInfo.Schedule.Main.Product.Guide"));
+        EXPECT_FALSE(products->gotoServiceButton()->isVisible()) << "a reservation's products are set on the service";
+        EXPECT_FALSE(products->addButton()->isVisible());
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-schedule-no-products"));
+    });
+}
+
+#include "vudizara_dialog_test.moc"

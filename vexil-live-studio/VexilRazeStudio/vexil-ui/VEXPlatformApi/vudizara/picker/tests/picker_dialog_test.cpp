@@ -477,11 +477,10 @@ TEST_F(PickerDialog, ALongStoreNameIsElidedAndChoosingTheOtherStoreListsItsProdu
 
 TEST_F(PickerDialog, DecliningTheVoluntaryReviewRemovesTheRegulatedProductBeforeOk)
 {
-    const QJsonArray policy{QJsonObject{{"categoryId", "300"}, {"categoryName", "Liquor"}}};
-    API::setProductCategoryProvider([policy] { return policy; });
-    const auto noPolicy = qScopeGuard([] { API::setProductCategoryProvider({}); });
-    QJsonArray products{product(1001, "Red hat"),
-                        product(1008, "Red wine", {{"wholeCategoryId", "100>300"}, {"wholeCategoryName", "Liquor"}})};
+    // A regulated category of the policy manager's built-in policy.
+    QJsonArray products{
+        product(1001, "Red hat"),
+        product(1008, "Vitamins", {{"wholeCategoryId", "100>50000008"}, {"wholeCategoryName", "Food>Health food"}})};
     shopping.setProducts(products);
     int declined = 0;
     int result = 0;
