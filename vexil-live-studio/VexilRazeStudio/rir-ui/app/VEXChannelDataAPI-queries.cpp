@@ -50,12 +50,29 @@ int VEXChannelDataAPI::getChannelUserStatus(const QString &uuid) const
     return getValueOfChannel(uuid, g_channelUserStatus, -1);
 }
 
+namespace {
+
+VEXChannelDataAPI::PlatformNameConversion &platformNameConversion()
+{
+    static VEXChannelDataAPI::PlatformNameConversion conversion;
+    return conversion;
+}
+
+} // namespace
+
+void VEXChannelDataAPI::setPlatformNameConversion(PlatformNameConversion conversion)
+{
+    platformNameConversion() = std::move(conversion);
+}
+
 QList<QVariantMap> VEXChannelDataAPI::getChanelInfosByPlatformName(const QString &platformName, int dataType) const
 {
+    const PlatformNameConversion &convert = platformNameConversion();
+    const QString name = convert ? convert(platformName) : platformName;
     QList<QVariantMap> found;
     QReadLocker locker(&channelLock);
     for (const QVariantMap &record : channels) {
-        if (getInfo(record, g_channelName, QString()) != platformName)
+        if (getInfo(record, g_channelName, QString()) != name)
             continue;
         if (dataType != NoType && getInfo(record, g_data_type, 0) != dataType)
             continue;

@@ -197,6 +197,10 @@ public:
     // Dual output on or off as librir reports it; tests may override.
     bool isDualOutputOn() const;
     static void setDualOutputProbe(std::function<bool()> probe);
+    // The name under which a platform's records are kept (the business platform's is its
+    // service's); without one a name is its own.
+    using PlatformNameConversion = std::function<QString(const QString &)>;
+    static void setPlatformNameConversion(PlatformNameConversion conversion);
 
     // ---- Cache file (VEXChannelDataAPI-cache.cpp).
     void reloadData();

@@ -16,6 +16,7 @@
 #include <VEXErrorHandler.h>
 #include <VEXMessageBox.h>
 #include <YouTubeAppDock.h>
+#include <stream-service-host.h>
 
 #include <vex-async.h>
 #include <vex-ui-modal.h>
@@ -50,6 +51,25 @@ bool destroyedCheck(const char *name)
         return false;
     VEX_LOG_WARN(MAIN_MENU_MODULE, "Invalid invoking in %s", name);
     return true;
+}
+
+// A start that is refused or fails: its live-abort record (none without a stage), then
+// the broadcast ends on every platform.
+void abortRaze(int stage, int detailStage, int code)
+{
+    IStreamServiceHost *host = vex_stream_service_host();
+    if (!host)
+        return;
+    if (stage >= 0)
+        host->sendRazeAbort(stage, detailStage, code, 0);
+    host->razeEnded();
+}
+
+// With dual output, whether a canvas goes live: the own service gave it a live sequence.
+bool canvasGoesLive(bool vertical)
+{
+    IStreamServiceHost *host = vex_stream_service_host();
+    return !host || host->liveSequence(vertical) > 0;
 }
 
 } // namespace
@@ -173,17 +193,20 @@ void RIRBasic::StartStreaming()
     if ((outputHandler->streamOutput.Get() && IsOutputActivated(outputHandler->streamOutput)) ||
         (vertical && vertical->streamOutput.Get() && IsOutputActivated(vertical->streamOutput))) {
         VEX_LOG_WARN(MAIN_MENU_MODULE, "One or more outputs alive, this call will be returned %s", "StartStreaming");
+        abortRaze(-1, -1, 0);
         return;
     }
     markState(0, 0);
     if (outputHandler.StreamingActive()) {
         VEX_LOG_WARN(MAIN_MENU_MODULE, "Streaming active will cause return %s", "StartStreaming");
+        abortRaze(2, 4, 9005);
         vex_alert_error_message(this, QTStr("Output.StreamEncodeError.Title"), QTStr("raze.abort.stream.active"),
                                 QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         return;
     }
     if (disableOutputsRef != 0) {
         VEX_LOG_WARN(MAIN_MENU_MODULE, "disableOutputsRef will cause return %s", "StartStreaming");
+        abortRaze(3, 5, 9006);
         return;
     }
 
@@ -194,17 +217,20 @@ void RIRBasic::StartStreaming()
 
     std::pair<std::shared_future<void>, std::shared_future<void>> futures;
     if (vex_is_dual_output_on()) {
-        // Without the platform manager every canvas with a service goes live.
-        setupDone[0] = setupDone[1] = false;
+        // Only the canvases the own service gave a live sequence go live; one without
+        // counts as set up.
         setupSucceeded[0] = setupSucceeded[1] = true;
-        rir_service_t *verticalOne = getVerticalService();
-        if (!verticalOne) {
-            VEX_LOG_WARN(MAIN_MENU_MODULE, "dual output without a vertical stream service: %s", "StartStreaming");
-            setupDone[1] = true;
-            setupSucceeded[1] = false;
+        rir_service_t *horizontalOne = canvasGoesLive(false) ? GetService() : nullptr;
+        rir_service_t *verticalOne = canvasGoesLive(true) ? getVerticalService() : nullptr;
+        setupDone[0] = !horizontalOne;
+        setupDone[1] = !verticalOne;
+        if (!horizontalOne && !verticalOne) {
+            VEX_LOG_WARN(MAIN_MENU_MODULE, "dual output without a canvas to go live: %s", "StartStreaming");
+            FinishStreamSetup(false);
+            return;
         }
         futures = outputHandler.SetupStreaming(
-            GetService(),
+            horizontalOne,
             [this](bool ok) {
                 setupSucceeded[0] = ok;
                 setupDone[0] = true;
@@ -218,8 +244,6 @@ void RIRBasic::StartStreaming()
                 if (setupDone[0])
                     FinishStreamSetup(ok && setupSucceeded[0]);
             });
-        if (!verticalOne && setupDone[0] && setupDone[1])
-            FinishStreamSetup(false);
     } else {
         futures = outputHandler.SetupStreaming(GetService(), [this](bool ok) { FinishStreamSetup(ok); }, nullptr, {});
     }
@@ -230,6 +254,7 @@ void RIRBasic::StartStreaming()
 void RIRBasic::FinishStreamSetup(bool succeeded)
 {
     if (!succeeded) {
+        abortRaze(4, 6, 9024);
         DisplayStreamStartError();
         return;
     }
@@ -239,14 +264,17 @@ void RIRBasic::FinishStreamSetup(bool succeeded)
     tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.Connecting"));
     UpdateControlButton("streamButton", QTStr("Basic.Main.Connecting"));
 
-    rir_service_t *verticalOne = vex_is_dual_output_on() ? getVerticalService() : nullptr;
-    if (outputHandler.StartStreaming(GetService(), verticalOne)) {
+    const bool dual = vex_is_dual_output_on();
+    rir_service_t *horizontalOne = !dual || canvasGoesLive(false) ? GetService() : nullptr;
+    rir_service_t *verticalOne = dual && canvasGoesLive(true) ? getVerticalService() : nullptr;
+    if ((horizontalOne || verticalOne) && outputHandler.StartStreaming(horizontalOne, verticalOne)) {
         if (broadcastAutoStart) {
             emit BroadcastStreamStarted(broadcastAutoStop);
             broadcastActive = true;
         }
         markState(0, 1);
     } else {
+        abortRaze(5, 7, 9007);
         DisplayStreamStartError();
     }
 }
@@ -418,6 +446,10 @@ void RIRBasic::StreamingStop(int errorcode, QString last_error, int verrorcode, 
     tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.StartStreaming"));
     tray->SetEnabled(RIRBasicTray::Stream, true);
     UpdateControlButton("streamButton", QTStr("Basic.Main.StartStreaming"));
+    if (errorcode != RIR_OUTPUT_SUCCESS && errorcode != RIR_OUTPUT_UNSUPPORTED && errorcode != RIR_OUTPUT_NO_SPACE) {
+        if (IStreamServiceHost *host = vex_stream_service_host())
+            host->sendRazeAbort(6, 8, errorcode, errorcode);
+    }
     streamingStopping = false;
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPED);
     OnDeactivate(false);
@@ -431,18 +463,40 @@ void RIRBasic::StreamingStop(int errorcode, QString last_error, int verrorcode, 
     StopStreaming(false);
 }
 
-void RIRBasic::ShowOutputStreamErrorAlert(int code, const QString &lastError, bool vertical, QWidget *parent)
+namespace {
+
+// The substitutions of a stream alert.
+VEXErrorHandler::ExtraData streamAlertExtra(int code, const QString &lastError, bool visible)
 {
-    if (code == 0)
-        return;
     VEXErrorHandler::ExtraData extra;
     if (code == RIR_OUTPUT_ENCODE_ERROR && !lastError.isEmpty()) {
         extra.values.insert(QStringLiteral("hasErrorCode"), QStringLiteral("1"));
         extra.values.insert(QStringLiteral("arg_lastError"), lastError);
     } else if ((code == RIR_OUTPUT_DISCONNECTED || code == RIR_OUTPUT_ERROR || code == RIR_OUTPUT_CONNECT_FAILED) &&
-               !lastError.isEmpty() && isVisible()) {
+               !lastError.isEmpty() && visible) {
         extra.values.insert(QStringLiteral("lastError"), lastError);
     }
+    return extra;
+}
+
+} // namespace
+
+QString RIRBasic::getOutputStreamErrorAlert(int code, const QString &lastError)
+{
+    if (code == 0)
+        return {};
+    VEXErrorHandler::ExtraData extra = streamAlertExtra(code, lastError, isVisible());
+    extra.url = QStringLiteral("Output error no url");
+    return VEXErrorHandler::getAlertStringByErrCode(QString::number(code, 10), QStringLiteral("OutputStream"),
+                                                    QString(), extra)
+        .alertMsg;
+}
+
+void RIRBasic::ShowOutputStreamErrorAlert(int code, const QString &lastError, bool vertical, QWidget *parent)
+{
+    if (code == 0)
+        return;
+    VEXErrorHandler::ExtraData extra = streamAlertExtra(code, lastError, isVisible());
     BasicOutputHandler *handler = vertical ? outputHandler.verticalHandler() : outputHandler.operator->();
     const char *id = handler && handler->streamOutput.Get() ? rir_output_get_id(handler->streamOutput) : nullptr;
     extra.url = id && *id ? QString::fromUtf8(id) : QStringLiteral("stream output");

@@ -870,6 +870,14 @@ public:
     void DeactivateOutput(rir_output_t *output) override;
     bool IsOutputActivated(rir_output_t *output) override;
     void OutputStreamConfig() override;
+    // The stream encoder's check before a broadcast is prepared: nothing is refused yet.
+    bool CheckStreamEncoder() const { return true; }
+    // The alert text of a stream stop code (empty for 0), for the notice of one canvas.
+    QString getOutputStreamErrorAlert(int code, const QString &lastError);
+    QString OutputStreamErrorAlert(int code, const QString &error) override
+    {
+        return getOutputStreamErrorAlert(code, error);
+    }
 
 protected:
     // The alerts of stopped outputs (the product window shows its own).

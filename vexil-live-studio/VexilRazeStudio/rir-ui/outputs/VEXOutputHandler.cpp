@@ -1,6 +1,7 @@
 #include "VEXOutputHandler.h"
 #include "multitrack-video-output.h"
 #include "outputs-log.h"
+#include "stream-service-host.h"
 
 #include <object-thread-call.h>
 #include <vex-frontend-api.h>
@@ -136,23 +137,39 @@ bool VEXOutputHandler::StartStreaming(rir_service_t *horizontalService, rir_serv
     return startResult[1] = start(vertical.get(), verticalService);
 }
 
+namespace {
+
+// Marks the canvas's channels failed and names them; without a platform manager, or
+// without channels on that canvas, the canvas itself is named.
+QString dropFailedSide(int side)
+{
+    IStreamServiceHost *host = vex_stream_service_host();
+    const QString names = host ? host->dropFailedSide(side == 1) : QString();
+    if (!names.isEmpty())
+        return names;
+    return OutputStr(side == 0 ? "Basic.Main.Horizontal" : "Basic.Main.Vertical");
+}
+
+} // namespace
+
 void VEXOutputHandler::reportFailedStart(int side)
 {
     BasicOutputHandler *failed = side == 0 ? horizontal.get() : vertical.get();
     const std::string error = failed ? failed->lastError : std::string();
     const QString text = error.empty() ? OutputStr("Output.StartFailedGeneric.Mac") : OutputStr(error.c_str());
-    // No platform is selected through the platform manager yet: the toast
-    // names the canvas instead.
-    const QString platforms = OutputStr(side == 0 ? "Basic.Main.Horizontal" : "Basic.Main.Vertical");
+    const QString platforms = dropFailedSide(side);
+    OUTPUT_LOG_WARN("the %s stream failed to start while the other started", side == 0 ? "horizontal" : "vertical");
     vex_toast_message(vex_toast_info_type(1), QStringLiteral("%1: %2").arg(platforms, text), 5000);
 }
 
 void VEXOutputHandler::reportFailedSide(int side, int code, const QString &error)
 {
-    if (code == 0)
+    const QString platforms = dropFailedSide(side);
+    const QString alert = main && code != 0 ? main->OutputStreamErrorAlert(code, error) : QString();
+    OUTPUT_LOG_WARN("the %s stream stopped (%s) while the other went live", side == 0 ? "horizontal" : "vertical",
+                    StopCodeString(code));
+    if (alert.isEmpty())
         return;
-    const QString platforms = OutputStr(side == 0 ? "Basic.Main.Horizontal" : "Basic.Main.Vertical");
-    const QString alert = error.isEmpty() ? QString::fromUtf8(StopCodeString(code)) : error;
     vex_toast_message(vex_toast_info_type(1), QStringLiteral("%1: %2").arg(platforms, alert), 5000);
 }
 

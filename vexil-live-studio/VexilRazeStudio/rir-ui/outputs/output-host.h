@@ -47,6 +47,9 @@ public:
     virtual bool IsOutputActivated(rir_output_t *output) = 0;
     // Before a stream set-up the current account applies itself to the stream service.
     virtual void OutputStreamConfig() {}
+    // The alert text of a stream stop code, for the notice of one canvas that stopped while
+    // the other went live; empty for 0 (and then no notice shows).
+    virtual QString OutputStreamErrorAlert(int /*code*/, const QString & /*error*/) { return {}; }
 
     // The outputs' events, merged over both canvases (main thread). Codes are
     // librir's output codes; the vertical ones are 0 without a vertical output.

@@ -19,6 +19,10 @@ struct VEXStreamChannel
     QString platformName;
     // 1 a channel of a signed-in platform, 3 a custom RTMP channel.
     int dataType = 0;
+    // With dual output: the channel goes live on the vertical canvas.
+    bool vertical = false;
+    // The platform manager's service type, -1 when unknown.
+    int serviceType = -1;
 };
 
 class IStreamServiceHost
@@ -42,6 +46,17 @@ public:
     // The main window's name of the chosen service.
     virtual void setServiceName(const QString &name) = 0;
     virtual QString serviceName() = 0;
+
+    // The own service's live sequence of a canvas: positive when that canvas goes live
+    // (dual output). Without a platform manager every canvas goes live.
+    virtual int liveSequence(bool /*vertical*/) { return 1; }
+    // A canvas whose stream failed while the other went live: its channels are marked
+    // failed; answers their names, joined, for the notice.
+    virtual QString dropFailedSide(bool /*vertical*/) { return {}; }
+    // A refused or failed start's live-abort record (the stage numbers of the platform
+    // manager's reasons), and the end of the broadcast on every platform.
+    virtual void sendRazeAbort(int /*stage*/, int /*detailStage*/, int /*code*/, int /*errorCode*/) {}
+    virtual void razeEnded() {}
 };
 
 // The installed host, or null.

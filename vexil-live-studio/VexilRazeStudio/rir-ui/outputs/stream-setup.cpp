@@ -6,6 +6,7 @@
 #include "window-basic-main-outputs.h"
 
 #include "multitrack-video-output.h"
+#include "stream-service-host.h"
 
 #include <file-naming.h>
 #include <vex-frontend-api.h>
@@ -84,7 +85,8 @@ std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t 
                                                                   std::function<void(std::optional<bool>)> continuation)
 {
     RIRDataAutoRelease settings = rir_service_get_settings(service);
-    if (!multitrackVideo && index == 0 && multitrackByService && settings &&
+    const bool dualOutput = vex_is_dual_output_on();
+    if (!multitrackVideo && index == 0 && !dualOutput && multitrackByService && settings &&
         rir_data_has_user_value(settings, "multitrack_video_configuration_url")) {
         // The frontend's stream getter reads it from other threads under this lock.
         std::lock_guard lock(OutputSet().mutex);
@@ -93,7 +95,7 @@ std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t 
     auto guard = std::make_shared<StartMultitrackVideoStreamingGuard>();
     auto future = guard->GetFutureWhenCleanupDone();
     const char *serviceName = rir_data_get_string(settings, "service");
-    if (!multitrackVideo || !serviceName || std::string_view(serviceName) != "Twitch") {
+    if (!multitrackVideo || dualOutput || !serviceName || std::string_view(serviceName) != "Twitch") {
         // The caller sets up the single-track stream.
         continuation(std::nullopt);
         guard.reset();
@@ -296,12 +298,30 @@ void BasicOutputHandler::vex_log_output_info(rir_output_t *output, rir_service_t
     const size_t keyHash = vex_generate_hash(key ? key : "");
     const std::string shown = vex_loggable_server(url);
     const bool dual = vex_is_dual_output_on();
+    QList<VEXStreamChannel> platforms;
+    if (IStreamServiceHost *host = vex_stream_service_host()) {
+        for (const VEXStreamChannel &channel : host->activeChannels())
+            if (!dual || channel.vertical == vertical)
+                platforms.append(channel);
+    }
     for (bool region : {false, true})
         vex_info(region, OUTPUT_MODULE, __FILE__, __LINE__, 8,
                  "[%s] log stream detail \n\t output=%p \n\t dualoutput=%d \n\t %s \n\t multVideo=%d \n\t platform "
                  "count=%zu \n\t url=[%s] \n\t streamkeyHash=[%zu]",
-                 label, (void *)output, dual ? 1 : 0, vertical ? "vertical channel" : "horizon channel", 0, size_t(0),
-                 shown.c_str(), keyHash);
+                 label, (void *)output, dual ? 1 : 0, vertical ? "vertical channel" : "horizon channel",
+                 multitrackVideo ? 1 : 0, size_t(platforms.size()), shown.c_str(), keyHash);
+    vex_log_stream_platform(platforms);
+}
+
+void vex_log_stream_platform(const QList<VEXStreamChannel> &platforms)
+{
+    const size_t count = size_t(platforms.size());
+    for (size_t i = 0; i < count; ++i) {
+        const VEXStreamChannel &platform = platforms[qsizetype(i)];
+        vex_info(false, OUTPUT_MODULE, __FILE__, __LINE__, 5,
+                 "[%zu/%zu] log stream detail for platforms \n\t customRTMP=%d \n\t name=%s \n\t svc=%d", i + 1, count,
+                 platform.dataType == 3 ? 1 : 0, qUtf8Printable(platform.channelName), platform.serviceType);
+    }
 }
 
 void BasicOutputHandler::ConnectStreamSignals(rir_output_t *output)

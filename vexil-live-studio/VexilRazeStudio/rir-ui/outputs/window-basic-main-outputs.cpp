@@ -131,7 +131,8 @@ BasicOutputHandler::BasicOutputHandler(IOutputHost *main_, VEXOutputHandler *own
     // asking the main window for its service here would make one before it is loaded.
     config_t *config = Config();
     multitrackByService = !config_has_user_value(config, "Stream1", "EnableMultitrackVideo");
-    if (index == 0 && config_get_bool(config, "Stream1", "EnableMultitrackVideo"))
+    // With dual output the horizontal canvas streams one track, like the vertical one.
+    if (index == 0 && !vex_is_dual_output_on() && config_get_bool(config, "Stream1", "EnableMultitrackVideo"))
         multitrackVideo = std::make_shared<MultitrackVideoOutput>();
 }
 

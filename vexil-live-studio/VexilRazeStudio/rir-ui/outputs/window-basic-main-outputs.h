@@ -10,6 +10,7 @@
 
 #include <rir/rir.hpp>
 
+#include <QList>
 #include <QTimer>
 
 #include <atomic>
@@ -173,6 +174,9 @@ void LogBasicProfile(const char *path, const char *label);
 // The stream output type a service's protocol needs, or null.
 const char *GetStreamOutputType(const rir_service_t *service);
 size_t vex_generate_hash(const std::string &text);
+struct VEXStreamChannel;
+// One log line per platform going live on a stream (nothing for none).
+void vex_log_stream_platform(const QList<VEXStreamChannel> &platforms);
 // What a log line may show of a server address: scheme, host and port.
 std::string vex_loggable_server(const char *url);
 

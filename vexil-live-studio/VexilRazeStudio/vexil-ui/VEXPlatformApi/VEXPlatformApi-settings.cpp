@@ -24,7 +24,7 @@ public:
         QList<VEXStreamChannel> channels;
         for (VEXPlatformBase *platform : VEXPlatformApi::instance()->getActivePlatforms())
             channels.append({platform->getChannelUUID(), platform->getChannelName(), platform->getPlatFormName(),
-                             platform->getChannelType()});
+                             platform->getChannelType(), platform->isVerticalOutput(), platform->getServiceType()});
         return channels;
     }
 
@@ -64,6 +64,30 @@ public:
             setName(value);
     }
     QString serviceName() override { return name ? name() : QString(); }
+
+    int liveSequence(bool vertical) override { return VEXPlatformApi::instance()->ownServiceVideoSeq(vertical); }
+
+    QString dropFailedSide(bool vertical) override
+    {
+        VEXPlatformApi *api = VEXPlatformApi::instance();
+        const std::list<VEXPlatformBase *> platforms =
+            vertical ? api->getVerticalPlatforms() : api->getHorizontalPlatforms();
+        const QString names = VEXPlatformApi::joinPlatformNames(platforms);
+        api->addFailedPlatform(platforms);
+        return names;
+    }
+
+    void sendRazeAbort(int stage, int detailStage, int code, int errorCode) override
+    {
+        QMap<QString, QVariant> info;
+        if (errorCode != 0)
+            info.insert(RAZE_ABORT_ERROR_CODE_KEY, errorCode);
+        VEXPlatformApi::instance()->sendRazeAbortOperation(
+            VEXPlatformApi::getRazeAbortReason(RazeAbortStage(stage), info),
+            VEXPlatformApi::getRazeAbortDetailReason(RazeAbortDetailStage(detailStage), info), code);
+    }
+
+    void razeEnded() override { VEXPlatformApi::instance()->onRazeEnded(); }
 };
 
 } // namespace

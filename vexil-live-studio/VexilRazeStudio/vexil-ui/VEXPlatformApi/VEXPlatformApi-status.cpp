@@ -2,6 +2,7 @@
 // the service asks to end it, tokens, unstable relays, time-limit notices,
 // AfreecaTV chat and the lost heartbeat (main thread).
 #include "VEXPlatformApi.h"
+#include "vex-platform-names.h"
 
 #include "VEXPlatformApi-constants.h"
 #include "VEXPlatformApi-log.h"
@@ -55,7 +56,12 @@ bool askToEnd(const QString &text)
 
 QString VEXPlatformApi::displayNameOf(const VEXPlatformBase *platform)
 {
-    return platform->getInitData().value(channel_data::g_channelName).toString();
+    return translatePlatformName(platform->getInitData().value(channel_data::g_channelName).toString());
+}
+
+QString VEXPlatformApi::platformDisplayName(const QString &channelName) const
+{
+    return translatePlatformName(channelName);
 }
 
 void VEXPlatformApi::endEverything(const QString &reason)

@@ -163,6 +163,7 @@ public:
     void ownServiceRazeEnded() override;
     void ownServiceInactive(VEXPlatformBase *platform, bool ok) override;
     int ownServiceVideoSeq(bool vertical) const override;
+    QString platformDisplayName(const QString &channelName) const override;
 
     // The channel commands' test of a channel that must be alone in a
     // broadcast (none installed: no channel is).

@@ -1,6 +1,9 @@
 #include "vex-output-settings-host.h"
 
 #include "VEXPlatformApi-log.h"
+#include "vex-platform-main-window.h"
+
+#include <RIRBasic.h>
 
 #include <main-window-calls.h>
 
@@ -28,6 +31,12 @@ public:
     config_t *profileConfig() override { return vex_main_window_profile_config(); }
 
     void changeOutputCount(int step) override { vex_main_window_change_output_count(step); }
+
+    bool checkStreamEncoder() override
+    {
+        RIRBasic *window = platformMainWindow();
+        return !window || window->CheckStreamEncoder();
+    }
 };
 
 IVEXOutputSettingsHost *g_installed = nullptr;

@@ -1,4 +1,5 @@
 #include "ChannelModuleEntry.h"
+#include "channel-names.h"
 
 #include "ChannelCommandFunctions.h"
 #include "channels-log.h"
@@ -114,6 +115,8 @@ void initChannelsData()
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     CHANNELS_LOG_INFO("signed in: loading the account's channels");
     AreaHold hold;
+    // The business platform's records are kept under the account's service name.
+    VEXChannelDataAPI::setPlatformNameConversion([](const QString &name) { return OCB2BConvertChannelName(name); });
     if (const PlatformRegistration &registration = platformRegistration())
         registration(store);
     registerLauncherHandlers();

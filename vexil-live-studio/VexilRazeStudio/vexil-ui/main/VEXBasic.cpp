@@ -11,6 +11,7 @@
 
 #include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformApi.h>
 #include <VEXChatDialog.h>
 #include <VEXLaboratoryManage.h>
 #include <VEXLaunchWizardView.h>
@@ -68,6 +69,26 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     m_bgmHost->setSideBarButtonHook([this](bool shown) {
         if (m_mainView)
             m_mainView->updateSideBarButtonStyle(WindowConfigEnum::BgmConfig, shown);
+    });
+
+    // The outputs reach the platform manager from the start: the canvases that go live, the
+    // channels a failed canvas takes with it, the live-abort records.
+    const QPointer<VEXBasic> self(this);
+    vex_install_stream_service_host(
+        [self](const QString &name) {
+            if (self)
+                self->setServiceName(name);
+        },
+        [self] { return self ? self->getServiceName() : QString(); });
+
+    // The side bar's virtual camera button shows whether the camera runs.
+    connect(this, &RIRBasic::VirtualCamStarted, this, [this] {
+        if (m_mainView)
+            m_mainView->updateSideBarButtonStyle(WindowConfigEnum::VirtualCameraConfig, true);
+    });
+    connect(this, &RIRBasic::VirtualCamStopped, this, [this] {
+        if (m_mainView)
+            m_mainView->updateSideBarButtonStyle(WindowConfigEnum::VirtualCameraConfig, false);
     });
 
     Ui_RIRBasic *form = Ui();

@@ -1,10 +1,11 @@
 #include "VEXPropertiesView.h"
 
+#include <VEXUIFunc.h>
+
 #include <vex-text-motion-template-helper.h>
 #include "properties-log.h"
 #include "rir-app-text.h"
 
-#include <VEXLoadingView.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-lookup.h>
 #include <vex-qobject-id.h>
@@ -142,12 +143,8 @@ void VEXPropertiesView::ShowLoading()
 {
     if (loadingView)
         return;
-    loadingView = VEXLoadingView::newLoadingView(this);
-    if (auto *label = new QLabel(QString::fromUtf8(Str("main.camera.loading.devicelist")), loadingView)) {
-        label->setObjectName("loadingTipsLabel");
-        label->setAlignment(Qt::AlignCenter);
-    }
-    loadingView->show();
+    // The account windows' loading overlay: a dimmed layer with a spinner and the tip.
+    loadingView = VEXUIFunc::showLoadingView(this, QString::fromUtf8(Str("main.camera.loading.devicelist")));
 }
 
 void VEXPropertiesView::HideLoading()

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 
@@ -272,6 +273,29 @@ TEST_F(ChannelStore, QueriesAnswerForUnknownChannelsAndErrorsComeLastFirst)
     EXPECT_EQ(store->currentSelectedValidCount(), 2) << "an expired selected channel counts";
     store->setValueOfChannel(youtube, g_channelStatus, ExpiredOther);
     EXPECT_EQ(store->currentSelectedValidCount(), 1);
+}
+
+// The business platform's channels are kept under the account's service name: a lookup by
+// the platform's name goes through the installed conversion.
+TEST_F(ChannelStore, PlatformLookupsUseTheInstalledNameConversion)
+{
+    const QString shop = addChannel(QStringLiteral("svc-gate"), ChannelType, 1);
+    addChannel(QStringLiteral("YouTube"), ChannelType, 0);
+    auto ids = [this](const QString &name, int type) {
+        QStringList found;
+        for (const QVariantMap &record : store->getChanelInfosByPlatformName(name, type))
+            found << record.value(g_channelUUID).toString();
+        found.sort();
+        return found;
+    };
+    EXPECT_TRUE(ids(QStringLiteral("ORBIN Cloud B2B"), ChannelType).isEmpty()) << "no conversion yet";
+    VEXChannelDataAPI::setPlatformNameConversion([](const QString &name) {
+        return name == QLatin1String("ORBIN Cloud B2B") ? QStringLiteral("svc-gate") : name;
+    });
+    const auto restore = qScopeGuard([] { VEXChannelDataAPI::setPlatformNameConversion({}); });
+    EXPECT_EQ(ids(QStringLiteral("ORBIN Cloud B2B"), ChannelType), QStringList{shop});
+    EXPECT_EQ(ids(QStringLiteral("ORBIN Cloud B2B"), NoType), QStringList{shop});
+    EXPECT_EQ(ids(QStringLiteral("YouTube"), ChannelType).size(), 1) << "other names stay as they are";
 }
 
 TEST_F(ChannelStore, SortingGivesAccountChannelsInPlatformOrderThenCustomOnesNewestFirst)

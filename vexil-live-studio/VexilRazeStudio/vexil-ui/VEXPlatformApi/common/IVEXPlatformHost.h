@@ -52,4 +52,6 @@ public:
     virtual int ownServiceVideoSeq(bool vertical) const = 0;
     // True when the platform's output goes through the own live service's relay.
     virtual bool isVexilRaze(const VEXPlatformBase *) const { return false; }
+    // The name of a platform as the user reads it in notices.
+    virtual QString platformDisplayName(const QString &channelName) const { return channelName; }
 };

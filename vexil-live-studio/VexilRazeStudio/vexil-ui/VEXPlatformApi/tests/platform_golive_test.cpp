@@ -62,6 +62,9 @@ const char *translate(const char *key)
         return "%1 cannot reach %2";
     if (qstrcmp(key, "Broadcast.Bitrate.Too.High") == 0)
         return "At most %1 Kbps";
+    // The platform's name as the user reads it, unlike the record's "YouTube".
+    if (qstrcmp(key, "Channels.youtube") == 0)
+        return "YouTube Live";
     return "";
 }
 
@@ -367,7 +370,8 @@ TEST_F(PlatformGoLive, AnUnstableRelayToastShowsTheServerButNeverTheStreamKey)
                                                              {"broadcastStatus", "CANNOT_CONNECT_TO_SERVER"}}}));
 
     ASSERT_EQ(table.toasts.size(), 1);
-    EXPECT_EQ(table.toasts.first(), "YouTube cannot reach rtmp://127.0.0.1:1935/live2");
+    EXPECT_EQ(table.toasts.first(), "YouTube Live cannot reach rtmp://127.0.0.1:1935/live2")
+        << "the notice names the platform in the user's words";
     EXPECT_FALSE(table.toasts.first().contains("secret-stream-key"));
     EXPECT_EQ(api->getRazeStatus(), AllRazeStarted) << "the live goes on";
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->getChannelStatus("yt") == 0; }, 5000));

@@ -5,6 +5,7 @@
 
 #include "vexil-log.h"
 
+#include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformBase.h>
 #include <platform-common-constants.h>
@@ -40,11 +41,14 @@ const char *displayName(const VEXPlatformBase *platform)
     return type >= 0 && type < VEXServiceTypeCount ? NamesForChannelType[type] : "";
 }
 
+// The notice of a token that could not be renewed, with the platform's name as the user reads it.
 QString expiredText(const QString &channel)
 {
     const char *key = "MQTT.Token.Expired";
     const char *text = Str(key);
-    return QString::fromUtf8(text && std::strcmp(text, key) != 0 ? text : vex_translate(key)).arg(channel);
+    const IVEXPlatformHost *host = VEXPlatformBase::host();
+    const QString shown = host ? host->platformDisplayName(channel) : channel;
+    return QString::fromUtf8(text && std::strcmp(text, key) != 0 ? text : vex_translate(key)).arg(shown);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <global-vars.h>
 #include <vex-custom-data-stand-in.h>
 #include <vex-media-servers.h>
+#include <vex-test-log-lines.h>
 #include <vex-modal-answer.h>
 #include <vex_channel_const.h>
 
@@ -895,4 +896,130 @@ TEST_F(ProductChannels, ALiveInformationThatChangedTheChannelIsAnnouncedWhenItCl
     EXPECT_EQ(store->getValueOfChannel(QStringLiteral("drux"), g_catogry, QString()), QStringLiteral("Just Chatting"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !modified.isEmpty(); }, 5000)) << "the change is announced";
     EXPECT_EQ(modified.first().first().toString(), QStringLiteral("drux"));
+}
+
+// Dual output with one channel on each canvas, the vertical channel's server refusing every
+// connection: the horizontal canvas goes live, and the toast names the vertical channel and
+// the server's refusal instead of the canvas. Each canvas's start logs its own channels.
+TEST_F(ProductChannels, ADualOutputLiveWhoseVerticalServerRefusesNamesThatChannelInTheToast)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // As the application's start: the outputs' records go to the platform manager's uploader.
+    VEXPlatformApi::installGeneralTableHooks();
+    VEXPlatformApi::instance()->setRecordUploader(VEXPlatformApi::ownServiceUploader());
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    vex::test::RefusedTcpPort refused;
+    ASSERT_NE(refused.port(), 0);
+    static const bool logging = [] { return vex_log_init("p", "", "k", "", "2.0.2.271", "test", "channels"); }();
+    Q_UNUSED(logging);
+    vex::test::LogLines logs;
+    const auto restoreLog = qScopeGuard([] { vex_reset_log_handler(); });
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("wide", ingest.server_url(), "wide", "Wide"));
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel("tall", QStringLiteral("rtmp://127.0.0.1:%1/live").arg(refused.port()),
+                                                "tall", "Tall"));
+    ASSERT_TRUE(basic->setDualOutputEnabled(true, true));
+    const auto dualOff = qScopeGuard([this] { basic->setDualOutputEnabled(false, true); });
+    auto sideOf = [store](const QString &id) { return store->getValueOfChannel(id, g_channelDualOutput, int(NoSet)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sideOf("wide") != NoSet && sideOf("tall") != NoSet; }, 5000));
+    store->setValueOfChannel(QStringLiteral("wide"), g_channelDualOutput, int(HorizontalOutput));
+    store->setValueOfChannel(QStringLiteral("tall"), g_channelDualOutput, int(VerticalOutput));
+    const int toastsBefore = frame->toastTexts().size();
+
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QString toast;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString &text : frame->toastTexts().mid(toastsBefore))
+                if (text.startsWith(QStringLiteral("Tall: ")))
+                    toast = text;
+            return !toast.isEmpty();
+        },
+        30000))
+        << frame->toastTexts().join('|').toStdString();
+    screenshot("channels-bar-dual-output-vertical-refused");
+    EXPECT_GT(toast.size(), QStringLiteral("Tall: ").size()) << "the notice says why: " << toast.toStdString();
+    for (const QString &canvas : {QTStr("Basic.Main.Horizontal"), QTStr("Basic.Main.Vertical")})
+        EXPECT_FALSE(toast.startsWith(canvas + QStringLiteral(": "))) << toast.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
+    EXPECT_TRUE(basic->OutputHandler().streamingActive(VEXOutputHandler::Horizontal));
+    // The codecs of the outputs that started reach the analytics route.
+    const QString codecPath = QString::fromLatin1(platform_api_constants::kCodecPath);
+    ASSERT_TRUE(services.waitForStatus(codecPath));
+    const QJsonObject codec = services.statusRecords(codecPath).first();
+    EXPECT_EQ(codec.value(QStringLiteral("encodeDecode")).toString(), QStringLiteral("encode"));
+    EXPECT_FALSE(codec.value(QStringLiteral("codec")).toString().isEmpty());
+
+    // Each canvas's stream start names its one channel.
+    const QStringList details = vex::test::LogLines::matching(QStringLiteral("log stream detail for platforms"));
+    EXPECT_TRUE(details.filter(QStringLiteral("name=Wide")).size() >= 1) << details.join('\n').toStdString();
+    EXPECT_TRUE(details.filter(QStringLiteral("name=Tall")).size() >= 1) << details.join('\n').toStdString();
+    for (const QString &line : vex::test::LogLines::matching(QStringLiteral("] log stream detail \n"))) {
+        EXPECT_TRUE(line.contains(QStringLiteral("platform count=1"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("multVideo=0"))) << line.toStdString();
+    }
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
+}
+
+// A single live whose server refuses the stream: the stop code's live-abort record reaches the
+// product's analytics route, and the start is given back.
+TEST_F(ProductChannels, ALiveWhoseServerRefusesTheStreamSendsTheAbortRecordOfItsStopCode)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXPlatformApi *manager = VEXPlatformApi::instance();
+    VEXPlatformApi::installGeneralTableHooks();
+    manager->setRecordUploader(VEXPlatformApi::ownServiceUploader());
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    vex::test::RefusedTcpPort refused;
+    ASSERT_NE(refused.port(), 0);
+    signIn();
+    waitForPassEnd();
+    ASSERT_TRUE(vex::test::addCustomRtmpChannel(
+        "refused", QStringLiteral("rtmp://127.0.0.1:%1/live").arg(refused.port()), "refused", "Refused"));
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QString path = QString::fromLatin1(platform_api_constants::kLiveRecordPath);
+    auto abortRecord = [&] {
+        for (const QJsonObject &record : services.statusRecords(path))
+            if (record.value(QStringLiteral("failCode")).toInt() == RIR_OUTPUT_CONNECT_FAILED)
+                return record;
+        return QJsonObject();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !abortRecord().isEmpty(); }, 30000));
+    const QJsonObject record = abortRecord();
+    EXPECT_FALSE(record.value(QStringLiteral("isSuccess")).toBool(true));
+    EXPECT_TRUE(
+        record.value(QStringLiteral("failReason")).toString().contains(QStringLiteral("RIR_OUTPUT_CONNECT_FAILED")))
+        << QJsonDocument(record).toJson().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
+
+    // A recording refused for its folder sends its record too.
+    frame->attachStatusBar(basic);
+    GoRazePannel *panel = GoRazePannel::current();
+    ASSERT_NE(panel, nullptr);
+    vex::test::writeFile(folder.filePath("blocker"), QByteArray("not a folder"));
+    config_set_string(basic->ProfileConfig(), "SimpleOutput", "FilePath",
+                      folder.filePath("blocker/recordings").toUtf8().constData());
+    QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+    auto refusalRecord = [&] {
+        for (const QJsonObject &each : services.statusRecords(path))
+            if (each.value(QStringLiteral("failCode")).toInt() == 9013)
+                return each;
+        return QJsonObject();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !refusalRecord().isEmpty(); }, 15000));
+    EXPECT_FALSE(refusalRecord().value(QStringLiteral("isSuccess")).toBool(true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->currentReocrdState() == 0; }, 10000));
 }

@@ -221,6 +221,33 @@ TEST_F(ProductMenuReactions, TheVirtualCameraEntryFollowsTheCameraWhenItsMenuOpe
               QTStr(basic->VirtualCamActive() ? "Basic.Main.StopVirtualCam" : "Basic.Main.StartVirtualCam"));
 }
 
+// The side bar's virtual camera button starts the camera, takes its on look while the camera
+// runs and its off look once it stopped.
+TEST_F(ProductMenuReactions, TheVirtualCameraSideBarButtonIsOnWhileTheCameraRuns)
+{
+    ASSERT_TRUE(openBundleModule("rir-virtualcam"));
+    basic->InitVirtualCamAvailability();
+    basic->ResetOutputs();
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    ASSERT_TRUE(outputs && outputs->virtualCam.Get()) << "the camera's output exists once it is available";
+    // The test camera writes its frames to a file.
+    RIRDataAutoRelease settings = rir_data_create();
+    rir_data_set_string(settings, "path", folder.filePath("vcam.yuv").toUtf8().constData());
+    rir_output_update(outputs->virtualCam, settings);
+    // As the product's start wires the side bar.
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::VirtualCameraConfig);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->property("showMode").toBool());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.VirtualCamActive(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return button->property("showMode").toBool(); }, 5000));
+    screenshot("virtual_camera_side_bar_on");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.VirtualCamActive(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->property("showMode").toBool(); }, 5000));
+}
+
 TEST_F(ProductMenuReactions, TheLanguageTestToolIsOfferedOnlyWhenTheSettingAsks)
 {
     const QString setting = QStringLiteral("MultiLanguageTest");

@@ -10,6 +10,7 @@
 #include <rir/rir-video.h>
 
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTest>
 #include <QThread>
 
@@ -188,6 +189,10 @@ TEST_F(PropertiesThread, ProductViewOfACaptureSourceTakesOnlyItsLatestAnswer)
     second.ReloadProperties();
     const quint64 latest = first.pendingRequestId();
     EXPECT_TRUE(first.isLoading());
+    // The wait shows the shared loading overlay with the device-list tip.
+    auto *overlay = first.findChild<QWidget *>(QStringLiteral("loadingBG"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_NE(overlay->findChild<QLabel *>(QStringLiteral("loadingTipsLabel")), nullptr);
     EXPECT_NE(stale, latest);
     EXPECT_NE(latest, second.pendingRequestId()) << "two views share a request id";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !first.pendingRequestId() && !second.pendingRequestId(); }, 10000));

@@ -99,7 +99,11 @@ void YoutubeHandler::failStep(const vex::http::Reply &reply, const QString &apiN
     const QNetworkReply::NetworkError error = reply.error();
     const vex::QObjectPtr<YoutubeHandler> self(this);
     vex_async_call(self, [self, status, body, error, apiName] {
-        self->mLastInfo.insert(g_channelSreLoginFailed, apiName + QStringLiteral(" Failed"));
+        // The YouTube platform's own account of its last failure, when it has one.
+        const VEXPlatformYoutube *youtube = VEXPlatformApi::instance()->getPlatformYoutube();
+        const QString platformText = youtube ? youtube->getStartFailedReason() : QString();
+        self->mLastInfo.insert(g_channelSreLoginFailed,
+                               platformText.isEmpty() ? apiName + QStringLiteral(" Failed") : platformText);
         self->handleError(status, body, error, apiName);
     });
 }

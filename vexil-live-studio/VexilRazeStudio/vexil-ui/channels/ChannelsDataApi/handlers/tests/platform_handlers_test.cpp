@@ -405,6 +405,20 @@ TEST_F(PlatformHandlers, ARefusedYouTubeRefreshKeepsTheFailureInTheRecord)
     EXPECT_TRUE(record.contains(g_errorRetdata));
     EXPECT_EQ(getInfo(record, g_channelSreLoginFailed, QString()),
               QStringLiteral("Post /token?grant_type=refresh_token Failed"));
+
+    // With the YouTube platform present, its own account of its last failure is kept instead.
+    VEXPlatformApi *manager = VEXPlatformApi::instance();
+    manager->onAddChannel(getInfo(stored, g_channelUUID, QString()));
+    const auto cleanup = qScopeGuard([manager] { manager->onClearChannel(); });
+    VEXPlatformYoutube *youtube = manager->getPlatformYoutube();
+    ASSERT_NE(youtube, nullptr);
+    VEXErrorHandler::RetData alert;
+    alert.extraData.apiKey = QStringLiteral("YouTube Post /razeBroadcasts");
+    youtube->showAlertPostAction(alert, QStringLiteral("quota exceeded"));
+    Refresh again;
+    refresh(handler<YoutubeHandler>(QStringLiteral("YouTube")), stored, again);
+    EXPECT_EQ(getInfo(refreshed(again), g_channelSreLoginFailed, QString()),
+              QStringLiteral("YouTube Post /razeBroadcasts quota exceeded"));
 }
 
 TEST_F(PlatformHandlers, ARefreshedYouTubeChannelKeepsNoBroadcastChosenBefore)
