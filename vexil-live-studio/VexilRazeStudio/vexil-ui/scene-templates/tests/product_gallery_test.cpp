@@ -18,6 +18,7 @@
 #include <VEXSceneTemplateMainSceneItem.h>
 #include <VEXLaunchWizardView.h>
 #include <VEXSceneTemplateInstaller.h>
+#include <ResolutionGuidePage.h>
 #include <vex-http-client.h>
 #include <vex-rsm-manager.h>
 #include <vex-scene-template-stand-in.h>
@@ -28,6 +29,7 @@
 #include <rir/rir-source-info.h>
 
 #include <QCursor>
+#include <QScopeGuard>
 
 #include <atomic>
 
@@ -160,6 +162,62 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     // A second click right after the install is dropped.
     QTest::mouseClick(install, Qt::LeftButton);
     EXPECT_EQ(basic->EnumSceneCollections().size(), after.size());
+}
+
+// A template of another shape than the canvas asks first; "change" sets the canvas to the
+// template's size through the resolution guide and the install goes on.
+TEST_F(ProductGallery, AChangedCanvasTakesTheTemplatesSizeBeforeTheInstall)
+{
+    config_set_uint(basic->Config, "Video", "BaseCX", 320);
+    config_set_uint(basic->Config, "Video", "BaseCY", 180);
+    config_set_uint(basic->Config, "Video", "OutputCX", 320);
+    config_set_uint(basic->Config, "Video", "OutputCY", 180);
+    ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
+    ASSERT_FALSE(rir_video_active());
+    // The guide finds the window as it finds the program's main window.
+    ResolutionGuidePage::setMainWindowSource([this]() -> RIRBasic * { return basic; });
+    const auto restore = qScopeGuard([] { ResolutionGuidePage::setMainWindowSource({}); });
+
+    QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig), Qt::LeftButton);
+    auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
+    ASSERT_NE(gallery, nullptr);
+    VEXSceneTemplateMainScene *page = gallery->mainPage();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            VEXSceneTemplateMainSceneItem *tile = page->tile("ST_STUDIO");
+            return tile && tile->installView()->installButton()->isEnabled() && !page->loadingOverlay();
+        },
+        60000));
+    VEXSceneTemplateMainSceneItem *tile = page->tile("ST_STUDIO");
+    QCursor::setPos(tile->mapToGlobal(tile->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->installView()->isVisible(); }, 5000));
+    QTest::mouseClick(tile->installView()->detailButton(), Qt::LeftButton);
+    VEXSceneTemplateDetailScene *detail = gallery->detailPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->isVisible(); }, 5000));
+
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            if (QPushButton *change = box->buttonBox()->button(QDialogButtonBox::Yes))
+                change->click();
+            else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
+                ok->click();
+        });
+    });
+    const QStringList before = basic->EnumSceneCollections();
+    QTest::mouseClick(detail->installButton(), Qt::LeftButton);
+    VEXAlertView::setRunHook({});
+    ASSERT_EQ(alerts.size(), 1) << alerts.join("; ").toStdString();
+    EXPECT_EQ(alerts.first(), QTStr("SceneTemplate.Horizontal.Template"));
+    EXPECT_EQ(config_get_uint(basic->Config, "Video", "BaseCX"), 320u);
+    EXPECT_EQ(config_get_uint(basic->Config, "Video", "BaseCY"), 240u);
+    EXPECT_EQ(config_get_uint(basic->Config, "Video", "OutputCY"), 240u);
+    rir_video_info video{};
+    ASSERT_TRUE(rir_get_video_info(&video));
+    EXPECT_EQ(video.base_height, 240u) << "the video was not reset to the template's size";
+    EXPECT_EQ(basic->EnumSceneCollections().size(), before.size() + 1) << "the install did not go on";
+    screenshot("scene_template_changed_canvas");
 }
 
 // A geometry the gallery saved at an earlier opening comes back as it was saved.
