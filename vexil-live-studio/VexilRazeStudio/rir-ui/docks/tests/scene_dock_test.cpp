@@ -13,6 +13,7 @@
 #include <VEXSceneTransitionsView.h>
 #include <VEXScrollAreaContent.h>
 #include <display-helpers.h>
+#include <scene-dock-main.h>
 
 #include <RIRApp.h>
 
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
@@ -270,6 +272,43 @@ TEST_F(SceneDockTest, AnItemAddedToTheCurrentSceneRefreshesItsStillThumbnail)
         << "the still thumbnail shows the new item: " << std::hex << ThumbnailCentre(view) << " (was " << before << ")";
     rir_sceneitem_remove(added);
     rir_source_release(lime);
+}
+
+TEST_F(SceneDockTest, ARenamedSceneIsCleanedAndUndoAndRedoRenameItBackAndForth)
+{
+    // The window hears librir's renames, as the program's does.
+    window->InitRIRCallbacks();
+    VEXSceneItemView *view = View("Scene B");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(56, 56));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->GetCurrentItem() == view; }, 5000));
+    // The Rename entry opens the editor on the current scene's tile or row.
+    window->EditSceneName();
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *edit : view->findChildren<QLineEdit *>())
+        if (!edit->isHidden())
+            editor = edit;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("  Scene  Renamed "));
+    const size_t entries = window->UndoStack().undo_entries().size();
+    QTest::keyClick(editor, Qt::Key_Return);
+    const auto named = [](const char *name) { return RIRSourceAutoRelease(rir_get_source_by_name(name)).Get(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("Scene Renamed") != nullptr; }, 5000));
+    EXPECT_EQ(named("Scene B"), nullptr);
+    EXPECT_EQ(View("Scene Renamed"), view) << "the registry keeps the view under the new name";
+    ASSERT_EQ(window->UndoStack().undo_entries().size(), entries + 1);
+    EXPECT_EQ(window->UndoStack().undo_entries().front().name,
+              vex::scenedock::Text("Undo.Rename").arg(QStringLiteral("Scene Renamed")));
+
+    window->UndoStack().undo();
+    EXPECT_NE(named("Scene B"), nullptr);
+    EXPECT_EQ(named("Scene Renamed"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View("Scene B") == view; }, 5000));
+    window->UndoStack().redo();
+    EXPECT_NE(named("Scene Renamed"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View("Scene Renamed") == view; }, 5000));
+    EXPECT_EQ(DockOrder(), (QStringList{"Scene A", "Scene Renamed", "Scene C"}));
 }
 
 TEST_F(SceneDockTest, DraggingASceneReordersTheDockAndTheSavedCollection)
