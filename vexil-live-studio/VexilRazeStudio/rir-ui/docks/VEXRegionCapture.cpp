@@ -52,8 +52,11 @@ void VEXRegionCapture::StartCapture(uint64_t maxWidth, uint64_t maxHeight)
             emit selectedRegion(region);
         });
         connect(process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-            if (error == QProcess::FailedToStart)
-                emit selectedRegion(QRect());
+            if (error != QProcess::FailedToStart)
+                return;
+            DOCKS_LOG_WARN("the region capture tool '%s' did not start: %s", process->program().toUtf8().constData(),
+                           process->errorString().toUtf8().constData());
+            emit selectedRegion(QRect());
         });
     }
     const QString tool =

@@ -29,6 +29,14 @@ QString Tr(const char *, const char *key)
 RegionCaptureToolbar::RegionCaptureToolbar(QWidget *parent, RIRSource source) : SourceToolbar(parent, source)
 {
     VEXInitSceneDockResources();
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    selectButton = new QPushButton(Tr("RegionCaptureToolbar", "Basic.PropertiesView.Capture.selectRegion"), this);
+    selectButton->setObjectName(QStringLiteral("regionCaptureToolbarBtn"));
+    connect(selectButton, &QPushButton::clicked, this, &RegionCaptureToolbar::OnSelectRegionClicked);
+    layout->addWidget(selectButton);
+    layout->addStretch();
     vex_add_css(this, {QStringLiteral("VEXSourceToolbar")});
 }
 

@@ -19,6 +19,13 @@ public slots:
     void OnSelectRegionClicked();
     // Stores the region as the source's "region_select"; an invalid region stores nothing.
     void ApplyRegion(const QRect &region);
+
+public:
+    // Starts the region tool (OnSelectRegionClicked).
+    QPushButton *SelectButton() const { return selectButton; }
+
+private:
+    QPushButton *selectButton = nullptr;
 };
 
 class TimerSourceToolbar : public SourceToolbar

@@ -30,8 +30,59 @@ QList<QDockWidget *> mainDocks(Ui_RIRBasic *ui)
 
 } // namespace
 
-void RIRBasic::on_resetDocks_triggered(bool)
+void RIRBasic::floatDockToCentre(QDockWidget *dock)
 {
+    dock->show();
+    dock->setFloating(true);
+    const QPoint windowCentre = rect().center();
+    const QPoint dockCentre = dock->rect().center();
+    dock->move(frameGeometry().topLeft() + windowCentre - dockCentre);
+    dock->hide();
+}
+
+void RIRBasic::on_resetDocks_triggered(bool force)
+{
+    // Old-style docks that are gone leave the registry with their names.
+    for (qsizetype i = oldExtraDocks.size() - 1; i >= 0; --i) {
+        if (oldExtraDocks[i])
+            continue;
+        oldExtraDocks.removeAt(i);
+        if (i < oldExtraDockNames.size())
+            oldExtraDockNames.removeAt(i);
+    }
+
+    const QList<QDockWidget *> browser = ExtraBrowserDocks();
+    const bool hasExtraDocks =
+        !oldExtraDocks.isEmpty() || !extraDocks.empty() || !customDocks.isEmpty() || !browser.isEmpty();
+    if (hasExtraDocks && !force) {
+        const VEXAlertView::NamedButtons buttons{{QDialogButtonBox::Yes, QTStr("Yes")},
+                                                 {QDialogButtonBox::No, QTStr("No")}};
+        if (VEXAlertView::question(this, QTStr("ResetUIWarning.Title"), QTStr("ResetUIWarning.Text"), buttons) !=
+            QDialogButtonBox::Yes)
+            return;
+    }
+
+    for (qsizetype i = oldExtraDocks.size() - 1; i >= 0; --i) {
+        QDockWidget *dock = oldExtraDocks[i];
+        if (!dock)
+            continue;
+        floatDockToCentre(dock);
+        dock->setProperty("vis", false);
+    }
+    for (auto it = extraDocks.rbegin(); it != extraDocks.rend(); ++it)
+        if (*it)
+            floatDockToCentre(it->get());
+    for (qsizetype i = customDocks.size() - 1; i >= 0; --i)
+        if (customDocks[i])
+            floatDockToCentre(customDocks[i]);
+    const std::vector<std::shared_ptr<QDockWidget>> business = getOcb2bCustomDocks();
+    for (auto it = business.rbegin(); it != business.rend(); ++it)
+        if (*it)
+            floatDockToCentre(it->get());
+    for (qsizetype i = browser.size() - 1; i >= 0; --i)
+        if (browser[i])
+            floatDockToCentre(browser[i]);
+
     restoreState(startingDockLayout);
     for (QDockWidget *dock : mainDocks(ui.get()))
         dock->show();

@@ -5,6 +5,7 @@
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
+#include <RIRBasicFilters.h>
 #include <SourceTree.h>
 #include <VEXAudioControl.h>
 
@@ -142,6 +143,13 @@ void RIRBasic::FillSceneDock()
 void RIRBasic::InitSceneDock()
 {
     vex::scenedock::SetUndoStackProvider([this] { return &undo_s; });
+    // A paste in a filters window is one entry of this window's history.
+    RIRBasicFilters::SetPasteRecorder([self = QPointer<RIRBasic>(this)](const QString &name, rir_source_t *source,
+                                                                        rir_data_array_t *before,
+                                                                        rir_data_array_t *after) {
+        if (self)
+            self->CreateFilterPasteUndoRedoAction(name, source, before, after);
+    });
 }
 
 void RIRBasic::ClearSceneDock()

@@ -488,6 +488,8 @@ protected:
     virtual QString chooseSourceType();
     // The product shows its sticker panel for its sticker kinds and answers true.
     virtual bool showStickerView(const char *) { return false; }
+    // The product makes some kinds from a tool of its own (a region drawn on the screen) and answers true.
+    virtual bool addSourceFromTool(const char *) { return false; }
     // The product's context-bar toolbar of a source and its reaction to an item added to the current scene.
     virtual QWidget *createProductToolbar(QWidget *, rir_source_t *) { return nullptr; }
     virtual void productSceneItemAdded(rir_sceneitem_t *) {}
@@ -1130,6 +1132,8 @@ private:
     std::unique_ptr<RemoteTextThread> logUploadThread;
     static QPointer<RIRBasic> hotkeyWindow;
     void RepairDockName(const QList<QPointer<QDockWidget>> &docks, const QStringList &names, bool custom);
+    // Shows, floats, centres on the window and hides a dock (a layout reset).
+    void floatDockToCentre(QDockWidget *dock);
     QStringList oldExtraDockNames;
     QList<QPointer<QDockWidget>> oldExtraDocks;
     QStringList extraDockNames;

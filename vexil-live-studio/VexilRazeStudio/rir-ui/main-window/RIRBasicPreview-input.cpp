@@ -365,6 +365,10 @@ void RIRBasicPreview::tabletEvent(QTabletEvent *event)
         break;
     case QEvent::TabletMove:
         if (left || !penDown) {
+            // The cursor follows the pen as it follows the mouse.
+            QMouseEvent hover(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton,
+                              event->buttons(), event->modifiers());
+            updateCursorStyle(&hover);
             if (penDown) {
                 pen->MouseMoved(p.x, p.y);
                 penLastPos = p;
@@ -386,5 +390,5 @@ void RIRBasicPreview::tabletEvent(QTabletEvent *event)
     default:
         break;
     }
-    event->accept();
+    QWidget::tabletEvent(event);
 }

@@ -467,6 +467,12 @@ bool RIRBasicPreview::DrawSelectedOverflow(rir_scene_t *, rir_sceneitem_t *item,
         vex_sceneitem_group_enum_items_all(item, DrawSelectedOverflow, preview);
         gs_matrix_pop();
     }
+    if (vex::sourcelist::IsReferenceSceneItem(item)) {
+        // The reference scene's items overflow at their own coordinates.
+        if (rir_scene_t *reference = vex::sourcelist::ReferenceSceneOf(item))
+            vex_scene_enum_items_all(reference, DrawSelectedOverflow, preview);
+        return true;
+    }
     if (!preview->overflowAlwaysVisible && !rir_sceneitem_selected(item))
         return true;
     matrix4 box;

@@ -160,6 +160,8 @@ RIRBasicPreview::RIRBasicPreview(QWidget *parent, Qt::WindowFlags flags) : RIRQT
 {
     setAttribute(Qt::WA_MouseTracking);
     setMouseTracking(true);
+    // Pen moves between strokes arrive too, so that the pen's cursor follows the pen.
+    setAttribute(Qt::WA_TabletTracking);
 }
 
 RIRBasicPreview::~RIRBasicPreview()

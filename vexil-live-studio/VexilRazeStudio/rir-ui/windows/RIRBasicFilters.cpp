@@ -3,7 +3,9 @@
 #include <ClickableLabel.h>
 #include <FocusList.h>
 #include <RIRQTDisplay.h>
+#include <RIRApp.h>
 #include <VEXDialogButtonBox.h>
+#include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
 #include <list-items.h>
 #include <properties-view.hpp>
@@ -217,12 +219,39 @@ protected:
     }
 };
 
+// A filter by its UUID: filters are private sources, which the UUID look-up leaves out.
+RIRSource FilterByUuid(const char *uuid)
+{
+    struct Search
+    {
+        const char *uuid;
+        RIRSource found;
+    } search{uuid, RIRSource()};
+    if (!uuid || !*uuid)
+        return {};
+    rir_enum_all_sources(
+        [](void *param, rir_source_t *candidate) {
+            auto *s = static_cast<Search *>(param);
+            const char *own = rir_source_get_uuid(candidate);
+            if (!own || strcmp(own, s->uuid) != 0)
+                return true;
+            s->found = RIRSource(candidate);
+            return false;
+        },
+        &search);
+    return search.found;
+}
+
 bool QueryRemove(QWidget *parent, rir_source_t *filter)
 {
     const QString name = QString::fromUtf8(rir_source_get_name(filter));
-    QString text = Text("ConfirmRemove.Text.title") + QLatin1Char('\n') + name;
-    return RIRMessageBox::question(parent, Text("ConfirmRemove.Title"), text, QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    // Korean puts the name before the question.
+    const bool korean = App() && QString::fromUtf8(App()->GetLocale()) == QLatin1String("ko-KR");
+    const QString question = Text("ConfirmRemove.Text.title");
+    const QString text = korean ? name + QLatin1Char('\n') + question : question + QLatin1Char('\n') + name;
+    return VEXMessageBox::question(parent, Text("ConfirmRemove.Title"), text,
+                                   QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                   QDialogButtonBox::NoButton) == QDialogButtonBox::Ok;
 }
 
 // Asks for a free filter name, proposing base, "base 2", "base 3" ...; false when cancelled.
@@ -668,6 +697,19 @@ void RIRBasicFilters::SetForms(FilterWindowForms forms)
     productForms() = std::move(forms);
 }
 
+namespace {
+RIRBasicFilters::PasteRecorder &pasteRecorder()
+{
+    static RIRBasicFilters::PasteRecorder recorder;
+    return recorder;
+}
+} // namespace
+
+void RIRBasicFilters::SetPasteRecorder(PasteRecorder recorder)
+{
+    pasteRecorder() = std::move(recorder);
+}
+
 void RIRBasicFilters::SetupRow(QListWidget *list, QListWidgetItem *item, rir_source_t *filter)
 {
     const FilterWindowForms &forms = productForms();
@@ -807,7 +849,8 @@ void RIRBasicFilters::CheckInvertList()
 void RIRBasicFilters::UpdatePropertiesView(int row, bool async)
 {
     RIRSource filter = FilterAtRow(row, async);
-    if (view && filter && RIRGetStrongRef(viewFilter).Get() == filter.Get())
+    // A generic form that edits this filter stays; other forms (a plug-in's own) are built anew.
+    if (qobject_cast<RIRPropertiesView *>(view.data()) && filter && RIRGetStrongRef(viewFilter).Get() == filter.Get())
         return;
     if (QPushButton *reset = ui->property_buttonBox->button(QDialogButtonBox::RestoreDefaults))
         reset->setEnabled(bool(filter));
@@ -1200,26 +1243,11 @@ void RIRBasicFilters::PasteFilter()
     RIRDataArrayAutoRelease before(rir_source_backup_filters(source));
     rir_source_copy_single_filter(source, copied);
     RIRDataArrayAutoRelease after(rir_source_backup_filters(source));
-    undo_stack *stack = host::UndoStack();
-    if (!stack)
-        return;
     const QString label =
         Text("Undo.Filters.Paste.Single")
             .arg(QString::fromUtf8(rir_source_get_name(copied)), QString::fromUtf8(rir_source_get_name(source)));
-    auto json = [this](rir_data_array_t *array) {
-        RIRDataAutoRelease data(rir_data_create());
-        rir_data_set_array(data.Get(), "array", array);
-        rir_data_set_string(data.Get(), "uuid", rir_source_get_uuid(source));
-        return std::string(rir_data_get_json(data.Get()));
-    };
-    auto restore = [](const std::string &text) {
-        RIRDataAutoRelease data(rir_data_create_from_json(text.c_str()));
-        RIRSourceAutoRelease target(rir_get_source_by_uuid(rir_data_get_string(data.Get(), "uuid")));
-        RIRDataArrayAutoRelease array(rir_data_get_array(data.Get(), "array"));
-        if (target.Get() && array.Get())
-            rir_source_restore_filters(target.Get(), array.Get());
-    };
-    stack->add_action(label, restore, restore, json(before.Get()), json(after.Get()), false);
+    if (const PasteRecorder &record = pasteRecorder())
+        record(label, source, before.Get(), after.Get());
 }
 
 void RIRBasicFilters::ResetFilters()
@@ -1287,7 +1315,7 @@ void FilterChangeUndoRedo(void *vp, rir_data_t *oldSettings, rir_data_t *newSett
         stack->enable();
         auto apply = [](const std::string &text) {
             RIRDataAutoRelease data(rir_data_create_from_json(text.c_str()));
-            RIRSourceAutoRelease target(rir_get_source_by_uuid(rir_data_get_string(data.Get(), "uuid")));
+            const RIRSource target = FilterByUuid(rir_data_get_string(data.Get(), "uuid"));
             if (!target.Get())
                 return;
             RIRDataAutoRelease current(rir_source_get_settings(target.Get()));

@@ -112,6 +112,11 @@ public:
 
     // Process-wide; set before a window opens.
     static void SetForms(FilterWindowForms forms);
+    // Records the undo entry of a paste into a source (the main window installs it; without
+    // one a paste records nothing): the entry's name and the source's filters before and after.
+    using PasteRecorder = std::function<void(const QString &name, rir_source_t *source, rir_data_array_t *before,
+                                             rir_data_array_t *after)>;
+    static void SetPasteRecorder(PasteRecorder recorder);
 
     void Init() override;
     RIRSource GetSource() const { return source; }

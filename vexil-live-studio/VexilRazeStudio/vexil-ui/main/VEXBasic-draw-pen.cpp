@@ -3,6 +3,8 @@
 
 #include "VEXDrawPenView.h"
 
+#include <VEXDrawPenMgr.h>
+
 #include <VEXMainView.h>
 #include <VEXPreviewProgramTitle.h>
 
@@ -24,4 +26,18 @@ void VEXBasic::UpdateDrawPenVisible(bool locked)
     m_drawPenView->hide();
     if (m_previewTitle)
         m_previewTitle->OnDrawPenModeStatus(false, IsPreviewProgramMode());
+}
+
+void VEXBasic::ResizeDrawPenCursorPixmap()
+{
+    auto *view = qobject_cast<VEXDrawPenView *>(m_drawPenView.data());
+    if (view && view->IsDrawPenMode())
+        VEXDrawPenMgr::Instance()->UpdateCursorPixmap();
+}
+
+void VEXBasic::productDisplayResized()
+{
+    ResizeDrawPenCursorPixmap();
+    if (m_previewTitle)
+        m_previewTitle->CustomResizeAsync();
 }

@@ -761,6 +761,12 @@ protected:
     // the preview turns a shown pen off (VEXBasic-draw-pen.cpp).
     void UpdateDrawPenView(RIRSource scene, bool loading) override;
     void UpdateDrawPenVisible(bool locked) override;
+    // A resized preview: the pen's cursor follows its scale and the studio titles their widths.
+    void productDisplayResized() override;
+
+public:
+    // While the pen draws, its cursor picture is rebuilt for the preview's scale.
+    void ResizeDrawPenCursorPixmap();
 
 private:
     QPointer<QWidget> m_drawPenView;
@@ -800,6 +806,7 @@ public slots:
 
 protected:
     bool showStickerView(const char *id) override { return ShowStickerView(id); }
+    bool addSourceFromTool(const char *id) override;
 
 private:
     // The views live from their first use until the window goes.

@@ -693,16 +693,18 @@ void VEXPropertiesView::AddTmColor(rir_property_t *property, QFormLayout *layout
         const char *present;
         const char *label;
         const char *on;
+        const char *locked; // the template keeps the switch as it is
         const char *colour;
         const char *alpha;
         int min, max;
         bool percent;
     };
     const Entry entries[] = {
-        {"is-color", "TextMotion.Text", nullptr, "text-color", "text-color-alpha", 0, 100, true},
-        {"is-bk-color", "textmotion.background", "is-bk-color-on", "bk-color", "bk-color-alpha", 0, 100, true},
-        {"is-outline-color", "textmotion.outline", "is-outline-color-on", "outline-color", "outline-color-line", 1, 20,
-         false},
+        {"is-color", "TextMotion.Text", nullptr, nullptr, "text-color", "text-color-alpha", 0, 100, true},
+        {"is-bk-color", "textmotion.background", "is-bk-color-on", "is-bk-init-color-on", "bk-color", "bk-color-alpha",
+         0, 100, true},
+        {"is-outline-color", "textmotion.outline", "is-outline-color-on", "is-outline-init-color-on", "outline-color",
+         "outline-color-line", 1, 20, false},
     };
     for (int index = 0; index < 3; ++index) {
         const Entry &e = entries[index];
@@ -733,6 +735,7 @@ void VEXPropertiesView::AddTmColor(rir_property_t *property, QFormLayout *layout
             toggle->setObjectName("checkBox");
             toggle->setProperty("index", index);
             toggle->setChecked(rir_data_get_bool(sub, e.on));
+            toggle->setDisabled(rir_data_get_bool(sub, e.locked));
             box->addWidget(text);
             box->addWidget(toggle);
             VEXWidgetInfo *info = bind(property, toggle);

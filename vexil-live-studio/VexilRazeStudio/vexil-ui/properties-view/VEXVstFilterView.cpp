@@ -164,7 +164,22 @@ VEXVstFilterView::~VEXVstFilterView()
 
 QStringList VEXVstFilterView::pluginFolders()
 {
+#ifdef Q_OS_MACOS
     return {"/Library/Audio/Plug-Ins/VST/", QDir::homePath() + "/Library/Audio/Plug-ins/VST/"};
+#else
+    // VST_PATH names the folders when set (as hosts read it); otherwise the usual places.
+    const QString fromEnvironment = qEnvironmentVariable("VST_PATH");
+    if (!fromEnvironment.isEmpty()) {
+        QStringList folders;
+        for (const QString &folder : fromEnvironment.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            if (QDir::isAbsolutePath(folder))
+                folders << QDir::cleanPath(folder) + QLatin1Char('/');
+        return folders;
+    }
+    const QString home = QDir::homePath();
+    return {home + "/.vst/",         home + "/.lxvst/", "/usr/local/lib/vst/",
+            "/usr/local/lib/lxvst/", "/usr/lib/vst/",   "/usr/lib/lxvst/"};
+#endif
 }
 
 void VEXVstFilterView::initProperties()
@@ -194,9 +209,16 @@ void VEXVstFilterView::initProperties()
 void VEXVstFilterView::fill_out_plugins()
 {
     QStringList entries;
+#ifdef Q_OS_MACOS
     static const QRegularExpression suffix("(\\.vst)");
+    const QStringList patterns{"*.vst"};
+#else
+    // Linux plug-ins are shared libraries; bundles named .vst are listed too.
+    static const QRegularExpression suffix("(\\.vst|\\.so)$");
+    const QStringList patterns{"*.vst", "*.so"};
+#endif
     for (const QString &folder : pluginFolders()) {
-        QDirIterator it(folder, {"*.vst"}, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(folder, patterns, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
             QString name = it.fileName();

@@ -6,6 +6,8 @@
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
+#include <ResolutionGuidePage.h>
+#include <qt-wrappers.h>
 #include <VEXPlatformApi.h>
 #include <VEXAlertView.h>
 #include <frontend-host.h>
@@ -228,18 +230,11 @@ bool VEXSceneTemplateInstaller::checkSceneTemplateResolution(const SceneTemplate
             (!main->IsStreamingActive() && !main->IsRecordingActive() && rir_frontend_virtualcam_active())
                 ? "Resolution.VirtualCamIsActived"
                 : "Resolution.InputIsActived";
-        VEXAlertView::information(main, QTStr("Alert.Title"), QTStr(message), QDialogButtonBox::Ok,
-                                  QDialogButtonBox::Ok);
+        RIRMessageBox::information(main, QTStr("Alert.Title"), QTStr(message));
         return false;
     }
-    for (const char *prefix : {"Base", "Output"}) {
-        config_set_uint(main->Config, "Video", (std::string(prefix) + "CX").c_str(), uint64_t(description.width));
-        config_set_uint(main->Config, "Video", (std::string(prefix) + "CY").c_str(), uint64_t(description.height));
-    }
-    config_set_uint(main->Config, cfg::kSectionVideo, cfg::kFPSType, 1);
-    config_set_uint(main->Config, cfg::kSectionVideo, cfg::kFPSInt, fps ? fps : 30);
-    main->Config.SaveSafe("tmp");
-    main->ResetVideo();
+    // The guide sets the base and output size and keeps the frame rate; its answer is not needed.
+    ResolutionGuidePage::setResolution(description.width, description.height, int(fps), true, false);
     return true;
 }
 

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <dlfcn.h>
+
 #include <string>
 #include <vector>
 
@@ -207,6 +209,102 @@ TEST(RegionCapture, TheToolsAnswerIsKeptAndAnOpenToolIsAskedToEnd)
     ASSERT_TRUE(mark.open(QIODevice::ReadOnly)) << "the tool was not asked to end";
     EXPECT_EQ(mark.readAll().trimmed(), "term");
     VEXRegionCapture::setToolPath(QString());
+}
+
+// The pointer as the X server's test extension moves and presses it, for the selector
+// program, which runs as a process of its own on the same display.
+class FakePointer
+{
+public:
+    FakePointer()
+    {
+        x11 = dlopen("libX11.so.6", RTLD_NOW);
+        xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst)
+            return;
+        openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+        flush = reinterpret_cast<CloseDisplay>(dlsym(x11, "XFlush"));
+        motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
+        button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
+        if (openDisplay && closeDisplay && flush && motion && button)
+            display = openDisplay(nullptr);
+    }
+    ~FakePointer()
+    {
+        if (display)
+            closeDisplay(display);
+        if (xtst)
+            dlclose(xtst);
+        if (x11)
+            dlclose(x11);
+    }
+    bool ready() const { return display != nullptr; }
+    void drag(QPoint from, QPoint to)
+    {
+        motion(display, -1, from.x(), from.y(), 0);
+        button(display, 1, 1, 0);
+        flush(display);
+        QTest::qWait(50);
+        motion(display, -1, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2, 0);
+        motion(display, -1, to.x(), to.y(), 0);
+        flush(display);
+        QTest::qWait(50);
+        button(display, 1, 0, 0);
+        flush(display);
+    }
+
+private:
+    using OpenDisplay = void *(*)(const char *);
+    using CloseDisplay = int (*)(void *);
+    using Motion = int (*)(void *, int, int, int, unsigned long);
+    using Button = int (*)(void *, unsigned int, int, unsigned long);
+    void *x11 = nullptr;
+    void *xtst = nullptr;
+    OpenDisplay openDisplay = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    CloseDisplay flush = nullptr;
+    Motion motion = nullptr;
+    Button button = nullptr;
+    void *display = nullptr;
+};
+
+// The selector program of the bundle: a drag over the desktop is answered as the region,
+// within the limits it was started with.
+TEST(RegionCapture, TheSelectorProgramAnswersTheDraggedRegion)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "the selector needs an X display";
+    FakePointer pointer;
+    ASSERT_TRUE(pointer.ready()) << "no X test extension";
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    VEXRegionCapture::setToolPath(QStringLiteral(VEX_BUNDLE_DIR "/bin/region-capture.exe"));
+    struct Case
+    {
+        uint64_t maxWidth, maxHeight;
+        QRect answer;
+    };
+    for (const Case &c : {Case{4096, 4096, QRect(100, 120, 201, 151)}, Case{150, 4096, QRect(100, 120, 150, 151)}}) {
+        SCOPED_TRACE(c.maxWidth);
+        VEXRegionCapture capture;
+        QList<QRect> announced;
+        QObject::connect(&capture, &VEXRegionCapture::selectedRegion,
+                         [&](const QRect &region) { announced.append(region); });
+        capture.StartCapture(c.maxWidth, c.maxHeight);
+        // Dragged again until the selector's window is up and answers.
+        for (int round = 0; round < 100 && announced.isEmpty(); ++round) {
+            pointer.drag(QPoint(100, 120), QPoint(300, 270));
+            QTest::qWait(200);
+        }
+        ASSERT_EQ(announced.size(), 1);
+        EXPECT_EQ(announced.first(), c.answer);
+    }
+    VEXRegionCapture::setToolPath(QString());
+    if (platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", platform);
 }
 
 } // namespace

@@ -11,8 +11,12 @@
 #include <VEXSceneListView.h>
 #include <VEXSceneMimeData.h>
 #include <VEXSceneTransitionsView.h>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXNameDialog.h>
 #include <VEXScrollAreaContent.h>
 #include <display-helpers.h>
+#include <scene-dock-main.h>
 
 #include <RIRApp.h>
 
@@ -24,7 +28,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QPainter>
 #include <QScreen>
 #include <QSpinBox>
@@ -33,6 +40,7 @@
 #include <memory>
 
 #include "vex-test-x11.h"
+#include <vex-modal-answer.h>
 
 namespace {
 
@@ -272,6 +280,43 @@ TEST_F(SceneDockTest, AnItemAddedToTheCurrentSceneRefreshesItsStillThumbnail)
     rir_source_release(lime);
 }
 
+TEST_F(SceneDockTest, ARenamedSceneIsCleanedAndUndoAndRedoRenameItBackAndForth)
+{
+    // The window hears librir's renames, as the program's does.
+    window->InitRIRCallbacks();
+    VEXSceneItemView *view = View("Scene B");
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(56, 56));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->GetCurrentItem() == view; }, 5000));
+    // The Rename entry opens the editor on the current scene's tile or row.
+    window->EditSceneName();
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *edit : view->findChildren<QLineEdit *>())
+        if (!edit->isHidden())
+            editor = edit;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("  Scene  Renamed "));
+    const size_t entries = window->UndoStack().undo_entries().size();
+    QTest::keyClick(editor, Qt::Key_Return);
+    const auto named = [](const char *name) { return RIRSourceAutoRelease(rir_get_source_by_name(name)).Get(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("Scene Renamed") != nullptr; }, 5000));
+    EXPECT_EQ(named("Scene B"), nullptr);
+    EXPECT_EQ(View("Scene Renamed"), view) << "the registry keeps the view under the new name";
+    ASSERT_EQ(window->UndoStack().undo_entries().size(), entries + 1);
+    EXPECT_EQ(window->UndoStack().undo_entries().front().name,
+              vex::scenedock::Text("Undo.Rename").arg(QStringLiteral("Scene Renamed")));
+
+    window->UndoStack().undo();
+    EXPECT_NE(named("Scene B"), nullptr);
+    EXPECT_EQ(named("Scene Renamed"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View("Scene B") == view; }, 5000));
+    window->UndoStack().redo();
+    EXPECT_NE(named("Scene Renamed"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return View("Scene Renamed") == view; }, 5000));
+    EXPECT_EQ(DockOrder(), (QStringList{"Scene A", "Scene Renamed", "Scene C"}));
+}
+
 TEST_F(SceneDockTest, DraggingASceneReordersTheDockAndTheSavedCollection)
 {
     VEXScrollAreaContent *content = dock->ContentArea();
@@ -357,6 +402,84 @@ int Blended(const std::vector<QRgb> &seen, QRgb from, QRgb to)
         if (!previewtest::NearColor(c, from, 12) && !previewtest::NearColor(c, to, 12))
             ++count;
     return count;
+}
+
+TEST_F(SceneDockTest, TransitionsAreAddedNamedRenamedAndRemovedFromTheirView)
+{
+    VEXSceneTransitionsView *transitions = dock->TransitionsView();
+    ASSERT_NE(transitions, nullptr);
+    dock->OnSceneSwitchEffectBtnClicked();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(transitions));
+    QComboBox *combo = transitions->GetTransitionCombobox();
+    const int builtIn = combo->count();
+    const auto button = [transitions](const char *name) { return transitions->findChild<QPushButton *>(name); };
+    // Answers the name dialog with the typed text; records what it proposed.
+    const auto answerName = [](const QString &typed, QString *proposed, int *asked) {
+        vex::test::answerNextModal<VEXNameDialog>(
+            [typed, proposed](VEXNameDialog *dialog) {
+                auto *edit = dialog->findChild<QLineEdit *>();
+                ASSERT_NE(edit, nullptr);
+                *proposed = edit->text();
+                if (!typed.isEmpty())
+                    edit->setText(typed);
+                dialog->accept();
+            },
+            asked);
+    };
+
+    // Added from the menu of configurable kinds, under its kind's name.
+    QString kind, proposed;
+    int asked = 0;
+    vex::test::onNextPopup([&kind](QMenu *menu) {
+        ASSERT_FALSE(menu->actions().isEmpty()) << "no configurable transition kind";
+        QAction *first = menu->actions().first();
+        kind = first->text();
+        menu->close();
+        first->trigger();
+    });
+    answerName(QString(), &proposed, &asked);
+    QTest::mouseClick(button("transitionAdd"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->count() == builtIn + 1; }, 5000));
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(kind.isEmpty());
+    EXPECT_EQ(proposed, kind);
+    EXPECT_EQ(combo->currentText(), kind);
+
+    // Renamed from the properties menu: the answer is cleaned of its extra spaces.
+    vex::test::onNextPopup([](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (action->text() == vex::scenedock::Text("Rename")) {
+                menu->close();
+                action->trigger();
+                return;
+            }
+        menu->close();
+    });
+    answerName(QStringLiteral("  My   Move "), &proposed, &asked);
+    QTest::mouseClick(button("transitionProps"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->currentText() == QStringLiteral("My Move"); }, 5000));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(proposed, kind) << "the rename starts from the current name";
+    const RIRSource renamed = combo->currentData().value<RIRSource>();
+    ASSERT_TRUE(renamed);
+    EXPECT_STREQ(rir_source_get_name(renamed), "My Move");
+
+    // Removed after the question.
+    int confirmed = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [](VEXAlertView *box) {
+            for (auto answer : {QDialogButtonBox::Yes, QDialogButtonBox::Ok})
+                if (QPushButton *b = box->buttonBox()->button(answer)) {
+                    b->click();
+                    return;
+                }
+        },
+        &confirmed);
+    QTest::mouseClick(button("transitionRemove"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->count() == builtIn; }, 5000));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(combo->findText(QStringLiteral("My Move")), -1);
+    transitions->close();
 }
 
 TEST_F(SceneDockTest, TheChosenTransitionAndDurationShapeTheSwitch)

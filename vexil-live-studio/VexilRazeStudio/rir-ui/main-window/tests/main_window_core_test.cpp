@@ -52,6 +52,7 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
@@ -753,6 +754,79 @@ TEST_F(MainWindowCore, AMovedDockIsThereAfterARestart)
     ASSERT_TRUE(window->restoreState(QByteArray::fromBase64(state)));
     EXPECT_EQ(window->dockWidgetArea(window->Ui()->mixerDock), Qt::LeftDockWidgetArea);
     screenshot("main-window-core-docks");
+}
+
+TEST_F(MainWindowCore, ResetDocksAsksWhenExtraDocksAreThereAndFloatsThemToTheMiddle)
+{
+    openWindow();
+    const auto named = [this](const char *name) {
+        auto *dock = new QDockWidget(QString::fromLatin1(name), window);
+        dock->setObjectName(QString::fromLatin1(name));
+        dock->setWidget(new QWidget(dock));
+        dock->resize(200, 120);
+        return dock;
+    };
+    // An old-style dock, one that is gone by the reset, and a custom dock, as plug-ins add them.
+    QDockWidget *old = named("pluginOldDock");
+    ASSERT_NE(rir_frontend_add_dock(old), nullptr);
+    window->addDockWidget(Qt::LeftDockWidgetArea, old);
+    old->show();
+    QDockWidget *gone = named("pluginGoneDock");
+    ASSERT_NE(rir_frontend_add_dock(gone), nullptr);
+    delete gone;
+    QDockWidget *custom = named("pluginCustomDock");
+    ASSERT_TRUE(rir_frontend_add_custom_qdock("pluginCustomDock", custom));
+    custom->show();
+    custom->setProperty("vis", true);
+    window->addDockWidget(Qt::LeftDockWidgetArea, window->Ui()->mixerDock);
+    QCoreApplication::processEvents();
+
+    // Declined: nothing moves.
+    int asked = 0;
+    answerAlert(QDialogButtonBox::No, &asked);
+    window->Ui()->resetDocks->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(window->dockWidgetArea(window->Ui()->mixerDock), Qt::LeftDockWidgetArea);
+    EXPECT_FALSE(old->isFloating());
+    EXPECT_TRUE(old->isVisible());
+    EXPECT_FALSE(custom->isFloating());
+    EXPECT_FALSE(window->IsDockObjectNameUsed(QStringLiteral("pluginGoneDock")))
+        << "gone docks leave the registry before the question";
+
+    answerAlert(QDialogButtonBox::Yes, &asked);
+    window->Ui()->resetDocks->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(window->dockWidgetArea(window->Ui()->mixerDock), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(window->IsDockObjectNameUsed(QStringLiteral("pluginOldDock")));
+    struct Case
+    {
+        QDockWidget *dock;
+        bool vis;
+    };
+    for (const Case &c : {Case{old, false}, Case{custom, true}}) {
+        SCOPED_TRACE(qPrintable(c.dock->objectName()));
+        EXPECT_TRUE(c.dock->isFloating());
+        EXPECT_FALSE(c.dock->isVisible());
+        EXPECT_EQ(c.dock->property("vis").toBool(), c.vis);
+        EXPECT_EQ(c.dock->pos(), window->frameGeometry().topLeft() + window->rect().center() - c.dock->rect().center());
+    }
+    EXPECT_TRUE(window->Ui()->scenesDock->isVisible());
+    EXPECT_FALSE(window->Ui()->chatDock->isVisible());
+    EXPECT_TRUE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
+    screenshot("main-window-core-reset-docks");
+
+    // Business-platform docks alone are reset without a question.
+    delete old;
+    rir_frontend_remove_dock("pluginCustomDock");
+    delete custom;
+    QDockWidget *business = named("businessDock");
+    window->AddBusinessDock(business, QStringLiteral("http://127.0.0.1:9/dock"));
+    business->show();
+    answerAlert(QDialogButtonBox::No, &asked);
+    window->Ui()->resetDocks->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(business->isFloating());
+    EXPECT_FALSE(business->isVisible());
 }
 
 TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)

@@ -13,6 +13,7 @@
 #include <vex-modal-answer.h>
 
 #include <rir/rir-data.h>
+#include <rir/rir-source-info.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -258,8 +259,70 @@ TEST_F(FiltersWindow, AddOrderDisableAndRemoveFiltersWithThePreviewFollowing)
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
 }
 
+// Source types that only announce their outputs: audio alone, audio with video, video alone.
+void RegisterOutputKinds()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const struct
+    {
+        const char *id;
+        uint32_t flags;
+    } kinds[] = {
+        {"filters_test_audio", RIR_SOURCE_AUDIO},
+        {"filters_test_audio_video", RIR_SOURCE_AUDIO | RIR_SOURCE_VIDEO},
+        {"filters_test_video", RIR_SOURCE_VIDEO},
+    };
+    for (const auto &kind : kinds) {
+        rir_source_info info{};
+        info.id = kind.id;
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags = kind.flags;
+        info.get_name = [](void *) { return "Filters test kind"; };
+        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        info.destroy = [](void *data) { delete static_cast<int *>(data); };
+        info.get_width = [](void *) { return 16u; };
+        info.get_height = [](void *) { return 16u; };
+        rir_register_source(&info);
+    }
+}
+
 TEST_F(FiltersWindow, AudioOnlySourcesShowTheAudioListAlone)
 {
+    RegisterOutputKinds();
+    struct Case
+    {
+        const char *id;
+        bool audioList, effectList;
+        const char *audioTitle; // nullptr: the form's own title
+    };
+    const Case cases[] = {
+        {"filters_test_audio", true, false, "Basic.Filters.AudioFilters"},
+        {"filters_test_audio_video", true, true, "Basic.Filters.AudioFilters"},
+        {"filters_test_video", false, true, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        RIRSourceAutoRelease kind(rir_source_create(c.id, c.id, nullptr, nullptr));
+        ASSERT_NE(kind.Get(), nullptr);
+        RIRBasicFilters window(main.get(), RIRSource(kind.Get()));
+        window.Init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Ui_RIRBasicFilters *ui = window.Form();
+        EXPECT_EQ(ui->asyncWidget->isVisible(), c.audioList);
+        EXPECT_EQ(ui->effectWidget->isVisible(), c.effectList);
+        EXPECT_EQ(ui->separatorLine->isVisible(), c.audioList && c.effectList);
+        if (c.audioTitle) {
+            EXPECT_EQ(ui->asyncLabel->text(), QString::fromLatin1(c.audioTitle));
+        }
+        if (c.audioList && !c.effectList)
+            previewtest::SaveScreenshot(window.grab().toImage(), "filters-window-audio-only");
+        window.close();
+        rir_source_remove(kind);
+    }
+
     RIRBasicFilters window(main.get(), RIRSource());
     // Without a source the lists stay empty and nothing is drawn.
     EXPECT_EQ(window.Form()->effectFilters->count(), 0);

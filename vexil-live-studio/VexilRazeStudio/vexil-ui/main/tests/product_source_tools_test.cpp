@@ -5,7 +5,11 @@
 #include "product-window-fixture.h"
 
 #include <SourceTree.h>
+#include <VEXAddSourceItem.h>
+#include <VEXAddSourceView.h>
 #include <VEXRegionCapture.h>
+#include <RIRBasicSourceSelect.h>
+#include <own-source-toolbars.h>
 
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
@@ -180,6 +184,62 @@ TEST_F(ProductSourceTools, TheRegionToolsAnswerBecomesASource)
     ASSERT_FALSE(second.isNull());
     ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 10000));
     EXPECT_EQ(itemNames().size(), before);
+    EXPECT_EQ(basic->GetPropertiesWindow(), nullptr);
+}
+
+TEST_F(ProductSourceTools, AddingARegionSourceRunsTheRegionToolAndItsContextBarPicksAnother)
+{
+    QTemporaryDir tools;
+    const QString tool = tools.filePath(QStringLiteral("region-capture.exe"));
+    const auto answer = [&tool](const QByteArray &region) {
+        QFile script(tool);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\necho '" + region + "'\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    answer("30|40|80|60");
+    VEXRegionCapture::setToolPath(tool);
+
+    // The add-source view's Region Capture entry: no name dialog, the region tool instead.
+    int chosen = 0, named = 0;
+    vex::test::answerNextModal<VEXAddSourceView>(
+        [&](VEXAddSourceView *view) {
+            VEXAddSourceItem *region = nullptr;
+            for (auto *item : view->findChildren<VEXAddSourceItem *>())
+                if (item->itemId() == QLatin1String("vexil_region_source"))
+                    region = item;
+            ASSERT_NE(region, nullptr);
+            QTest::mouseClick(region, Qt::LeftButton);
+            QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
+        },
+        &chosen);
+    vex::test::answerNextModal<RIRBasicSourceSelect>([](RIRBasicSourceSelect *select) { select->reject(); }, &named);
+    basic->findChild<QAction *>(QStringLiteral("actionAddSource"))->trigger();
+    EXPECT_EQ(chosen, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRegion("Region Capture") == QRect(30, 40, 80, 60); }, 10000));
+    EXPECT_EQ(named, 0);
+    EXPECT_EQ(itemNames().back(), "Region Capture");
+    ASSERT_NE(basic->GetPropertiesWindow(), nullptr) << "the new source's properties open";
+    closeProperties();
+
+    // Selected, the source's context bar offers a new region.
+    rir_sceneitem_t *item = rir_scene_find_source(currentScene(), "Region Capture");
+    ASSERT_NE(item, nullptr);
+    basic->Ui()->contextContainer->show();
+    rir_sceneitem_select(item, true);
+    basic->UpdateContextBar(true);
+    RegionCaptureToolbar *toolbar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (toolbar = basic->Ui()->emptySpace->findChild<RegionCaptureToolbar *>()) != nullptr; }, 5000));
+    ASSERT_NE(toolbar->SelectButton(), nullptr);
+    EXPECT_FALSE(toolbar->SelectButton()->text().isEmpty());
+    screenshot("region_source_context_bar");
+    answer("5|6|100|50");
+    const size_t items = itemNames().size();
+    QTest::mouseClick(toolbar->SelectButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRegion("Region Capture") == QRect(5, 6, 100, 50); }, 10000));
+    EXPECT_EQ(itemNames().size(), items) << "the toolbar changes the source; it adds none";
     EXPECT_EQ(basic->GetPropertiesWindow(), nullptr);
 }
 

@@ -36,7 +36,11 @@
 #include <QDir>
 #include <QCheckBox>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -45,6 +49,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 QString userPath(const char *relative)
@@ -339,5 +344,167 @@ TEST_F(SourceProperties, TheFiltersWindowListsAndEditsFiltersInTheProductRowsAnd
     // Removing the source from the list closes its filters window.
     basic->DeleteFiltersWindow(RIRSource(back.Get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
+    rir_source_filter_remove(back, crop);
+}
+
+namespace {
+// The filter names of a source, in order.
+std::vector<std::string> filterNames(rir_source_t *source)
+{
+    std::vector<std::string> names;
+    rir_source_enum_filters(
+        source,
+        [](rir_source_t *, rir_source_t *filter, void *param) {
+            static_cast<std::vector<std::string> *>(param)->push_back(rir_source_get_name(filter));
+        },
+        &names);
+    return names;
+}
+
+// The window's action of that text (the list's shortcut and menu entry).
+QAction *windowAction(QWidget *window, const QString &text)
+{
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(SourceProperties, FiltersAreCopiedPastedDuplicatedAndResetWithTheirUndoEntries)
+{
+    openWindow();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    RIRSourceAutoRelease crop = rir_source_create_private("crop_filter", "Crop", nullptr);
+    ASSERT_NE(crop.Get(), nullptr);
+    {
+        RIRDataAutoRelease settings(rir_data_create());
+        rir_data_set_int(settings, "left", 7);
+        rir_source_update(crop, settings);
+    }
+    rir_source_filter_add(back, crop);
+    RIRSourceAutoRelease front(rir_source_create("color_source", "Front", nullptr, nullptr));
+    ASSERT_NE(front.Get(), nullptr);
+    rir_scene_t *scene = rir_scene_from_source(basic->GetCurrentSceneSource());
+    rir_sceneitem_t *frontItem = rir_scene_add(scene, front);
+    ASSERT_NE(frontItem, nullptr);
+
+    // Opens the filters window of a source from its row, as the context bar's button does.
+    const auto openFilters = [&](rir_source_t *source) -> RIRBasicFilters * {
+        // The source's row is clicked in the list.
+        for (int row = 0; row < 2; ++row) {
+            selectRow(row);
+            rir_sceneitem_t *item = basic->GetCurrentSceneItem();
+            if (item && rir_sceneitem_get_source(item) == source)
+                break;
+        }
+        basic->UpdateContextBar(true);
+        QTest::mouseClick(basic->Ui()->sourceFiltersButton, Qt::LeftButton);
+        auto *window = qobject_cast<RIRBasicFilters *>(basic->GetFiltersWindow());
+        if (!window || !QTest::qWaitForWindowExposed(window) || window->GetSource().Get() != source)
+            return nullptr;
+        return window;
+    };
+
+    QPointer<RIRBasicFilters> first = openFilters(back);
+    ASSERT_FALSE(first.isNull());
+    first->Form()->effectFilters->setCurrentRow(0);
+    QAction *copy = windowAction(first, QTStr("Copy"));
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    first->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+
+    // Pasted in another source's window: one entry, undone and redone with the window following.
+    QPointer<RIRBasicFilters> second = openFilters(front);
+    ASSERT_FALSE(second.isNull());
+    QAction *paste = windowAction(second, QTStr("Paste"));
+    ASSERT_NE(paste, nullptr);
+    EXPECT_TRUE(paste->isEnabled()) << "the copy outlived the first window";
+    const size_t entries = basic->UndoStack().undo_entries().size();
+    paste->trigger();
+    EXPECT_EQ(filterNames(front), (std::vector<std::string>{"Crop"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->Form()->effectFilters->count() == 1; }, 5000));
+    ASSERT_EQ(basic->UndoStack().undo_entries().size(), entries + 1);
+    EXPECT_EQ(basic->UndoStack().undo_entries().front().name,
+              QTStr("Undo.Filters.Paste.Single").arg(QStringLiteral("Crop"), QStringLiteral("Front")));
+    {
+        RIRSourceAutoRelease pasted(rir_source_get_filter_by_name(front, "Crop"));
+        RIRDataAutoRelease settings(rir_source_get_settings(pasted));
+        EXPECT_EQ(rir_data_get_int(settings, "left"), 7) << "the paste is a copy with its settings";
+    }
+    basic->UndoStack().undo();
+    EXPECT_TRUE(filterNames(front).empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->Form()->effectFilters->count() == 0; }, 5000))
+        << "the open window does not follow the undo";
+    basic->UndoStack().redo();
+    EXPECT_EQ(filterNames(front), (std::vector<std::string>{"Crop"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->Form()->effectFilters->count() == 1; }, 5000));
+
+    // Duplicated from the row's menu: named like the filter with a number, enabled like it.
+    QListWidget *list = second->Form()->effectFilters;
+    list->setCurrentRow(0);
+    RIRSourceAutoRelease pasted(rir_source_get_filter_by_name(front, "Crop"));
+    {
+        RIRDataAutoRelease settings(rir_source_get_settings(pasted));
+        EXPECT_EQ(rir_data_get_int(settings, "left"), 7) << "the redone paste lost the filter's settings";
+    }
+    rir_source_set_enabled(pasted, false);
+    const QPoint rowCentre = list->visualItemRect(list->item(0)).center();
+    QCursor::setPos(list->viewport()->mapToGlobal(rowCentre));
+    int named = 0;
+    QString proposed;
+    vex::test::onNextPopup([&](QMenu *menu) {
+        QAction *duplicate = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == QTStr("Duplicate"))
+                duplicate = action;
+        vex::test::answerNextModal<QDialog>(
+            [&](QDialog *dialog) {
+                if (auto *edit = dialog->findChild<QLineEdit *>())
+                    proposed = edit->text();
+                dialog->accept();
+            },
+            &named);
+        menu->close();
+        if (duplicate)
+            duplicate->trigger();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, rowCentre, list->viewport()->mapToGlobal(rowCentre));
+    QCoreApplication::sendEvent(list->viewport(), &menuEvent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named == 1 && filterNames(front).size() == 2; }, 10000));
+    EXPECT_EQ(proposed, QStringLiteral("Crop 2"));
+    EXPECT_EQ(filterNames(front), (std::vector<std::string>{"Crop", "Crop 2"}));
+    {
+        RIRSourceAutoRelease copyOf(rir_source_get_filter_by_name(front, "Crop 2"));
+        EXPECT_FALSE(rir_source_enabled(copyOf));
+    }
+
+    // Reset: the filter's own settings go, with one "Undo.Filters" entry that brings them back.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 5000));
+    list->setCurrentRow(0);
+    int reset = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::Yes)->click(); }, &reset);
+    QPushButton *restore = second->Form()->property_buttonBox->button(QDialogButtonBox::RestoreDefaults);
+    ASSERT_NE(restore, nullptr);
+    ASSERT_TRUE(restore->isEnabled());
+    restore->click();
+    EXPECT_EQ(reset, 1);
+    {
+        RIRDataAutoRelease settings(rir_source_get_settings(pasted));
+        EXPECT_FALSE(rir_data_has_user_value(settings, "left")) << "the reset kept the filter's setting";
+    }
+    EXPECT_EQ(basic->UndoStack().undo_entries().front().name,
+              QTStr("Undo.Filters").arg(QString::fromUtf8(rir_source_get_uuid(pasted))));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(basic->UndoStack().is_active()) << "the reset left the history switched off";
+    basic->UndoStack().undo();
+    {
+        RIRDataAutoRelease settings(rir_source_get_settings(pasted));
+        EXPECT_EQ(rir_data_get_int(settings, "left"), 7);
+    }
+    screenshot(second, "vexui-main_filters_window_paste");
+    second->close();
     rir_source_filter_remove(back, crop);
 }

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -166,11 +167,29 @@ TEST_F(FilterWidgets, CompleterOffersMatchingSuggestionsUnderTheLineEdit)
 
 TEST_F(FilterWidgets, AudioPluginViewListsPluginsAndShowsTheFiltersReport)
 {
-    const QString folder = QDir::homePath() + "/Library/Audio/Plug-ins/VST/";
-    for (const char *name : {"b.vst", "A.vst", "sub/a.vst"}) {
+    // The user's own plug-in folder, found without VST_PATH; shared libraries and bundles.
+    qunsetenv("VST_PATH");
+    const QString folder = QDir::homePath() + "/.vst/";
+    for (const char *name : {"b.vst", "A.so", "sub/a.vst", "notes.txt"}) {
         QDir().mkpath(QFileInfo(folder + QString::fromUtf8(name)).path());
         QFile file(folder + QString::fromUtf8(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    {
+        // VST_PATH names the folders instead; a relative entry is not scanned.
+        QTemporaryDir other;
+        QFile only(other.filePath("only.so"));
+        ASSERT_TRUE(only.open(QIODevice::WriteOnly));
+        only.close();
+        qputenv("VST_PATH", (other.path() + ":relative/folder").toUtf8());
+        RIRSourceAutoRelease probe = rir_source_create_private("vst_filter", "probe", nullptr);
+        RIRDataAutoRelease probeSettings = rir_source_get_settings(probe);
+        VEXVstFilterView listed(RIRData(probeSettings.Get()), RIRSource(probe.Get()));
+        ComboBoxWithIcon *box = listed.form()->comboBox_vst_list;
+        ASSERT_EQ(box->count(), 2);
+        EXPECT_EQ(box->itemText(1), "only");
+        EXPECT_EQ(box->itemData(1).toString(), other.filePath("only.so"));
+        qunsetenv("VST_PATH");
     }
     RIRSourceAutoRelease filter = rir_source_create_private("vst_filter", "plug-in", nullptr);
     RIRSourceAutoRelease otherFilter = rir_source_create_private("vst_filter", "other", nullptr);
@@ -185,6 +204,7 @@ TEST_F(FilterWidgets, AudioPluginViewListsPluginsAndShowsTheFiltersReport)
     EXPECT_EQ(box->itemText(2), "a");
     EXPECT_EQ(box->itemText(3), "b");
     EXPECT_EQ(box->itemData(3).toString(), folder + "b.vst");
+    EXPECT_EQ(box->itemData(1).toString(), folder + "A.so");
     EXPECT_FALSE(view.form()->frame->isVisible());
 
     // Choosing a plug-in writes its path; the filter's reports then drive the form.
@@ -214,7 +234,7 @@ TEST_F(FilterWidgets, AudioPluginViewListsPluginsAndShowsTheFiltersReport)
     screenshot(&view, "vst-filter-view");
 
     // Reports about another plug-in or from another filter change nothing.
-    reportState(filter, filter, folder + "A.vst", 100);
+    reportState(filter, filter, folder + "A.so", 100);
     reportState(filter, otherFilter, path, 100);
     QTest::qWait(50);
     EXPECT_TRUE(box->iconShown());

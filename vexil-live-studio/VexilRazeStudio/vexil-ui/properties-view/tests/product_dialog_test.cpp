@@ -127,6 +127,10 @@ void fixtureDefaults(rir_data_t *settings)
            subObject({{"text-motion", 1}, {"text-motion-speed", 5}}, {"is-motion-settings", "is-text-motion-speed"}));
     setObj("cto", subObject({}, {"isEnableChatWrap", "isEnableChatAlign", "isCheckLeftChatAlign", "isEnableChatBoxSize",
                                  "isEnableChatDisapperEffect"}));
+    // A template that keeps its background switch as it is and leaves the outline to the user.
+    setObj("tmlock", subObject({{"bk-color-alpha", 60}, {"outline-color-line", 2}},
+                               {"is-color-settings", "is-bk-color", "is-bk-color-on", "is-bk-init-color-on",
+                                "is-outline-color"}));
     rir_data_t *presets = subObject({{"text-color", 4278190335}}, {"is-color-settings", "is-color"});
     rir_data_set_string(presets, "text-color-list", "4278190335,4278255360,1/2");
     setObj("tmpre", presets);
@@ -223,6 +227,7 @@ rir_properties_t *fixtureProperties(void *)
     vex_properties_create(props, VEX_PROPERTY_CT_BK_COLOR, "ctb", "Chat background");
     vex_properties_create(props, VEX_PROPERTY_CT_TEXT_COLOR, "ctc", "Chat text colours");
     vex_properties_create(props, VEX_PROPERTY_TM_COLOR, "tmpre", "Preset colours");
+    vex_properties_create(props, VEX_PROPERTY_TM_COLOR, "tmlock", "Locked switches");
     vex_properties_create(props, VEX_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE, "vbstate", "Virtual background");
     vex_properties_create(props, VEX_PROPERTY_MOBILE_STATUS, "mstatus", "Mobile status");
     vex_properties_create(props, VEX_PROPERTY_MOBILE_HELP, "mhelp", "Mobile help");
@@ -662,6 +667,24 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          }},
         {"text-motion-colour", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "tmcol")->setValue(70); },
          [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "tmcol"), "text-color-alpha"), 70); }},
+        {"text-motion-locked-switch",
+         [](VEXPropertiesView *v) {
+             auto *background = boundAs<VEXCheckBox>(v, "tmlock", 0);
+             auto *outline = boundAs<VEXCheckBox>(v, "tmlock", 1);
+             ASSERT_NE(background, nullptr);
+             ASSERT_NE(outline, nullptr);
+             EXPECT_EQ(background->property("index").toInt(), 1);
+             EXPECT_TRUE(background->isChecked());
+             EXPECT_FALSE(background->isEnabled()) << "the template locks the background switch";
+             EXPECT_TRUE(outline->isEnabled());
+             EXPECT_FALSE(outline->isChecked());
+             click(background);
+             click(outline);
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "tmlock"), "is-bk-color-on"));
+             EXPECT_TRUE(rir_data_get_bool(sub(s, "tmlock"), "is-outline-color-on"));
+         }},
         {"text-motion-motion", [](VEXPropertiesView *v) { click(boundAs<VEXRadioButtonGroup>(v, "tmm")->button(1)); },
          [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "tmm"), "text-motion"), 0); }},
         {"chat-options", [](VEXPropertiesView *v) { click(boundAs<VEXCheckBox>(v, "cto")); },

@@ -18,6 +18,7 @@
 #include <VEXSceneTemplateMainSceneItem.h>
 #include <VEXLaunchWizardView.h>
 #include <VEXSceneTemplateInstaller.h>
+#include <ResolutionGuidePage.h>
 #include <vex-http-client.h>
 #include <vex-rsm-manager.h>
 #include <vex-scene-template-stand-in.h>
@@ -80,6 +81,47 @@ protected:
         auto done = std::make_shared<std::atomic<bool>>(false);
         vex::rsm::downloadAll([done] { *done = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 60000));
+    }
+
+    // The gallery opened from the side bar, on the studio template's detail page.
+    VEXSceneTemplateDetailScene *openStudioDetail()
+    {
+        QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig), Qt::LeftButton);
+        auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
+        if (!gallery)
+            return nullptr;
+        VEXSceneTemplateMainScene *page = gallery->mainPage();
+        if (!QTest::qWaitFor(
+                [&] {
+                    VEXSceneTemplateMainSceneItem *tile = page->tile("ST_STUDIO");
+                    return tile && tile->installView()->installButton()->isEnabled() && !page->loadingOverlay();
+                },
+                60000))
+            return nullptr;
+        VEXSceneTemplateMainSceneItem *tile = page->tile("ST_STUDIO");
+        QCursor::setPos(tile->mapToGlobal(tile->rect().center()));
+        if (!QTest::qWaitFor([&] { return tile->installView()->isVisible(); }, 5000))
+            return nullptr;
+        QTest::mouseClick(tile->installView()->detailButton(), Qt::LeftButton);
+        VEXSceneTemplateDetailScene *detail = gallery->detailPage();
+        return QTest::qWaitFor([&] { return detail->isVisible(); }, 5000) ? detail : nullptr;
+    }
+
+    // A 16:9 canvas for the 4:3 template; the guide finds this window as the program's.
+    void useWideCanvas()
+    {
+        config_set_uint(basic->Config, "Video", "BaseCX", 320);
+        config_set_uint(basic->Config, "Video", "BaseCY", 180);
+        config_set_uint(basic->Config, "Video", "OutputCX", 320);
+        config_set_uint(basic->Config, "Video", "OutputCY", 180);
+        ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
+        ResolutionGuidePage::setMainWindowSource([this]() -> RIRBasic * { return basic; });
+    }
+
+    void TearDown() override
+    {
+        ResolutionGuidePage::setMainWindowSource({});
+        ProductWindowFixture::TearDown();
     }
 
     bool previewShows(QPointF canvasPoint, QRgb colour)
@@ -160,6 +202,73 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     // A second click right after the install is dropped.
     QTest::mouseClick(install, Qt::LeftButton);
     EXPECT_EQ(basic->EnumSceneCollections().size(), after.size());
+}
+
+// A template of another shape than the canvas asks first; "change" sets the canvas to the
+// template's size through the resolution guide and the install goes on.
+TEST_F(ProductGallery, AChangedCanvasTakesTheTemplatesSizeBeforeTheInstall)
+{
+    ASSERT_NO_FATAL_FAILURE(useWideCanvas());
+    ASSERT_FALSE(rir_video_active());
+    VEXSceneTemplateDetailScene *detail = openStudioDetail();
+    ASSERT_NE(detail, nullptr);
+
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            if (QPushButton *change = box->buttonBox()->button(QDialogButtonBox::Yes))
+                change->click();
+            else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
+                ok->click();
+        });
+    });
+    const QStringList before = basic->EnumSceneCollections();
+    QTest::mouseClick(detail->installButton(), Qt::LeftButton);
+    VEXAlertView::setRunHook({});
+    ASSERT_EQ(alerts.size(), 1) << alerts.join("; ").toStdString();
+    EXPECT_EQ(alerts.first(), QTStr("SceneTemplate.Horizontal.Template"));
+    EXPECT_EQ(config_get_uint(basic->Config, "Video", "BaseCX"), 320u);
+    EXPECT_EQ(config_get_uint(basic->Config, "Video", "BaseCY"), 240u);
+    EXPECT_EQ(config_get_uint(basic->Config, "Video", "OutputCY"), 240u);
+    rir_video_info video{};
+    ASSERT_TRUE(rir_get_video_info(&video));
+    EXPECT_EQ(video.base_height, 240u) << "the video was not reset to the template's size";
+    EXPECT_EQ(basic->EnumSceneCollections().size(), before.size() + 1) << "the install did not go on";
+    screenshot("scene_template_changed_canvas");
+}
+
+// While a recording runs the canvas cannot change: the message says so and the install stops.
+TEST_F(ProductGallery, ACanvasChangeWhileRecordingIsRefusedAndInstallsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(useWideCanvas());
+    config_set_string(basic->ProfileConfig(), "SimpleOutput", "RecQuality", "Small");
+    basic->ResetOutputs();
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->IsRecordingActive(); }, 20000));
+    ASSERT_TRUE(rir_video_active());
+    VEXSceneTemplateDetailScene *detail = openStudioDetail();
+    ASSERT_NE(detail, nullptr);
+
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            if (QPushButton *change = box->buttonBox()->button(QDialogButtonBox::Yes))
+                change->click();
+            else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
+                ok->click();
+        });
+    });
+    const QStringList before = basic->EnumSceneCollections();
+    QTest::mouseClick(detail->installButton(), Qt::LeftButton);
+    VEXAlertView::setRunHook({});
+    ASSERT_EQ(alerts.size(), 2) << alerts.join("; ").toStdString();
+    EXPECT_EQ(alerts.at(1), QTStr("Resolution.InputIsActived"));
+    EXPECT_EQ(config_get_uint(basic->Config, "Video", "BaseCY"), 180u);
+    EXPECT_EQ(basic->EnumSceneCollections(), before) << "the template was installed";
+    basic->StopRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->IsRecordingActive(); }, 20000));
 }
 
 // A geometry the gallery saved at an earlier opening comes back as it was saved.

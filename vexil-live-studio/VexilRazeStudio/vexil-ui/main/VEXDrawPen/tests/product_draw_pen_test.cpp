@@ -321,7 +321,14 @@ TEST_F(ProductDrawPen, ATabletPenDrawsLikeTheMouse)
         QTabletEvent event(type, stylus, local, preview->mapToGlobal(local), 0.5, 0, 0, 0, 0, 0, Qt::NoModifier, button,
                            buttons);
         QCoreApplication::sendEvent(preview, &event);
+        return event.isAccepted();
     };
+    // Hovering between strokes: the pen's cursor follows, and the events go on to the widget.
+    preview->setCursor(Qt::ArrowCursor);
+    EXPECT_FALSE(send(QEvent::TabletMove, QPointF(30, 190), Qt::NoButton, Qt::NoButton))
+        << "the preview swallowed the tablet event";
+    EXPECT_EQ(preview->cursor().shape(), Qt::BitmapCursor) << "the pen's cursor does not follow the hovering pen";
+    EXPECT_FALSE(VEXDrawPenMgr::Instance()->StrokeUnderWay());
     send(QEvent::TabletPress, QPointF(40, 200), Qt::LeftButton, Qt::LeftButton);
     for (int x = 60; x <= 200; x += 20)
         send(QEvent::TabletMove, QPointF(x, 200), Qt::NoButton, Qt::LeftButton);
