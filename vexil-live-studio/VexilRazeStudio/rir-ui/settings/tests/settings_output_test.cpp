@@ -6,6 +6,10 @@
 // leave alone (service.json without usable rows, the replay estimate's range).
 #include "output-page-fixture.h"
 
+#include <auth.h>
+
+#include <QStackedWidget>
+
 namespace {
 
 using namespace outputtest;
@@ -616,6 +620,52 @@ TEST_F(OutputPage, ATwitchChannelOffersWhipWhenAnOutputSpeaksItAndSavesItsServer
     EXPECT_EQ(settings.value(QStringLiteral("server")).toString(), host.whipServer);
     EXPECT_TRUE(settings.contains(QStringLiteral("bearer_token")));
     EXPECT_EQ(config_get_string(window->ProfileConfig(), "SimpleOutput", "StreamAudioEncoder"), std::string("opus"));
+}
+
+// A stream account's authentication the main window holds until a save says otherwise.
+class HeldAuth final : public Auth
+{
+public:
+    HeldAuth() : Auth(Def{"Twitch"}) {}
+    void SaveInternal() override {}
+    bool LoadInternal() override { return true; }
+};
+
+TEST_F(OutputPage, AServiceChangeTakesTheStoredMultitrackSwitchAndASaveHandsOverTheAccountAndTheTrackPage)
+{
+    registerWhipOutput();
+    openWindow();
+    config_set_string(window->ProfileConfig(), "Output", "Mode", "Advanced");
+    config_set_bool(window->ProfileConfig(), "Stream1", "EnableMultitrackVideo", false);
+    window->auth = std::make_shared<HeldAuth>();
+    ChannelsHost host;
+    host.channels = {{QStringLiteral("tw-3"), QStringLiteral("Twitch"), QStringLiteral("Twitch"), 1}};
+    host.policy = {{QStringLiteral("Twitch"), {QStringLiteral("twitch")}}};
+    host.whipServer = QStringLiteral("https://whip.ingest.test/v1/whip");
+    vex_set_stream_service_host(&host);
+    openDialog();
+
+    // A switch left on for one service is the stored one again for the next.
+    auto *multitrack = child<VEXCheckBox>("enableMultitrackVideo");
+    multitrack->setChecked(true);
+    auto *service = child<QComboBox>("service");
+    ASSERT_EQ(service->count(), 2);
+    service->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(multitrack->isChecked()) << "the profile's switch is off";
+
+    // A service change shows one audio track; once the platform manager allows several,
+    // the save shows the page of several.
+    auto *tracks = child<QStackedWidget>("advStreamTrackWidget");
+    ASSERT_TRUE(tracks->currentWidget());
+    EXPECT_EQ(tracks->currentWidget()->objectName(), QStringLiteral("streamSingleTracks"));
+    host.multiTrack = true;
+    press(QDialogButtonBox::Apply);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tracks->currentWidget()->objectName(), QStringLiteral("streamMultiTracks"));
+    screenshot("service_saved_tracks");
+    EXPECT_FALSE(window->auth) << "the saved service has no account of its own";
+    EXPECT_FALSE(config_get_bool(window->ProfileConfig(), "Stream1", "EnableMultitrackVideo"));
 }
 
 } // namespace
