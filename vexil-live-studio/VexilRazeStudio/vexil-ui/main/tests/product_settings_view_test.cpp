@@ -9,6 +9,8 @@
 #include "tone-source.h"
 
 #include <RIRBasicSettings.h>
+#include <VEXPlatformApi.h>
+#include <outside-node.h>
 #include <VEXCheckBox.h>
 #include <VEXComboBox.h>
 #include <VEXPropertiesView.h>
@@ -573,6 +575,18 @@ TEST_F(ProductSettingsView, TheWritersWriteOnlyTheWidgetsTheUserEdited)
     EXPECT_FALSE(config_get_bool(profile, "WritersTest", "Group"));
     for (const char *key : {"Combo", "ComboData", "NoItem", "Check", "Inverted", "Edit", "Spin", "Text", "Group"})
         config_remove_value(profile, "WritersTest", key);
+}
+
+TEST_F(ProductSettingsView, TheWindowsStartMakesOneOutsideNodeWithThePlatformManager)
+{
+    // The fixture's window ran its start: the node is there, and so is the platform manager.
+    OutsideNode *node = OutsideNode::existing();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->parent(), nullptr);
+    EXPECT_NE(VEXPlatformApi::instance(), nullptr);
+    // Every later call, as each window of this process started, keeps the one node.
+    intializeOutNode();
+    EXPECT_EQ(OutsideNode::existing(), node);
 }
 
 } // namespace
