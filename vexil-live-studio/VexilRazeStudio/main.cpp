@@ -13,6 +13,7 @@
 #include <vex-app-info.h>
 #include <vex-cmdline.h>
 #include <vex-crashscan.h>
+#include <vex-daemon-key.h>
 #include <vex-mac-wrappers.h>
 #include <vex-performance.h>
 
@@ -107,6 +108,9 @@ int main(int argc, char **argv)
     vex_prepare_window_graphics();
 
     const int result = run_program(argc, argv);
+    // The daemon that watches this process reads how it ended from its exit stage.
+    if (result != 0)
+        vex_record_daemon_exit_code(result);
 
     removeSafeModeMarker();
     blog(LOG_INFO, "Number of memory leaks: %ld", bnum_allocs());

@@ -4,6 +4,8 @@
 
 #include <vex-app-info.h>
 #include <vex-cmdline.h>
+#include <vex-daemon-key.h>
+#include <vex-exit-codes.h>
 #include <vex-process.h>
 
 #include <QUuid>
@@ -54,13 +56,27 @@ void VEXExitWatchDaemon::onEnded(uint32_t pid)
 {
     const QString stage = m_stage.read();
     m_stage.close();
-    if (stage == kNormalExitStage) {
+    // An end the studio said nothing about is a crash.
+    const std::optional<int> told = vex_daemon_exit_code_of_stage(stage);
+    const int code = told.value_or(int(VEXCode::crashed_exit_code));
+    if (code == 0) {
         DAEMON_LOG_INFO("vexil %u ended normally (exit stage \"%s\")", pid, qUtf8Printable(stage));
         finish(NormalEnd);
         return;
     }
-    DAEMON_LOG_WARN("vexil %u ended without its exit stage (stage \"%s\"): an abnormal end", pid,
-                    qUtf8Printable(stage));
+    QString name = vex_get_init_exit_code_str(VEXCode::init_exception_code(code));
+    if (name.isEmpty())
+        name = QStringLiteral("unnamed");
+    if (told)
+        DAEMON_LOG_WARN("vexil %u ended with exit code %d (%s)", pid, code, qUtf8Printable(name));
+    else
+        DAEMON_LOG_WARN("vexil %u ended without its exit stage (stage \"%s\"): exit code %d (%s)", pid,
+                        qUtf8Printable(stage), code, qUtf8Printable(name));
+    if (!vex_is_repull_exit_code(code)) {
+        DAEMON_LOG_INFO("no restart after exit code %d (%s)", code, qUtf8Printable(name));
+        finish(NotRestarted);
+        return;
+    }
     if (m_options.parentIsDebugger) {
         DAEMON_LOG_INFO("no restart: vexil ran under a debugger");
         finish(UnderDebugger);

@@ -1,10 +1,11 @@
 #pragma once
-// Watches one studio process and starts it again when it ends without its exit
-// stage, up to the retry limit; never after a normal end ("over") or when the
-// studio runs under a debugger. Lives on the main thread.
+// Watches one studio process and starts it again when its exit code asks for it,
+// up to the retry limit; never after a normal end ("over"), a start-up failure or a
+// time-out, or when the studio runs under a debugger. Lives on the main thread.
 //
-// On Linux the exit code of a process that is not our child cannot be read, so
-// the missing exit stage is the sign of a crash.
+// On Linux the exit code of a process that is not our child cannot be read: the
+// studio writes it into its exit stage before it ends with it, and a missing exit
+// stage is the sign of a crash.
 #include "VEXProcessEndWatch.h"
 #include "daemon-options.h"
 #include "exit-stage.h"
@@ -24,6 +25,7 @@ public:
         LimitReached = 2,
         RestartFailed = 3,
         UnderDebugger = 4,
+        NotRestarted = 5,
     };
     Q_ENUM(Outcome)
 

@@ -1,8 +1,9 @@
 #pragma once
 // The segment through which a studio tells its daemon how it ended: the daemon
 // creates it for one studio process, the studio writes "over" into it as its
-// close sequence begins (vex_set_temp_sharememory), and the daemon reads it once
-// the process has ended.
+// close sequence begins (vex_set_temp_sharememory), or its exit code before it
+// ends with one (vex_record_daemon_exit_code), and the daemon reads it once the
+// process has ended.
 #include <vex-shm-segment.h>
 
 #include <QString>

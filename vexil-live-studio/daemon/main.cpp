@@ -2,9 +2,10 @@
 //             [--vexil-version=] [--vexil-daemon-limit-retry-count=] [--vexil-daemon-parent-is-debugger]
 //
 // The exit-watch daemon: started by the studio, it watches the studio's process
-// and starts it again when it ends without writing its exit stage. Exit codes:
-// 0 a normal end, 1 nothing to watch, 2 the restart limit reached, 3 a restart
-// failed, 4 no restart under a debugger.
+// and starts it again when it crashed or ended with an exit code that asks for a
+// restart. Exit codes: 0 a normal end, 1 nothing to watch, 2 the restart limit
+// reached, 3 a restart failed, 4 no restart under a debugger, 5 no restart after
+// the studio's exit code (a start-up failure, a time-out, a kill).
 #include "VEXExitWatchDaemon.h"
 #include "daemon-log.h"
 #include "daemon-options.h"

@@ -9,9 +9,19 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "vex-baseutils-export.h"
 
 VEX_BASEUTILS_BEGIN_EXPORTS
 QString vex_daemon_exit_key(uint32_t processId);
+
+// The exit stage of a main process that ends with that exit code ("exit:<code>"): the daemon
+// cannot read the code of a process that is not its child, so the process writes it first.
+QString vex_daemon_exit_code_stage(int code);
+// The exit code an exit stage tells: 0 for a normal end ("over"), the code of an exit-code
+// stage, none for anything else (nothing written: the process ended without a word).
+std::optional<int> vex_daemon_exit_code_of_stage(const QString &stage);
+// Writes this process's exit code into its exit-stage segment; false when no daemon made one.
+bool vex_record_daemon_exit_code(int code);
 VEX_BASEUTILS_END_EXPORTS

@@ -1,6 +1,8 @@
 #include "vex-cmdline.h"
 #include "vex-daemon-key.h"
 #include "vex-process-identity.h"
+#include "vex-process.h"
+#include "vex-shm.h"
 
 #include "vex-log-callbacks.h"
 
@@ -134,4 +136,29 @@ std::optional<uint64_t> vex_cmdline_get_uint64_arg(const QStringList &args, cons
 QString vex_daemon_exit_key(uint32_t processId)
 {
     return shared_values::k_daemon_sm_key + QLatin1Char('_') + vex::processIdentityTag(processId);
+}
+
+namespace {
+const QString kExitCodeStagePrefix = QStringLiteral("exit:");
+} // namespace
+
+QString vex_daemon_exit_code_stage(int code)
+{
+    return kExitCodeStagePrefix + QString::number(code);
+}
+
+std::optional<int> vex_daemon_exit_code_of_stage(const QString &stage)
+{
+    if (stage == QLatin1String("over"))
+        return 0;
+    if (!stage.startsWith(kExitCodeStagePrefix))
+        return std::nullopt;
+    bool ok = false;
+    const int code = stage.mid(kExitCodeStagePrefix.size()).toInt(&ok);
+    return ok ? std::optional<int>(code) : std::nullopt;
+}
+
+bool vex_record_daemon_exit_code(int code)
+{
+    return vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), vex_daemon_exit_code_stage(code));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vex-cmdline.h"
+#include "vex-daemon-key.h"
 #include "vex-log-callbacks.h"
 
 #include <cstdarg>
@@ -80,4 +81,26 @@ TEST(CommandLine, SharedNames)
               "--from-type=restart");
     EXPECT_EQ(shared_values::k_daemon_sm_key, "vexil_daemon_exit_key");
     EXPECT_EQ(shared_values::k_task_crash_return_code, 2);
+}
+
+TEST(CommandLine, ExitStagesTellTheExitCode)
+{
+    struct Case
+    {
+        QString stage;
+        std::optional<int> code;
+    };
+    const Case cases[] = {
+        {QStringLiteral("over"), 0},
+        {vex_daemon_exit_code_stage(116), 116},
+        {vex_daemon_exit_code_stage(153), 153},
+        {vex_daemon_exit_code_stage(-1), -1},
+        {QString(), std::nullopt},
+        {QStringLiteral("exit:"), std::nullopt},
+        {QStringLiteral("exit:12ab"), std::nullopt},
+        {QStringLiteral("Over"), std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(vex_daemon_exit_code_of_stage(c.stage), c.code) << c.stage.toStdString();
+    EXPECT_EQ(vex_daemon_exit_code_stage(201), QStringLiteral("exit:201"));
 }

@@ -63,6 +63,14 @@ bool VEXLoggerSpool::open(QString *error)
     return true;
 }
 
+void VEXLoggerSpool::setAttributes(const QMap<QString, QString> &attributes)
+{
+    std::string object;
+    if (!attributes.isEmpty())
+        json::append_object(&object, attributes);
+    m_lineHead = object.empty() ? std::string("{\"fields\":") : "{\"attributes\":" + object + ",\"fields\":";
+}
+
 void VEXLoggerSpool::flush()
 {
     if (!m_out.empty() && m_file.isOpen())
@@ -134,9 +142,9 @@ void VEXLoggerSpool::appendTime(const vex::log::RecordTime &time)
 void VEXLoggerSpool::writeLine(const vex::log::LineView &line)
 {
     const Project &p = project(line.region);
-    // Keys in QJsonObject's order: fields, file, globalFields, level, line,
+    // Keys in QJsonObject's order: attributes, fields, file, globalFields, level, line,
     // message, module, project, record, source, thread, time, userId, version.
-    m_out.append("{\"fields\":");
+    m_out.append(m_lineHead);
     if (line.field_count == 0) {
         m_out.append("{}");
     } else {

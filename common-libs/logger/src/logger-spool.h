@@ -39,6 +39,8 @@ public:
     // The global fields and the user id the process sent for its default project.
     const QMap<QString, QString> &globalFields() const { return m_default.globalFields; }
     QString userId() const { return m_default.userId; }
+    // Attributes of the machine every later line carries ("attributes"); none by default.
+    void setAttributes(const QMap<QString, QString> &attributes);
     // Told of every global field the process sets, after the spool kept it.
     void setGlobalFieldHook(std::function<void(const QString &key, const QString &value)> hook)
     {
@@ -76,6 +78,8 @@ private:
     Project m_kr;
     std::unique_ptr<vex::log::LineView> m_view;
     std::string m_sourceJson;
+    // The opening of a line entry: its attributes, when there are any, up to "fields".
+    std::string m_lineHead = "{\"fields\":";
     std::string m_versionJson;
     std::string m_tail;
     std::string m_out;

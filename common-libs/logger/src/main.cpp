@@ -12,6 +12,7 @@
 #include "logger-spool.h"
 #include "parent-watch.h"
 
+#include <vex-device-info.h>
 #include <vex-shm.h>
 #include <vex-thread.h>
 
@@ -111,6 +112,9 @@ int main(int argc, char **argv)
     }
 
     vex::logger::VEXLoggerSpool spool(args);
+    // The machine's processor and graphics card go with every line.
+    spool.setAttributes({{QStringLiteral("cpuInfo"), QString::fromStdString(vex_get_cpu_info())},
+                         {QStringLiteral("gpuInfo"), QString::fromStdString(vex_get_gpu_info())}});
     vex::logger::install_crash_description(args);
     // The block dumps the process names, analysed after the pass that brought them.
     QStringList blockDumps;

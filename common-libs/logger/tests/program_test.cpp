@@ -5,6 +5,7 @@
 #include "logger-shm-sender.h"
 #include "logger-spool.h"
 
+#include <vex-device-info.h>
 #include <vex-log-record.h>
 #include <vex-mac-api.h>
 #include <vex-shm.h>
@@ -159,6 +160,14 @@ TEST(VexilLogger, KeepsUploadableRecordsInOrderAndEndsOnQuit)
     EXPECT_EQ(entries[3]["globalFields"].toObject()["channel"].toString(), "kr-only");
     EXPECT_EQ(entries[5]["pairs"].toObject()["a"].toString(), "1");
     EXPECT_EQ(entries[6]["source"].toString(), "test-source");
+    // Each line carries the machine's processor and graphics card, as the logger read them at start.
+    for (const int i : {2, 3}) {
+        const QJsonObject attributes = entries[i]["attributes"].toObject();
+        EXPECT_EQ(attributes["cpuInfo"].toString().toStdString(), vex_get_cpu_info()) << i;
+        EXPECT_FALSE(attributes["cpuInfo"].toString().isEmpty()) << i;
+        EXPECT_EQ(attributes["gpuInfo"].toString().toStdString(), vex_get_gpu_info()) << i;
+    }
+    EXPECT_FALSE(entries[0].contains("attributes")) << "only lines carry them";
 }
 
 TEST(VexilLogger, SessionIdsThatAreNotPlainNamesGetAFreshFolder)

@@ -1,5 +1,6 @@
 // The daemon program against a stand-in of the studio (vexil-daemon-watched): what
-// a crash, a normal quit, a debugger and the retry limit make it do.
+// a crash, a normal quit, a recorded exit code, a debugger and the retry limit make
+// it do.
 #include <vex-cmdline.h>
 #include <vex-daemon-key.h>
 #include <vex-shm-segment.h>
@@ -291,6 +292,53 @@ TEST_F(Daemon, TwoStudiosAtOnceKeepTheirOwnExitStages)
     ASSERT_TRUE(waitForStarts(3)) << "the other studio's normal quit is not this one's\n" << crashOutput.constData();
     EXPECT_EQ(starts().at(2).arguments.value(0), QStringLiteral("--from-type=daemon"));
     EXPECT_EQ(crashingDaemon->state(), QProcess::Running);
+}
+
+TEST_F(Daemon, TheExitCodeTheStudioRecordsDecidesWhetherItStartsAgain)
+{
+    struct Case
+    {
+        int code;
+        const char *name;
+        bool restart;
+    };
+    const Case cases[] = {
+        {116, "vexil_already_running", false}, {105, "failed_init_global_config", false},
+        {153, "timeout_by_shutdown", false},   {9, "unnamed", false},
+        {201, "rir_engine_error", true},       {1, "unnamed", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        qputenv("VEX_WATCHED_EXIT_CODE", QByteArray::number(c.code));
+        const int before = int(starts().size());
+        const qint64 pid = startStudio();
+        QProcess *daemon = startDaemon(daemonArguments(pid, {QStringLiteral("--vexil-daemon-limit-retry-count=1")}));
+        QByteArray output;
+        ASSERT_TRUE(waitForWatching(daemon, &output)) << output.constData();
+        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+        const QByteArray said = QByteArray("ended with exit code ") + QByteArray::number(c.code) + " (" + c.name + ")";
+        if (!c.restart) {
+            EXPECT_EQ(finishedCode(daemon, &output), 5) << output.constData();
+            QTest::qWait(300);
+            EXPECT_EQ(int(starts().size()), before + 1) << "nothing started";
+            EXPECT_TRUE(output.contains(said)) << output.constData();
+            continue;
+        }
+        ASSERT_TRUE(waitForStarts(before + 2)) << output.constData();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                output += daemon->readAll();
+                return output.contains(said);
+            },
+            10000))
+            << output.constData();
+        // The restarted studio quits normally and the daemon with it.
+        const qint64 restarted = starts().at(before + 1).pid;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return segmentExists(restarted); }, 10000));
+        ASSERT_EQ(::kill(pid_t(restarted), SIGUSR1), 0);
+        EXPECT_EQ(finishedCode(daemon, &output), 0) << output.constData();
+    }
+    qunsetenv("VEX_WATCHED_EXIT_CODE");
 }
 
 } // namespace

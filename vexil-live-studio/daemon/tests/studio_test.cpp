@@ -35,6 +35,9 @@ TEST(DaemonWithStudio, AKilledStudioComesBackThroughItsDaemonAndANormalQuitEndsB
     ASSERT_TRUE(run.waitForLog(QStringLiteral("VexilRazeStudio launch duration"), 120000)) << run.log().toStdString();
     const qint64 first = run.processId();
     EXPECT_TRUE(run.log().contains(QStringLiteral("create daemon process succeed")));
+    // The start logs the machine it runs on.
+    for (const char *fact : {"device info: CPU Info:", "Total Memory:", "GPU Info:", "Monitors Info:", "Monitor ID:"})
+        EXPECT_TRUE(run.log().contains(QLatin1String(fact))) << fact;
 
     // One daemon, with the arguments the studio gives it.
     QList<qint64> daemons;

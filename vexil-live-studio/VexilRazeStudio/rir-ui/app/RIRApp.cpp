@@ -1,5 +1,6 @@
 #include "RIRApp.h"
 #include "app-constants.h"
+#include "device-facts.h"
 
 #include "app-log.h"
 #include "global-vars.h"
@@ -361,6 +362,7 @@ bool RIRApp::RIRInit()
     blog(LOG_INFO, "Browser Hardware Acceleration: %s", browserHWAccel ? "true" : "false");
     blog(LOG_INFO, "Qt Version: %s (runtime), %s (compiled)", qVersion(), QT_VERSION_STR);
     blog(LOG_INFO, "Portable mode: %s", "false");
+    LogDeviceFacts();
     if (GlobalVars::safe_mode)
         blog(LOG_WARNING, "Safe Mode enabled.");
     else if (GlobalVars::disable_3p_plugins)

@@ -5,6 +5,7 @@
 #include "rir-app-text.h"
 
 #include <VEXAlertView.h>
+#include <vex-daemon-key.h>
 #include <vex-async.h>
 #include <vex-http-log.h>
 #include <vex-network-info.h>
@@ -140,6 +141,7 @@ void showCrashAlert(const std::string &text)
     if (closeLog)
         vex_log_cleanup();
     std::fflush(nullptr);
+    vex_record_daemon_exit_code(201);
     _exit(201);
 }
 

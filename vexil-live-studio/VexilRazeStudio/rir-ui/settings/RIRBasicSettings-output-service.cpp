@@ -295,9 +295,16 @@ void RIRBasicSettings::UpdateServerList()
         form->server->setCurrentIndex(0);
 }
 
-void RIRBasicSettings::ServiceChanged(bool)
+void RIRBasicSettings::ServiceChanged(bool forceMultitrack)
 {
     Ui_SettingOutputPage *form = outputPageUi.get();
+    // Another service starts from the stored multitrack switch.
+    if (forceMultitrack || form->service->currentText() != lastServiceText) {
+        if (main)
+            form->enableMultitrackVideo->setChecked(
+                config_get_bool(main->ProfileConfig(), "Stream1", "EnableMultitrackVideo"));
+        UpdateMultitrackVideo();
+    }
     if (form->service->currentData().toInt() == kWhipServiceKind) {
         IStreamServiceHost *host = vex_stream_service_host();
         form->serverLabel->show();
@@ -305,6 +312,7 @@ void RIRBasicSettings::ServiceChanged(bool)
         form->customServer->setText(host ? host->twitchWhipServer() : QString());
     }
     showServiceRows();
+    streamAuth.reset();
 }
 
 void RIRBasicSettings::on_service_currentIndexChanged(int)
@@ -331,14 +339,19 @@ void RIRBasicSettings::on_customServer_textChanged(const QString &)
     protocol = FindProtocol();
     if (ServiceSupportsCodecCheck())
         lastCustomServer = outputPageUi->customServer->text();
-    if (advStreamPageUi) {
-        IStreamServiceHost *host = vex_stream_service_host();
-        const bool multi = host && host->allowsMultiTrack();
-        advStreamPageUi->advStreamTrackWidget->setCurrentWidget(multi ? advStreamPageUi->streamMultiTracks
-                                                                      : advStreamPageUi->streamSingleTracks);
-    }
     UpdateMultitrackVideo();
     UpdateAdvNetworkGroup();
+    SwapMultiTrack(protocol.toUtf8().constData());
+}
+
+void RIRBasicSettings::SwapMultiTrack(const char *)
+{
+    if (!advStreamPageUi)
+        return;
+    IStreamServiceHost *host = vex_stream_service_host();
+    const bool multi = host && host->allowsMultiTrack();
+    advStreamPageUi->advStreamTrackWidget->setCurrentWidget(multi ? advStreamPageUi->streamMultiTracks
+                                                                  : advStreamPageUi->streamSingleTracks);
 }
 
 QString RIRBasicSettings::FindProtocol() const
@@ -461,6 +474,8 @@ bool RIRBasicSettings::SaveStream1Settings()
     main->SetService(created);
     rir_service_release(created);
     main->SaveService();
+    // The window keeps the dialog's authentication, none after a service change.
+    main->SetAuth(streamAuth);
     main->SetBroadcastFlowEnabled(false);
     config_set_bool(main->ProfileConfig(), "Stream1", "IgnoreRecommended", true);
 

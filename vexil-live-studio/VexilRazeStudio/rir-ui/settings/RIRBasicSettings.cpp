@@ -201,8 +201,10 @@ bool RIRBasicSettings::SaveSettings()
     if (!streamHost || streamHost->razeStatus() == 0)
         SaveStream1Settings();
     // Multitrack video, with the stream's other settings.
-    if (!streamHost || streamHost->razeStatus() == 0)
+    if (!streamHost || streamHost->razeStatus() == 0) {
         SaveMultitrackVideoSettings();
+        SwapMultiTrack(protocol.toUtf8().constData());
+    }
     if (outputsChanged && !SaveOutputSettings()) {
         finishLanguageSave(false);
         return false;

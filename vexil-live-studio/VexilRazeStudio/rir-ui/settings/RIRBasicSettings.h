@@ -30,6 +30,7 @@
 // Audio page: the per-source rows hold librir references and connections.
 #include <rir/rir.hpp>
 
+class Auth;
 class ISettingsHost;
 class QAbstractButton;
 class QComboBox;
@@ -449,6 +450,8 @@ private:
     void outputTabChanged(int index);
     void moveMultitrackGroup(bool advanced);
     void ServiceChanged(bool forceMultitrack);
+    // The streaming tab's track page: several tracks where the platform manager allows them.
+    void SwapMultiTrack(const char *protocol);
     void UpdateServerList();
     bool ServiceSupportsCodecCheck();
     void showServiceRows();
@@ -527,6 +530,9 @@ private:
     int lastServiceIdx = -1;
     QString lastCustomServer;
     bool dualOutputAtServiceLoad = false;
+    // The stream account's authentication the save hands to the main window: none once the
+    // service changed.
+    std::shared_ptr<Auth> streamAuth;
     // Whether the service rows offered something that can be saved.
     bool serviceRowsUsable = false;
     QString storedX264Preset;

@@ -95,6 +95,11 @@ void RIRSettingsMainWindow::SetBroadcastFlowEnabled(bool enabled) const
     data()->SetBroadcastFlowEnabled(enabled);
 }
 
+void RIRSettingsMainWindow::SetAuth(std::shared_ptr<Auth> auth) const
+{
+    data()->auth = std::move(auth);
+}
+
 VEXOutputHandler &RIRSettingsMainWindow::OutputHandler() const
 {
     return data()->OutputHandler();

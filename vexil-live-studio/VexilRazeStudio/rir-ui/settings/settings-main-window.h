@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 
+class Auth;
 class IOutputHost;
 class QObject;
 class RIRBasic;
@@ -45,6 +47,8 @@ public:
     void SaveService() const;
     void ClearService(const QString &platformName) const;
     void SetBroadcastFlowEnabled(bool enabled) const;
+    // The stream account's authentication of the window (null: none).
+    void SetAuth(std::shared_ptr<Auth> auth) const;
     VEXOutputHandler &OutputHandler() const;
     bool Active() const;
     bool IsStreamingActive() const;

@@ -23,6 +23,7 @@
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
 #include <VEXComboBox.h>
+#include <vex-daemon-key.h>
 #include <vex-app-info.h>
 #include <vex-debug.h>
 #include <vex-exit-codes.h>
@@ -173,6 +174,7 @@ VEXApp::~VEXApp()
             const vex_log_fields_t fields{{"exitTimeout", "153"}};
             vex_logex(false, VEX_LOG_LEVEL_ERROR, APP_MODULE, __FILE__, __LINE__, fields, 0, "VEXIL exit timeout");
             vex_log_cleanup();
+            vex_record_daemon_exit_code(int(VEXCode::timeout_by_shutdown));
             vex_process_terminate(int(VEXCode::timeout_by_shutdown));
         }).detach();
     }

@@ -8,6 +8,7 @@
 #include "VEXMainView.h"
 #include "main-log.h"
 #include "main-constants.h"
+#include "outside-node.h"
 
 #include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
@@ -231,6 +232,7 @@ void VEXBasic::VEXInit()
     initMenuReactions();
     VEXLaunchWizardView::instance();
     initChannels();
+    intializeOutNode();
     connect(VEXLoginDataHandler::instance(), &VEXLoginDataHandler::updateVexilLogo, this, &VEXBasic::setUserIcon,
             Qt::QueuedConnection);
     setUserIcon();

@@ -453,7 +453,7 @@ void VEXPropertiesView::AddTips(rir_property_t *property, QFormLayout *layout)
     const QString desc = utf8(rir_property_description(property));
     if (!desc.isEmpty()) {
         auto *tips = new VEXLabel(this);
-        tips->setText(desc);
+        tips->SetText(desc);
         tips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         tips->setObjectName("songTipsLabel");
         tips->setWordWrap(flags & VEX_PROPERTY_FLAG_TIPS_NOT_ELIDED);

@@ -133,7 +133,8 @@ public:
     QString whipServer;
     QMap<QString, QStringList> streamServicePolicy() override { return policy; }
     QString twitchWhipServer() override { return whipServer; }
-    bool allowsMultiTrack() override { return false; }
+    bool multiTrack = false;
+    bool allowsMultiTrack() override { return multiTrack; }
     QList<QPair<QString, QString>> twitchServers() override { return servers; }
     QVariant channelValue(const QString &, const QString &key, const QVariant &fallback) override
     {

@@ -6,6 +6,12 @@
 // leave alone (service.json without usable rows, the replay estimate's range).
 #include "output-page-fixture.h"
 
+#include <audio-encoders.h>
+#include <auth.h>
+
+#include <QFrame>
+#include <QStackedWidget>
+
 namespace {
 
 using namespace outputtest;
@@ -616,6 +622,216 @@ TEST_F(OutputPage, ATwitchChannelOffersWhipWhenAnOutputSpeaksItAndSavesItsServer
     EXPECT_EQ(settings.value(QStringLiteral("server")).toString(), host.whipServer);
     EXPECT_TRUE(settings.contains(QStringLiteral("bearer_token")));
     EXPECT_EQ(config_get_string(window->ProfileConfig(), "SimpleOutput", "StreamAudioEncoder"), std::string("opus"));
+}
+
+// A stream account's authentication the main window holds until a save says otherwise.
+class HeldAuth final : public Auth
+{
+public:
+    HeldAuth() : Auth(Def{"Twitch"}) {}
+    void SaveInternal() override {}
+    bool LoadInternal() override { return true; }
+};
+
+TEST_F(OutputPage, AServiceChangeTakesTheStoredMultitrackSwitchAndASaveHandsOverTheAccountAndTheTrackPage)
+{
+    registerWhipOutput();
+    openWindow();
+    config_set_string(window->ProfileConfig(), "Output", "Mode", "Advanced");
+    config_set_bool(window->ProfileConfig(), "Stream1", "EnableMultitrackVideo", false);
+    window->auth = std::make_shared<HeldAuth>();
+    ChannelsHost host;
+    host.channels = {{QStringLiteral("tw-3"), QStringLiteral("Twitch"), QStringLiteral("Twitch"), 1}};
+    host.policy = {{QStringLiteral("Twitch"), {QStringLiteral("twitch")}}};
+    host.whipServer = QStringLiteral("https://whip.ingest.test/v1/whip");
+    vex_set_stream_service_host(&host);
+    openDialog();
+
+    // A switch left on for one service is the stored one again for the next.
+    auto *multitrack = child<VEXCheckBox>("enableMultitrackVideo");
+    multitrack->setChecked(true);
+    auto *service = child<QComboBox>("service");
+    ASSERT_EQ(service->count(), 2);
+    service->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(multitrack->isChecked()) << "the profile's switch is off";
+
+    // A service change shows one audio track; once the platform manager allows several,
+    // the save shows the page of several.
+    auto *tracks = child<QStackedWidget>("advStreamTrackWidget");
+    ASSERT_TRUE(tracks->currentWidget());
+    EXPECT_EQ(tracks->currentWidget()->objectName(), QStringLiteral("streamSingleTracks"));
+    host.multiTrack = true;
+    press(QDialogButtonBox::Apply);
+    ASSERT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(tracks->currentWidget()->objectName(), QStringLiteral("streamMultiTracks"));
+    screenshot("service_saved_tracks");
+    EXPECT_FALSE(window->auth) << "the saved service has no account of its own";
+    EXPECT_FALSE(config_get_bool(window->ProfileConfig(), "Stream1", "EnableMultitrackVideo"));
+}
+
+// The Replay tab's estimate line: the word-wrapped label of its frame, named only while it warns.
+QLabel *replayEstimate(QWidget *frame)
+{
+    for (QLabel *label : frame->findChildren<QLabel *>()) {
+        if (label->wordWrap() &&
+            (label->objectName().isEmpty() || label->objectName() == QLatin1String("warningLabel") ||
+             label->objectName() == QLatin1String("advRBEstimate")))
+            return label;
+    }
+    return nullptr;
+}
+
+// A control of an encoder form: the spin box of the bitrate, the list of rate controls.
+QSpinBox *bitrateBox(RIRPropertiesView *view)
+{
+    for (QSpinBox *box : view->findChildren<QSpinBox *>())
+        if (box->maximum() == 100000)
+            return box;
+    return nullptr;
+}
+
+QComboBox *rateControlList(RIRPropertiesView *view)
+{
+    for (QComboBox *list : view->findChildren<QComboBox *>())
+        if (list->findText(QStringLiteral("CRF")) >= 0)
+            return list;
+    return nullptr;
+}
+
+TEST_F(OutputPage, TheAdvancedReplayEstimateFollowsTheEncoderFormAndTheRecordingTracks)
+{
+    writeFile(profileDir + QStringLiteral("/streamEncoder.json"),
+              QByteArray(R"({"bitrate": 6000, "rate_control": "CBR"})"));
+    openWindow();
+    config_t *profile = window->ProfileConfig();
+    config_set_int(profile, "AdvOut", "RecTracks", 1);
+    config_set_uint(profile, "AdvOut", "Track1Bitrate", 160);
+    config_set_uint(profile, "AdvOut", "Track2Bitrate", 160);
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(3);
+    clickBox("advReplayBuf");
+    child<QSpinBox>("advRBSecMax")->setValue(20);
+    auto *frame = child<QFrame>("advReplayBufferFrame");
+    QLabel *estimate = replayEstimate(frame);
+    ASSERT_TRUE(estimate);
+    const auto estimateOf = [](int mib) {
+        return QTStr("Basic.Settings.Output.ReplayBuffer.Estimate").arg(QString::number(mib));
+    };
+    // The recording reuses the stream encoder: 6000 kbps CBR and track 1 at 160 for 20 s.
+    EXPECT_EQ(estimate->text(), estimateOf(14));
+    EXPECT_FALSE(child<QSpinBox>("advRBMegsMax")->isVisibleTo(dialog.get())) << "a known size needs no limit";
+    EXPECT_TRUE(frame->isEnabled());
+    screenshot("advanced_replay_estimate");
+
+    // A second recording track adds its bitrate, and leaves again with it.
+    showTab(1);
+    clickBox("advOutRecTrack2");
+    showTab(3);
+    EXPECT_EQ(estimate->text(), estimateOf(15));
+    showTab(1);
+    clickBox("advOutRecTrack2");
+    showTab(3);
+    EXPECT_EQ(estimate->text(), estimateOf(14));
+
+    // The stream encoder's form as it is edited.
+    showTab(0);
+    auto *view = child<QGroupBox>("advOutEncoderProps")->findChild<RIRPropertiesView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bitrateBox(view) && rateControlList(view); }, 5000));
+    bitrateBox(view)->setValue(2500);
+    QCoreApplication::processEvents();
+    showTab(3);
+    EXPECT_EQ(estimate->text(), estimateOf(6));
+
+    // A quality-based rate control has no size to estimate: the MB limit is asked for instead.
+    showTab(0);
+    QComboBox *rateControl = rateControlList(view);
+    rateControl->setCurrentIndex(rateControl->findText(QStringLiteral("CRF")));
+    QCoreApplication::processEvents();
+    showTab(3);
+    EXPECT_EQ(estimate->text(), QTStr("Basic.Settings.Output.ReplayBuffer.EstimateUnknown"));
+    auto *limit = child<QSpinBox>("advRBMegsMax");
+    EXPECT_TRUE(limit->isVisibleTo(dialog.get()));
+    EXPECT_EQ(limit->maximum(), int(vex::settings::ReplayMemoryLimitMB()));
+    screenshot("advanced_replay_unknown");
+
+    // The custom FFmpeg recording keeps no replay buffer: its note shows and the switch is off.
+    auto *note = child<QLabel>("advReplayBufCustomFFmpeg");
+    EXPECT_FALSE(note->isVisibleTo(dialog.get()));
+    showTab(1);
+    child<QComboBox>("advOutRecType")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(3);
+    EXPECT_TRUE(note->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(child<VEXCheckBox>("advReplayBuf")->isEnabled());
+    EXPECT_FALSE(frame->isEnabled());
+    screenshot("advanced_replay_ffmpeg");
+    showTab(1);
+    child<QComboBox>("advOutRecType")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    showTab(3);
+    EXPECT_FALSE(note->isVisibleTo(dialog.get()));
+    EXPECT_TRUE(child<VEXCheckBox>("advReplayBuf")->isEnabled());
+    EXPECT_TRUE(frame->isEnabled());
+}
+
+TEST_F(OutputPage, ALosslessRecordingEncoderBlocksTheReplayBuffer)
+{
+    // The recording's own encoder, stored lossless; the Recording tab is not opened.
+    writeFile(profileDir + QStringLiteral("/recordEncoder.json"),
+              QByteArray(R"({"bitrate": 0, "rate_control": "lossless"})"));
+    openWindow();
+    config_t *profile = window->ProfileConfig();
+    config_set_string(profile, "AdvOut", "RecEncoder", "rir_x264");
+    config_set_bool(profile, "AdvOut", "RecRB", true);
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(3);
+    auto *replay = child<VEXCheckBox>("advReplayBuf");
+    EXPECT_TRUE(replay->isChecked());
+    EXPECT_FALSE(replay->isEnabled());
+    EXPECT_FALSE(child<QFrame>("advReplayBufferFrame")->isEnabled());
+    EXPECT_FALSE(child<QLabel>("advReplayBufCustomFFmpeg")->isVisibleTo(dialog.get())) << "not the FFmpeg note";
+    screenshot("advanced_replay_lossless");
+}
+
+TEST_F(OutputPage, TheTrackListsOfferTheBitratesBothAudioEncodersTake)
+{
+    const std::vector<int> &aac = GetAudioEncoderBitrates("ffmpeg_aac");
+    const std::vector<int> &opus = GetAudioEncoderBitrates("ffmpeg_opus");
+    ASSERT_FALSE(aac.empty());
+    ASSERT_FALSE(opus.empty());
+    // The recording encoder's order, only the rates the stream encoder takes too, cut at
+    // 320 for the profile's stereo.
+    QStringList common;
+    for (int rate : opus)
+        if (rate <= 320 && std::find(aac.begin(), aac.end(), rate) != aac.end())
+            common << QString::number(rate);
+    ASSERT_FALSE(common.isEmpty());
+
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    choose("advOutAEncoder", "ffmpeg_aac");
+    showTab(2);
+    showTab(1);
+    // Only the recording's audio encoder changes: all six lists follow.
+    choose("advOutRecAEncoder", "ffmpeg_opus");
+    showTab(2);
+    for (int track = 1; track <= 6; ++track) {
+        const QByteArray name = "advOutTrack" + QByteArray::number(track) + "Bitrate";
+        auto *list = child<QComboBox>(name.constData());
+        QStringList offered;
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->itemText(i);
+        EXPECT_EQ(offered, common) << name.constData();
+    }
+    screenshot("track_bitrates_aac_opus");
 }
 
 } // namespace

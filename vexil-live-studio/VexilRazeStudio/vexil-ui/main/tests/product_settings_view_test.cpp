@@ -9,7 +9,10 @@
 #include "tone-source.h"
 
 #include <RIRBasicSettings.h>
+#include <VEXPlatformApi.h>
+#include <outside-node.h>
 #include <VEXCheckBox.h>
+#include <VEXLabels.h>
 #include <VEXComboBox.h>
 #include <VEXPropertiesView.h>
 #include <VolControl.h>
@@ -18,6 +21,8 @@
 #include <rir-frontend-api.h>
 
 #include <rir/rir-display-frame.hpp>
+#include <rir/rir-encoder.h>
+#include <rir/rir-properties-vex.h>
 #include <rir/rir-hotkey.h>
 
 #include <QFormLayout>
@@ -575,4 +580,87 @@ TEST_F(ProductSettingsView, TheWritersWriteOnlyTheWidgetsTheUserEdited)
         config_remove_value(profile, "WritersTest", key);
 }
 
+TEST_F(ProductSettingsView, TheWindowsStartMakesOneOutsideNodeWithThePlatformManager)
+{
+    // The fixture's window ran its start: the node is there, and so is the platform manager.
+    OutsideNode *node = OutsideNode::existing();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->parent(), nullptr);
+    EXPECT_NE(VEXPlatformApi::instance(), nullptr);
+    // Every later call, as each window of this process started, keeps the one node.
+    intializeOutNode();
+    EXPECT_EQ(OutsideNode::existing(), node);
+}
+
 } // namespace
+
+// A video encoder type whose form holds kinds of the product's own beside a bitrate; it never encodes.
+static void registerProductKindsEncoder()
+{
+    static const bool registered = [] {
+        rir_encoder_info info{};
+        info.id = "vex_product_kinds_encoder";
+        info.type = RIR_ENCODER_VIDEO;
+        info.codec = "h264";
+        info.get_name = [](void *) { return "Product kinds (test)"; };
+        info.create = [](rir_data_t *, rir_encoder_t *encoder) -> void * { return encoder; };
+        info.destroy = [](void *) {};
+        info.encode = [](void *, encoder_frame *, encoder_packet *, bool *) { return false; };
+        info.get_defaults = [](rir_data_t *settings) { rir_data_set_default_int(settings, "bitrate", 3000); };
+        info.get_properties = [](void *) {
+            rir_properties_t *props = rir_properties_create();
+            rir_properties_add_int(props, "bitrate", "Bitrate", 50, 100000, 50);
+            vex_properties_add_tips(props, "2 notes", "Tips of the product form");
+            vex_properties_create(props, VEX_PROPERTY_CHECKBOX, "productCheck", "Product checkbox");
+            vex_properties_create(props, VEX_PROPERTY_SWITCH, "productSwitch", "Product switch");
+            return props;
+        };
+        rir_register_encoder(&info);
+        return true;
+    }();
+    (void)registered;
+}
+
+TEST_F(ProductSettingsView, TheStreamEncoderFormRendersTheProductsOwnPropertyKinds)
+{
+    registerProductKindsEncoder();
+    config_set_string(basic->ProfileConfig(), "AdvOut", "Encoder", "vex_product_kinds_encoder");
+    int opened = 0;
+    vex::test::answerNextModal<RIRBasicSettings>(
+        [&](RIRBasicSettings *dialog) {
+            auto *props = dialog->findChild<QGroupBox *>(QStringLiteral("advOutEncoderProps"));
+            auto *view = props ? props->findChild<VEXPropertiesView *>() : nullptr;
+            const auto box = [&](const QString &text) -> VEXCheckBox * {
+                for (VEXCheckBox *found : view->findChildren<VEXCheckBox *>())
+                    if (found->text() == text)
+                        return found;
+                return nullptr;
+            };
+            if (!view || !QTest::qWaitFor([&] { return box(QStringLiteral("Product checkbox")) != nullptr; }, 10000)) {
+                ADD_FAILURE() << "the product's form with its check box";
+                dialog->done(QDialog::Rejected);
+                return;
+            }
+            // The tips row keeps its text once the form is laid out.
+            auto *tips = view->findChild<VEXLabel *>(QStringLiteral("songTipsLabel"));
+            EXPECT_TRUE(tips && QTest::qWaitFor(
+                                    [&] {
+                                        return tips->Text() == QLatin1String("Tips of the product form") &&
+                                               !tips->text().isEmpty();
+                                    },
+                                    5000))
+                << "the tips row";
+            // The product's check box edits the encoder's settings as the user clicks it.
+            VEXCheckBox *check = box(QStringLiteral("Product checkbox"));
+            EXPECT_TRUE(check->isVisibleTo(dialog));
+            EXPECT_FALSE(rir_data_get_bool(view->viewSettings(), "productCheck"));
+            QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->width() - 6, check->height() / 2));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return rir_data_get_bool(view->viewSettings(), "productCheck"); }, 5000));
+            EXPECT_EQ(rir_data_get_int(view->viewSettings(), "bitrate"), 3000);
+            screenshot("settings_encoder_product_kinds");
+            dialog->done(QDialog::Rejected);
+        },
+        &opened);
+    basic->onPopupSettingView(QStringLiteral("Output"), QStringLiteral("AudioMixerDualOutputAdvancedPage"));
+    EXPECT_EQ(opened, 1);
+}

@@ -1,17 +1,24 @@
 // The update offer before login, against the product stand-in's update check: "remind me"
 // remembers the version and opens the login page; "update now" downloads the package with
-// progress and ends the window with 200 only for a package that matches its checksum and unpacks.
+// progress and ends the window with 200 only for a package that matches its checksum and unpacks;
+// the progress page keeps repainting while a 200 MB package is checked and unpacked.
 #include "login_window_support.h"
 
 #include <VEXLoginFunc.h>
 #include <VEXProgressView.h>
 #include <VEXUpdateTipView.h>
+#include <vexil-login-constants.h>
 #include <vex-modal-answer.h>
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdint>
 
 #include <vex-mac-wrappers.h>
 
@@ -37,6 +44,58 @@ QByteArray packageBytes()
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }
+
+// A zip of an application folder whose payload is that many bytes that do not compress, built in
+// a temporary folder that goes when the bytes are read.
+QByteArray bigPackageBytes(qint64 size)
+{
+    QTemporaryDir folder;
+    EXPECT_TRUE(folder.isValid());
+    QDir().mkpath(folder.filePath("VexilRazeStudio.app/Contents"));
+    QFile payload(folder.filePath("VexilRazeStudio.app/Contents/payload.bin"));
+    EXPECT_TRUE(payload.open(QIODevice::WriteOnly));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    uint64_t state = 0x9e3779b97f4a7c15ull;
+    for (qint64 written = 0; written < size; written += chunk.size()) {
+        auto *words = reinterpret_cast<uint64_t *>(chunk.data());
+        for (qsizetype i = 0; i < chunk.size() / qsizetype(sizeof(uint64_t)); ++i) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            words[i] = state;
+        }
+        payload.write(chunk);
+    }
+    payload.close();
+    const QString zip = folder.filePath("package.zip");
+    EXPECT_TRUE(vex_zipFile(zip, "VexilRazeStudio.app", folder.path()));
+    QFile file(zip);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// Counts the paint events of a widget and its children.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched) : watched(watched) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *widget = qobject_cast<QWidget *>(object);
+            if (widget && (widget == watched || watched->isAncestorOf(widget)))
+                ++paints;
+        }
+        return false;
+    }
+
+private:
+    QWidget *watched;
+};
 
 class LoginUpdate : public LoginWindowTest
 {
@@ -130,4 +189,61 @@ TEST_F(LoginUpdate, APackageThatMissesItsChecksumIsRefusedAndTheLoginPageOpens)
         EXPECT_FALSE(QFile::exists(VEXLoginFunc::getUserPath("updates", kPackage)));
         delete login;
     }
+}
+
+TEST_F(LoginUpdate, TheProgressPageRepaintsWhileABigPackageIsCheckedAndUnpacked)
+{
+    AlertAnswers alerts;
+    constexpr qint64 kPayload = 200ll * 1024 * 1024;
+    const char *const kBigPackage = kPackage;
+    const QByteArray bytes = bigPackageBytes(kPayload);
+    ASSERT_GT(bytes.size(), kPayload) << "the package does not compress";
+    services.offerRelease("2.0.3", kBigPackage, bytes);
+    checkForUpdate();
+    VEXLoginMainView *login = VEXLoginMainView::instance();
+    login->show();
+    QSignalSpy finished(login, &QDialog::finished);
+    // As the tip's "update now" does, with this case's package address: a run keeps the address
+    // of its first check.
+    login->changeView(vexil_login::kWindowTypeUpdate);
+    ASSERT_EQ(login->stackedWidget()->currentWidget()->objectName(), "progressView");
+
+    // Once every byte is on disk the package is checked and unpacked: the page is asked to
+    // repaint all along, and a live main thread paints it before the payload is all out.
+    const QString package = VEXLoginFunc::getUserPath("updates", kBigPackage);
+    const QString unpacked = VEXLoginFunc::getUserPath("updates", "VexilRazeStudio.app/Contents/payload.bin");
+    VEXProgressView *page = login->progressView();
+    PaintCounter counter(page);
+    login->startdownloadNewInstallPackage(services.packageUrl(kBigPackage), vex_get_gcc());
+    int ticksWhileUnpacking = 0;
+    int paintsWhileUnpacking = 0;
+    bool shot = false;
+    QTimer tick;
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        // Downloaded, and the payload not yet all out of it.
+        const bool downloaded = QFileInfo(package).size() == bytes.size() || QFileInfo::exists(unpacked);
+        if (!downloaded || QFileInfo(unpacked).size() == kPayload || !finished.isEmpty())
+            return;
+        if (ticksWhileUnpacking++ > 0)
+            paintsWhileUnpacking = counter.paints;
+        else
+            counter.paints = 0;
+        page->update();
+        if (!shot && QFileInfo::exists(unpacked)) {
+            shot = true;
+            screenshot(login, "login-update-unpacking");
+        }
+    });
+    tick.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty() || !alerts.texts().isEmpty(); }, 240000));
+    tick.stop();
+    ASSERT_TRUE(alerts.texts().isEmpty()) << alerts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(finished.first().first().toInt(), 200);
+    EXPECT_GT(ticksWhileUnpacking, 1) << "the main thread ran while the package was checked and unpacked";
+    EXPECT_GE(paintsWhileUnpacking, 1) << "the progress page was painted meanwhile";
+    EXPECT_EQ(QFileInfo(unpacked).size(), kPayload);
+
+    // The updates folder's 400 MB go with the test.
+    EXPECT_TRUE(QDir(VEXLoginFunc::getUserPath("updates", QString())).removeRecursively());
 }
