@@ -2,6 +2,8 @@
 // What the platform objects need of the platform manager and the own live
 // service (main thread). The manager implements it and installs itself, so
 // the platform folders never link the manager.
+#include "vex-platform-types.h"
+
 #include <QString>
 
 #include <list>
@@ -52,4 +54,9 @@ public:
     virtual int ownServiceVideoSeq(bool vertical) const = 0;
     // True when the platform's output goes through the own live service's relay.
     virtual bool isVexilRaze(const VEXPlatformBase *) const { return false; }
+
+    // A platform that sees its live ended by the service ends the broadcast
+    // (the manager's end type and outputs) and writes the live record.
+    virtual void stopStreaming(const QString &, int, DualOutputType) {}
+    virtual void sendRazeAnalog(bool, const QString &, int) const {}
 };
