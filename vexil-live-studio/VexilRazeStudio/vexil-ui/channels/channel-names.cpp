@@ -2,6 +2,7 @@
 
 #include <RIRApp.h>
 #include <VEXLoginUserInfo.h>
+#include <VEXPlatformVexil.h>
 #include <VEXSyncServerManager.h>
 #include <main-window-text.h>
 
@@ -35,6 +36,12 @@ const QStringList kChatPlatforms{QStringLiteral("TAVIK"),
                                  QStringLiteral("Orbin Vudizara RAZE"),
                                  QStringLiteral("ORBIN TV"),
                                  QStringLiteral("afreecaTV")};
+
+// The own live service's token relay names expired channels with these texts.
+const bool kNameTranslatorInstalled = [] {
+    VEXPlatformVexil::setPlatformNameTranslator(&translatePlatformName);
+    return true;
+}();
 
 QString currentLanguageShort()
 {
