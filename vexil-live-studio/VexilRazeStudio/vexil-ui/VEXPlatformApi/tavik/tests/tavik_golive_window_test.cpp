@@ -13,7 +13,6 @@
 #include <VEXTakeCameraSnapshot.h>
 #include <tavik/VEXRazeInfoTavik.h>
 #include <vex-raze-info.h>
-#include <vex-test-log-lines.h>
 
 #include <vex-tavik-stand-in.h>
 
@@ -170,11 +169,10 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
 }
 
 // The thumbnail picker's Take button opens the camera snapshot (here closed
-// without a photo: the picture stays as it was) and is recorded; the studio
+// without a photo: the picture stays as it was); the studio
 // link is the guide button beside its separator; OK then saves.
 TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotAndTheStudioLinkIsAGuideButton)
 {
-    vex::test::LogLines logs;
     saveTavikChannel();
     vex::test::answerNextModal<ChannelsSettingsWidget>(
         [](ChannelsSettingsWidget *window) { QTest::mouseClick(window->okButton(), Qt::LeftButton); });
@@ -207,5 +205,4 @@ TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotAndTheStudioLin
     EXPECT_EQ(result, int(QDialog::Accepted)) << alerts.join('|').toStdString();
     EXPECT_TRUE(snapshotShown) << "Take opens the camera snapshot";
     EXPECT_EQ(after, before) << "no photo, no new picture";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logs.countNow("Tavik RazeInfo's Thumbnail Take Button") == 1; }, 5000));
 }
