@@ -66,7 +66,8 @@ VEXRazeInfoTavik::VEXRazeInfoTavik(VEXPlatformBase *platform, QWidget *parent)
 {
     setObjectName(QStringLiteral("VEXRazeInfoTavik"));
     setWindowTitle(tr_("RazeInfo.liveinformation"));
-    vex_add_css(this, {QStringLiteral("VEXRazeInfoTavik")});
+    // On the content: the dialog's own sheet does not reach the form's widgets.
+    vex_add_css(content(), {QStringLiteral("VEXRazeInfoTavik")});
     buildForm();
     replaceHtmlTooltipByRecursive(content());
     connect(m_ok, &QPushButton::clicked, this, &VEXRazeInfoTavik::okButtonClicked);

@@ -53,9 +53,9 @@ VEXRazeInfoTribu::VEXRazeInfoTribu(VEXPlatformBase *platform, QWidget *parent)
     initSize(kTribuDialogSize);
     resize(kTribuDialogSize);
     setWindowTitle(text("RazeInfo.liveinformation"));
-    vex_add_css(this, {QStringLiteral("VEXLiveinfoTribu")});
-
     QWidget *form = content();
+    // On the content: the dialog's own sheet does not reach the form's widgets.
+    vex_add_css(form, {QStringLiteral("VEXLiveinfoTribu")});
     auto *layout = new QVBoxLayout(form);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -491,10 +491,10 @@ TEST_F(TribuPlatform, TheDialogCutsTheDescriptionOnACharacterAndCreatesTheLiveOn
     VEXPlatformApi::instance()->setRazeStatus(0);
 }
 
-// The dialog wears its own style; while streaming the description is marked
-// read-only for it; Return confirms through OK, the default button; OK and
+// The dialog wears its own style: while streaming the description is grey
+// and read-only; Return confirms through OK, the default button; OK and
 // Cancel each write their UI-step record.
-TEST_F(TribuPlatform, TheDialogsReturnKeyConfirmsAndItsButtonsAreRecordedAndAStreamingDescriptionIsReadOnly)
+TEST_F(TribuPlatform, TheDialogsReturnKeyConfirmsAndItsButtonsAreRecordedAndAStreamingDescriptionIsGreyAndReadOnly)
 {
     storeCommunity();
     platform->setTitle("Stored description");
@@ -514,12 +514,18 @@ TEST_F(TribuPlatform, TheDialogsReturnKeyConfirmsAndItsButtonsAreRecordedAndAStr
         LogLines::clear();
         VEXRazeInfoTribu dialog(platform.get());
         QString styleSheet;
+        QString textColor;
         const int result = runDialog(dialog, [&] {
             auto *ok = dialog.findChild<QPushButton *>("okButton");
             EXPECT_TRUE(ok->isDefault());
             EXPECT_EQ(ok->isEnabled(), !c.streaming);
             EXPECT_EQ(dialog.editor()->property("readonly").toBool(), c.streaming);
-            styleSheet = dialog.styleSheet();
+            styleSheet = dialog.content()->styleSheet();
+            // The text's colour in the editor's state: grey only while streaming.
+            textColor = dialog.editor()
+                            ->palette()
+                            .color(dialog.editor()->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text)
+                            .name();
             EXPECT_EQ(dialog.editor()->toPlainText(), "Stored description");
             vex::test::saveScreenshot(&dialog,
                                       QStringLiteral("tribu_liveinfo_%1").arg(c.streaming ? "streaming" : "idle"));
@@ -534,6 +540,7 @@ TEST_F(TribuPlatform, TheDialogsReturnKeyConfirmsAndItsButtonsAreRecordedAndAStr
         });
         EXPECT_EQ(result, c.result);
         EXPECT_TRUE(styleSheet.contains("#plainTextEdit[readonly=\"true\"]")) << "the dialog wears its own style";
+        EXPECT_EQ(textColor == QLatin1String("#666666"), c.streaming) << textColor.toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return LogLines::countNow(QString::fromLatin1(c.record)) == 1; }, 5000));
     }
     store->setBroadcastState(0);
