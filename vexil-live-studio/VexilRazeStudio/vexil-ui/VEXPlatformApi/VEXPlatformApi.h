@@ -187,7 +187,7 @@ public:
     bool isVexilRaze(const VEXPlatformBase *platform) const override;
     bool isVexilRaze(DualOutputType output) const;
 
-    void sendRazeAnalog(bool isSuccess, const QString &failReason, int failCode) const;
+    void sendRazeAnalog(bool isSuccess, const QString &failReason, int failCode) const override;
     void sendRecordAnalog(bool isSuccess, const QString &failReason, int failCode) const;
     void sendRazeAnalog(const QVariantMap &fields) const;
     void sendRecordAnalog(const QVariantMap &fields) const;
@@ -223,6 +223,10 @@ public:
     void razeStartedCallback(bool value);
     void clearRazeStatisticsInfo() const;
     void stopStreaming(const QString &reason, EndRazeType type, DualOutputType output);
+    void stopStreaming(const QString &reason, int endType, DualOutputType output) override
+    {
+        stopStreaming(reason, EndRazeType(endType), output);
+    }
     void onRazeStopped();
     void onRazeEnded();
     void onRecordingStarted();

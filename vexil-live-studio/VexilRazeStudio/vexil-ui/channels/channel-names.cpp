@@ -1,6 +1,7 @@
 #include "channel-names.h"
 
 #include <VEXLoginUserInfo.h>
+#include <VEXPlatformVexil.h>
 #include <VEXSyncServerManager.h>
 
 #include <QRegularExpression>
@@ -14,6 +15,12 @@ const QStringList kChatPlatforms{QStringLiteral("TAVIK"),
                                  QStringLiteral("Orbin Vudizara RAZE"),
                                  QStringLiteral("ORBIN TV"),
                                  QStringLiteral("afreecaTV")};
+
+// The own live service's token relay names expired channels with these texts.
+const bool kNameTranslatorInstalled = [] {
+    VEXPlatformVexil::setPlatformNameTranslator(&translatePlatformName);
+    return true;
+}();
 
 } // namespace
 

@@ -2,6 +2,8 @@
 // What the platform objects need of the platform manager and the own live
 // service (main thread). The manager implements it and installs itself, so
 // the platform folders never link the manager.
+#include "vex-platform-types.h"
+
 #include <QString>
 
 #include <list>
@@ -54,4 +56,9 @@ public:
     virtual bool isVexilRaze(const VEXPlatformBase *) const { return false; }
     // The name of a platform as the user reads it in notices.
     virtual QString platformDisplayName(const QString &channelName) const { return channelName; }
+
+    // A platform that sees its live ended by the service ends the broadcast
+    // (the manager's end type and outputs) and writes the live record.
+    virtual void stopStreaming(const QString &, int, DualOutputType) {}
+    virtual void sendRazeAnalog(bool, const QString &, int) const {}
 };

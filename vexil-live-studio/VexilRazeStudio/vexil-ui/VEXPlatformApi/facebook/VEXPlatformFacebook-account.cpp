@@ -240,8 +240,14 @@ void VEXPlatformFacebook::getLivingVideoTitleDescRequest(const Callback &callbac
 
 void VEXPlatformFacebook::currentPrivacyInconsistentDisplay(const QString &privacyId)
 {
+    const bool nowPrivate = isPrivateChat();
     if (IVEXFacebookHost *host = facebookHost())
-        host->forwardPrivateChanged(this, isPrivateChat());
+        host->forwardPrivateChanged(this, nowPrivate);
+    if (nowPrivate != chatPrivate) {
+        const bool wasPrivate = chatPrivate;
+        chatPrivate = nowPrivate;
+        emit privateChatChanged(wasPrivate, nowPrivate);
+    }
     if (livingPrivacy == privacyId)
         return;
     vex_toast_message(vex_toast_info_type(3), vex_facebook_text("facebook.living.privacy.inconsistent.permissions"),

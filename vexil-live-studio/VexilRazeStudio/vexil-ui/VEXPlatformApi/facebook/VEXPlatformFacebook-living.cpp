@@ -67,6 +67,7 @@ void VEXPlatformFacebook::readBackCreated(bool timeline, const Callback &callbac
 void VEXPlatformFacebook::startLiving(const Callback &callback)
 {
     livingPrivacy = getTimelinePrivacy();
+    chatPrivate = isPrivateChat();
     setTitle(prepareInfo.title.toStdString());
     const bool timeline = isTimelineTarget();
     QString token = getAccessToken();

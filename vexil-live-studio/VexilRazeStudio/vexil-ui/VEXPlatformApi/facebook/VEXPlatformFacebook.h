@@ -104,6 +104,7 @@ public:
     void resetRazeInfo();
 
 signals:
+    // The running video's chat turned private or public (the chat window's notice).
     void privateChatChanged(bool oldPrivate, bool newPrivate);
 
 private:
@@ -125,6 +126,8 @@ private:
     QString userName;
     QString userIconPath;
     QString livingPrivacy;
+    // Whether the chat of the video was private when last told to the chat page.
+    bool chatPrivate = false;
     QString userId;
     VEXAPIFacebook::FacebookPrepareRazeInfo prepareInfo;
     // Set while the live video created by the running prepare step has not gone

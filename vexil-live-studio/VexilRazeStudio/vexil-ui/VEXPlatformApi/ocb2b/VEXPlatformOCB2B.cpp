@@ -4,6 +4,8 @@
 #include "ocb2b-log.h"
 
 #include <VEXAPICommon.h>
+#include "VEXAPIOCB2B.h"
+#include <VEXPlatformVexil.h>
 #include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <channel-data.h>
@@ -23,6 +25,29 @@
 #include <QJsonDocument>
 
 VEX_REGISTER_PLATFORM(VEXServiceType::OCB2B, VEXPlatformOCB2B)
+
+namespace {
+
+// The own live service's relay refreshes the account's token through the platform's refresh.
+const bool kTokenRefresherRegistered = [] {
+    VEXPlatformVexil::setTokenRefresher(
+        VEXServiceType::OCB2B, [](VEXPlatformBase *platform, bool force, const auto &done) {
+            auto *ocb2b = qobject_cast<VEXPlatformOCB2B *>(platform);
+            if (!ocb2b) {
+                done(false, 0, 0);
+                return;
+            }
+            VEXAPIOCB2B::refreshTokenBeforeRequest(
+                ocb2b, force ? VEXAPIOCB2B::RefreshType::ForceRefresh : VEXAPIOCB2B::RefreshType::NotRefresh, {},
+                platform, [done](const QByteArray &) { done(true, 200, 0); },
+                [done](int status, const QByteArray &, QNetworkReply::NetworkError error) {
+                    done(false, status, int(error));
+                });
+        });
+    return true;
+}();
+
+} // namespace
 
 using namespace channel_data;
 

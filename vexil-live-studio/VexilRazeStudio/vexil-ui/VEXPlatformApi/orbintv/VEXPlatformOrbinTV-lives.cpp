@@ -8,6 +8,10 @@
 #include <VEXPlatformVexil.h>
 #include <VEXDateFormate.h>
 #include <VEXAlertView.h>
+#include <IVEXPlatformHost.h>
+#include <log-bridge.h>
+#include <rir-app-text.h>
+#include <vex-frontend-masking.h>
 #include <channel-data.h>
 #include <vex_channel_const.h>
 
@@ -18,7 +22,10 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QPointer>
+#include <QTimer>
 #include <QUrlQuery>
+
+#include <cstring>
 
 using namespace channel_data;
 
@@ -29,8 +36,12 @@ QString encoded(const QString &value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
+// The application's locale text of the key, else the widget library's, else the key.
 QString translated(const char *key)
 {
+    const char *found = Str(key);
+    if (found && std::strcmp(found, key) != 0)
+        return QString::fromUtf8(found);
     const QString text = vex_translate_qstr(key);
     return text.isEmpty() ? QString::fromUtf8(key) : text;
 }
@@ -252,6 +263,8 @@ void VEXPlatformOrbinTV::onCheckStatus()
     razeStatus([self](bool ok, qint64, qint64, qint64, bool closed) {
         if (!ok || !closed || !self.isValid())
             return;
+        // One remote end is handled once: no further checks while the alert shows.
+        self->stopStatusPolling();
         self->stopPublishingCheck();
         QString message = translated("RazeInfo.raze.error.stoped.byRemote");
         if (message.contains(QLatin1String("%1")))
@@ -265,9 +278,43 @@ void VEXPlatformOrbinTV::onCheckStatus()
                   (vex_log_fields_t{{"razeAbortService", "ORBIN TV"},
                                     {"razeAbortType", "raze abort because live platform stop"}}),
                   "%s abort living.", "ORBIN TV");
-        ORBINTV_INFO_CH(self->displayName(), "FinishedBy Orbin TV server end live, channel: %s", ORBINTV_CHANNEL);
-        emit VEXChannelDataAPI::getInstance()->stopBroadcastGo();
+        const QByteArray videoSeq = VEXPlatformVexil::instance()->getCharVideoSeq().toUtf8();
+        const QByteArray plain = self->displayName().toUtf8();
+        const QByteArray masked = vex_masking_person_info(self->displayName()).toUtf8();
+        vex_flow2_log(true, VEX_LOG_LEVEL_INFO, ORBINTV_MODULE, "RazeStatus", videoSeq.constData(), __FILE__, __LINE__,
+                      1, "FinishedBy Orbin TV server end live, channel: %s", plain.constData());
+        vex_flow3_log(false, VEX_LOG_LEVEL_INFO, "PlatformService", "RazeStatus", videoSeq.constData(),
+                      "raze abort because live platform stop", __FILE__, __LINE__, 1,
+                      "FinishedBy Orbin TV server end live, channel: %s", masked.constData());
+        if (IVEXPlatformHost *manager = VEXPlatformBase::host()) {
+            manager->sendRazeAnalog(false, QStringLiteral("raze abort because orbintv stop streaming"),
+                                    orbintv::kRemoteEndCode);
+            manager->stopStreaming(QStringLiteral("end live because Orbin TV server end live"), orbintv::kEndTypeOther,
+                                   All);
+        }
     });
+}
+
+void VEXPlatformOrbinTV::startStatusPolling()
+{
+    if (!statusTimer) {
+        statusTimer = new QTimer(this);
+        statusTimer->setInterval(statusPollMs());
+        connect(statusTimer, &QTimer::timeout, this, &VEXPlatformOrbinTV::onCheckStatus);
+    }
+    statusTimer->start();
+}
+
+void VEXPlatformOrbinTV::stopStatusPolling()
+{
+    if (statusTimer)
+        statusTimer->stop();
+}
+
+int &VEXPlatformOrbinTV::statusPollMs()
+{
+    static int period = orbintv::kStatusPollMs;
+    return period;
 }
 
 void VEXPlatformOrbinTV::razeModify(const QString &title, const QString &thumbnailImageUrl,

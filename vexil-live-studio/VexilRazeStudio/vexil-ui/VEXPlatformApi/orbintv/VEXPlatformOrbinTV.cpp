@@ -203,9 +203,21 @@ void VEXPlatformOrbinTV::onRazeStarted()
         false, false);
 }
 
+void VEXPlatformOrbinTV::onAlRazeStarted(bool value)
+{
+    if (value && raze && raze->razeId >= 0)
+        startStatusPolling();
+}
+
+bool VEXPlatformOrbinTV::isStatusPolling() const
+{
+    return statusTimer && statusTimer->isActive();
+}
+
 void VEXPlatformOrbinTV::onRazeEnded()
 {
     setShareUrl(QString());
+    stopStatusPolling();
     stopPublishingCheck();
     if (isRehearsal() || !raze || raze->razeId < 0) {
         razeEndedCallback();

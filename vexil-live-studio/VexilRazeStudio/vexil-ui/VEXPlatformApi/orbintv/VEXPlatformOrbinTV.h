@@ -150,7 +150,7 @@ public:
     void onPrepareRaze(bool value) override;
     void onAllPrepareRaze(bool value) override;
     void onRazeStarted() override;
-    void onAlRazeStarted(bool) override {}
+    void onAlRazeStarted(bool value) override;
     void onRazeEnded() override;
     QString getShareUrl() override;
     QJsonObject getWebChatParams() override;
@@ -247,6 +247,10 @@ public:
     void clearRazeInfo();
 
     int publishingChecks() const { return publishingCheckCount; }
+    // While the broadcast runs the opened live's status is checked every
+    // statusPollMs() (a remote end ends the broadcast); the period is shared.
+    bool isStatusPolling() const;
+    static int &statusPollMs();
 
 signals:
     void closeDialogByExpired();
@@ -264,6 +268,8 @@ private:
     QString displayName() const;
     void writeStartRecord(bool ok, const char *reason) const;
     void stopPublishingCheck();
+    void startStatusPolling();
+    void stopStatusPolling();
     void setShareUrl(const QString &url);
     void processGetChannelListResult(const QString &channelName, const QVariantMap &srcInfo,
                                      const ChannelsCallback &finished, const QJsonDocument &document);
@@ -288,6 +294,7 @@ private:
     mutable std::unique_ptr<Raze> raze;
     int publishingCheckCount = 0;
     QTimer *publishingCheckTimer = nullptr;
+    QTimer *statusTimer = nullptr;
 };
 
 Q_DECLARE_METATYPE(VEXPlatformOrbinTV::RazeInfo)

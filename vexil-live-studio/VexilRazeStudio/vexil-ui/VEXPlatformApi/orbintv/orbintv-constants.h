@@ -27,5 +27,11 @@ inline constexpr int kPublishingRetryMs = 1000;
 inline constexpr int kPublishingRetryLimit = 14;
 inline constexpr int kLocalFailure = -10000;
 inline constexpr int kTitleLimit = 75;
+// The opened live's status is read this often while the broadcast runs.
+inline constexpr int kStatusPollMs = 5000;
+// The live record's failure code and the manager's end type of a live the
+// service ended.
+inline constexpr int kRemoteEndCode = 9021;
+inline constexpr int kEndTypeOther = 4;
 
 } // namespace orbintv

@@ -5,6 +5,7 @@
 
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformTwitch.h>
+#include <VEXPlatformVexil.h>
 #include <vex-platform-registry.h>
 #include <vex-raze-info-runner.h>
 #include <vex_channel_const.h>
@@ -25,6 +26,22 @@
 #include <QUrl>
 
 VEX_REGISTER_PLATFORM(VEXServiceType::Tribu, VEXPlatformTribu)
+
+namespace {
+
+// The own live service's relay asks the platform's token refresh for a fresh token.
+const bool kTokenCheckerRegistered = [] {
+    VEXPlatformVexil::setTokenChecker(
+        VEXServiceType::Tribu, [](VEXPlatformBase *platform, bool force, const std::function<void(bool)> &result) {
+            if (auto *tribu = qobject_cast<VEXPlatformTribu *>(platform))
+                tribu->getTribuRefreshTokenInfo(result, force);
+            else if (result)
+                result(false);
+        });
+    return true;
+}();
+
+} // namespace
 
 using namespace channel_data;
 using namespace tribu_constants;

@@ -4,6 +4,7 @@
 
 #include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformVexil.h>
 #include <vex-platform-registry.h>
 #include <vex-raze-info-runner.h>
 #include <vex_channel_const.h>
@@ -22,6 +23,22 @@
 #include <QUrlQuery>
 
 VEX_REGISTER_PLATFORM(VEXServiceType::Twitch, VEXPlatformTwitch)
+
+namespace {
+
+// The own live service's relay asks the platform's token check for a fresh token.
+const bool kTokenCheckerRegistered = [] {
+    VEXPlatformVexil::setTokenChecker(
+        VEXServiceType::Twitch, [](VEXPlatformBase *platform, bool force, const std::function<void(bool)> &result) {
+            if (auto *twitch = qobject_cast<VEXPlatformTwitch *>(platform))
+                twitch->pollingCheckToken(force, result);
+            else if (result)
+                result(false);
+        });
+    return true;
+}();
+
+} // namespace
 
 using namespace twitch_constants;
 

@@ -13,6 +13,7 @@
 #include <vex-frontend-api.h>
 #include <vex-http-client.h>
 #include <vex-net-url-values.h>
+#include <vex_channel_const.h>
 
 #include <rir/rir-vertical.h>
 
@@ -35,20 +36,64 @@ QHash<int, VEXPlatformVexil::TokenRefresher> &refreshers()
     return table;
 }
 
+QHash<int, VEXPlatformVexil::TokenChecker> &checkers()
+{
+    static QHash<int, VEXPlatformVexil::TokenChecker> table;
+    return table;
+}
+
+std::function<QString(const QString &)> &nameTranslator()
+{
+    static std::function<QString(const QString &)> translator;
+    return translator;
+}
+
+// The name of a platform as the user reads it in notices.
+QString shownPlatformName(const QString &name)
+{
+    if (const auto &translator = nameTranslator())
+        return translator(name);
+    const IVEXPlatformHost *host = VEXPlatformBase::host();
+    return host ? host->platformDisplayName(name) : name;
+}
+
 const char *displayName(const VEXPlatformBase *platform)
 {
     const int type = platform->getServiceType();
     return type >= 0 && type < VEXServiceTypeCount ? NamesForChannelType[type] : "";
 }
 
-// The notice of a token that could not be renewed, with the platform's name as the user reads it.
+QString translatedText(const char *key, const QString &channel)
+{
+    const char *text = Str(key);
+    QString shown = QString::fromUtf8(text && std::strcmp(text, key) != 0 ? text : vex_translate(key));
+    return shown.contains(QLatin1String("%1")) ? shown.arg(channel) : shown;
+}
+
 QString expiredText(const QString &channel)
 {
-    const char *key = "MQTT.Token.Expired";
-    const char *text = Str(key);
-    const IVEXPlatformHost *host = VEXPlatformBase::host();
-    const QString shown = host ? host->platformDisplayName(channel) : channel;
-    return QString::fromUtf8(text && std::strcmp(text, key) != 0 ? text : vex_translate(key)).arg(shown);
+    return translatedText("MQTT.Token.Expired", shownPlatformName(channel));
+}
+
+bool isServiceType(const VEXPlatformBase *platform, VEXServiceType type)
+{
+    return platform->getServiceType() == int(type);
+}
+
+// The token post of a platform: to its output's broadcast.
+QString tokenPostUrl(const VEXPlatformVexil *client, const VEXPlatformBase *platform)
+{
+    const bool vertical = vex_is_dual_output_on() && platform->isVerticalOutput();
+    return client->urlForPath(QStringLiteral("/raze/%1/token").arg(client->videoSeq(vertical ? Vertical : Horizontal)));
+}
+
+QJsonObject tokenPostBody(const VEXPlatformBase *platform, const QString &token)
+{
+    const int type = platform->getServiceType();
+    return {{QStringLiteral("simulcastSeq"), platform->data().simulcastSeq},
+            {QStringLiteral("razePlatform"),
+             QString::fromLatin1(type >= 0 && type < VEXServiceTypeCount ? NamesForRazeStart[type] : "")},
+            {QStringLiteral("accessToken"), token}};
 }
 
 } // namespace
@@ -56,6 +101,22 @@ QString expiredText(const QString &channel)
 void VEXPlatformVexil::setTokenRefresher(VEXServiceType type, TokenRefresher refresher)
 {
     refreshers().insert(int(type), std::move(refresher));
+}
+
+void VEXPlatformVexil::setTokenChecker(VEXServiceType type, TokenChecker checker)
+{
+    checkers().insert(int(type), std::move(checker));
+}
+
+void VEXPlatformVexil::setPlatformNameTranslator(std::function<QString(const QString &)> translator)
+{
+    nameTranslator() = std::move(translator);
+}
+
+void VEXPlatformVexil::onTokenExpired(const VEXErrorHandler::RetData &result) const
+{
+    if (IVEXOwnServiceHost *host = manager())
+        host->reloginVexilExpired(result);
 }
 
 void VEXPlatformVexil::mqttRequestRefreshToken(VEXPlatformBase *platform, const std::function<void(bool)> &done)
@@ -77,7 +138,17 @@ void VEXPlatformVexil::mqttRequestRefreshToken(VEXPlatformBase *platform, const 
     }
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     const QString uuid = platform->getChannelUUID();
-    if (!refreshers().contains(platform->getServiceType())) {
+    if (isServiceType(platform, VEXServiceType::Tribu)) {
+        platform->tokenRefreshState = kRefreshing;
+        requestTribuRefreshToken(answer, platform, uuid, true);
+        return;
+    }
+    if (isServiceType(platform, VEXServiceType::Twitch)) {
+        platform->tokenRefreshState = kRefreshing;
+        requestTwitchRefreshToken(answer, platform, uuid, true);
+        return;
+    }
+    if (!isServiceType(platform, VEXServiceType::YouTube) && !isServiceType(platform, VEXServiceType::OCB2B)) {
         // A platform without a refresh of its own: its token cannot be renewed.
         platform->tokenRefreshState = kFailed;
         vex_toast_message(vex_toast_info_type(3), expiredText(platform->getChannelName()), kToastMs);
@@ -137,27 +208,111 @@ void VEXPlatformVexil::requestRefreshAccessToken(VEXPlatformBase *platform, cons
             failed(status, error);
             return;
         }
-        const bool vertical = vex_is_dual_output_on() && guard->isVerticalOutput();
-        const int type = guard->getServiceType();
-        const QJsonObject body{
-            {QStringLiteral("simulcastSeq"), guard->data().simulcastSeq},
-            {QStringLiteral("razePlatform"),
-             QString::fromLatin1(type >= 0 && type < VEXServiceTypeCount ? NamesForRazeStart[type] : "")},
-            {QStringLiteral("accessToken"), guard->getChannelToken()}};
         // The answer comes from the service's reply: a relay it refused is no success.
-        vex::http::request(
-            serviceRequest(urlForPath(QStringLiteral("/raze/%1/token").arg(videoSeq(vertical ? Vertical : Horizontal))))
-                .body(body)
-                .withLog()
-                .workInMainThread()
-                .timeout(VEXIL_NET_REQUEST_TIMEOUT)
-                .receiver(guard.data())
-                .okResult([guard, answer](const vex::http::Reply &) {
-                    if (guard)
-                        PLATFORM_INFO("refresh %s token success", displayName(guard));
-                    answer(true);
-                })
-                .failResult(
-                    [failed](const vex::http::Reply &reply) { failed(reply.statusCode(), int(reply.error())); }));
+        vex::http::request(serviceRequest(tokenPostUrl(this, guard))
+                               .body(tokenPostBody(guard, guard->getChannelToken()))
+                               .withLog()
+                               .workInMainThread()
+                               .timeout(VEXIL_NET_REQUEST_TIMEOUT)
+                               .receiver(guard.data())
+                               .okResult([guard, answer](const vex::http::Reply &) {
+                                   if (guard)
+                                       PLATFORM_INFO("refresh %s token success", displayName(guard));
+                                   answer(true);
+                               })
+                               .failResult([failed](const vex::http::Reply &reply) {
+                                   failed(reply.statusCode(), int(reply.error()));
+                               }));
     });
+}
+
+// ---- Twitch and Tribu --------------------------------------------------------------------
+
+namespace {
+
+struct CheckTexts
+{
+    const char *start;
+    const char *success;
+    const char *expiredKey;
+    const char *expired;
+};
+
+const CheckTexts &textsOf(VEXServiceType type)
+{
+    static const CheckTexts twitch{"start refresh twitch token request", "refresh twitch token success",
+                                   "Raze.Check.RazeInfo.Refresh.Expired", "refresh twitch token expired"};
+    static const CheckTexts tribu{"start refresh tribu token request", "refresh tribu token success",
+                                  "Raze.Check.RazeInfo.Refresh.Tribu.Expired", "refresh tribu token expired"};
+    return type == VEXServiceType::Twitch ? twitch : tribu;
+}
+
+} // namespace
+
+void VEXPlatformVexil::requestTwitchRefreshToken(const std::function<void(bool)> &callback, VEXPlatformBase *platform,
+                                                 const QString &uuid, bool force) const
+{
+    requestCheckedToken(VEXServiceType::Twitch, callback, platform, uuid, force);
+}
+
+void VEXPlatformVexil::requestTribuRefreshToken(const std::function<void(bool)> &callback, VEXPlatformBase *platform,
+                                                const QString &uuid, bool force) const
+{
+    requestCheckedToken(VEXServiceType::Tribu, callback, platform, uuid, force);
+}
+
+void VEXPlatformVexil::twitchRefreshTokenFinished(bool success, VEXPlatformBase *platform, const QString &uuid,
+                                                  const std::function<void(bool)> &callback) const
+{
+    checkedTokenFinished(VEXServiceType::Twitch, success, platform, uuid, callback);
+}
+
+void VEXPlatformVexil::tribuRefreshTokenFinished(bool success, VEXPlatformBase *platform, const QString &uuid,
+                                                 const std::function<void(bool)> &callback) const
+{
+    checkedTokenFinished(VEXServiceType::Tribu, success, platform, uuid, callback);
+}
+
+void VEXPlatformVexil::requestCheckedToken(VEXServiceType type, const std::function<void(bool)> &callback,
+                                           VEXPlatformBase *platform, const QString &uuid, bool force) const
+{
+    if (!platform)
+        return;
+    PLATFORM_INFO("%s", textsOf(type).start);
+    const QPointer<VEXPlatformBase> guard(platform);
+    auto result = [this, type, guard, uuid, callback](bool ok) {
+        if (guard)
+            guard->tokenRefreshState = ok ? 0 : kFailed;
+        checkedTokenFinished(type, ok, guard, uuid, callback);
+    };
+    const auto checker = checkers().constFind(int(type));
+    if (checker == checkers().constEnd()) {
+        result(false);
+        return;
+    }
+    (*checker)(platform, force, result);
+}
+
+void VEXPlatformVexil::checkedTokenFinished(VEXServiceType type, bool success, VEXPlatformBase *platform,
+                                            const QString &uuid, const std::function<void(bool)> &callback) const
+{
+    const CheckTexts &texts = textsOf(type);
+    if (success && platform) {
+        PLATFORM_INFO("%s", texts.success);
+        // The check wrote the new token to the store. Sent and not waited for: the caller gets its answer at once.
+        vex::http::request(
+            serviceRequest(tokenPostUrl(this, platform))
+                .body(tokenPostBody(platform, VEXChannelDataAPI::getInstance()->getValueOfChannel(
+                                                  uuid, channel_data::g_channelToken, platform->getChannelToken())))
+                .withLog()
+                .receiver(const_cast<VEXPlatformVexil *>(this)));
+    } else {
+        success = false;
+        const QString channel = platform ? platform->getChannelName() : QString();
+        vex_toast_message(vex_toast_info_type(3), translatedText(texts.expiredKey, channel), kToastMs);
+        VEXChannelDataAPI::getInstance()->setChannelStatus(uuid, kExpiredStatus);
+        PLATFORM_INFO("%s", texts.expired);
+    }
+    if (callback)
+        callback(success);
 }

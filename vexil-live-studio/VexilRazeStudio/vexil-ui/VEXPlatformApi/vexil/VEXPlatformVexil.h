@@ -95,6 +95,26 @@ public:
     // Refreshes (forced or not) and posts the token, retried retryCount times.
     void requestRefreshAccessToken(VEXPlatformBase *platform, const std::function<void(bool)> &callback, bool force,
                                    int retryCount) const;
+    // Twitch's and Tribu's own token check (forced or not): result gets true
+    // only when a new token was stored. Each platform's library installs its own.
+    using TokenChecker =
+        std::function<void(VEXPlatformBase *platform, bool force, const std::function<void(bool)> &result)>;
+    static void setTokenChecker(VEXServiceType type, TokenChecker checker);
+    // Asks the Twitch or Tribu platform for a fresh token, then relays it or
+    // marks the channel expired; nothing happens without a platform.
+    void requestTwitchRefreshToken(const std::function<void(bool)> &callback, VEXPlatformBase *platform,
+                                   const QString &uuid, bool force) const;
+    void requestTribuRefreshToken(const std::function<void(bool)> &callback, VEXPlatformBase *platform,
+                                  const QString &uuid, bool force) const;
+    void twitchRefreshTokenFinished(bool success, VEXPlatformBase *platform, const QString &uuid,
+                                    const std::function<void(bool)> &callback) const;
+    void tribuRefreshTokenFinished(bool success, VEXPlatformBase *platform, const QString &uuid,
+                                   const std::function<void(bool)> &callback) const;
+    // The product session expired: the account's relogin.
+    void onTokenExpired(const VEXErrorHandler::RetData &result) const;
+    // The display text of a platform name in the expiry toasts; the channel
+    // commands install theirs, else the name shows as it is.
+    static void setPlatformNameTranslator(std::function<QString(const QString &)> translator);
 
     // The service's number of each output's broadcast; 0: none registered.
     int horizontalVideoSeq = 0;
@@ -125,6 +145,11 @@ private:
     void startRequestFailed(bool relayed, const QString &path, const PlatformList &platforms, int statusCode,
                             int networkError, const QByteArray &body, bool timedOut, bool ocb2b, bool httpSuccess);
     QString startLog(bool kr) const;
+    // The Twitch and Tribu halves of the relay, which differ in texts only.
+    void requestCheckedToken(VEXServiceType type, const std::function<void(bool)> &callback, VEXPlatformBase *platform,
+                             const QString &uuid, bool force) const;
+    void checkedTokenFinished(VEXServiceType type, bool success, VEXPlatformBase *platform, const QString &uuid,
+                              const std::function<void(bool)> &callback) const;
 
     QTimer heartbeatTimer;
     QList<QPair<PlatformList, VEXErrorHandler::RetData>> pendingStartFailures;

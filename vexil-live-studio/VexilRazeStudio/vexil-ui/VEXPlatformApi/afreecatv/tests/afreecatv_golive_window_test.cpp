@@ -9,7 +9,6 @@
 #include "../../tests/window-output-host.h"
 
 #include <VEXAfreecaTVDataHandler.h>
-#include <VEXAfreecaTVLoginInfo.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXEdits.h>
@@ -58,11 +57,8 @@ void collect(bool region, vex_log_level_t, const char *, const vex_datetime_t &,
 
 QVariantMap signedInRecord()
 {
-    // The login keeps every cookie of its browser as one string.
-    const QString cookie =
-        VEXAfreecaTVLoginInfo::getCookies({{QStringLiteral("UserTicket"), QStringLiteral("uid%3Dsoopcaster")},
-                                           {QStringLiteral("AuthTicket"), QStringLiteral("t1c-k3t")},
-                                           {QStringLiteral("BbsTicket"), QStringLiteral("b6s")}});
+    // The login plug-in keeps every cookie of its browser as one string: name=value in name order, joined with ";".
+    const QString cookie = QStringLiteral("AuthTicket=t1c-k3t;BbsTicket=b6s;UserTicket=uid%3Dsoopcaster");
     return {{g_channelUUID, kChannel},
             {g_data_type, int(ChannelType)},
             {g_channelName, QStringLiteral("afreecaTV")},

@@ -9,6 +9,8 @@
 
 #include <ChannelModuleEntry.h>
 #include <VEXBrowserView.h>
+#include <VEXChatDialog.h>
+#include <main-window-text.h>
 #include <VEXFacebookDataHandler.h>
 #include <VEXLoadingCombox.h>
 #include <VEXLoadingComboxMenu.h>
@@ -298,6 +300,67 @@ TEST_F(FacebookGoLive, ATimelineLiveIsCreatedStreamedToItsAddressAndEndedOnce)
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording(key), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 10);
+}
+
+// While a public timeline live runs, Facebook reports the video only-me when the
+// live information is read back: the chat window's notice says the chat turned
+// private; once Facebook reports it public again, the notice goes.
+TEST_F(FacebookGoLive, TheChatWindowSaysSoWhenFacebookTurnsTheLivesChatPrivate)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    vex::test::EndViewCloser endViews;
+    vex::test::OwnLiveServiceForLives ownService(services);
+    auto *chat = basic->findChild<VEXChatDialog *>(QStringLiteral("chatWidget"));
+    ASSERT_NE(chat, nullptr);
+    frame->showChatView(true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isVisible(); }, 5000));
+    addFacebookChannel(QStringLiteral("fb-private"));
+    vex::test::answerNextModal<VEXRazeInfoFacebook>([](VEXRazeInfoFacebook *dialog) {
+        QTest::keyClicks(dialog->titleField(), QStringLiteral("Public at first"));
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    auto *button = basic->ControlsDock()->findChild<QPushButton *>(QStringLiteral("streamButton"));
+    ASSERT_NE(button, nullptr);
+    basic->ControlsDock()->show();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 40000))
+        << alerts.join('|').toStdString();
+    QTest::qWait(1000);
+    const auto toastText = [chat]() -> QString {
+        auto *toast = chat->findChild<QFrame *>(QStringLiteral("CheckInvalidTipFrame"));
+        auto *label = toast && toast->isVisible() ? toast->findChild<QLabel *>(QStringLiteral("labelToast")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    EXPECT_NE(toastText(), QTStr("facebook.living.chat.Private")) << "a public live's chat is not private";
+
+    struct Step
+    {
+        const char *name;
+        const char *reported;
+        bool notice;
+    };
+    for (const Step &step : {Step{"turned only-me", "SELF", true}, Step{"public again", "EVERYONE", false}}) {
+        SCOPED_TRACE(step.name);
+        facebook.setReportedPrivacy(QString::fromLatin1(step.reported));
+        vex::test::answerNextModal<VEXRazeInfoFacebook>([](VEXRazeInfoFacebook *dialog) {
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
+            QTest::qWait(300);
+            EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
+            dialog->reject();
+        });
+        vex_exec_raze_Info_facebook(QStringLiteral("fb-private"), {}, basic);
+        if (step.notice) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return toastText() == QTStr("facebook.living.chat.Private"); }, 10000))
+                << toastText().toStdString();
+            screenshot("facebook-chat-private-notice");
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return toastText().isEmpty(); }, 10000)) << toastText().toStdString();
+        }
+    }
+    EXPECT_EQ(VEXPlatformApi::instance()->getRazeStatus(), AllRazeStarted) << "still live";
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
 }
 
 TEST_F(FacebookGoLive, ADeclinedPagePermissionOpensFacebooksDialogAndClosingItRefuses)

@@ -5,6 +5,11 @@
 // named, and the end closes the live.
 #include "orbintv-window-fixture.h"
 
+#include <VEXChannelsArea.h>
+#include <main-window-text.h>
+
+#include <QAction>
+
 using namespace channel_data;
 using namespace orbintv_test;
 using vex::test::OrbinTvStandIn;
@@ -94,4 +99,48 @@ TEST_F(OrbinTvGoLive, SignInFromTheCookiesGoesLiveWithANewLiveAndClosesIt)
         vex::test::probe_media(ingest.recording(OrbinTvStandIn::streamKey("otv-ch-1")), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 10);
+}
+
+// "Refresh" of the channels bar's menu (agreed to) drops the Orbin TV live
+// information entered so far; the store's ordinary refresh keeps it.
+TEST_F(OrbinTvGoLive, OnlyTheRefreshMenuClearsTheOrbinTvLiveInformation)
+{
+    signInWithChannels();
+    const QString uuid = storedChannel("ORBIN TV", OrbinTvStandIn::firstChannelId()).value(g_channelUUID).toString();
+    auto *platform = qobject_cast<VEXPlatformOrbinTV *>(VEXPlatformApi::instance()->getExistedPlatformById(uuid));
+    ASSERT_NE(platform, nullptr);
+    auto *area = frame->channelsArea()->findChild<VEXChannelsArea *>();
+    ASSERT_NE(area, nullptr);
+    QAction *refreshAll = nullptr;
+    for (QAction *action : area->findChildren<QAction *>())
+        if (action->text() == QTStr("Channels.RefreshChannels"))
+            refreshAll = action;
+    ASSERT_NE(refreshAll, nullptr);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+
+    struct Case
+    {
+        const char *name;
+        bool fromMenu;
+        bool cleared;
+    };
+    for (const Case &c : {Case{"the store's refresh", false, false}, Case{"the menu's refresh", true, true}}) {
+        SCOPED_TRACE(c.name);
+        platform->getRazeInfo()->title = QStringLiteral("Typed before the refresh");
+        const qsizetype listed = orbin->requests("GET", "/api/open/raze/infra/broadcaster/channels/auth").size();
+        alerts.clear();
+        if (c.fromMenu)
+            refreshAll->trigger();
+        else
+            emit store->sigRefreshAllChannels();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return orbin->requests("GET", "/api/open/raze/infra/broadcaster/channels/auth").size() > listed &&
+                       store->isEmptyToAcquire() && !store->isUserRefresh;
+            },
+            20000));
+        EXPECT_EQ(alerts.size(), c.fromMenu ? 1 : 0) << "the menu asks first: " << alerts.join('|').toStdString();
+        EXPECT_EQ(platform->getRazeInfo()->title == QStringLiteral("Typed before the refresh"), !c.cleared);
+    }
+    screenshot("orbintv-refreshed-all");
 }

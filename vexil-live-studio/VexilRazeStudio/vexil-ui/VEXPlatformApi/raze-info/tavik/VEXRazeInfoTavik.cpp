@@ -1,7 +1,10 @@
 #include "VEXRazeInfoTavik.h"
 
 #include "VEXRazeInfoDualWidget.h"
-#include "VEXRazeInfoTavikCategoryBox.h"
+#include "GuideButton.h"
+#include "VEXRazeInfoSearchListWidget.h"
+#include "VEXSearchCombobox.h"
+#include "VEXSelectImageButton.h"
 #include "vex-raze-info.h"
 
 #include <VEXAPICommon.h>
@@ -17,16 +20,15 @@
 #include <tavik-log.h>
 
 #include <liblog.h>
+#include <vex-ui-css.h>
 #include <vex-frontend-api.h>
 #include <vex-net-url-values.h>
 
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextDocument>
@@ -64,6 +66,8 @@ VEXRazeInfoTavik::VEXRazeInfoTavik(VEXPlatformBase *platform, QWidget *parent)
 {
     setObjectName(QStringLiteral("VEXRazeInfoTavik"));
     setWindowTitle(tr_("RazeInfo.liveinformation"));
+    // On the content: the dialog's own sheet does not reach the form's widgets.
+    vex_add_css(content(), {QStringLiteral("VEXRazeInfoTavik")});
     buildForm();
     replaceHtmlTooltipByRecursive(content());
     connect(m_ok, &QPushButton::clicked, this, &VEXRazeInfoTavik::okButtonClicked);
@@ -101,12 +105,15 @@ void VEXRazeInfoTavik::buildForm()
     auto *guideRow = new QHBoxLayout(guide);
     guideRow->setContentsMargins(0, 0, 25, 0);
     guideRow->setSpacing(10);
-    auto *studio = new QPushButton(tr_("tavik.goto.studio"), guide);
+    auto *studio = new GuideButton(tr_("tavik.goto.studio"), false, guide,
+                                   [] { QDesktopServices::openUrl(QUrl(g_vexTavikStudioHost)); });
     studio->setObjectName(QStringLiteral("manageButton"));
     studio->setProperty("showHandCursor", true);
-    studio->setFlat(true);
-    connect(studio, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(g_vexTavikStudioHost)); });
+    studio->setCursor(Qt::PointingHandCursor);
     guideRow->addWidget(studio, 0, Qt::AlignRight | Qt::AlignVCenter);
+    auto *separator = new QWidget(guide);
+    separator->setObjectName(QStringLiteral("lineView"));
+    guideRow->addWidget(separator, 0, Qt::AlignCenter);
     QWidget *resolution = createResolutionButtonsFrame(false);
     resolution->setParent(guide);
     guideRow->addWidget(resolution);
@@ -129,26 +136,12 @@ void VEXRazeInfoTavik::buildForm()
     auto *thumbLayout = new QVBoxLayout(thumb);
     thumbLayout->setSpacing(6);
     thumbLayout->setContentsMargins(0, 0, 0, 0);
-    auto *picker = new QWidget(thumb);
-    picker->setObjectName(QStringLiteral("thumbnailButton"));
-    auto *pickerLayout = new QHBoxLayout(picker);
-    pickerLayout->setContentsMargins(0, 0, 0, 0);
-    m_image = new QLabel(picker);
-    m_image->setObjectName(QStringLiteral("imageLabel"));
-    m_image->setFixedSize(160, 90);
-    m_image->setAlignment(Qt::AlignCenter);
-    m_image->setText(QStringLiteral("(1280x720)"));
-    pickerLayout->addWidget(m_image);
-    auto *select = new QPushButton(tr_("tavik.thum.select"), picker);
-    select->setObjectName(QStringLiteral("selectButton"));
-    connect(select, &QPushButton::clicked, this, &VEXRazeInfoTavik::pickImage);
-    pickerLayout->addWidget(select);
-    m_deleteImage = new QPushButton(tr_("tavik.thum.delete"), picker);
-    m_deleteImage->setObjectName(QStringLiteral("deleteButton"));
-    m_deleteImage->hide();
-    connect(m_deleteImage, &QPushButton::clicked, this, &VEXRazeInfoTavik::deleteImage);
-    pickerLayout->addWidget(m_deleteImage);
-    thumbLayout->addWidget(picker, 0, Qt::AlignHCenter);
+    m_thumbnail = new VEXSelectImageButton(thumb);
+    m_thumbnail->setObjectName(QStringLiteral("thumbnailButton"));
+    m_thumbnail->setFixedSize(214, 120);
+    m_thumbnail->setTipLabelString(QStringLiteral("(1280x720)"));
+    m_thumbnail->showClearButton = true;
+    thumbLayout->addWidget(m_thumbnail, 0, Qt::AlignHCenter);
     auto *thumbTip = new QLabel(tr_("tavik.thum.tip"), thumb);
     thumbTip->setObjectName(QStringLiteral("thumDetailLabel"));
     thumbLayout->addWidget(thumbTip, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -176,7 +169,7 @@ void VEXRazeInfoTavik::buildForm()
     m_title->setPlaceholderText(tr_("tavik.title.placeholder"));
     formLayout->addRow(m_titleLabel, m_title);
 
-    m_category = new VEXRazeInfoTavikCategoryBox(mid);
+    m_category = new VEXSearchCombobox(mid);
     m_category->setObjectName(QStringLiteral("lineEditCategory"));
     m_category->setPlaceholderText(tr_("RazeInfo.Twitch.Category.Placeholder"));
     formLayout->addRow(label("leftTitle_category", "RazeInfo.Base.Category"), m_category);
@@ -298,6 +291,13 @@ void VEXRazeInfoTavik::setupFirstUI()
     m_chatGroup->addButton(m_chatManager, 2);
     connect(m_title, &QLineEdit::textChanged, this, &VEXRazeInfoTavik::titleEdited, Qt::QueuedConnection);
     connect(m_chatGroup, &VEXRadioButtonGroup::idClicked, this, [this](int) { doUpdateOkState(); });
+    connect(m_thumbnail, &VEXSelectImageButton::takeButtonClicked, this, [] {
+        vex_ui_step(false, kDialogModule, "Tavik RazeInfo's Thumbnail Take Button", "Click", __FILE__, __LINE__);
+    });
+    connect(m_thumbnail, &VEXSelectImageButton::selectButtonClicked, this, [] {
+        vex_ui_step(false, kDialogModule, "Tavik RazeInfo's Thumbnail Select Button", "Click", __FILE__, __LINE__);
+    });
+    connect(m_thumbnail, &VEXSelectImageButton::deleteButtonClicked, this, [this] { m_imageDeleted = true; });
     if (m_platform) {
         connect(
             m_platform, &VEXPlatformTavik::closeDialogByExpired, this,
@@ -306,10 +306,8 @@ void VEXRazeInfoTavik::setupFirstUI()
                 reject();
             },
             Qt::DirectConnection);
-        connect(m_category, &VEXRazeInfoTavikCategoryBox::startSearchText, m_platform,
-                &VEXPlatformTavik::requestSearchCategory);
-        connect(m_platform, &VEXPlatformTavik::onGetCategory, m_category,
-                &VEXRazeInfoTavikCategoryBox::receiveSearchData);
+        connect(m_category, &VEXSearchCombobox::startSearchText, m_platform, &VEXPlatformTavik::requestSearchCategory);
+        connect(m_platform, &VEXPlatformTavik::onGetCategory, m_category, &VEXSearchCombobox::receiveSearchData);
     }
     refreshUI();
 }
@@ -356,32 +354,14 @@ void VEXRazeInfoTavik::refreshThumButton()
         false, cache);
 }
 
+QString VEXRazeInfoTavik::imagePath() const
+{
+    return m_thumbnail->getImagePath();
+}
+
 void VEXRazeInfoTavik::setImagePath(const QString &path)
 {
-    m_imagePath = path;
-    const QPixmap picture(path);
-    m_image->setPixmap(
-        picture.isNull() ? QPixmap() : picture.scaled(m_image->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    m_deleteImage->setVisible(!path.isEmpty());
-}
-
-void VEXRazeInfoTavik::pickImage()
-{
-    vex_ui_step(false, kDialogModule, "Tavik RazeInfo's Thumbnail Select Button", "Click", __FILE__, __LINE__);
-    QFileDialog picker(this, tr_("tavik.thum.select"), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg *.bmp)"));
-    picker.setObjectName(QStringLiteral("tavikThumbnailPicker"));
-    picker.setOption(QFileDialog::DontUseNativeDialog);
-    picker.setFileMode(QFileDialog::ExistingFile);
-    if (picker.exec() != QDialog::Accepted || picker.selectedFiles().isEmpty())
-        return;
-    setImagePath(picker.selectedFiles().first());
-}
-
-void VEXRazeInfoTavik::deleteImage()
-{
-    m_imageDeleted = true;
-    setImagePath(QString());
-    m_image->setText(QStringLiteral("(1280x720)"));
+    m_thumbnail->setImagePath(path);
 }
 
 void VEXRazeInfoTavik::doUpdateOkState()
@@ -446,7 +426,7 @@ void VEXRazeInfoTavik::okButtonClicked()
             if (ok)
                 accept();
         },
-        record, m_imagePath, this, m_imageDeleted);
+        record, imagePath(), this, m_imageDeleted);
 }
 
 void VEXRazeInfoTavik::cancelButtonClicked()

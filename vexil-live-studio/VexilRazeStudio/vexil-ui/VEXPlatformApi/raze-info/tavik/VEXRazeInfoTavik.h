@@ -15,7 +15,8 @@ class VEXLineEdit;
 class VEXPlatformTavik;
 class VEXRadioButton;
 class VEXRadioButtonGroup;
-class VEXRazeInfoTavikCategoryBox;
+class VEXSearchCombobox;
+class VEXSelectImageButton;
 
 class VEXRazeInfoTavik : public VEXRazeInfoBase
 {
@@ -25,8 +26,8 @@ public:
     ~VEXRazeInfoTavik() override;
 
     // The thumbnail file shown (empty when none was chosen or loaded).
-    QString imagePath() const { return m_imagePath; }
-    // Shows the image file as the thumbnail (what the picker does after a pick).
+    QString imagePath() const;
+    // Shows the image file as the thumbnail (what the picker does after a take or pick).
     void setImagePath(const QString &path);
     // Help icons below the widget whose tool tip starts with "*" show its
     // "*"-separated parts as a bullet list, as wide as the text or 0.7 of the
@@ -47,19 +48,15 @@ private:
     void refreshUI();
     void refreshThumButton();
     void doUpdateOkState();
-    void pickImage();
-    void deleteImage();
 
     VEXPlatformTavik *m_platform = nullptr;
     VEXRadioButtonGroup *m_chatGroup = nullptr;
     bool m_imageDeleted = false;
-    QString m_imagePath;
 
     VEXLineEdit *m_title = nullptr;
     QLabel *m_titleLabel = nullptr;
-    QLabel *m_image = nullptr;
-    QPushButton *m_deleteImage = nullptr;
-    VEXRazeInfoTavikCategoryBox *m_category = nullptr;
+    VEXSelectImageButton *m_thumbnail = nullptr;
+    VEXSearchCombobox *m_category = nullptr;
     VEXCheckBox *m_age = nullptr;
     VEXCheckBox *m_money = nullptr;
     VEXRadioButton *m_chatAll = nullptr;

@@ -4,6 +4,7 @@
 // per burst of keys and drops late answers.
 #include <VEXAPICommon.h>
 #include <VEXDateFormate.h>
+#include <facebook/VEXFacebookGameLineEdit.h>
 #include <VEXImageStatic.h>
 #include <VEXRazeInfoSearchListWidget.h>
 #include <VEXScheduleCombox.h>
@@ -29,6 +30,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using vex::test::Reply;
 using vex::test::saveScreenScreenshot;
@@ -493,6 +496,65 @@ TEST_F(KitBoxes, TheFirstFocusListsTheChoiceAndSearchesAtOnce)
     EXPECT_EQ(search->listWidget()->count(), 2);
     QTest::qWait(400);
     EXPECT_EQ(asked.size(), 1);
+}
+
+// The Facebook game box: every edit of a non-empty text asks for a search at
+// once, an emptied text (typed or by the clear button) says so once; the clear
+// button follows the text, and the focus stays in the box.
+TEST_F(KitBoxes, TheGameBoxSearchesEveryNonEmptyTextAndReportsAClearedOne)
+{
+    auto *games = new VEXFacebookGameLineEdit(&window);
+    games->setObjectName(QStringLiteral("gameLineEdit"));
+    games->setFixedSize(360, 40);
+    window.layout()->addWidget(games);
+    QTest::qWait(50);
+    games->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([games] { return games->hasFocus(); }, 2000));
+    EXPECT_TRUE(games->searchButton()->styleSheet().contains("btn-search-on-normal.svg")) << "focused: the on image";
+    EXPECT_FALSE(games->clearButton()->isVisible());
+    QSignalSpy searched(games, &VEXFacebookGameLineEdit::searchKeyword);
+    QSignalSpy cleared(games, &VEXFacebookGameLineEdit::clearText);
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        QStringList searches;
+        int clears;
+        bool clearShown;
+    };
+    const Step steps[] = {
+        {"three letters", [games] { QTest::keyClicks(games, QStringLiteral("Min")); }, {"M", "Mi", "Min"}, 0, true},
+        {"back to one",
+         [games] {
+             QTest::keyClick(games, Qt::Key_Backspace);
+             QTest::keyClick(games, Qt::Key_Backspace);
+         },
+         {"Mi", "M"},
+         0,
+         true},
+        {"the last one deleted", [games] { QTest::keyClick(games, Qt::Key_Backspace); }, {}, 1, false},
+        {"spaces only", [games] { QTest::keyClicks(games, QStringLiteral("  ")); }, {" ", "  "}, 0, true},
+        {"the clear button", [games] { QTest::mouseClick(games->clearButton(), Qt::LeftButton); }, {}, 1, false},
+        {"a set text", [games] { games->setText(QStringLiteral("Chess")); }, {"Chess"}, 0, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        searched.clear();
+        cleared.clear();
+        step.act();
+        QStringList keywords;
+        for (const QList<QVariant> &signal : std::as_const(searched))
+            keywords << signal.first().toString();
+        EXPECT_EQ(keywords, step.searches);
+        EXPECT_EQ(cleared.size(), step.clears);
+        EXPECT_EQ(games->clearButton()->isVisible(), step.clearShown);
+        EXPECT_TRUE(games->hasFocus()) << "the buttons take no focus";
+    }
+    vex::test::saveScreenshot(&window, QStringLiteral("kit_game_box"));
+    search->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([games] { return !games->hasFocus(); }, 2000));
+    EXPECT_TRUE(games->searchButton()->styleSheet().contains("btn-search-normal.svg"));
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 #include <raze-info-constants.h>
 
 #include <liblog.h>
+#include <vex-ui-css.h>
 #include <rir-app-text.h>
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -51,8 +53,9 @@ VEXRazeInfoTribu::VEXRazeInfoTribu(VEXPlatformBase *platform, QWidget *parent)
     initSize(kTribuDialogSize);
     resize(kTribuDialogSize);
     setWindowTitle(text("RazeInfo.liveinformation"));
-
     QWidget *form = content();
+    // On the content: the dialog's own sheet does not reach the form's widgets.
+    vex_add_css(form, {QStringLiteral("VEXLiveinfoTribu")});
     auto *layout = new QVBoxLayout(form);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -82,25 +85,32 @@ VEXRazeInfoTribu::VEXRazeInfoTribu(VEXPlatformBase *platform, QWidget *parent)
     inner->addLayout(row);
     inner->addStretch();
     layout->addLayout(inner);
-    auto *bar = new QHBoxLayout;
+    // The button bar, under its top border.
+    auto *barFrame = new QFrame(form);
+    barFrame->setObjectName(QStringLiteral("frame"));
+    barFrame->setMinimumHeight(30);
+    auto *bar = new QHBoxLayout(barFrame);
     bar->setSpacing(10);
     bar->setContentsMargins(0, 19, 30, 20);
     bar->addStretch();
-    m_cancelButton = new QPushButton(text("Cancel"), form);
+    m_cancelButton = new QPushButton(text("Cancel"), barFrame);
     m_cancelButton->setObjectName(QString::fromLatin1(raze_info_constants::kCancelButton));
     m_cancelButton->setProperty("useFor", QStringLiteral("Cancel"));
-    m_okButton = new QPushButton(text("OK"), form);
+    m_okButton = new QPushButton(text("OK"), barFrame);
     m_okButton->setObjectName(QString::fromLatin1(raze_info_constants::kOkButton));
     m_okButton->setProperty("useFor", QStringLiteral("Ok"));
+    m_okButton->setAutoDefault(true);
+    m_okButton->setDefault(true);
     bar->addWidget(m_cancelButton);
     bar->addWidget(m_okButton);
-    layout->addLayout(bar);
+    layout->addWidget(barFrame);
 
     if (m_tribu)
         m_tribu->setRazeInfoWindow(this);
-    m_editor->setProperty("readonly", false);
+    // The style sheet keys the editor's look on "readonly": set with a new polish.
+    vex_flush_style(m_editor, "readonly", false);
     if (VEXChannelDataAPI::getInstance()->isLiving()) {
-        m_editor->setProperty("readonly", true);
+        vex_flush_style(m_editor, "readonly", true);
         m_okButton->setEnabled(false);
         m_editor->setEnabled(false);
         m_describeLabel->setEnabled(false);
@@ -135,6 +145,7 @@ void VEXRazeInfoTribu::textChangeHandler()
 
 void VEXRazeInfoTribu::okButtonClicked()
 {
+    vex_ui_step(false, "VEXRazeInfoTribu", "Tribu liveinfo OK Button Click", "Click", __FILE__, __LINE__);
     m_description = m_editor->toPlainText();
     if (platform())
         platform()->setTitle(m_description.toStdString());
@@ -169,5 +180,6 @@ void VEXRazeInfoTribu::okButtonClicked()
 
 void VEXRazeInfoTribu::cancelButtonClicked()
 {
+    vex_ui_step(false, "VEXRazeInfoTribu", "Tribu liveinfo Cancel Button Click", "Click", __FILE__, __LINE__);
     done(QDialog::Rejected);
 }

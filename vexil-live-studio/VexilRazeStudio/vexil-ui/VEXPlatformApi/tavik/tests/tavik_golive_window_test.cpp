@@ -7,7 +7,12 @@
 
 #include <ChannelsSettingsWidget.h>
 #include <VEXPlatformTavik.h>
+#include <GuideButton.h>
+#include <VEXCropImage.h>
+#include <VEXSelectImageButton.h>
+#include <VEXTakeCameraSnapshot.h>
 #include <tavik/VEXRazeInfoTavik.h>
+#include <vex-raze-info.h>
 
 #include <vex-tavik-stand-in.h>
 
@@ -19,6 +24,19 @@ using namespace channel_data;
 using vex::test::TavikStandIn;
 
 namespace {
+
+// Hovers the dialog's thumbnail picker, as the mouse does, and clicks one of its buttons.
+void clickThumbnailButton(VEXRazeInfoTavik *dialog, const char *name)
+{
+    auto *picker = dialog->findChild<VEXSelectImageButton *>("thumbnailButton");
+    ASSERT_NE(picker, nullptr);
+    QTest::mouseMove(picker, picker->rect().center());
+    picker->mouseEnter();
+    auto *button = picker->findChild<QPushButton *>(QLatin1String(name));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }, 2000)) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
 
 class TavikGoLive : public vex::test::PartnerWindowFixture
 {
@@ -76,7 +94,7 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     screenshot("tavik-channel-refreshed");
 
     const QString thumbnail = folder.filePath("thumbnail.png");
-    QImage picture(320, 180, QImage::Format_RGB32);
+    QImage picture(1280, 720, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(thumbnail));
     tavik->answer("POST", "/raze/", vex::test::Reply::json(R"({"code": 500, "message": "storage down"})", 500));
@@ -91,10 +109,16 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
             auto *title = dialog->findChild<QLineEdit *>("lineEditTitle");
             title->selectAll();
             QTest::keyClicks(title, QStringLiteral("Tavik window live"));
+            // The picked file is cropped and kept as the thumbnail.
             vex::test::answerNextModal<QFileDialog>(
                 [&](QFileDialog *picker) { vex::test::chooseInFileDialog(picker, thumbnail); });
-            QTest::mouseClick(dialog->findChild<QPushButton *>("selectButton"), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->imagePath() == thumbnail; }, 5000));
+            vex::test::answerNextModal<VEXCropImage>([](VEXCropImage *crop) {
+                QTest::qWait(200);
+                QTest::mouseClick(crop->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+            });
+            clickThumbnailButton(dialog, "selectButton");
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dialog->imagePath()); }, 5000));
+            EXPECT_NE(dialog->imagePath(), thumbnail) << "the cut, not the file itself";
             vex::test::saveScreenshot(dialog, QStringLiteral("tavik-golive-dialog"));
 
             // The upload fails: the alert shows and the dialog stays with the edits.
@@ -142,4 +166,43 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("tavikkey1"), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 10);
+}
+
+// The thumbnail picker's Take button opens the camera snapshot (here closed
+// without a photo: the picture stays as it was); the studio
+// link is the guide button beside its separator; OK then saves.
+TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotAndTheStudioLinkIsAGuideButton)
+{
+    saveTavikChannel();
+    vex::test::answerNextModal<ChannelsSettingsWidget>(
+        [](ChannelsSettingsWidget *window) { QTest::mouseClick(window->okButton(), Qt::LeftButton); });
+    signIn();
+    const QString uuid = storedChannel("TAVIK", TavikStandIn::firstChannelId()).value(g_channelUUID).toString();
+    ASSERT_FALSE(uuid.isEmpty());
+
+    bool snapshotShown = false;
+    QString before;
+    QString after;
+    vex::test::answerNextModal<VEXRazeInfoTavik>([&](VEXRazeInfoTavik *dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
+        auto *studio = dialog->findChild<GuideButton *>("manageButton");
+        ASSERT_NE(studio, nullptr) << "the studio link is a guide button";
+        EXPECT_TRUE(studio->property("showHandCursor").toBool());
+        ASSERT_NE(studio->parentWidget()->findChild<QWidget *>("lineView"), nullptr) << "beside its separator";
+        before = dialog->imagePath();
+        vex::test::answerNextModal<VEXTakeCameraSnapshot>([&snapshotShown](VEXTakeCameraSnapshot *snapshot) {
+            snapshotShown = true;
+            QTest::qWait(500);
+            vex::test::saveScreenshot(snapshot, QStringLiteral("tavik-thumbnail-camera"));
+            snapshot->reject();
+        });
+        clickThumbnailButton(dialog, "takeButton");
+        after = dialog->imagePath();
+        vex::test::saveScreenshot(dialog, QStringLiteral("tavik-thumbnail-picker"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    });
+    const int result = vex_exec_raze_Info_tavik(uuid, VEXChannelDataAPI::getInstance()->getChannelInfo(uuid), basic);
+    EXPECT_EQ(result, int(QDialog::Accepted)) << alerts.join('|').toStdString();
+    EXPECT_TRUE(snapshotShown) << "Take opens the camera snapshot";
+    EXPECT_EQ(after, before) << "no photo, no new picture";
 }

@@ -13,7 +13,8 @@
 #include <VEXPlatformApi.h>
 #include <VEXPlatformTavik.h>
 #include <tavik/VEXRazeInfoTavik.h>
-#include <tavik/VEXRazeInfoTavikCategoryBox.h>
+#include <VEXRazeInfoSearchListWidget.h>
+#include <VEXSearchCombobox.h>
 #include <VEXTavikDataHandler.h>
 #include <VEXTavikLiveinfoData.h>
 #include <VEXRadioButton.h>
@@ -261,8 +262,8 @@ TEST_F(TavikPlatform, TheDialogShowsTheChannelsDefaultsAndSavesTitleAndCategory)
     const int result = runDialog([&](VEXRazeInfoTavik *dialog) {
         auto *title = child<QLineEdit>(dialog, "lineEditTitle");
         EXPECT_EQ(title->text(), "Tavik Streamer live");
-        auto *category = child<VEXRazeInfoTavikCategoryBox>(dialog, "lineEditCategory");
-        EXPECT_EQ(category->lineEdit()->text(), TavikStandIn::categoryName());
+        auto *category = child<VEXSearchCombobox>(dialog, "lineEditCategory");
+        EXPECT_EQ(category->text(), TavikStandIn::categoryName());
         EXPECT_TRUE(child<VEXRadioButton>(dialog, "radioButton_chat_follow")->isChecked());
         EXPECT_TRUE(child<VEXRadioButton>(dialog, "radioButton_clip_allow")->isChecked());
         EXPECT_TRUE(child<QPushButton>(dialog, "okButton")->isEnabled());
@@ -282,12 +283,20 @@ TEST_F(TavikPlatform, TheDialogShowsTheChannelsDefaultsAndSavesTitleAndCategory)
         title->selectAll();
         QTest::keyClicks(title, QStringLiteral("Evening talk"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(dialog, "okButton")->isEnabled(); }, 2000));
-        category->lineEdit()->selectAll();
-        QTest::keyClicks(category->lineEdit(), QStringLiteral("Rac"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return category->resultList()->count() == 1; }, 5000));
+        category->setFocus();
+        category->selectAll();
+        QTest::keyClicks(category, QStringLiteral("Rac"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                // The first focus lists the current category; the search's answer replaces it.
+                QListWidget *shown = category->listWidget();
+                return shown && shown->isVisible() && shown->count() == 1 && shown->item(0)->text() == "Racing";
+            },
+            5000));
         vex::test::saveScreenshot(dialog, QStringLiteral("tavik-liveinfo-category-search"));
-        const QRect row = category->resultList()->visualItemRect(category->resultList()->item(0));
-        QTest::mouseClick(category->resultList()->viewport(), Qt::LeftButton, {}, row.center());
+        QListWidget *results = category->listWidget();
+        const QRect row = results->visualItemRect(results->item(0));
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, row.center());
         EXPECT_EQ(category->getSelectData().name, "Racing");
         QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
     });

@@ -11,6 +11,7 @@
 #include <VEXEdits.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformTribu.h>
+#include <VEXPlatformVexil.h>
 #include <tribu-replies.h>
 #include <tribu/VEXRazeInfoTribu.h>
 #include <channel-data.h>
@@ -25,7 +26,9 @@
 #include <rir/rir.h>
 
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QMutex>
 #include <QTest>
@@ -276,6 +279,67 @@ TEST_F(TribuPlatform, ARefreshAnsweredWithoutATokenIsAFailureAndStoresNothing)
     EXPECT_EQ(tribu.requestsTo("/oauth2/token").size(), before);
 }
 
+// The own live service (or the chat page) asks for a Tribu token during a live:
+// the platform's own refresh renews it and the new token is posted to the
+// service; a refresh the service refuses marks the channel expired with
+// Tribu's own text, and the channel is not asked again.
+TEST_F(TribuPlatform, TheOwnServicesTokenRequestRenewsAndRelaysTheTokenOrMarksTheChannelExpired)
+{
+    vex::test::StandInServer gateway;
+    ASSERT_TRUE(gateway.start());
+    gateway.route("POST", "/vexil_pc/vexil-api/raze/0/token", Reply::json(R"({"code":"0"})"));
+    deployment.reset();
+    deployment = std::make_unique<vex::test::TestDeployment>(std::initializer_list<std::pair<const char *, QString>>{
+        {"hosts.tribuAuth", tribu.baseUrl()},
+        {"hosts.tribuApi", tribu.baseUrl()},
+        {"hosts.gateway", gateway.baseUrl()},
+        {"ids.tribuClientId", TribuStandIn::clientId()},
+        {"keys.tribuClientSecret", TribuStandIn::clientSecret()}});
+    struct Case
+    {
+        const char *name;
+        bool refused;
+    };
+    for (const Case &c : {Case{"renewed", false}, Case{"refused", true}}) {
+        SCOPED_TRACE(c.name);
+        storeCommunity();
+        platform->tokenRefreshState = 0;
+        if (c.refused)
+            tribu.setRefreshReply(Reply::json(R"({"error":"invalid_grant"})", 401));
+        vex::test::RecordingFrontendTable frontend;
+        const qsizetype posts = gateway.requests().size();
+        std::optional<bool> answer;
+        VEXPlatformVexil::instance()->mqttRequestRefreshToken(platform.get(), [&answer](bool ok) { answer = ok; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+        EXPECT_EQ(*answer, !c.refused);
+        EXPECT_FALSE(tribu.requestsTo("/oauth2/token").isEmpty()) << "the relay forces the refresh";
+        if (!c.refused) {
+            EXPECT_EQ(platform->tokenRefreshState, 0);
+            EXPECT_NE(store->getChannelStatus(kChannel), int(Expired));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.requests().size() > posts; }, 10000));
+            const QJsonObject body = QJsonDocument::fromJson(gateway.lastRequest().body).object();
+            EXPECT_EQ(body.value("razePlatform").toString(), "TRIBU");
+            const QString renewed = store->getValueOfChannel(kChannel, g_channelToken, QString());
+            EXPECT_NE(renewed, "old-access");
+            EXPECT_EQ(body.value("accessToken").toString(), renewed) << "the new token is relayed";
+            EXPECT_TRUE(frontend.toasts.isEmpty()) << frontend.toasts.join('|').toStdString();
+            continue;
+        }
+        EXPECT_EQ(platform->tokenRefreshState, 2);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return store->getChannelStatus(kChannel) == int(Expired); }, 5000));
+        ASSERT_EQ(frontend.toasts.size(), 1);
+        EXPECT_NE(frontend.toasts.first(), "MQTT.Token.Expired") << "Tribu's own text";
+        QTest::qWait(300);
+        EXPECT_EQ(gateway.requests().size(), posts) << "nothing is relayed";
+        std::optional<bool> again;
+        const qsizetype refreshes = tribu.requestsTo("/oauth2/token").size();
+        VEXPlatformVexil::instance()->mqttRequestRefreshToken(platform.get(), [&again](bool ok) { again = ok; });
+        ASSERT_TRUE(again.has_value()) << "a failed channel is answered at once";
+        EXPECT_FALSE(*again);
+        EXPECT_EQ(tribu.requestsTo("/oauth2/token").size(), refreshes);
+    }
+}
+
 TEST_F(TribuPlatform, CreatingTheLiveRefreshesFirstEncodesItsQueryAndKeepsTheIngest)
 {
     storeCommunity();
@@ -425,6 +489,61 @@ TEST_F(TribuPlatform, TheDialogCutsTheDescriptionOnACharacterAndCreatesTheLiveOn
     ASSERT_EQ(expired.count(), 1);
     EXPECT_EQ(expired.first().first().toString(), kChannel);
     VEXPlatformApi::instance()->setRazeStatus(0);
+}
+
+// The dialog wears its own style: while streaming the description is grey
+// and read-only; Return confirms through OK, the default button; OK and
+// Cancel each write their UI-step record.
+TEST_F(TribuPlatform, TheDialogsReturnKeyConfirmsAndItsButtonsAreRecordedAndAStreamingDescriptionIsGreyAndReadOnly)
+{
+    storeCommunity();
+    platform->setTitle("Stored description");
+    struct Case
+    {
+        const char *name;
+        bool streaming;
+        bool pressReturn;
+        int result;
+        const char *record;
+    };
+    for (const Case &c :
+         {Case{"Return while idle", false, true, int(QDialog::Accepted), "Tribu liveinfo OK Button Click"},
+          Case{"Cancel while streaming", true, false, int(QDialog::Rejected), "Tribu liveinfo Cancel Button Click"}}) {
+        SCOPED_TRACE(c.name);
+        store->setBroadcastState(c.streaming ? 4 : 0);
+        LogLines::clear();
+        VEXRazeInfoTribu dialog(platform.get());
+        QString styleSheet;
+        QString textColor;
+        const int result = runDialog(dialog, [&] {
+            auto *ok = dialog.findChild<QPushButton *>("okButton");
+            EXPECT_TRUE(ok->isDefault());
+            EXPECT_EQ(ok->isEnabled(), !c.streaming);
+            EXPECT_EQ(dialog.editor()->property("readonly").toBool(), c.streaming);
+            styleSheet = dialog.content()->styleSheet();
+            // The text's colour in the editor's state: grey only while streaming.
+            textColor = dialog.editor()
+                            ->palette()
+                            .color(dialog.editor()->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text)
+                            .name();
+            EXPECT_EQ(dialog.editor()->toPlainText(), "Stored description");
+            vex::test::saveScreenshot(&dialog,
+                                      QStringLiteral("tribu_liveinfo_%1").arg(c.streaming ? "streaming" : "idle"));
+            if (c.pressReturn) {
+                dialog.content()->setFocus();
+                QTest::keyClick(dialog.content(), Qt::Key_Return);
+            } else {
+                QTest::mouseClick(dialog.findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+            }
+            if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 5000))
+                dialog.reject();
+        });
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(styleSheet.contains("#plainTextEdit[readonly=\"true\"]")) << "the dialog wears its own style";
+        EXPECT_EQ(textColor == QLatin1String("#666666"), c.streaming) << textColor.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LogLines::countNow(QString::fromLatin1(c.record)) == 1; }, 5000));
+    }
+    store->setBroadcastState(0);
 }
 
 TEST(TribuTitles, ARefreshFromTheRefreshMenuClearsTheTitleOfEveryTribuChannel)

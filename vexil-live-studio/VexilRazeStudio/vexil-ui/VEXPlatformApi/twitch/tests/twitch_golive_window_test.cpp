@@ -14,6 +14,7 @@
 #include <VEXPlatformApi.h>
 #include <VEXPlatformLookups.h>
 #include <VEXPlatformTwitch.h>
+#include <VEXPlatformVexil.h>
 #include <VEXSyncServerManager.h>
 #include <twitch/VEXRazeInfoTwitch.h>
 #include <twitch/VEXRazeInfoTwitch-script.h>
@@ -30,10 +31,13 @@
 #include <liblog.h>
 
 #include <cstdio>
+#include <optional>
 #include <vex-frontend-paths.h>
 #include <vex-rsm-manager.h>
 
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDir>
 #include <QPointer>
 #include <QMutex>
@@ -267,6 +271,32 @@ TEST_F(TwitchGoLiveWindow, GoingLiveSavesThePageFetchesTheKeyAndStreamsToTheInge
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
     EXPECT_EQ(channelValue(g_displayLine2), PlatformApiStandIn::twitchCategory()) << "the capsule shows the category";
+
+    // The own live service (or the chat page) asks for the Twitch token while live: the platform's
+    // check refreshes it, forced, and the new token is posted to the service.
+    VEXPlatformBase *relayPlatform = VEXPlatformApi::instance()->getExistedPlatformById(kChannel);
+    ASSERT_NE(relayPlatform, nullptr);
+    const qsizetype refreshesBefore = twitch.requestsTo("/oauth2/token").size();
+    std::optional<bool> relayed;
+    VEXPlatformVexil::instance()->mqttRequestRefreshToken(relayPlatform, [&relayed](bool ok) { relayed = ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return relayed.has_value(); }, 15000));
+    EXPECT_TRUE(*relayed);
+    EXPECT_EQ(twitch.requestsTo("/oauth2/token").size(), refreshesBefore + 1) << "the relay forces the refresh";
+    const QString relayedToken = channelValue(g_channelToken);
+    EXPECT_NE(relayedToken, newAccess);
+    EXPECT_NE(VEXChannelDataAPI::getInstance()->getChannelStatus(kChannel), 5) << "the channel is not marked expired";
+    QJsonObject post;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const vex::test::RecordedRequest &request : services.server().requests())
+                if (request.method == "POST" && request.path.endsWith("/token") && request.path.contains("/raze/"))
+                    post = QJsonDocument::fromJson(request.body).object();
+            return !post.isEmpty();
+        },
+        10000));
+    EXPECT_EQ(post.value("razePlatform").toString(), "TWITCH");
+    EXPECT_EQ(post.value("accessToken").toString(), relayedToken) << "the new token is relayed";
+    EXPECT_EQ(VEXPlatformApi::instance()->getRazeStatus(), AllRazeStarted) << "still live";
     QTest::qWait(3000);
     screenshot("twitch_live");
 

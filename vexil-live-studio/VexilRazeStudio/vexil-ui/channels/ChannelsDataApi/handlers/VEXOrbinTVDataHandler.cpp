@@ -1,5 +1,6 @@
 #include "VEXOrbinTVDataHandler.h"
 
+#include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformOrbinTV.h>
 #include <channel-data.h>
@@ -50,7 +51,11 @@ bool VEXOrbinTVDataHandler::tryToUpdate(const QVariantMap &record, const UpdateC
     VEX_LOG_INFO("Platform/OrbinTV", "%s %s channelUUID(%s) OrbinTV platform(%p) refresh",
                  "prepare status: ", "tryToUpdate", qUtf8Printable(uuid), static_cast<void *>(platform));
     const QString name = getPlatformName();
-    auto run = [platform, name, record, callback] { platform->getAuth(name, record, callback, false); };
+    // Read now: the Refresh menu's pass ends its flag once it has handed out its updates.
+    const bool refreshAll = VEXChannelDataAPI::getInstance()->isUserRefresh;
+    auto run = [platform, name, record, callback, refreshAll] {
+        platform->getAuth(name, record, callback, refreshAll);
+    };
     if (QThread::currentThread() == platform->thread())
         run();
     else

@@ -17,6 +17,7 @@
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXChatDialog.h>
 #include <VEXChatFontZoomFrame.h>
+#include <main-window-text.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformBase.h>
 #include <browser-panel.h>
@@ -289,6 +290,16 @@ TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomA
     ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000))
         << "broadcast state " << store->currentBroadcastState() << "; alerts: " << alerts.join('|').toStdString();
 
+    // The start's notice over the pages: the custom channel's chat is not shown.
+    const auto toastText = [this]() -> QString {
+        auto *toast = chat->findChild<QFrame *>(QStringLiteral("CheckInvalidTipFrame"));
+        auto *label = toast && toast->isVisible() ? toast->findChild<QLabel *>(QStringLiteral("labelToast")) : nullptr;
+        return label ? label->text() : QString();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toastText() == QTStr("Chat.Toast.RTMP.Not.Supported"); }, 5000))
+        << toastText().toStdString();
+    screenshot("chat-start-notice");
+
     // The all-chats tab is selected first, on the bundle's page.
     ASSERT_EQ(chat->selectedIndex(), 0);
     QCefWidget *all = page(0);
@@ -335,6 +346,21 @@ TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomA
         },
         10000))
         << "the chosen item answers the page";
+
+    // A menu closed without a choice answers the page with the empty id.
+    askPage(all, QStringLiteral("vexilChat.state.lastMenu = null; return 'reset';"));
+    vex::test::onNextPopup([](QMenu *menu) { menu->close(); });
+    askPage(all, QStringLiteral(
+                     "document.querySelector('.message').dispatchEvent(new MouseEvent('contextmenu', {bubbles: true}));"
+                     "return 'asked';"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return askPage(all,
+                           QStringLiteral("var m = vexilChat.state.lastMenu; return m ? 'id:' + m.id : 'none';")) ==
+                   QLatin1String("id:");
+        },
+        10000))
+        << "the closed menu answers the page once with the cancel object";
 
     // A page opens web addresses in the system browser, and nothing else.
     UrlSink urls;
