@@ -49,6 +49,8 @@ enum rir_order_movement {
 typedef bool (*rir_enum_source_cb)(void *param, rir_source_t *source);
 typedef void (*rir_source_audio_capture_t)(void *param, rir_source_t *source, const struct rir_audio_data *audio_data,
                                            bool muted);
+typedef void (*rir_source_raw_audio_capture_t)(void *param, rir_source_t *source, const struct rir_source_audio *audio,
+                                               bool muted);
 
 /* Life cycle. */
 EXPORT rir_source_t *rir_source_create(const char *id, const char *name, rir_data_t *settings, rir_data_t *hotkey_data);
@@ -132,6 +134,12 @@ EXPORT void rir_source_add_audio_capture_callback(rir_source_t *source, rir_sour
                                                   void *param);
 EXPORT void rir_source_remove_audio_capture_callback(rir_source_t *source, rir_source_audio_capture_t callback,
                                                      void *param);
+/* Like the capture callbacks, with the sound as the source put it out: its sample format, speakers
+ * and rate, interleaved or one plane per channel. */
+EXPORT void rir_source_add_raw_audio_capture_callback(rir_source_t *source, rir_source_raw_audio_capture_t callback,
+                                                      void *param);
+EXPORT void rir_source_remove_raw_audio_capture_callback(rir_source_t *source, rir_source_raw_audio_capture_t callback,
+                                                         void *param);
 
 /* Asynchronous sources. */
 EXPORT void rir_source_output_video(rir_source_t *source, const struct rir_source_frame *frame);

@@ -214,6 +214,24 @@ void rir_source_remove_audio_capture_callback(rir_source_t *source, rir_source_a
     source->audio_captures.remove(callback, param);
 }
 
+void rir_source_add_raw_audio_capture_callback(rir_source_t *source, rir_source_raw_audio_capture_t callback,
+                                               void *param)
+{
+    if (!source || !callback)
+        return;
+    std::lock_guard lock(source->mutex);
+    source->raw_audio_captures.add(callback, param);
+}
+
+void rir_source_remove_raw_audio_capture_callback(rir_source_t *source, rir_source_raw_audio_capture_t callback,
+                                                  void *param)
+{
+    if (!source)
+        return;
+    std::lock_guard lock(source->mutex);
+    source->raw_audio_captures.remove(callback, param);
+}
+
 void rir_source_output_audio(rir_source_t *source, const struct rir_source_audio *audio)
 {
     if (!source || !audio)
@@ -225,13 +243,17 @@ void rir_source_output_audio(rir_source_t *source, const struct rir_source_audio
     data.frames = audio->frames;
     data.timestamp = audio->timestamp;
     std::vector<vex::core::Callback<rir_source_audio_capture_t>> captures;
+    std::vector<vex::core::Callback<rir_source_raw_audio_capture_t>> rawCaptures;
     {
         std::lock_guard lock(source->mutex);
         captures = source->audio_captures.snapshot();
+        rawCaptures = source->raw_audio_captures.snapshot();
     }
     const bool muted = source->muted.load();
     for (const auto &c : captures)
         c.fn(c.param, source, &data, muted);
+    for (const auto &c : rawCaptures)
+        c.fn(c.param, source, audio, muted);
 }
 
 } // extern "C"

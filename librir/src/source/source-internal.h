@@ -95,6 +95,7 @@ struct rir_source
     std::atomic<uint64_t> push_to_mute_delay{0};
     std::atomic<uint64_t> push_to_talk_delay{0};
     vex::core::CallbackList<rir_source_audio_capture_t> audio_captures;
+    vex::core::CallbackList<rir_source_raw_audio_capture_t> raw_audio_captures;
     std::atomic<int> deinterlace_mode{0};
     std::atomic<uint32_t> late_frames{0}; // new pictures it could not deliver in time
     std::atomic<int> deinterlace_order{0};

@@ -35,6 +35,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QtPlugin>
+
+// Animated PNG illustrations play through the program's own reader.
+Q_IMPORT_PLUGIN(VEXApngPlugin)
 
 // The module's resources (a static library's are not registered by themselves).
 static void initAddSourceResources()
@@ -366,7 +370,7 @@ void VEXAddSourceView::setSourceDesc(QAbstractButton *button)
             file = QStringLiteral("%1%2.%3").arg(QLatin1String(kIllustrations), key, extension);
         labelDescGif->setMovie(&movie);
         movie.setFileName(file);
-        // Without a reader for animated PNG the picture's first frame shows.
+        // Without a reader for the format the picture's first frame shows.
         movie.setFormat(QMovie::supportedFormats().contains(format.toLower()) ? format : QByteArray());
         movie.start();
     } else if (displayType == 0) {

@@ -478,6 +478,11 @@ public:
                                              const QString &okTip, const QString &cancelTip) override;
     // The analytics of a confirmed edit: which property was chosen, and the tracked templates.
     void sendPropertyAnalytics(RIRSource source, RIRData before, RIRData after, unsigned operationCode) override;
+    // The text-motion templates and the chat widget's frames (VEXBasic-template-resources.cpp).
+    bool propertiesLoadTemplateResources(const std::string &sourceId, QObject *context,
+                                         std::function<void(bool)> checked,
+                                         std::function<void(bool, bool)> loaded) override;
+    void propertiesRebuildTemplateButtons(const std::string &sourceId) override;
     void groupChildrenAdded(const QStringList &childTypeIds) override;
 
 protected:

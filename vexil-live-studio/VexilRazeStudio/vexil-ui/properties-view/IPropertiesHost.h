@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <functional>
+#include <string>
+
+class QObject;
 class QWidget;
 
 class IPropertiesHost
@@ -27,6 +31,19 @@ public:
     virtual void sendPropertyAnalytics(RIRSource source, RIRData before, RIRData after, unsigned operationCode) = 0;
     // Queues a refresh of the scene thumbnails after an edit was kept.
     virtual void refreshSceneThumbnail() = 0;
+    // The downloaded templates of a source kind (text motion, the chat widget's frames): while
+    // `context` lives, loaded(finished, succeeded) hears the end of their download; then they
+    // are checked and checked(ready) runs on the main thread, a failed check downloading them
+    // again. False, and nothing called, for a kind without such templates.
+    virtual bool propertiesLoadTemplateResources(const std::string &sourceId, QObject *context,
+                                                 std::function<void(bool)> checked,
+                                                 std::function<void(bool, bool)> loaded)
+    {
+        (void)sourceId, (void)context, (void)checked, (void)loaded;
+        return false;
+    }
+    // Builds the kind's template buttons again after their download (the chat widget's frames).
+    virtual void propertiesRebuildTemplateButtons(const std::string &sourceId) { (void)sourceId; }
 };
 
 // The host among the widget and its parents; null when there is none.

@@ -314,15 +314,33 @@ void VEXBasicProperties::AsyncLoadTextmotionProperties()
     if (!helper)
         return;
     QPointer<VEXBasicProperties> guard(this);
-    QTimer::singleShot(0, this, [guard, helper] {
-        if (!guard || !guard->propertiesView)
+    const auto refresh = [guard, helper] {
+        if (!guard)
             return;
-        helper->initTemplateButtons();
-        guard->propertiesView->RefreshProperties();
-        RIRDataAutoRelease settings = rir_source_get_settings(guard->source);
-        rir_source_update(guard->source, settings);
+        if (guard->propertiesView) {
+            helper->initTemplateButtons();
+            guard->propertiesView->RefreshProperties();
+            RIRDataAutoRelease settings = rir_source_get_settings(guard->source);
+            rir_source_update(guard->source, settings);
+        }
         guard->ui->preview->show();
-    });
+    };
+    // The templates that are missing are downloaded with the loading shown; their end builds the page again.
+    if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
+        host->propertiesLoadTemplateResources(
+            sourceId, this,
+            [guard](bool ready) {
+                if (guard && !ready)
+                    guard->ShowLoading();
+            },
+            [guard, refresh](bool finished, bool succeeded) {
+                if (!guard)
+                    return;
+                guard->HideLoading();
+                if (finished && succeeded && guard->propertiesView)
+                    QTimer::singleShot(0, guard.data(), refresh);
+            });
+    QTimer::singleShot(0, this, refresh);
 }
 
 void VEXBasicProperties::asyncLoadChatWidgetproperties()
@@ -330,8 +348,33 @@ void VEXBasicProperties::asyncLoadChatWidgetproperties()
     ITextMotionTemplateHelper *helper = vex_get_chat_template_helper_instance();
     if (!helper || !propertiesView)
         return;
+    QPointer<VEXBasicProperties> guard(this);
+    // The frames that are missing are downloaded with the loading shown; their end builds them again.
+    if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
+        host->propertiesLoadTemplateResources(
+            sourceId, this,
+            [guard](bool ready) {
+                if (guard && !ready)
+                    guard->ShowLoading();
+            },
+            [guard](bool finished, bool succeeded) {
+                if (!guard)
+                    return;
+                guard->HideLoading();
+                if (!finished || !succeeded || !guard->propertiesView)
+                    return;
+                QPointer<VEXPropertiesView> view(guard->propertiesView);
+                vex_async_invoke(view, [guard, view] {
+                    if (!guard || !view)
+                        return;
+                    if (IPropertiesHost *owner = propertiesHostOf(guard->parentWidget()))
+                        owner->propertiesRebuildTemplateButtons(guard->sourceId);
+                    view->RefreshProperties();
+                    guard->ui->preview->show();
+                });
+            });
     QPointer<VEXPropertiesView> view(propertiesView);
-    vex_async_invoke(propertiesView, [view, helper, this] {
+    vex_async_invoke(propertiesView, [view, this] {
         if (!view)
             return;
         view->RefreshProperties();

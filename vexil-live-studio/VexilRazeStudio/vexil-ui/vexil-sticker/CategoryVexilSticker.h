@@ -32,6 +32,9 @@ public:
                                        vex::rsm::Item item) const override;
     void itemDownloaded(vex::rsm::IResourceManager *manager, vex::rsm::Item item, bool ok,
                         const std::list<vex::rsm::DownloadResult> &results) const override;
+    void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
+    // A Retry after a failed list download fetches the list again, even when a stored copy served.
+    bool refetchFailedDescription(vex::rsm::IResourceManager *) const override { return true; }
 
     using vex::rsm::ICategory::categoryId;
     using vex::rsm::ICategory::checkItem;
@@ -43,4 +46,6 @@ signals:
     void finishDownloadJson(bool ok, bool timeout) const;
     void finishLoadJson();
     void finishDownloadItem(vex::rsm::Item item, bool ok, bool timeout) const;
+    // A download of the whole category ended (its list and every package it fetched).
+    void finishDownloadAll(bool ok);
 };

@@ -139,6 +139,9 @@ VEXVexilSticker::VEXVexilSticker(QWidget *parent) : VEXSideBarDialogView(sticker
             });
     connect(&category(), &CategoryVexilSticker::finishLoadJson, this,
             [self, onMain] { onMain([self] { self.get()->HandleStickerData(); }); });
+    // A retried download whose list was already in brings no new list: its end removes the overlay.
+    connect(&category(), &CategoryVexilSticker::finishDownloadAll, this,
+            [self, onMain](bool) { onMain([self] { self.get()->HideLoading(); }); });
 
     m_animationTimer->setInterval(100);
     m_tabBar->installEventFilter(this);

@@ -41,6 +41,7 @@ public:
     QList<VEXThumbnailLabel *> tiles(const QString &tabId) const;
     NoDataPage *networkPage() const;
     VEXToastMsgFrame *toast() const;
+    QWidget *loadingOverlay() const { return m_loadingOverlay; }
     QWidget *tabBar() const { return m_tabBar; }
     bool isCollapsed() const { return m_collapsed; }
     void SwitchToCategory(const QString &id);

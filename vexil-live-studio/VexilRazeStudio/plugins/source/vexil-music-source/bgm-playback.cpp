@@ -222,30 +222,14 @@ BgmSource *mediaOf(void *data, calldata_t *cd)
     return calldata_ptr(cd, "source") == s->media ? s : nullptr;
 }
 
-void audioCapture(void *data, rir_source_t *child, const rir_audio_data *audio, bool muted)
+void audioCapture(void *data, rir_source_t *child, const rir_source_audio *audio, bool muted)
 {
     auto *s = static_cast<BgmSource *>(data);
     if (!s || !child || !audio || muted)
         return;
-    const audio_output_info *info = audio_output_get_info(rir_get_audio());
-    if (!info)
-        return;
-    // The capture carries no format: only audio with one plane per output channel can be the
-    // core's float planar audio. Interleaved decodes have a single plane and would be read past
-    // their end, so they are not relayed.
-    const size_t channels = std::min<size_t>(size_t(info->speakers), MAX_AV_PLANES); // the layout counts its channels
-    for (size_t c = 0; c < channels; ++c)
-        if (!audio->data[c])
-            return;
-    rir_source_audio out{};
-    for (size_t i = 0; i < MAX_AV_PLANES; ++i)
-        out.data[i] = audio->data[i];
-    out.frames = audio->frames;
-    out.timestamp = audio->timestamp;
-    out.speakers = info->speakers;
-    out.samples_per_sec = info->samples_per_sec;
-    out.format = AUDIO_FORMAT_FLOAT_PLANAR;
-    rir_source_output_audio(s->source, &out);
+    // The song's sound as it decodes (interleaved or one plane per channel, at its own rate): the
+    // core converts it to the mix's format as for any source.
+    rir_source_output_audio(s->source, audio);
 }
 
 void sigPlaying(void *data, calldata_t *cd)
@@ -463,7 +447,7 @@ void handOverQueue(BgmSource &s)
 
 void connectMedia(BgmSource &s, rir_source_t *media)
 {
-    rir_source_add_audio_capture_callback(media, audioCapture, &s);
+    rir_source_add_raw_audio_capture_callback(media, audioCapture, &s);
     signal_handler_t *handler = rir_source_get_signal_handler(media);
     for (const SignalEntry &e : kSignals)
         signal_handler_connect(handler, e.name, e.callback, &s);
@@ -473,7 +457,7 @@ void connectMedia(BgmSource &s, rir_source_t *media)
 void disconnectMedia(BgmSource &s)
 {
     rir_source_dec_active(s.media);
-    rir_source_remove_audio_capture_callback(s.media, audioCapture, &s);
+    rir_source_remove_raw_audio_capture_callback(s.media, audioCapture, &s);
     signal_handler_t *handler = rir_source_get_signal_handler(s.media);
     for (const SignalEntry &e : kSignals)
         signal_handler_disconnect(handler, e.name, e.callback, &s);

@@ -14,6 +14,9 @@
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QFile>
 #include <QLineEdit>
 #include <QMovie>
 #include <QRadioButton>
@@ -21,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -247,6 +251,15 @@ TEST_F(ProductAddSource, AChoiceShowsItsDescriptionPictureAndGuide)
                 EXPECT_TRUE(animation->movie()->fileName().endsWith(QLatin1String(c.file)))
                     << animation->movie()->fileName().toStdString();
                 EXPECT_TRUE(animation->movie()->isValid());
+                // The animated PNG plays: more than one frame, shown one after the other.
+                if (QByteArray(c.file).endsWith(".png")) {
+                    EXPECT_EQ(animation->movie()->format(), "APNG");
+                    EXPECT_GT(animation->movie()->frameCount(), 1);
+                    const int first = animation->movie()->currentFrameNumber();
+                    EXPECT_TRUE(
+                        QTest::qWaitFor([&] { return animation->movie()->currentFrameNumber() != first; }, 5000))
+                        << "the illustration stands still";
+                }
             } else {
                 EXPECT_FALSE(animation->isVisible());
                 EXPECT_EQ(picture->size(), c.size);
@@ -299,6 +312,119 @@ TEST_F(ProductAddSource, OkHandsTheChosenKindToTheNameDialog)
     EXPECT_EQ(proposed, "Test Kind");
     EXPECT_TRUE(frameless) << "the name dialog is not the product's dialog";
     EXPECT_EQ(itemsOfKind("x_test_source"), 0);
+}
+
+// A popup-menu entry of a kind: its icon, its text and, for the product's marked kinds, a badge.
+TEST_F(ProductAddSource, APopupMenuEntryShowsTheKindsIconTextAndBadge)
+{
+    struct Case
+    {
+        const char *id;
+        bool badge;
+    };
+    const Case cases[] = {{"vexil_chat_source", true},
+                          {"vexil_timer_source", true},
+                          {"vexil_sticker_reaction", true},
+                          {"color_source", false},
+                          {"image_source", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        std::unique_ptr<QPushButton> button(
+            basic->CreateSourcePopupMenuCustomWidget(c.id, QStringLiteral("Kind %1").arg(c.id), QSize(16, 16)));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->parent(), nullptr) << "the caller owns the entry";
+        EXPECT_EQ(button->objectName(), "sourcePopupMenuCustomWidget");
+        EXPECT_EQ(button->property("sourceId").toString(), c.id);
+        EXPECT_EQ(button->property("hasBadge").toBool(), c.badge);
+        EXPECT_TRUE(button->hasMouseTracking());
+        auto *icon = button->findChild<QLabel *>(QStringLiteral("icon"));
+        auto *text = button->findChild<QLabel *>(QStringLiteral("text"));
+        auto *badge = button->findChild<QLabel *>(QStringLiteral("badge"));
+        ASSERT_NE(icon, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text(), QStringLiteral("Kind %1").arg(c.id));
+        EXPECT_EQ(text->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+        EXPECT_EQ(badge != nullptr, c.badge);
+        if (badge) {
+            EXPECT_TRUE(badge->text().isEmpty());
+            EXPECT_TRUE(badge->pixmap().isNull());
+        }
+        // icon, text, the badge when there is one, then the stretch.
+        QLayout *row = button->layout();
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->sizeConstraint(), QLayout::SetMinimumSize);
+        EXPECT_EQ(row->spacing(), 0);
+        ASSERT_EQ(row->count(), c.badge ? 4 : 3);
+        EXPECT_EQ(row->itemAt(0)->widget(), icon);
+        EXPECT_EQ(row->itemAt(1)->widget(), text);
+        if (c.badge) {
+            EXPECT_EQ(row->itemAt(2)->widget(), badge);
+        }
+        EXPECT_NE(row->itemAt(row->count() - 1)->spacerItem(), nullptr);
+    }
+    // The entry shows the kind's icon at the size asked for.
+    std::unique_ptr<QPushButton> color(
+        basic->CreateSourcePopupMenuCustomWidget("color_source", "Colour", QSize(20, 20)));
+    const QPixmap picture = color->findChild<QLabel *>(QStringLiteral("icon"))->pixmap();
+    EXPECT_LE(picture.deviceIndependentSize().toSize().width(), 20);
+    color->show();
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add_source_popup_entry"));
+}
+
+// The reader of animated PNG pictures: every frame with its delay, a still picture as one
+// frame, and broken files refused without a picture.
+TEST(ApngReader, ReadsEveryFrameAndRefusesBrokenFiles)
+{
+    ASSERT_TRUE(QImageReader::supportedImageFormats().contains("apng"));
+    QFile animated(QStringLiteral(":/resource/images/add-source-view/timer.png"));
+    ASSERT_TRUE(animated.open(QIODevice::ReadOnly));
+    const QByteArray bytes = animated.readAll();
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QImageReader reader(&buffer, "APNG");
+        EXPECT_TRUE(reader.supportsAnimation());
+        EXPECT_EQ(reader.imageCount(), 8);
+        EXPECT_EQ(reader.loopCount(), -1);
+        QList<QImage> frames;
+        for (QImage frame = reader.read(); !frame.isNull(); frame = reader.read()) {
+            EXPECT_EQ(frame.size(), QSize(280, 140));
+            EXPECT_EQ(reader.nextImageDelay(), 125);
+            frames.append(frame);
+        }
+        ASSERT_EQ(frames.size(), 8);
+        EXPECT_NE(frames.first(), frames.at(4)) << "the frames are all the same";
+    }
+
+    QImage still(12, 6, QImage::Format_ARGB32);
+    still.fill(qRgba(10, 200, 30, 128));
+    QByteArray stillBytes;
+    QBuffer stillOut(&stillBytes);
+    stillOut.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(still.save(&stillOut, "PNG"));
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        int frames;
+    };
+    const Case cases[] = {{"still", stillBytes, 1},
+                          {"not a picture", QByteArray("GIF89a not a png at all"), 0},
+                          {"cut short", bytes.left(bytes.size() / 3), -1},
+                          {"empty", QByteArray(), 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        QImageReader reader(&buffer, "APNG");
+        int read = 0;
+        for (QImage frame = reader.read(); !frame.isNull() && read < 20; frame = reader.read())
+            ++read;
+        if (c.frames >= 0)
+            EXPECT_EQ(read, c.frames);
+        else
+            EXPECT_LT(read, 8) << "a cut file gives frames it does not hold";
+    }
 }
 
 TEST(SourceTypeList, PresetRowsAnswerTheirFlags)

@@ -2,18 +2,21 @@
 // collection: the side-bar panel fed by the stand-in's "reaction" category, a
 // clicked sticker downloaded, made into videos and shown in the preview with its
 // transparent edges, the Recent tab, the download cache, failed and unusable
-// packages, the network page, and stickers of a loaded collection whose videos
-// were deleted fetched again once.
+// packages, the network page, a Retry after a failed category download, and
+// stickers of a loaded collection whose videos were deleted fetched again once.
 #include "product-window-fixture.h"
 
 #include <CategoryVexilSticker.h>
 #include <NoDataPage.h>
+#include <VEXAlertView.h>
 #include <VEXStickerDataHandler.h>
 #include <VEXThumbnailLabel.h>
 #include <VEXToastMsgFrame.h>
 #include <VEXVexilSticker.h>
 #include <vex-frontend-paths.h>
+#include <vex-modal-answer.h>
 #include <vex-reaction-stand-in.h>
+#include <vex-rsm-download.h>
 #include <vex-rsm-manager.h>
 
 #include <rir/rir-display-frame.hpp>
@@ -23,11 +26,15 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <atomic>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -344,6 +351,56 @@ TEST_F(ProductReactionStickers, ALostNetworkShowsTheRetryPageUnderTheTabs)
     QTest::mouseClick(panel->networkPage()->retryButton(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->networkPage() == nullptr; }, 5000));
     EXPECT_EQ(panel->tabButtons().size(), 4);
+}
+
+TEST_F(ProductReactionStickers, ARetryAfterAFailedCategoryDownloadShowsTheOverlayUntilTheDownloadEnds)
+{
+    VEXVexilSticker *panel = openPanel();
+    ASSERT_NE(panel, nullptr);
+    // The failing package answers only when the test lets it, so that the overlay can be seen.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    files->route("GET", broken, [release](const vex::test::RecordedRequest &) {
+        for (int waited = 0; !release->load() && waited < 60000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Reply::withStatus(500, "down");
+    });
+    struct ReleaseAtEnd
+    {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~ReleaseAtEnd() { flag->store(true); }
+    } releaseAtEnd{release};
+    int alerts = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [](VEXAlertView *box) {
+            QAbstractButton *retry = box->buttonBox()->button(QDialogButtonBox::Ok); // "Retry"
+            ASSERT_NE(retry, nullptr);
+            retry->click();
+        },
+        &alerts);
+    QSignalSpy ended(&CategoryVexilSticker::instance(), &CategoryVexilSticker::finishDownloadAll);
+
+    // The category list timed out, as the manager reports a failed list download to the category.
+    vex::rsm::DownloadResult failed;
+    failed.state = vex::rsm::State::Failed;
+    failed.timeout = true;
+    CategoryVexilSticker::instance().jsonDownloaded(vex::rsm::getResourceManager(), failed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts == 1; }, 10000));
+    // Retry: the time-out page goes and the overlay covers the panel while the category downloads.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->loadingOverlay() != nullptr; }, 5000));
+    EXPECT_TRUE(panel->loadingOverlay()->isVisible());
+    EXPECT_NE(panel->loadingOverlay()->findChild<QPushButton *>("loadingBtn"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->networkPage() == nullptr; }, 5000));
+    screenshot("reaction_sticker_retry_loading");
+
+    release->store(true);
+    // The list was in already: the end of the download, not a new list, removes the overlay.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 30000)) << "the retry downloads nothing";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->loadingOverlay() == nullptr; }, 10000));
+    EXPECT_EQ(panel->findChild<QWidget *>("loadingBG"), nullptr);
+    QTest::qWait(200);
+    EXPECT_EQ(alerts, 1) << "a sticker package that failed is no failed list";
+    EXPECT_EQ(panel->tabButtons().size(), 4);
+    screenshot("reaction_sticker_retry_done");
 }
 
 TEST_F(ProductReactionStickers, StickersOfALoadedCollectionWhoseVideosWentMissingAreFetchedAgainOnce)

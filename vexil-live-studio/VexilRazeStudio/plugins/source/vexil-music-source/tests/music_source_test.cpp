@@ -11,6 +11,7 @@
 #include "rir/signal.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +117,26 @@ protected:
                                        &err),
                   0)
             << err.toStdString();
+        return path;
+    }
+    // A song of the given container and codec arguments (a 440 Hz tone, stereo, at the given rate).
+    QString songAs(const QString &name, const QString &extension, const QStringList &codec, int rate)
+    {
+        const QString path = dir.filePath(name + "." + extension);
+        QString err;
+        QStringList args{"-y",
+                         "-v",
+                         "error",
+                         "-f",
+                         "lavfi",
+                         "-i",
+                         QString("sine=frequency=440:sample_rate=%1:duration=1").arg(rate),
+                         "-af",
+                         "volume=4",
+                         "-ac",
+                         "2"};
+        args << codec << path;
+        EXPECT_EQ(audio_test::run_tool("ffmpeg", args, &err), 0) << err.toStdString();
         return path;
     }
     static std::string entryJson(const QString &music, const char *title)
@@ -279,6 +300,51 @@ TEST_F(MusicSource, ThreeSongsPlayInOrderIntoTheMixer)
         EXPECT_GT(peak.max, -12.0f) << "the songs reach the mixer as the source's own sound";
     }
     rir_volmeter_destroy(meter);
+}
+
+// Songs that decode interleaved, or at another rate than the mix, are heard as well.
+TEST_F(MusicSource, SongsOfEveryDecodedLayoutReachTheMixer)
+{
+    struct Case
+    {
+        const char *name, *extension;
+        QStringList codec;
+        int rate;
+    };
+    const Case cases[] = {{"wav", "wav", {"-c:a", "pcm_s16le"}, 44100},
+                          {"flac", "flac", {"-c:a", "flac"}, 48000},
+                          {"opus", "opus", {"-c:a", "libopus", "-b:a", "96k"}, 48000},
+                          {"float", "wav", {"-c:a", "pcm_f32le"}, 48000},
+                          {"mp3", "mp3", {"-c:a", "libmp3lame"}, 44100}};
+    command(R"({"method":"bgm_loop","is_loop":false,"loopMode":"NoLoop"})");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = songAs(c.name, c.extension, c.codec, c.rate);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        Peak peak;
+        rir_volmeter_t *meter = rir_volmeter_create(RIR_FADER_LOG);
+        rir_volmeter_attach_source(meter, source);
+        rir_volmeter_add_callback(
+            meter,
+            [](void *p, const float *, const float *pk, const float *) {
+                auto *r = static_cast<Peak *>(p);
+                std::lock_guard lock(r->mutex);
+                r->max = std::max(r->max, pk[0]);
+            },
+            &peak);
+        command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(path, c.name) + "]}");
+        play(path, c.name);
+        const bool heard = tickUntil(
+            [&] {
+                std::lock_guard lock(peak.mutex);
+                return peak.max > -12.0f;
+            },
+            10000);
+        EXPECT_TRUE(heard) << "the song plays silent";
+        rir_volmeter_destroy(meter);
+        rir_source_media_stop(source);
+        notes.clear();
+    }
 }
 
 TEST_F(MusicSource, ASongThatCannotBeOpenedDoesNotHoldUpTheNext)
