@@ -33,6 +33,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <memory>
+
 namespace razeendtest {
 
 using namespace channel_data;
@@ -215,15 +217,20 @@ protected:
         ProductWindowFixture::TearDown();
     }
 
+    // Waits for this sign-in's own channel load to end: the store keeps its loaded state from an
+    // earlier case's sign-in, and a load ending later would put a live that started meanwhile
+    // back to its ready state.
     void signInAndWait()
     {
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        auto loaded = std::make_shared<int>(0);
+        QMetaObject::Connection done =
+            QObject::connect(store, &VEXChannelDataAPI::toDoinitialize, basic, [loaded] { ++*loaded; });
         basic->getApi()->on_event(vex_frontend_event(5), {});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [] {
-                VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-                return store->isInitialized() && store->isEmptyToAcquire();
-            },
-            20000));
+        const bool signedIn =
+            QTest::qWaitFor([&] { return *loaded > 0 && store->isInitialized() && store->isEmptyToAcquire(); }, 20000);
+        QObject::disconnect(done);
+        ASSERT_TRUE(signedIn) << "the channels of the sign-in did not load";
     }
 
     void addPlatformChannel(const QVariantMap &record)
