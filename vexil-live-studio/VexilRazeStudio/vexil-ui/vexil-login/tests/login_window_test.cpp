@@ -222,6 +222,9 @@ TEST_F(LoginWindow, BusinessModeLooksTheServiceUpOnceAndAFailureFreesTheButton)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return requestsTo(services.server(), ProductStandIn::businessServiceIdPath("Gone1")).size() == 2; },
         20000));
+    // That try's alert shows within this case, not in the next one's window.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return alerts.texts().size() == shownBefore + 2 && !button->signalsBlocked(); }, 20000));
     EXPECT_EQ(browserSignIns.size(), 1);
 }
 

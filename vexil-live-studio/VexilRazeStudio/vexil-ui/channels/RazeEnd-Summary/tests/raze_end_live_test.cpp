@@ -67,13 +67,18 @@ protected:
         RazeEndWindow::TearDown();
     }
 
-    // Goes live on the channels added and waits until every platform is live.
+    // Goes live on the channels added and waits until every platform is live and the broadcast
+    // has started, as the user waits for the button to offer the end (a click before is ignored).
     void goLive()
     {
         vex::test::LogLines logs;
         QTest::mouseClick(controlButton("streamButton"), Qt::LeftButton);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                       VEXChannelDataAPI::getInstance()->currentBroadcastState() == StreamStarted;
+            },
+            30000))
             << "broadcast state " << VEXChannelDataAPI::getInstance()->currentBroadcastState()
             << "; alerts: " << alerts.join('|').toStdString() << "\n"
             << logs.matching(QString()).join('\n').toStdString();
