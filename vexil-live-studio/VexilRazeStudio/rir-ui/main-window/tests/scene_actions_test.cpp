@@ -611,7 +611,9 @@ TEST_F(MainWindowScenes, ProgramLayoutKeepsItsMarginAndASmallDisplayIsWidened)
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.widget.width()).arg(c.widget.height()).toStdString());
         program->setFixedSize(c.widget);
-        QCoreApplication::processEvents();
+        // The layout gives the display its size on a later turn of the event loop under load.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program->size() == c.widget; }, 5000))
+            << program->width() << "x" << program->height();
         window->ResizeProgram(kCanvasCX, kCanvasCY);
         EXPECT_FLOAT_EQ(window->ProgramScale(), c.scale);
         EXPECT_EQ(window->ProgramRect().topLeft(), c.origin);

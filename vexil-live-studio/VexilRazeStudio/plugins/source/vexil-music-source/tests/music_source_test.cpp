@@ -45,11 +45,27 @@ struct Notifications
     }
 };
 
+// The loudest peak of the source's sound, read by a meter on the source.
 struct Peak
 {
     std::mutex mutex;
     float max = -INFINITY;
 };
+
+rir_volmeter_t *meterPeaksOf(rir_source_t *source, Peak &peak)
+{
+    rir_volmeter_t *meter = rir_volmeter_create(RIR_FADER_LOG);
+    rir_volmeter_attach_source(meter, source);
+    rir_volmeter_add_callback(
+        meter,
+        [](void *p, const float *, const float *pk, const float *) {
+            auto *r = static_cast<Peak *>(p);
+            std::lock_guard lock(r->mutex);
+            r->max = std::max(r->max, pk[0]);
+        },
+        &peak);
+    return meter;
+}
 
 class MusicSource : public ::testing::Test
 {
@@ -266,16 +282,7 @@ TEST_F(MusicSource, ThreeSongsPlayInOrderIntoTheMixer)
     command(R"({"method":"bgm_loop","is_loop":false,"loopMode":"NoLoop"})");
 
     Peak peak;
-    rir_volmeter_t *meter = rir_volmeter_create(RIR_FADER_LOG);
-    rir_volmeter_attach_source(meter, source);
-    rir_volmeter_add_callback(
-        meter,
-        [](void *p, const float *, const float *pk, const float *) {
-            auto *r = static_cast<Peak *>(p);
-            std::lock_guard lock(r->mutex);
-            r->max = std::max(r->max, pk[0]);
-        },
-        &peak);
+    rir_volmeter_t *meter = meterPeaksOf(source, peak);
 
     play(a, "A");
     std::vector<std::string> order;
@@ -322,16 +329,7 @@ TEST_F(MusicSource, SongsOfEveryDecodedLayoutReachTheMixer)
         const QString path = songAs(c.name, c.extension, c.codec, c.rate);
         ASSERT_TRUE(QFileInfo::exists(path));
         Peak peak;
-        rir_volmeter_t *meter = rir_volmeter_create(RIR_FADER_LOG);
-        rir_volmeter_attach_source(meter, source);
-        rir_volmeter_add_callback(
-            meter,
-            [](void *p, const float *, const float *pk, const float *) {
-                auto *r = static_cast<Peak *>(p);
-                std::lock_guard lock(r->mutex);
-                r->max = std::max(r->max, pk[0]);
-            },
-            &peak);
+        rir_volmeter_t *meter = meterPeaksOf(source, peak);
         command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(path, c.name) + "]}");
         play(path, c.name);
         const bool heard = tickUntil(
