@@ -9,6 +9,7 @@
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
+#include <VEXPlatformApi.h>
 #include <VEXPlatformOrbinTV.h>
 #include <channel-data.h>
 #include <vex-platform-registry.h>
@@ -424,8 +425,10 @@ TEST_F(OrbinTvPlatform, AStatusCheckReadsTheCountsAndALiveClosedOnTheServiceEnds
     EXPECT_EQ(status.first().header("ticket"), "ticket-44");
     EXPECT_EQ(status.first().header("lang"), "ko");
 
-    // A running live changes nothing; one closed on the service ends the broadcast after its alert.
-    QSignalSpy stop(store, &VEXChannelDataAPI::stopBroadcastGo);
+    // A running live changes nothing; one closed on the service ends the broadcast after its alert,
+    // through the platform manager, the platforms' host.
+    ASSERT_EQ(VEXPlatformBase::host(), VEXPlatformApi::instance());
+    QSignalSpy stop(store, &VEXChannelDataAPI::toStopBroadcast);
     platform->onCheckStatus();
     QTest::qWait(500);
     EXPECT_TRUE(stop.isEmpty());
