@@ -1,7 +1,6 @@
 #include "channel-names.h"
 
 #include <VEXLoginUserInfo.h>
-#include <VEXPlatformVexil.h>
 #include <VEXSyncServerManager.h>
 
 #include <QRegularExpression>
@@ -15,12 +14,6 @@ const QStringList kChatPlatforms{QStringLiteral("TAVIK"),
                                  QStringLiteral("Orbin Vudizara RAZE"),
                                  QStringLiteral("ORBIN TV"),
                                  QStringLiteral("afreecaTV")};
-
-// The own live service's token relay names expired channels with these texts.
-const bool kNameTranslatorInstalled = [] {
-    VEXPlatformVexil::setPlatformNameTranslator(&translatePlatformName);
-    return true;
-}();
 
 } // namespace
 

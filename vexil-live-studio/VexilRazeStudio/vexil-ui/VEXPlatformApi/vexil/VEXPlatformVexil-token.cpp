@@ -42,17 +42,9 @@ QHash<int, VEXPlatformVexil::TokenChecker> &checkers()
     return table;
 }
 
-std::function<QString(const QString &)> &nameTranslator()
-{
-    static std::function<QString(const QString &)> translator;
-    return translator;
-}
-
 // The name of a platform as the user reads it in notices.
 QString shownPlatformName(const QString &name)
 {
-    if (const auto &translator = nameTranslator())
-        return translator(name);
     const IVEXPlatformHost *host = VEXPlatformBase::host();
     return host ? host->platformDisplayName(name) : name;
 }
@@ -106,11 +98,6 @@ void VEXPlatformVexil::setTokenRefresher(VEXServiceType type, TokenRefresher ref
 void VEXPlatformVexil::setTokenChecker(VEXServiceType type, TokenChecker checker)
 {
     checkers().insert(int(type), std::move(checker));
-}
-
-void VEXPlatformVexil::setPlatformNameTranslator(std::function<QString(const QString &)> translator)
-{
-    nameTranslator() = std::move(translator);
 }
 
 void VEXPlatformVexil::onTokenExpired(const VEXErrorHandler::RetData &result) const

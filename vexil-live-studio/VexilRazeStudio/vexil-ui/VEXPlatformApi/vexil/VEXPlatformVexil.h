@@ -112,9 +112,6 @@ public:
                                    const std::function<void(bool)> &callback) const;
     // The product session expired: the account's relogin.
     void onTokenExpired(const VEXErrorHandler::RetData &result) const;
-    // The display text of a platform name in the expiry toasts; the channel
-    // commands install theirs, else the name shows as it is.
-    static void setPlatformNameTranslator(std::function<QString(const QString &)> translator);
 
     // The service's number of each output's broadcast; 0: none registered.
     int horizontalVideoSeq = 0;
