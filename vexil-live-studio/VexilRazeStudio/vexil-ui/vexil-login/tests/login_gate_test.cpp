@@ -270,6 +270,7 @@ TEST_F(LoginGate, AfterABusinessSignInTheFirstBusinessGoLiveFindsItsWatermark)
         << log.toStdString();
     EXPECT_TRUE(probe.value("alerts").toArray().isEmpty())
         << QJsonDocument(probe.value("alerts").toArray()).toJson().toStdString();
+    EXPECT_TRUE(probe.value("platformIcon").toBool()) << "the business button shows the service's picture";
     EXPECT_TRUE(probe.value("razeInfoShown").toBool());
     EXPECT_TRUE(probe.value("live").toBool());
     EXPECT_TRUE(probe.value("stopped").toBool());

@@ -1,9 +1,11 @@
 // In the main window that a business sign-in opened, as a user would: dismisses the guide tips,
-// adds the business channel from the channels bar's platform row (its overlay button), selects it
-// with its switch unless the adding did, and clicks the go-live button. The dialogs that come meanwhile are answered by
-// a timer, since they run their own event loops: the channel settings with OK, the business live dialog with OK once it
-// has loaded, any other dialog (an alert) is closed and its text noted in "alerts". The report gets "step" as it goes,
-// "razeInfoShown", "live" (the stream output had frames), "stopped", and at the end "done" (or "error").
+// adds the business channel from the channels bar's platform row (its overlay button), selects
+// it with its switch unless the adding did, and clicks the go-live button. The dialogs that come
+// meanwhile are answered by a timer, since they run their own event loops: the channel settings
+// with OK, the business live dialog with OK once it has loaded, any other dialog (an alert) is
+// closed and its text noted in "alerts". The report gets "step" as it goes, "platformIcon" (the
+// business button shows the service's logo), "razeInfoShown", "live" (the stream output had frames),
+// "stopped", and at the end "done" (or "error").
 #include "business-live.h"
 
 #include <rir-frontend-api.h>
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
@@ -138,6 +141,16 @@ void answerDialog()
         modal->close();
 }
 
+bool showsServiceLogo(const QToolButton *button)
+{
+    const QImage picture = button->icon().pixmap(button->iconSize()).toImage();
+    if (picture.isNull())
+        return false;
+    const QColor left = picture.pixelColor(picture.width() / 4, picture.height() / 2);
+    const QColor right = picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
+    return left.red() > 200 && left.blue() < 80 && right.blue() > 200 && right.red() < 80;
+}
+
 QWidget *guideTipsCover()
 {
     for (QWidget *top : QApplication::topLevelWidgets())
@@ -224,6 +237,9 @@ void probe_business_live()
                 disabled = QLatin1String(w->metaObject()->className()) + QLatin1Char(' ') + w->objectName();
         return finish(QStringLiteral("the business platform stayed disabled (by %1)").arg(disabled));
     }
+    // The service's own picture on its button, made from the service's logo after the sign-in
+    // (the stand-in's logo: red on the left, blue on the right).
+    g_report.insert(QStringLiteral("platformIcon"), QTest::qWaitFor([&] { return showsServiceLogo(business); }, 15000));
     shot(window, QStringLiteral("studio-business-platform-row.png"));
     // The row's overlay comes with the pointer.
     QEvent enter(QEvent::Enter);
