@@ -208,6 +208,9 @@ QAbstractButton *channelSwitch()
 
 void probe_business_live()
 {
+    // The steps run once a run.
+    if (g_dialogs)
+        return;
     g_dialogs = new QTimer;
     QObject::connect(g_dialogs, &QTimer::timeout, answerDialog);
     g_dialogs->start(200);
