@@ -6,6 +6,8 @@
 #include "product-services-environment.h"
 
 #include <VEXAccountService.h>
+#include <VEXAddSourceItem.h>
+#include <VEXAddSourceView.h>
 #include <VEXAction-properties.h>
 #include <VEXBasic.h>
 #include <VEXBasicProperties.h>
@@ -19,6 +21,7 @@
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
+#include <RIRBasicSourceSelect.h>
 #include <SourceTree.h>
 #include <liblog.h>
 #include <properties-view.hpp>
@@ -167,6 +170,9 @@ void registerWindowKinds()
     camera.destroy = [](void *data) { delete static_cast<int *>(data); };
     camera.get_width = [](void *) { return 16u; };
     camera.get_height = [](void *) { return 16u; };
+    camera.get_defaults = [](rir_data_t *settings) {
+        rir_data_set_default_string(settings, "video_device_id", "cam-1");
+    };
     camera.get_properties = [](void *) {
         rir_properties_t *props = rir_properties_create();
         rir_property_t *list =
@@ -732,7 +738,8 @@ void clickOk(VEXBasicProperties *dialog)
 
 // Choosing another camera in its window and OK sends the device's shown name; the audio
 // visualiser's new template sends a source record with the template and, as its colour
-// setting changes with it, the colour; confirming with nothing changed sends neither.
+// setting changes with it, the colour; confirming with nothing changed sends neither. A camera
+// added with the add-source dialog sends the device chosen in the window that follows.
 TEST_F(Analytics, ConfirmingACamerasDeviceAndAVisualisersTemplateInTheirWindowsSendsTheirRecords)
 {
     StudioWindow window(kDevicesCollection);
@@ -789,4 +796,39 @@ TEST_F(Analytics, ConfirmingACamerasDeviceAndAVisualisersTemplateInTheirWindowsS
     EXPECT_FALSE(detail.contains("bounceSpeed"));
     QTest::qWait(300);
     EXPECT_EQ(services().statusRecords(camera).size(), 1);
+
+    // A camera added with the add-source dialog: its properties window opens with the new source,
+    // and the device chosen there is its record.
+    int added = 0;
+    vex::test::answerNextModal<VEXAddSourceView>(
+        [&](VEXAddSourceView *view) {
+            vex::test::answerNextModal<RIRBasicSourceSelect>(
+                [](RIRBasicSourceSelect *select) { select->buttonBox->button(QDialogButtonBox::Ok)->click(); });
+            VEXAddSourceItem *item = nullptr;
+            for (auto *candidate : view->findChildren<VEXAddSourceItem *>())
+                if (candidate->itemId() == QLatin1String("x_test_camera"))
+                    item = candidate;
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(item, Qt::LeftButton);
+            QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
+        },
+        &added);
+    window.basic->findChild<QAction *>(QStringLiteral("actionAddSource"))->trigger();
+    ASSERT_EQ(added, 1);
+    VEXBasicProperties *opened = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            opened = qobject_cast<VEXBasicProperties *>(window.basic->GetPropertiesWindow());
+            return opened && opened->isVisible();
+        },
+        5000));
+    devices = comboOf(opened, "video_device_id");
+    ASSERT_NE(devices, nullptr);
+    ASSERT_EQ(devices->currentText(), "Desk Camera");
+    devices->setFocus();
+    QTest::keyClick(devices, Qt::Key_Down);
+    clickOk(opened);
+    ASSERT_TRUE(closed(window));
+    ASSERT_TRUE(services().waitForStatus(camera, 2));
+    EXPECT_EQ(services().statusRecords(camera).last(), (QJsonObject{{"device", "Side Camera"}}));
 }
