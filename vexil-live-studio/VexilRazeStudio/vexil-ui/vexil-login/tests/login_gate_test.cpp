@@ -50,8 +50,8 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// A 720p30 collection of one colour source and the simple output with x264, as a user has
-// set them up before the first start.
+// A 720p30 collection of one colour source, the simple output with x264 and the watermark on,
+// as a user has set them up before the first start.
 bool installColourCollection()
 {
     const QString user = configFolder() + QStringLiteral("/VexilRazeStudio/");
@@ -67,7 +67,8 @@ bool installColourCollection()
                      "FPSType=1\nFPSInt=30\n[Output]\nMode=Simple\n[SimpleOutput]\nVBitrate=1500\n"
                      "StreamEncoder=x264\n") &&
            writeFile(user + "global.ini", "[Basic]\nProfile=Untitled\nProfileDir=Untitled\n"
-                                          "SceneCollection=Business\nSceneCollectionFile=business\n");
+                                          "SceneCollection=Business\nSceneCollectionFile=business\n"
+                                          "[General]\nWatermark=true\n");
 }
 
 int requestCount(ProductStandIn &services, const QByteArray &path)
@@ -281,6 +282,13 @@ TEST_F(LoginGate, AfterABusinessSignInTheFirstBusinessGoLiveFindsItsWatermark)
     EXPECT_GT(requestCount(services, "/ocp-profile.png"), 0);
     const int signedInAt = log.indexOf("login window finished, signed in: yes");
     EXPECT_GT(log.indexOf("custom channel data prepared", signedInAt), signedInAt);
+    // The check looked for the watermark (it is on) and found the service's.
+    const int checked = log.indexOf("getWaterMarkResLocalPath: ", signedInAt);
+    ASSERT_GT(checked, signedInAt) << log.toStdString();
+    EXPECT_TRUE(log.mid(checked, log.indexOf('\n', checked) - checked)
+                    .contains(QString::fromUtf8(service) + "_service_watermark.png"))
+        << log.mid(checked, 300).toStdString();
+    EXPECT_FALSE(log.contains("watermark path not exist"));
     // The channel came from the service's list with the sign-in's token, and the live is the one
     // the service created for it.
     EXPECT_FALSE(ocb2b.requests("GET", vex::test::Ocb2bStandIn::servicePath() + "/channel/list").isEmpty());
