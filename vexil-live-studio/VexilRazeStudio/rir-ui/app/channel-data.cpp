@@ -94,6 +94,16 @@ QVariantMap createDefaultChannelInfoMap(const QString &platformName, int dataTyp
     return record;
 }
 
+namespace {
+// A business account's service is listed under its own name, with the account's business entry.
+bool isBusinessService(const QString &name)
+{
+    const QVariantMap entry = supportedPlatformsMap().value(name).toMap();
+    return entry.value(QStringLiteral("platform")).toString() == QLatin1String("ORBIN Cloud B2B") &&
+           entry.value(QStringLiteral("name")).toString() == name;
+}
+} // namespace
+
 QStringList getDefaultPlatforms(const QStringList &supportedPlatforms)
 {
     // Destinations with no platform of their own (reached through a custom server) get no entry.
@@ -102,7 +112,7 @@ QStringList getDefaultPlatforms(const QStringList &supportedPlatforms)
         // An unlisted name comes back from the look-up as the custom server's.
         const QString fixed = toPlatformCodeID(name, false);
         if (fixed != QLatin1String("Custom RTMP") || toPlatformCodeID(name, true) == fixed ||
-            g_exclusivePlatform.contains(name))
+            g_exclusivePlatform.contains(name) || isBusinessService(name))
             known.append(name);
     }
     return known.isEmpty() ? gDefaultPlatform : known;

@@ -79,6 +79,17 @@ const char *chatField(int imageType)
     return imageType >= ChatIconOffNormal && imageType <= ChatIconOnClick ? fields[imageType - ChatIconOffNormal]
                                                                           : nullptr;
 }
+// A relative name that stays below its folder. The business icons carry the service name in
+// Base64 ("+" and "=" included), so the characters of a name are not limited.
+bool isInsideIconFolder(const QString &iconName)
+{
+    if (iconName.startsWith(QLatin1Char('/')) || iconName.contains(QLatin1Char('\\')) || iconName.contains(QChar(0)))
+        return false;
+    for (const QString &part : iconName.split(QLatin1Char('/')))
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    return true;
+}
 } // namespace
 
 QString getDynamicChannelIcon(const QString &iconName)
@@ -86,14 +97,19 @@ QString getDynamicChannelIcon(const QString &iconName)
     if (iconName.isEmpty())
         return {};
     // The name comes from the policy file: a path out of the icon folders is refused.
-    if (!vex::rsm::isSafeRelativePath(iconName)) {
+    if (!isInsideIconFolder(iconName)) {
         CHANNELS_LOG_WARN("a policy icon name that leaves its folder is refused");
         return {};
     }
-    const QString libraryFolder =
-        vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC"));
-    if (!libraryFolder.isEmpty() && QFileInfo::exists(libraryFolder + QLatin1Char('/') + iconName))
-        return libraryFolder + QLatin1Char('/') + iconName;
+    // The policy library unpacks into "Library_Policy_PC", where the business service's icons are
+    // written too; the folder is also named in lower case, which only a file system ignoring
+    // letter case takes for the same one.
+    for (const char *folder : {"VexilRazeStudio/resources/library/Library_Policy_PC",
+                               "VexilRazeStudio/resources/library/library_Policy_PC"}) {
+        const QString libraryFolder = vex_get_user_path(QLatin1String(folder));
+        if (!libraryFolder.isEmpty() && QFileInfo::exists(libraryFolder + QLatin1Char('/') + iconName))
+            return libraryFolder + QLatin1Char('/') + iconName;
+    }
     const QString bundle =
         vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/DynamicChannelIcon/%1").arg(iconName);
     if (QFileInfo::exists(bundle))

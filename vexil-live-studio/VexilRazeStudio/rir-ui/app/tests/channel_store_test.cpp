@@ -194,6 +194,13 @@ TEST_F(ChannelStore, TheDefaultPlatformsAreThePlatformsTheProgramKnows)
               QStringList({"ORBIN Cloud B2B", "Custom SRT", "Custom RIST"}));
     EXPECT_EQ(getDefaultPlatforms({}), gDefaultPlatform);
     EXPECT_EQ(getDefaultPlatforms({"Kick"}), gDefaultPlatform) << "no known platform: the built-in list";
+    // A business account's service comes under its own name with the account's business entry; the
+    // policy's other unknown names get that entry too, and still no button.
+    const QVariantMap business{{"platform", "ORBIN Cloud B2B"}, {"name", "LiveShop"}};
+    setSupportedPlatformsMap({{"LiveShop", business}, {"Kick", business}});
+    EXPECT_EQ(getDefaultPlatforms({"LiveShop", "Twitch", "Kick", "Custom RTMP"}),
+              QStringList({"LiveShop", "Twitch", "Custom RTMP"}));
+    setSupportedPlatformsMap({});
 }
 
 TEST_F(ChannelStore, TransactionsRunTheStoresTasksAtOnceAndOthersOnTheirThread)

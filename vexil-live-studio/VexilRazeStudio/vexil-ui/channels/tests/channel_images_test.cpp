@@ -34,9 +34,20 @@ TEST(ChannelImages, APolicyIconIsFoundInItsFolderAndANameLeavingItIsRefused)
     touch(library + QStringLiteral("/../outside.png"));
     EXPECT_EQ(getDynamicChannelIcon(QStringLiteral("images/twitch-tag.png")),
               library + QStringLiteral("/images/twitch-tag.png"));
-    for (const QString &name : {QStringLiteral("../outside.png"), QStringLiteral("images/../../outside.png"),
-                                QStringLiteral("/etc/hostname"), QString()})
+    for (const QString &name :
+         {QStringLiteral("../outside.png"), QStringLiteral("images/../../outside.png"), QStringLiteral("/etc/hostname"),
+          QStringLiteral("images//x.png"), QStringLiteral("images\\..\\..\\outside.png"), QString()})
         EXPECT_TRUE(getDynamicChannelIcon(name).isEmpty()) << name.toStdString();
+    // The folder the policy library unpacks into, and the business icons are written to, is found
+    // too, and first.
+    const QString unpacked = vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC"));
+    touch(unpacked + QStringLiteral("/images/B2B_U2hvcA==_tagIcon.png"));
+    EXPECT_EQ(getDynamicChannelIcon(QStringLiteral("images/B2B_U2hvcA==_tagIcon.png")),
+              unpacked + QStringLiteral("/images/B2B_U2hvcA==_tagIcon.png"));
+    touch(unpacked + QStringLiteral("/images/twitch-tag.png"));
+    EXPECT_EQ(getDynamicChannelIcon(QStringLiteral("images/twitch-tag.png")),
+              unpacked + QStringLiteral("/images/twitch-tag.png"));
+    QDir(unpacked).removeRecursively();
 }
 
 TEST(ChannelImages, TheResourceSearchGoesByNameOrderIntoFoldersIgnoringCase)

@@ -6,6 +6,8 @@
 #include "product-services-environment.h"
 
 #include <VEXAccountService.h>
+#include <VEXAddSourceItem.h>
+#include <VEXAddSourceView.h>
 #include <VEXAction-properties.h>
 #include <VEXBasic.h>
 #include <VEXBasicProperties.h>
@@ -19,6 +21,7 @@
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
+#include <RIRBasicSourceSelect.h>
 #include <SourceTree.h>
 #include <liblog.h>
 #include <properties-view.hpp>
@@ -30,11 +33,13 @@
 #include <vex-test-files.h>
 
 #include <rir/rir-data.h>
+#include <rir/rir-properties.h>
 #include <rir/rir-source-info.h>
 #include <rir/rir.h>
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -151,6 +156,50 @@ void registerType(const char *id, rir_icon_type icon)
     rir_register_source(&info);
 }
 
+// A camera and an audio visualiser with the settings their product kinds have, for their
+// properties windows: the bundle has no camera device to choose here and no visualiser kind.
+void registerWindowKinds()
+{
+    rir_source_info camera{};
+    camera.id = "x_test_camera";
+    camera.type = RIR_SOURCE_TYPE_INPUT;
+    camera.output_flags = RIR_SOURCE_VIDEO;
+    camera.icon_type = RIR_ICON_TYPE_CAMERA;
+    camera.get_name = [](void *) { return "Test Camera"; };
+    camera.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    camera.destroy = [](void *data) { delete static_cast<int *>(data); };
+    camera.get_width = [](void *) { return 16u; };
+    camera.get_height = [](void *) { return 16u; };
+    camera.get_defaults = [](rir_data_t *settings) {
+        rir_data_set_default_string(settings, "video_device_id", "cam-1");
+    };
+    camera.get_properties = [](void *) {
+        rir_properties_t *props = rir_properties_create();
+        rir_property_t *list =
+            rir_properties_add_list(props, "video_device_id", "Device", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+        rir_property_list_add_string(list, "Desk Camera", "cam-1");
+        rir_property_list_add_string(list, "Side Camera", "cam-2");
+        return props;
+    };
+    rir_register_source(&camera);
+
+    rir_source_info visualizer = camera;
+    visualizer.id = "vexil_audio_visualizer_source";
+    visualizer.icon_type = rir_icon_type(VEX_ICON_TYPE_AUDIO_VISUALIZER);
+    visualizer.get_name = [](void *) { return "Test Visualizer"; };
+    visualizer.get_properties = [](void *) {
+        rir_properties_t *props = rir_properties_create();
+        rir_property_t *list = rir_properties_add_list(props, "visualizer_template_list", "Template",
+                                                       RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_INT);
+        for (const auto &[name, value] : std::initializer_list<std::pair<const char *, int>>{
+                 {"Basic bar", 0}, {"Fillet bar", 1}, {"Linear bar", 2}, {"Gradient bar", 3}})
+            rir_property_list_add_int(list, name, value);
+        rir_properties_add_int(props, "gravity", "Bounce", 0, 10, 1);
+        return props;
+    };
+    rir_register_source(&visualizer);
+}
+
 RIRData settingsFrom(const char *json)
 {
     return RIRDataAutoRelease(rir_data_create_from_json(json));
@@ -174,6 +223,7 @@ protected:
                  {"vexil_chatv2_source", VEX_ICON_TYPE_CHAT_TEMPLATE},
                  {"vexil_text_motion_source", VEX_ICON_TYPE_TEXT_TEMPLATE}})
             registerType(id, rir_icon_type(icon));
+        registerWindowKinds();
         vex_set_log_handler(captureLog, nullptr);
         vex_log_init("p", "", "k", "", "2.0.0", "test", "action-analytics");
         InitializeGeneralAPIInterface();
@@ -572,4 +622,213 @@ TEST_F(Analytics, ConfirmingAnImageSourcesNewFileInItsWindowSendsItsRecord)
     syncLog();
     EXPECT_TRUE(logOf("action-log").contains("Sylo action log. <image_source> [editEvent : .jpeg]"));
     EXPECT_TRUE(logOf("action-log").contains("Source Content.<image_source>"));
+}
+
+namespace {
+
+const QByteArray kDevicesCollection = R"({"name": "Fixture", "current_scene": "Main",
+  "current_program_scene": "Main", "scene_order": [{"name": "Main"}], "resolution": {"x": 320, "y": 180},
+  "version": 2, "transition_duration": 300, "current_transition": "",
+  "sources": [
+    {"id": "scene", "versioned_id": "scene", "name": "Main", "settings": {"id_counter": 2, "items": [
+      {"name": "Cam", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true},
+      {"name": "Bars", "id": 2, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+    {"id": "x_test_camera", "versioned_id": "x_test_camera", "name": "Cam",
+     "settings": {"video_device_id": "cam-1"}},
+    {"id": "vexil_audio_visualizer_source", "versioned_id": "vexil_audio_visualizer_source", "name": "Bars",
+     "settings": {"visualizer_template_list": 0, "gravity": 3, "color": 255, "gradation_color": 65280}}]})";
+
+// The product window on a collection of the user folder, shown.
+class StudioWindow
+{
+public:
+    explicit StudioWindow(const QByteArray &json)
+    {
+        QDir(userPath("VexilRazeStudio/basic")).removeRecursively();
+        config_open(&global, userPath("VexilRazeStudio/global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS);
+        config_set_string(global, "Basic", "Profile", "Untitled");
+        config_set_string(global, "Basic", "ProfileDir", "Untitled");
+        config_set_string(global, "Basic", "SceneCollection", "Fixture");
+        config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+        SetGlobalConfig(global);
+        const QString collection = userPath("VexilRazeStudio/basic/scenes/fixture.json");
+        vex::test::writeFile(collection, json);
+        vex::test::writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                             "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\n"
+                             "OutputCY=180\nFPSType=1\nFPSInt=30\n");
+        basic = new VEXBasic(nullptr);
+        ok = basic->InitBasicConfig() && basic->ResetAudio() && basic->ResetVideo() == RIR_VIDEO_SUCCESS;
+        if (!ok)
+            return;
+        basic->InitRIRCallbacks();
+        basic->InitHotkeys();
+        ok = basic->InitService();
+        basic->CreateHotkeys();
+        basic->InitSceneCollections();
+        basic->Load(collection.toUtf8().constData());
+        basic->DeferSaveEnd();
+        basic->InitPrimitives();
+        basic->resize(1100, 760);
+        basic->show();
+        ok = ok && QTest::qWaitForWindowExposed(basic);
+    }
+    ~StudioWindow()
+    {
+        basic->ClearSceneData();
+        delete basic;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetGlobalConfig(nullptr);
+        config_close(global);
+    }
+
+    // Opens the properties window of the source list's row by a double click.
+    VEXBasicProperties *openProperties(int row)
+    {
+        SourceTree *list = basic->Ui()->sources;
+        QWidget *widget = list->indexWidget(list->model()->index(row, 0));
+        if (!widget)
+            return nullptr;
+        QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+        VEXBasicProperties *dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+                return dialog && dialog->isVisible();
+            },
+            5000);
+        return shown ? dialog : nullptr;
+    }
+
+    VEXBasic *basic = nullptr;
+    config_t *global = nullptr;
+    bool ok = false;
+};
+
+// The combo box of a list setting in the properties window, once the form shows it.
+QComboBox *comboOf(VEXBasicProperties *dialog, const char *setting)
+{
+    QComboBox *combo = nullptr;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            WidgetInfo *info = dialog->view()->findBinding(setting);
+            combo = info ? qobject_cast<QComboBox *>(info->boundWidget()) : nullptr;
+            return combo != nullptr;
+        },
+        5000);
+    return found ? combo : nullptr;
+}
+
+// The window sends its records as it goes, once closed.
+bool closed(StudioWindow &window)
+{
+    return QTest::qWaitFor([&] { return !window.basic->GetPropertiesWindow(); }, 5000);
+}
+
+void clickOk(VEXBasicProperties *dialog)
+{
+    for (VEXDialogButtonBox *box : dialog->findChildren<VEXDialogButtonBox *>())
+        if (QPushButton *button = box->button(QDialogButtonBox::Ok)) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    ADD_FAILURE() << "no OK button";
+}
+
+} // namespace
+
+// Choosing another camera in its window and OK sends the device's shown name; the audio
+// visualiser's new template sends a source record with the template and, as its colour
+// setting changes with it, the colour; confirming with nothing changed sends neither. A camera
+// added with the add-source dialog sends the device chosen in the window that follows.
+TEST_F(Analytics, ConfirmingACamerasDeviceAndAVisualisersTemplateInTheirWindowsSendsTheirRecords)
+{
+    StudioWindow window(kDevicesCollection);
+    ASSERT_TRUE(window.ok);
+    ASSERT_EQ(window.basic->Ui()->sources->model()->rowCount(), 2);
+    ready();
+    const QString camera = QStringLiteral("/vexilpc/widget/cameradevice");
+    const QString source = QStringLiteral("/vexilpc/source");
+
+    // The list shows the top item first: the visualiser "Bars", then the camera "Cam".
+    for (int unchanged = 0; unchanged < 2; ++unchanged) {
+        VEXBasicProperties *dialog = window.openProperties(unchanged);
+        ASSERT_NE(dialog, nullptr);
+        services().server().clearRequests();
+        clickOk(dialog);
+        ASSERT_TRUE(closed(window));
+    }
+    QTest::qWait(500);
+    EXPECT_TRUE(services().statusRecords(camera).isEmpty());
+    EXPECT_TRUE(services().statusRecords(source).isEmpty());
+
+    VEXBasicProperties *dialog = window.openProperties(1);
+    ASSERT_NE(dialog, nullptr);
+    QComboBox *devices = comboOf(dialog, "video_device_id");
+    ASSERT_NE(devices, nullptr);
+    ASSERT_EQ(devices->currentText(), "Desk Camera");
+    devices->setFocus();
+    QTest::keyClick(devices, Qt::Key_Down);
+    ASSERT_EQ(devices->currentText(), "Side Camera");
+    vex::test::saveScreenshot(dialog, QStringLiteral("vexui-main_analytics_camera_properties"));
+    clickOk(dialog);
+    ASSERT_TRUE(closed(window));
+    ASSERT_TRUE(services().waitForStatus(camera, 1));
+    EXPECT_EQ(services().statusRecords(camera).first(), (QJsonObject{{"device", "Side Camera"}}));
+
+    dialog = window.openProperties(0);
+    ASSERT_NE(dialog, nullptr);
+    QComboBox *templates = comboOf(dialog, "visualizer_template_list");
+    ASSERT_NE(templates, nullptr);
+    ASSERT_EQ(templates->currentText(), "Basic bar");
+    templates->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(templates, Qt::Key_Down);
+    ASSERT_EQ(templates->currentText(), "Gradient bar");
+    vex::test::saveScreenshot(dialog, QStringLiteral("vexui-main_analytics_visualizer_properties"));
+    clickOk(dialog);
+    ASSERT_TRUE(closed(window));
+    ASSERT_TRUE(services().waitForStatus(source, 1));
+    const QJsonObject record = services().statusRecords(source).first();
+    EXPECT_EQ(record.value("item").toString(), "");
+    const QJsonObject detail = record.value("detail").toObject();
+    EXPECT_EQ(detail.value("templateId").toString(), "Gradient bar");
+    EXPECT_EQ(detail.value("colorCode").toInt(), 65280) << "the gradient's colour setting, not the bar's";
+    EXPECT_FALSE(detail.contains("bounceSpeed"));
+    QTest::qWait(300);
+    EXPECT_EQ(services().statusRecords(camera).size(), 1);
+
+    // A camera added with the add-source dialog: its properties window opens with the new source,
+    // and the device chosen there is its record.
+    int added = 0;
+    vex::test::answerNextModal<VEXAddSourceView>(
+        [&](VEXAddSourceView *view) {
+            vex::test::answerNextModal<RIRBasicSourceSelect>(
+                [](RIRBasicSourceSelect *select) { select->buttonBox->button(QDialogButtonBox::Ok)->click(); });
+            VEXAddSourceItem *item = nullptr;
+            for (auto *candidate : view->findChildren<VEXAddSourceItem *>())
+                if (candidate->itemId() == QLatin1String("x_test_camera"))
+                    item = candidate;
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(item, Qt::LeftButton);
+            QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
+        },
+        &added);
+    window.basic->findChild<QAction *>(QStringLiteral("actionAddSource"))->trigger();
+    ASSERT_EQ(added, 1);
+    VEXBasicProperties *opened = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            opened = qobject_cast<VEXBasicProperties *>(window.basic->GetPropertiesWindow());
+            return opened && opened->isVisible();
+        },
+        5000));
+    devices = comboOf(opened, "video_device_id");
+    ASSERT_NE(devices, nullptr);
+    ASSERT_EQ(devices->currentText(), "Desk Camera");
+    devices->setFocus();
+    QTest::keyClick(devices, Qt::Key_Down);
+    clickOk(opened);
+    ASSERT_TRUE(closed(window));
+    ASSERT_TRUE(services().waitForStatus(camera, 2));
+    EXPECT_EQ(services().statusRecords(camera).last(), (QJsonObject{{"device", "Side Camera"}}));
 }

@@ -1,7 +1,11 @@
 // The login gate of the whole program: without a stored sign-in the login window shows
 // before the main window; quitting or closing it ends the program with no main window,
 // and an e-mail sign-in opens the main window and is what the next start reads; a business
-// sign-in brings the account picture, the service's pictures and its channel record at once.
+// sign-in brings the account picture, the service's pictures and its channel record at once,
+// and the business channel added after it goes live in the same run.
+#include <vex-media-servers.h>
+#include <vex-ocb2b-stand-in.h>
+#include <vex-own-live-stand-in.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 
@@ -12,6 +16,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +41,34 @@ QString cachePath()
 QString configFolder()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A 720p30 collection of one colour source, the simple output with x264 and the watermark on,
+// as a user has set them up before the first start.
+bool installColourCollection()
+{
+    const QString user = configFolder() + QStringLiteral("/VexilRazeStudio/");
+    const QByteArray collection = R"({"current_scene": "Scene 1", "current_program_scene": "Scene 1",
+ "name": "Business", "resolution": {"x": 1280, "y": 720}, "version": 2, "sources": [
+ {"id": "scene", "versioned_id": "scene", "name": "Scene 1", "settings": {"id_counter": 1, "items": [
+  {"name": "Back", "id": 1, "pos": {"x": 0, "y": 0}, "visible": true}]}},
+ {"id": "color_source", "versioned_id": "color_source_v3", "name": "Back",
+  "settings": {"color": 4282400832, "width": 1280, "height": 720}}]})";
+    return writeFile(user + "basic/scenes/business.json", collection) &&
+           writeFile(user + "basic/profiles/Untitled/basic.ini",
+                     "[General]\nName=Untitled\n[Video]\nBaseCX=1280\nBaseCY=720\nOutputCX=1280\nOutputCY=720\n"
+                     "FPSType=1\nFPSInt=30\n[Output]\nMode=Simple\n[SimpleOutput]\nVBitrate=1500\n"
+                     "StreamEncoder=x264\n") &&
+           writeFile(user + "global.ini", "[Basic]\nProfile=Untitled\nProfileDir=Untitled\n"
+                                          "SceneCollection=Business\nSceneCollectionFile=business\n"
+                                          "[General]\nWatermark=true\n");
 }
 
 int requestCount(ProductStandIn &services, const QByteArray &path)
@@ -190,4 +225,77 @@ TEST_F(LoginGate, ABusinessSignInFetchesTheAccountsPicturesWithoutARestart)
     EXPECT_GT(log.indexOf("custom channel data prepared", signedInAt), signedInAt) << log.toStdString();
     run.interrupt();
     EXPECT_TRUE(run.waitForExit(60000));
+}
+
+// The same business sign-in, then in the main window of that run, as a user would: the business
+// channel added from the channels bar, selected, and a first go-live that passes its watermark
+// and outro check (no alert, no second download of the service's pictures), goes through the
+// business live dialog and reaches the ingest of the live the service created.
+TEST_F(LoginGate, AfterABusinessSignInTheFirstBusinessGoLiveFindsItsWatermark)
+{
+    QString error;
+    vex::test::RtmpIngest ingest;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    vex::test::Ocb2bStandIn ocb2b(services.server());
+    // The tokens the business sign-in below hands out.
+    ocb2b.setTokens("ocp-access", "ocp-refresh");
+    ocb2b.setIngest(ingest.server_url());
+    vex::test::OwnLiveServiceStandIn ownLive;
+    ownLive.installRazeRoutes(services.server());
+
+    const QString base = services.server().baseUrl();
+    const QString callback = base + QString::fromLatin1(ProductStandIn::businessTokenPath());
+    const QByteArray service = vex::test::Ocb2bStandIn::serviceId().toUtf8();
+    services.offerBusinessSignIn(
+        "LiveShop", service,
+        base + "/ocp-authorize?redirect_uri=" + QString::fromLatin1(QUrl::toPercentEncoding(callback)));
+    services.server().route(
+        "GET", "/ocp-authorize",
+        Reply::withStatus(302, QByteArray()).header("Location", (callback + "?code=ocp-code&state=live").toUtf8()));
+    services.offerPicture("/ocp-profile.png", QSize(300, 200));
+    services.offerBusinessService(QString::fromUtf8(service), "Bye", ProductStandIn::pngOfSize(QSize(40, 40)),
+                                  ProductStandIn::pngOfSize(QSize(64, 32)));
+    ASSERT_TRUE(installColourCollection());
+
+    StudioRun run;
+    run.environment().insert("VEX_LOGIN_PROBE_SERVICE", "LiveShop");
+    run.environment().insert("VEX_LOGIN_PROBE_SHOT_DIR", VEX_SCREENSHOT_DIR);
+    ASSERT_TRUE(start(run, "business-live"));
+    ASSERT_TRUE(run.waitForLog("main window shown", 180000)) << run.log().toStdString();
+    EXPECT_TRUE(run.log().contains("login window finished, signed in: yes"));
+    ASSERT_TRUE(vex::test::waitForReport(report(), "done", 240000)) << run.log().toStdString();
+    const QJsonObject probe = vex::test::readReport(report());
+    const QString log = run.log();
+    EXPECT_EQ(probe.value("error").toString().toStdString(), "")
+        << "at " << probe.value("step").toString().toStdString() << "\n"
+        << log.toStdString();
+    EXPECT_TRUE(probe.value("alerts").toArray().isEmpty())
+        << QJsonDocument(probe.value("alerts").toArray()).toJson().toStdString();
+    EXPECT_TRUE(probe.value("platformIcon").toBool()) << "the business button shows the service's picture";
+    EXPECT_TRUE(probe.value("razeInfoShown").toBool());
+    EXPECT_TRUE(probe.value("live").toBool());
+    EXPECT_TRUE(probe.value("stopped").toBool());
+
+    // The pictures came with the sign-in: the go-live's check found them and the live dialog,
+    // which follows the check, showed (a failed check alerts and stops before it).
+    EXPECT_GT(requestCount(services, ProductStandIn::businessServicePath(QString::fromUtf8(service))), 0);
+    EXPECT_GT(requestCount(services, "/ocp-profile.png"), 0);
+    const int signedInAt = log.indexOf("login window finished, signed in: yes");
+    EXPECT_GT(log.indexOf("custom channel data prepared", signedInAt), signedInAt);
+    // The check looked for the watermark (it is on) and found the service's.
+    const int checked = log.indexOf("getWaterMarkResLocalPath: ", signedInAt);
+    ASSERT_GT(checked, signedInAt) << log.toStdString();
+    EXPECT_TRUE(log.mid(checked, log.indexOf('\n', checked) - checked)
+                    .contains(QString::fromUtf8(service) + "_service_watermark.png"))
+        << log.mid(checked, 300).toStdString();
+    EXPECT_FALSE(log.contains("watermark path not exist"));
+    // The channel came from the service's list with the sign-in's token, and the live is the one
+    // the service created for it.
+    EXPECT_FALSE(ocb2b.requests("GET", vex::test::Ocb2bStandIn::servicePath() + "/channel/list").isEmpty());
+    EXPECT_EQ(ocb2b.livesCreated(), 1);
+    run.interrupt();
+    EXPECT_TRUE(run.waitForExit(60000));
+    ingest.stop();
+    const QString recording = ingest.recording("ocpkey1");
+    EXPECT_TRUE(QFileInfo(recording).size() > 0) << recording.toStdString();
 }

@@ -176,10 +176,14 @@ TEST_F(LoginUpdate, APackageThatMissesItsChecksumIsRefusedAndTheLoginPageOpens)
         VEXLoginMainView *login = VEXLoginMainView::instance();
         login->show();
         QSignalSpy finished(login, &QDialog::finished);
-        answerNextModal<VEXUpdateTipView>(
-            [](VEXUpdateTipView *tip) { QTest::mouseClick(tip->nowButton(), Qt::LeftButton); });
-        login->updateTipHandler();
+        // As the tip's "update now" does (the first case of the program drives the tip), with this
+        // case's package address: the update answer of a run is its first check's, whose stand-in
+        // is gone by now.
+        login->changeView(vexil_login::kWindowTypeUpdate);
+        login->startdownloadNewInstallPackage(services.packageUrl(kPackage), vex_get_gcc());
         ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.texts().size() == 1; }, 30000));
+        // Refused for its checksum, not for a failed download: the whole package came.
+        ASSERT_FALSE(requestsTo(services.server(), ProductStandIn::packagePrefix() + kPackage).isEmpty());
         ASSERT_TRUE(QTest::qWaitFor([&] { return login->windowType() == 7; }, 10000));
         EXPECT_EQ(alerts.texts().first(),
                   QCoreApplication::translate("VEXLoginDataHandler", "main.download.text.update.error"));

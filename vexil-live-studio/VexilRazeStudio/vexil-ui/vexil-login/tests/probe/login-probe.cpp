@@ -2,8 +2,13 @@
 // writes its picture and what it showed, then acts as the user the test asks for
 // (VEX_LOGIN_PROBE_ACTION): "quit" presses Ctrl+Q, "close" closes the window,
 // "email" signs in with VEX_LOGIN_PROBE_EMAIL and VEX_LOGIN_PROBE_PASSWORD, "business" through
-// the business button with the service name VEX_LOGIN_PROBE_SERVICE, and any other word
-// leaves the window as it is (the test acts from outside).
+// the business button with the service name VEX_LOGIN_PROBE_SERVICE, "business-live" signs in
+// so and then, in the main window of the same run, adds the business channel from the channels
+// bar, selects it and goes live (business-live.cpp), and any other word leaves the window as it
+// is (the test acts from outside).
+#include "business-live.h"
+
+#include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 
 #include <QApplication>
@@ -24,6 +29,9 @@ namespace {
 
 QTimer *g_timer = nullptr;
 QTimer *g_quitFallback = nullptr;
+
+} // namespace
+
 QJsonObject g_report;
 
 void writeReport()
@@ -32,6 +40,8 @@ void writeReport()
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(g_report).toJson());
 }
+
+namespace {
 
 QWidget *loginWindow()
 {
@@ -78,7 +88,7 @@ void act(QWidget *window)
         typeInto(window->findChild<QLineEdit *>(QStringLiteral("loginPasswordLineEdit")),
                  qEnvironmentVariable("VEX_LOGIN_PROBE_PASSWORD"));
         QTest::keyClick(window->findChild<QLineEdit *>(QStringLiteral("loginPasswordLineEdit")), Qt::Key_Return);
-    } else if (action == QLatin1String("business")) {
+    } else if (action == QLatin1String("business") || action == QLatin1String("business-live")) {
         for (QPushButton *button : window->findChildren<QPushButton *>()) {
             if (button->property("name").toString() == QLatin1String("ORBIN Cloud B2B") && button->isVisible()) {
                 QTest::mouseClick(button, Qt::LeftButton);
@@ -118,10 +128,18 @@ void watch()
     });
 }
 
+void onEvent(enum rir_frontend_event event, void *)
+{
+    if (event == RIR_FRONTEND_EVENT_FINISHED_LOADING &&
+        qEnvironmentVariable("VEX_LOGIN_PROBE_ACTION") == QLatin1String("business-live"))
+        QTimer::singleShot(0, qApp, probe_business_live);
+}
+
 } // namespace
 
 bool rir_module_load(void)
 {
+    rir_frontend_add_event_callback(onEvent, nullptr);
     g_timer = new QTimer;
     QObject::connect(g_timer, &QTimer::timeout, watch);
     g_timer->start(100);
@@ -130,6 +148,8 @@ bool rir_module_load(void)
 
 void rir_module_unload(void)
 {
+    rir_frontend_remove_event_callback(onEvent, nullptr);
+    probe_business_live_end();
     delete g_timer;
     g_timer = nullptr;
     delete g_quitFallback;
