@@ -3,7 +3,7 @@
 // properties, a template of a future version gets no button, one template is
 // checked at a time, and a chosen template is applied to the source. A template whose files are
 // gone is downloaded again when the properties open: the loading shows until its button can be
-// built, and a failed download asks whether to try again.
+// built, and a failed download (also of the catalogue) asks whether to try again.
 #include "product-template-fixture.h"
 
 #include <CategoryTextTemplate.h>
@@ -13,6 +13,7 @@
 #include <VEXPropertiesView.h>
 #include <vex-basic-calls.h>
 #include <vex-frontend-api.h>
+#include <vex-product-stand-in.h>
 #include <vex-stand-in-server.h>
 
 #include <rir/rir-properties-vex.h>
@@ -282,6 +283,51 @@ TEST_F(ProductTextMotion, AFailedTemplateDownloadAsksToRetryOrToStop)
         dialog->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
     }
+}
+
+// The category list does not name the templates: the download that the opening asks for cannot
+// load them, and the user is asked as after a failed download; a retry asks again, OK stops it.
+TEST_F(ProductTextMotion, TemplatesWithoutACatalogueAskToRetryOrToStop)
+{
+    const QJsonArray noTemplates{QJsonObject{{"categoryId", "sticker"},
+                                             {"version", 1},
+                                             {"categoryUniqueKey", "sticker"},
+                                             {"resourceUrl", files().url("/res/none.json").toString()},
+                                             {"fallbackUrl", QString()}}};
+    services.server().route("GET", vex::test::ProductStandIn::categoriesPath(),
+                            vex::test::Reply::json(QJsonDocument(noTemplates).toJson()));
+    // The manager reads the list once per start: a start of its own reads this one.
+    const auto restart = [] {
+        vex::rsm::cleanup();
+        vex::rsm::getResourceManager()->registerCategory(&CategoryTextTemplate::instance());
+        vex::rsm::startup();
+    };
+    restart();
+    const auto restore = qScopeGuard(restart);
+    downloadAllResources();
+    ASSERT_FALSE(vex::rsm::getResourceManager()->getCategory("textTemplatePC"));
+
+    QStringList alerts;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        alerts.append(box->messageLabel() ? box->messageLabel()->text() : QStringLiteral("(no text)"));
+        const bool retry = alerts.size() == 1;
+        QTimer::singleShot(50, box, [box, retry] {
+            box->buttonBox()->button(retry ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+    });
+    RIRSource source;
+    VEXBasicProperties *dialog = openTextMotionProperties(source);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2 && !loadingShown(dialog); }, 30000))
+        << alerts.size() << " alerts, the loading " << (loadingShown(dialog) ? "shown" : "gone");
+    QTest::qWait(300);
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(alerts.size(), 2) << "the retry asked again, and the answer OK ends it";
+    EXPECT_EQ(alerts.value(0).toStdString(), vex_translate_qstr("Basic.resource.downlaod.failed.retry").toStdString());
+    EXPECT_EQ(firstTemplateButton(), nullptr);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_text_motion_no_catalogue"));
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
 }
 
 } // namespace
