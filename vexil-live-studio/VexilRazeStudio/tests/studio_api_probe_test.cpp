@@ -313,5 +313,6 @@ TEST(StudioApiProbe, TheHelpPortalOpensThePagesOfTheChosenLanguage)
         EXPECT_EQ(url.query().toStdString(), "app=pcapp");
         run.interrupt();
         ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 0);
     }
 }

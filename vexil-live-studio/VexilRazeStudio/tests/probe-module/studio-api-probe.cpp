@@ -151,7 +151,7 @@ bool chooseFromMenuBar(QMenuBar *bar, QAction *action)
 // The help portal from the Help menu: the address it opens and the interface language.
 void openHelpPortal()
 {
-    static OpenedUrls opened;
+    OpenedUrls opened;
     for (const char *scheme : {"http", "https"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
     auto *window = static_cast<QMainWindow *>(rir_frontend_get_main_window());
@@ -161,7 +161,9 @@ void openHelpPortal()
     if (window && qEnvironmentVariableIsSet("VEX_STUDIO_PROBE_SHOT"))
         window->window()->grab().save(qEnvironmentVariable("VEX_STUDIO_PROBE_SHOT"));
     if (clicked)
-        (void)QTest::qWaitFor([] { return !opened.urls.isEmpty(); }, 10000);
+        (void)QTest::qWaitFor([&] { return !opened.urls.isEmpty(); }, 10000);
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     g_report.insert("opened", QJsonArray::fromStringList(opened.urls));
     g_report.insert("locale", vex_vexil_get_locale());
     g_report.insert("helpPortal", true);
