@@ -48,6 +48,10 @@ public:
                                 const std::list<DownloadResult> &results) const;
     virtual void getCustomItemExtras(long long &position, bool &persistent, IResourceManager *manager, Item item) const;
     virtual void allDownload(IResourceManager *manager, bool ok);
+    // A download asked for by name (download()) that ended before the category's content:
+    // the category list failed, the list does not name the category, or its description has
+    // no copy to load. allDownload is not called then.
+    virtual void downloadFailed(IResourceManager *manager);
     // A description attached after its download failed (the stored or built-in copy) is
     // downloaded again when the category is asked for by name (a Retry); off by default.
     virtual bool refetchFailedDescription(IResourceManager *manager) const;

@@ -88,6 +88,7 @@ void ICategory::getItemDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlA
 void ICategory::itemDownloaded(IResourceManager *, Item, bool, const std::list<DownloadResult> &) const {}
 void ICategory::getCustomItemExtras(long long &, bool &, IResourceManager *, Item) const {}
 void ICategory::allDownload(IResourceManager *, bool) {}
+void ICategory::downloadFailed(IResourceManager *) {}
 bool ICategory::refetchFailedDescription(IResourceManager *) const
 {
     return false;

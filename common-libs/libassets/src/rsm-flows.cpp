@@ -70,8 +70,9 @@ void ResourceManager::downloadCategory(const QString &categoryId)
             return;
         }
         downloadCategoryDotJson([this, key, categoryId, category](bool ok) {
-            if (!ok) {
+            if (!ok || !m_categoryItems.contains(categoryId)) {
                 setState(key, State::Failed);
+                category->downloadFailed(this);
                 return;
             }
             downloadCategoryItem(categoryId, category, true,
@@ -211,6 +212,9 @@ void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICateg
             all->remove(categoryId);
         if (!ok) {
             setState(categoryId, State::Failed);
+            // Asked for by name: the owner hears that nothing could be loaded.
+            if (manual && !all)
+                category->downloadFailed(this);
             next(false);
             return;
         }

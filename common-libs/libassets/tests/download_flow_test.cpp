@@ -85,6 +85,7 @@ public:
         allOk = ok;
         ++allDownloads;
     }
+    void downloadFailed(IResourceManager *) override { ++downloadFailures; }
 
     std::vector<Delivery> itemCalls(const QString &id) const
     {
@@ -111,6 +112,7 @@ public:
     QSet<QString> manualOnly;
     QSet<QString> unloaded;
     std::atomic<int> allDownloads{0};
+    std::atomic<int> downloadFailures{0};
     std::atomic<bool> allOk{false};
 
 private:
@@ -262,6 +264,7 @@ TEST_F(Flows, ACategoryBusyInTheRunFailsARequestAtOnce)
     manager()->downloadCategory("flow");
     ASSERT_TRUE(waitUntil([] { return keyState("downloadCategory/flow") == State::Failed; }));
     EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Downloading) << "the run is not disturbed";
+    EXPECT_EQ(category.downloadFailures.load(), 0) << "a busy category is no failed one";
 
     ASSERT_TRUE(waitUntil(runEnded, 60000));
     EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Ok);
@@ -287,8 +290,26 @@ TEST_F(Flows, ADescriptionThatCannotBeLoadedStartsNothing)
     EXPECT_EQ(vex::assetstest::runDownloadAll(), 1);
     EXPECT_EQ(keyState("broken"), State::Failed);
     EXPECT_EQ(broken.allDownloads.load(), 0) << "no owner hook without a description";
+    EXPECT_EQ(broken.downloadFailures.load(), 0) << "the run is nobody's request";
     EXPECT_EQ(keyState("flow"), State::Ok);
     EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Failed);
+
+    // Asked for by name, a category that cannot be loaded tells its owner: the description
+    // fails again, or the list does not name the category at all.
+    FlowCategory unlisted("unlisted");
+    manager()->registerCategory(&unlisted);
+    for (FlowCategory *asked : {&broken, &unlisted}) {
+        const QString id = asked->categoryId(manager());
+        const QString key = QLatin1String(DOWNLOAD_CATEGORY) + id;
+        manager()->downloadCategory(id);
+        ASSERT_TRUE(waitUntil([&] { return keyState(key) == State::Failed; })) << key.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return asked->downloadFailures.load() == 1; })) << key.toStdString();
+        EXPECT_EQ(asked->allDownloads.load(), 0);
+    }
+    manager()->downloadCategory("flow");
+    ASSERT_TRUE(waitUntil([] { return keyState("downloadCategory/flow") == State::Ok; }));
+    EXPECT_EQ(category.downloadFailures.load(), 0);
+    manager()->unregisterCategory(&unlisted);
 }
 
 TEST_F(Flows, TheFirstFailureReachesTheGroupHook)

@@ -1,12 +1,14 @@
 // A plug-in module loaded by the program calls every slot of the main callback
 // table and of the general table and gets the main window's own answers and
 // frontend events; no slot answers as one the program lacks. Its sign-out ends
-// the sign-in and restarts the program into the login window.
+// the sign-in and restarts the program into the login window. The help portal it
+// opens from the menu bar is in the language the user chose for the program.
 #include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 
 #include <rir-frontend-api.h>
+#include <vex-app-info.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-callbacks.h>
 
@@ -18,7 +20,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QThread>
 
 #include <csignal>
@@ -254,4 +259,60 @@ TEST(StudioApiProbe, TheSignOutRowsEndTheSignInAndRestartIntoTheLoginWindow)
         QThread::msleep(100);
     EXPECT_FALSE(StudioRun::bundleProcessesWith(QStringLiteral("--from-type=1")).isEmpty())
         << "the relauncher starts the program again for the login window";
+}
+
+// The interface language is read once per run: each language the user chose is a run of its own.
+TEST(StudioApiProbe, TheHelpPortalOpensThePagesOfTheChosenLanguage)
+{
+    // The language setting names a language by its number in the bundle's table.
+    const auto table = vex_read_locale_table(qEnvironmentVariable("VEX_BUNDLE_DIR") +
+                                             QStringLiteral("/data/data/vexil-studio/locale.ini"));
+    const auto numberOf = [&](const QString &locale) {
+        for (auto it = table.cbegin(); it != table.cend(); ++it)
+            if (it.value().first == locale)
+                return it.key();
+        return -1;
+    };
+    const auto forget = qScopeGuard([] { QFile::remove(vex_product_settings_path()); });
+    struct Case
+    {
+        const char *locale, *pages;
+    };
+    for (const Case &c : {Case{"ko-KR", "ko_kr"}, Case{"id-ID", "id_id"}, Case{"ja-JP", "en_us"}}) {
+        SCOPED_TRACE(c.locale);
+        const int number = numberOf(QString::fromLatin1(c.locale));
+        ASSERT_GT(number, 0) << "the bundle's table lacks the language";
+        {
+            QSettings settings(vex_product_settings_path(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("InstallLanguage"), number);
+        }
+        ProductStandIn services;
+        QString error;
+        ASSERT_TRUE(services.start(&error)) << error.toStdString();
+        StudioRun::enableLocalLog();
+        QTemporaryDir folder;
+        const QString report = folder.filePath("probe.json");
+        StudioRun run;
+        run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
+        run.environment().insert("RIR_PLUGINS_PATH", VEX_PROBE_PLUGINS);
+        run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_PROBE_PLUGINS);
+        run.environment().insert("VEX_STUDIO_PROBE_REPORT", report);
+        run.environment().insert("VEX_STUDIO_PROBE_HELP", "1");
+        run.environment().insert(
+            "VEX_STUDIO_PROBE_SHOT",
+            QStringLiteral(VEX_SCREENSHOT_DIR "/studio_help_portal_%1.png").arg(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(run.start({}));
+        ASSERT_TRUE(waitForReport(report, "helpPortal")) << run.log().toStdString();
+        const QJsonObject answer = readReport(report);
+        EXPECT_EQ(answer.value("locale").toString(), QString::fromLatin1(c.locale));
+        EXPECT_TRUE(answer.value("helpPortalClicked").toBool()) << "the Help menu has no help portal entry";
+        const QStringList opened = texts(answer.value("opened"));
+        ASSERT_EQ(opened.size(), 1) << opened.join(' ').toStdString();
+        const QUrl url(opened.first());
+        EXPECT_EQ(url.path().toStdString(), QStringLiteral("/%1/faq/faq.html").arg(c.pages).toStdString());
+        EXPECT_EQ(url.query().toStdString(), "app=pcapp");
+        run.interrupt();
+        ASSERT_TRUE(run.waitForExit());
+        EXPECT_EQ(run.exitCode(), 0);
+    }
 }

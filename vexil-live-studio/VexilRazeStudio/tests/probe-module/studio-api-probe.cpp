@@ -1,7 +1,9 @@
 // A plug-in module for the program test: it calls every forwarder of the main
 // callback table (each reaches its own slot by position) and writes what the
 // main window answered, with every frontend event it saw, to the JSON file that
-// VEX_STUDIO_PROBE_REPORT names.
+// VEX_STUDIO_PROBE_REPORT names. With VEX_STUDIO_PROBE_HELP set it instead opens the
+// help portal from the menu bar and reports the address the program opened (with the
+// window's picture at VEX_STUDIO_PROBE_SHOT).
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 #include <rir/rir-scene.h>
@@ -11,10 +13,12 @@
 
 #include <VEXAlertView.h>
 #include <VEXLoginInfo.h>
+#include <vex-app-info.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-paths.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +29,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
+
+#include <functional>
 
 #include <string>
 
@@ -94,6 +105,72 @@ bool translate(const char *, const char **)
     return false;
 }
 void undoStep(const char *) {}
+// Every address the program hands to the desktop.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url.toString()); }
+};
+
+// Opens the menu bar's menu that holds the action (and the sub-menus on the way) with the
+// pointer and clicks the entry, as a user does; false when a step is not there.
+bool chooseFromMenuBar(QMenuBar *bar, QAction *action)
+{
+    QList<QMenu *> path;
+    std::function<bool(QMenu *)> holds = [&](QMenu *menu) {
+        for (QAction *entry : menu->actions())
+            if (entry == action || (entry->menu() && holds(entry->menu()))) {
+                path.prepend(menu);
+                return true;
+            }
+        return false;
+    };
+    for (QAction *top : bar->actions())
+        if (top->menu() && holds(top->menu()))
+            break;
+    if (path.isEmpty())
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()->menuAction()).center());
+    if (!QTest::qWaitFor([&] { return path.first()->isVisible(); }, 10000))
+        return false;
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        QTest::mouseClick(path[i - 1], Qt::LeftButton, {}, path[i - 1]->actionGeometry(path[i]->menuAction()).center());
+        if (!QTest::qWaitFor([&] { return path[i]->isVisible(); }, 10000))
+            return false;
+    }
+    const QRect place = path.last()->actionGeometry(action);
+    if (place.isEmpty())
+        return false;
+    QTest::mouseClick(path.last(), Qt::LeftButton, {}, place.center());
+    return true;
+}
+
+// The help portal from the Help menu: the address it opens and the interface language.
+void openHelpPortal()
+{
+    OpenedUrls opened;
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
+    auto *window = static_cast<QMainWindow *>(rir_frontend_get_main_window());
+    QAction *portal = window ? window->findChild<QAction *>(QStringLiteral("actionHelpPortal")) : nullptr;
+    const bool clicked = portal && window->menuBar() && chooseFromMenuBar(window->menuBar(), portal);
+    g_report.insert("helpPortalClicked", clicked);
+    if (window && qEnvironmentVariableIsSet("VEX_STUDIO_PROBE_SHOT"))
+        window->window()->grab().save(qEnvironmentVariable("VEX_STUDIO_PROBE_SHOT"));
+    if (clicked)
+        (void)QTest::qWaitFor([&] { return !opened.urls.isEmpty(); }, 10000);
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    g_report.insert("opened", QJsonArray::fromStringList(opened.urls));
+    g_report.insert("locale", vex_vexil_get_locale());
+    g_report.insert("helpPortal", true);
+    writeReport();
+    blog(LOG_INFO, "probe opened the help portal");
+}
+
 void onEvent(enum rir_frontend_event event, void *);
 void ignoreEvent(enum rir_frontend_event, void *) {}
 
@@ -471,7 +548,12 @@ void onEvent(enum rir_frontend_event event, void *)
         auto *closer = new QTimer(QApplication::instance());
         QObject::connect(closer, &QTimer::timeout, closer, &closeModalDialogs);
         closer->start(100);
-        QTimer::singleShot(0, qEnvironmentVariableIsSet("VEX_STUDIO_PROBE_SIGNOUT") ? signOut : probe);
+        void (*step)() = probe;
+        if (qEnvironmentVariableIsSet("VEX_STUDIO_PROBE_SIGNOUT"))
+            step = signOut;
+        else if (qEnvironmentVariableIsSet("VEX_STUDIO_PROBE_HELP"))
+            step = openHelpPortal;
+        QTimer::singleShot(0, step);
     }
     exited = event == RIR_FRONTEND_EVENT_EXIT;
     // Once the answers are out, later events (a switch's end, the exit) reach the report too.
@@ -501,3 +583,5 @@ const char *rir_module_description(void)
 {
     return "Main callback table probe";
 }
+
+#include "studio-api-probe.moc"

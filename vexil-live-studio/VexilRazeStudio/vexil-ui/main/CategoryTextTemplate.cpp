@@ -113,3 +113,8 @@ void CategoryTextTemplate::allDownload(vex::rsm::IResourceManager *, bool ok)
         emit handler->loadedTextmotionRes(true, false);
     });
 }
+
+void CategoryTextTemplate::downloadFailed(vex::rsm::IResourceManager *manager)
+{
+    allDownload(manager, false);
+}

@@ -19,6 +19,8 @@ public:
     void getItemDownloadUrlAndHowSaves(vex::rsm::IResourceManager *manager, std::list<vex::rsm::UrlAndHowSave> &list,
                                        vex::rsm::Item item) const override;
     void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
+    // No catalogue to load: an open text-motion window offers to retry, as after a failed download.
+    void downloadFailed(vex::rsm::IResourceManager *manager) override;
 
     using vex::rsm::ICategory::categoryId;
 };

@@ -1,7 +1,12 @@
 #include "CategoryMusic.h"
 #include "music-constants.h"
 
+#include "VEXBgmLibraryView.h"
+
 #include <liblog.h>
+#include <vex-async.h>
+
+#include <QApplication>
 
 #include <QJsonObject>
 #include <QVariant>
@@ -60,4 +65,18 @@ void CategoryMusic::getCustomGroupExtras(long long &position, bool &flag, vex::r
 bool CategoryMusic::itemNeedDownload(vex::rsm::IResourceManager *, vex::rsm::Item) const
 {
     return false;
+}
+
+void CategoryMusic::downloadFailed(vex::rsm::IResourceManager *)
+{
+    VEX_LOG_WARN(moduleName(), "music library download failed");
+    if (!qApp)
+        return;
+    vex_async_call(qApp, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *library = qobject_cast<VEXBgmLibraryView *>(widget); library && library->isVisible()) {
+                library->OnDownloadJsonFailed();
+                return;
+            }
+    });
 }

@@ -21,6 +21,8 @@ public:
     void getCustomGroupExtras(long long &position, bool &flag, vex::rsm::IResourceManager *manager,
                               vex::rsm::Group group) const override;
     bool itemNeedDownload(vex::rsm::IResourceManager *manager, vex::rsm::Item item) const override;
+    // An open library window offers to retry.
+    void downloadFailed(vex::rsm::IResourceManager *manager) override;
 
     using vex::rsm::ICategory::categoryId;
 };

@@ -3,10 +3,12 @@
 #include "CategoryMusic.h"
 #include "VEXBackgroundMusicView.h"
 #include "VEXBgmDataViewManager.h"
+#include "VEXBgmHost.h"
 #include "VEXBgmLibraryItem.h"
 #include "music-constants.h"
 #include "music-log.h"
 
+#include <RIRBasic.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXPushButtons.h>
 #include <VEXScrollAreaContent.h>
@@ -531,6 +533,14 @@ void VEXBgmLibraryView::OnNetWorkStateChanged(bool connected)
     m_network = false;
     if (m_preview)
         rir_source_media_stop(m_preview);
+}
+
+void VEXBgmLibraryView::OnDownloadJsonFailed()
+{
+    if (vex_show_download_failed_alert(VEXBgmHost::mainWindow()) != QDialogButtonBox::Ok)
+        return;
+    BGM_LOG_INFO("Music: User select retry download.");
+    CategoryMusic::instance().download();
 }
 
 void VEXBgmLibraryView::ShowToastView(const QString &text)

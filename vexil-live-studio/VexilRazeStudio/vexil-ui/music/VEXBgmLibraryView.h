@@ -48,6 +48,8 @@ public:
     void OnMediaStateChanged(const QString &url, rir_media_state state);
     void OnMediaLoad(const QString &url, bool load);
     void OnNetWorkStateChanged(bool connected);
+    // The library could not be downloaded: the user may retry.
+    void OnDownloadJsonFailed();
     void ShowToastView(const QString &text);
     void ResizeToastView();
     bool CheckMusicResource() const;

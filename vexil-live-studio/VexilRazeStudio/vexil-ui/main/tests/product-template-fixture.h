@@ -2,12 +2,15 @@
 // The product window with the resource manager running, for the tests of the template data
 // (chat widget looks and frames, text-motion templates): a stand-in source kind whose
 // properties hold the template rows, pictures for the stand-in to serve, and the download of
-// every offered category before each test.
+// every offered category before each test. The manager reads the category list and each
+// catalogue once per process, so the catalogues and their files are served by a stand-in that
+// lives as long as the program (the product services' stand-in is new in every case).
 #include "product-window-fixture.h"
 
 #include <VEXBasicProperties.h>
 #include <vex-frontend-paths.h>
 #include <vex-rsm-manager.h>
+#include <vex-stand-in-server.h>
 
 #include <rir/rir-source-info.h>
 
@@ -59,7 +62,17 @@ protected:
         ProductWindowFixture::SetUpTestSuite();
         vex_set_config_path(GetAppConfigPath);
         vex::rsm::startup();
+        filesServer() = std::make_unique<StandInServer>();
+        ASSERT_TRUE(filesServer()->start());
     }
+    static void TearDownTestSuite()
+    {
+        filesServer().reset();
+        ProductWindowFixture::TearDownTestSuite();
+    }
+
+    // The stand-in of the catalogues and their files.
+    static StandInServer &files() { return *filesServer(); }
 
     void TearDown() override
     {
@@ -75,6 +88,13 @@ protected:
         auto done = std::make_shared<std::atomic<bool>>(false);
         vex::rsm::downloadAll([done] { *done = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
+    }
+
+private:
+    static std::unique_ptr<StandInServer> &filesServer()
+    {
+        static std::unique_ptr<StandInServer> server;
+        return server;
     }
 };
 

@@ -1,7 +1,9 @@
 // The chat widget's template data in the product window: the built-in looks and the
 // background frames of the stand-in's "chatBackground" category listed in a chat
 // source's properties, a look saved as the user's own (its name, id and picture),
-// the ids of long save chains, and the user's looks kept by the scene collection.
+// the ids of long save chains, and the user's looks kept by the scene collection. A frame whose
+// file is gone is downloaded again when the properties open, with the loading shown until the
+// frames are built again with it.
 #include "product-template-fixture.h"
 
 #include <CategoryChatWidget.h>
@@ -17,10 +19,15 @@
 #include <QButtonGroup>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -60,7 +67,7 @@ protected:
     // The category of four frames; the last one asks for a program version of the future.
     void offerFrames()
     {
-        vex::test::StandInServer &server = services.server();
+        vex::test::StandInServer &server = files();
         const QString base = server.baseUrl();
         QJsonArray items;
         const char *const colours[] = {"#202020", "#4b9a90", "#ff4fd8", "#effc35"};
@@ -151,6 +158,56 @@ TEST_F(ProductChatTemplates, AChatSourcesPropertiesListTheLooksAndTheFrames)
     helper->initTemplateButtons();
     EXPECT_EQ(theme->buttons().size(), 5);
     EXPECT_EQ(frames->buttons().size(), 3);
+}
+
+TEST_F(ProductChatTemplates, AFrameMissingAtOpeningIsDownloadedWithTheLoadingShownAndThenShown)
+{
+    vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->checkCategory("chatBackground").second; }, 20000))
+        << "the frames are not downloaded";
+    const vex::rsm::Item first = manager->getItem("chatBackground", "CHAT_BG_2026");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QFile::remove(first.file(0)));
+    // The stand-in's new copy of the first frame is green; it is held until the loading has been seen.
+    const QColor green(0x20, 0xe0, 0x20);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    const QByteArray picture = vex::test::solidPng(QSize(64, 32), "#20e020");
+    files().route("GET", "/res/chat-bg/bg_0_en.png", [release, asked, picture](const vex::test::RecordedRequest &) {
+        ++*asked;
+        for (int waited = 0; !*release && waited < 300; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return vex::test::Reply::withStatus(200, picture).header("Content-Type", "image/png");
+    });
+    const auto unblock = qScopeGuard([release] { *release = true; });
+    const auto firstFrameIsGreen = [&] {
+        QButtonGroup *frames = VEXChatTemplateDataHelper::instance()->getBKTemplateButtons();
+        QAbstractButton *button = frames ? frames->button(0) : nullptr;
+        auto *icon = button ? button->findChild<QLabel *>("icon") : nullptr;
+        const QPixmap shown = icon ? icon->pixmap() : QPixmap();
+        return !shown.isNull() && shown.toImage().pixelColor(2, 2) == green;
+    };
+    const auto loadingShown = [](QWidget *dialog) {
+        auto *loading = dialog->findChild<QWidget *>("loadingBtn");
+        return loading && loading->isVisible();
+    };
+
+    RIRSource source;
+    VEXBasicProperties *dialog = openChatProperties(source);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loadingShown(dialog); }, 10000)) << "no loading while downloading";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load() > 0; }, 10000)) << "the frame is not downloaded";
+    EXPECT_FALSE(firstFrameIsGreen());
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_chat_frames_loading"));
+
+    *release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loadingShown(dialog) && firstFrameIsGreen(); }, 15000))
+        << "the downloaded frame is not shown";
+    QButtonGroup *frames = VEXChatTemplateDataHelper::instance()->getBKTemplateButtons();
+    EXPECT_EQ(frames->buttons().size(), 3) << "the rebuild copies or loses frames";
+    EXPECT_TRUE(dialog->isAncestorOf(frames->button(0)));
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_chat_frames_downloaded"));
 }
 
 TEST_F(ProductChatTemplates, SavingALookAsTheUsersOwnNamesNumbersAndShowsIt)

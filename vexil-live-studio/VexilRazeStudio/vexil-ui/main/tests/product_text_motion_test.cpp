@@ -1,7 +1,9 @@
 // The text-motion templates in the product window: the stand-in's "textTemplatePC"
 // category gives one button group per template group in a text-motion source's
 // properties, a template of a future version gets no button, one template is
-// checked at a time, and a chosen template is applied to the source.
+// checked at a time, and a chosen template is applied to the source. A template whose files are
+// gone is downloaded again when the properties open: the loading shows until its button can be
+// built, and a failed download (also of the catalogue) asks whether to try again.
 #include "product-template-fixture.h"
 
 #include <CategoryTextTemplate.h>
@@ -9,15 +11,23 @@
 #include <TextMotionTemplateDataHelper.h>
 #include <VEXBasicProperties.h>
 #include <VEXPropertiesView.h>
+#include <vex-basic-calls.h>
+#include <vex-frontend-api.h>
+#include <vex-product-stand-in.h>
 #include <vex-stand-in-server.h>
 
 #include <rir/rir-properties-vex.h>
 
 #include <QButtonGroup>
 #include <QJsonArray>
+#include <QFile>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -57,7 +67,7 @@ protected:
     // Two groups of two templates; "MOTION_1703" needs a program of the future.
     void offerTemplates()
     {
-        vex::test::StandInServer &server = services.server();
+        vex::test::StandInServer &server = files();
         const QString base = server.baseUrl();
         struct Entry
         {
@@ -95,6 +105,48 @@ protected:
                                            {"resourceUrl", base + "/res/text/textTemplatePC.json"},
                                            {"fallbackUrl", QString()}});
     }
+
+    // The downloaded thumbnail of MOTION_1600 is lost: the next check of the templates fails.
+    static void loseFirstThumbnail()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] { return vex::rsm::getResourceManager()->checkCategory("textTemplatePC").second; }, 20000))
+            << "the templates are not downloaded";
+        const vex::rsm::Item item =
+            vex::rsm::getResourceManager()->getGroupItem("textTemplatePC", "BASIC", "MOTION_1600").second;
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(QFile::remove(item.file(0))) << item.file(0).toStdString();
+    }
+
+    VEXBasicProperties *openTextMotionProperties(RIRSource &source)
+    {
+        source = RIRSource(rir_source_create("vexil_text_motion_source", "Motion", nullptr, nullptr));
+        rir_source_release(source);
+        basic->OpenProperties(source);
+        VEXBasicProperties *dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+                return dialog && dialog->isVisible();
+            },
+            5000);
+        return shown ? dialog : nullptr;
+    }
+
+    static bool loadingShown(QWidget *dialog)
+    {
+        auto *loading = dialog->findChild<QWidget *>("loadingBtn");
+        return loading && loading->isVisible();
+    }
+
+    static QAbstractButton *firstTemplateButton()
+    {
+        QButtonGroup *group = vex_get_text_motion_template_helper_instance()->getTemplateButtons("basic");
+        QAbstractButton *button = group ? group->button(1600) : nullptr;
+        return button && button->isVisible() ? button : nullptr;
+    }
+
+    static QByteArray firstThumbnailPath() { return "/res/text/MOTION_1600.png"; }
 };
 
 TEST_F(ProductTextMotion, ATemplateChosenInTheFormAppliesToTheSource)
@@ -152,6 +204,130 @@ TEST_F(ProductTextMotion, ATemplateChosenInTheFormAppliesToTheSource)
     RIRDataAutoRelease settings = rir_source_get_settings(source);
     EXPECT_EQ(rir_data_get_int(settings, "tm.template"), 1702);
     EXPECT_EQ(rir_data_get_int(settings, "tm.tab"), 1);
+}
+
+TEST_F(ProductTextMotion, TemplatesMissingAtOpeningShowTheLoadingUntilTheirDownloadEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(loseFirstThumbnail());
+    // The stand-in holds the thumbnail until the loading has been seen (the files' stand-in answers nothing else
+    // meanwhile).
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    const QByteArray picture = vex::test::solidPng(QSize(48, 27), "#e0402a");
+    files().route("GET", firstThumbnailPath(), [release, asked, picture](const vex::test::RecordedRequest &) {
+        ++*asked;
+        for (int waited = 0; !*release && waited < 300; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return vex::test::Reply::withStatus(200, picture);
+    });
+    const auto unblock = qScopeGuard([release] { *release = true; });
+
+    RIRSource source;
+    VEXBasicProperties *dialog = openTextMotionProperties(source);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loadingShown(dialog); }, 10000)) << "no loading while downloading";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load() > 0; }, 10000)) << "the thumbnail is not downloaded";
+    EXPECT_EQ(firstTemplateButton(), nullptr) << "a template without its thumbnail has a button";
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_text_motion_templates_loading"));
+
+    *release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstTemplateButton() != nullptr && !loadingShown(dialog); }, 15000))
+        << "the downloaded template gets no button";
+    EXPECT_TRUE(dialog->isAncestorOf(firstTemplateButton()));
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_text_motion_templates_downloaded"));
+}
+
+TEST_F(ProductTextMotion, AFailedTemplateDownloadAsksToRetryOrToStop)
+{
+    struct Case
+    {
+        const char *name;
+        bool retry;
+    };
+    for (const Case &c : {Case{"retry", true}, Case{"stop", false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(loseFirstThumbnail());
+        vex::test::StandInServer &server = files();
+        server.route("GET", firstThumbnailPath(), vex::test::Reply::withStatus(500));
+        QStringList alerts;
+        VEXAlertView::setRunHook([&](VEXAlertView *box) {
+            alerts.append(box->messageLabel() ? box->messageLabel()->text() : QString());
+            const bool loading = vex_basic_properties_window() && loadingShown(vex_basic_properties_window());
+            QTimer::singleShot(50, box, [&, box, loading] {
+                EXPECT_TRUE(loading) << "the loading is gone before the answer";
+                vex::test::saveScreenScreenshot(
+                    QStringLiteral("vexui-main_text_motion_download_failed_%1").arg(c.name));
+                if (!c.retry)
+                    return box->buttonBox()->button(QDialogButtonBox::Cancel)->click(); // "OK"
+                server.route("GET", firstThumbnailPath(),
+                             vex::test::Reply::withStatus(200, vex::test::solidPng(QSize(48, 27), "#e0402a")));
+                box->buttonBox()->button(QDialogButtonBox::Ok)->click(); // "Retry"
+            });
+        });
+        RIRSource source;
+        VEXBasicProperties *dialog = openTextMotionProperties(source);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty() && !loadingShown(dialog); }, 20000))
+            << "the failed download reached no one";
+        if (c.retry) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return firstTemplateButton() != nullptr; }, 15000))
+                << "the retried download gives no button";
+        }
+        QTest::qWait(300);
+        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts.value(0), vex_translate_qstr("Basic.resource.downlaod.failed.retry"));
+        EXPECT_EQ(firstTemplateButton() != nullptr, c.retry);
+        EXPECT_FALSE(loadingShown(dialog));
+        VEXAlertView::setRunHook({});
+        dialog->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
+    }
+}
+
+// The category list does not name the templates: the download that the opening asks for cannot
+// load them, and the user is asked as after a failed download; a retry asks again, OK stops it.
+TEST_F(ProductTextMotion, TemplatesWithoutACatalogueAskToRetryOrToStop)
+{
+    const QJsonArray noTemplates{QJsonObject{{"categoryId", "sticker"},
+                                             {"version", 1},
+                                             {"categoryUniqueKey", "sticker"},
+                                             {"resourceUrl", files().url("/res/none.json").toString()},
+                                             {"fallbackUrl", QString()}}};
+    services.server().route("GET", vex::test::ProductStandIn::categoriesPath(),
+                            vex::test::Reply::json(QJsonDocument(noTemplates).toJson()));
+    // The manager reads the list once per start: a start of its own reads this one.
+    const auto restart = [] {
+        vex::rsm::cleanup();
+        vex::rsm::getResourceManager()->registerCategory(&CategoryTextTemplate::instance());
+        vex::rsm::startup();
+    };
+    restart();
+    const auto restore = qScopeGuard(restart);
+    downloadAllResources();
+    ASSERT_FALSE(vex::rsm::getResourceManager()->getCategory("textTemplatePC"));
+
+    QStringList alerts;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        alerts.append(box->messageLabel() ? box->messageLabel()->text() : QStringLiteral("(no text)"));
+        const bool retry = alerts.size() == 1;
+        QTimer::singleShot(50, box, [box, retry] {
+            box->buttonBox()->button(retry ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+    });
+    RIRSource source;
+    VEXBasicProperties *dialog = openTextMotionProperties(source);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2 && !loadingShown(dialog); }, 30000))
+        << alerts.size() << " alerts, the loading " << (loadingShown(dialog) ? "shown" : "gone");
+    QTest::qWait(300);
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(alerts.size(), 2) << "the retry asked again, and the answer OK ends it";
+    EXPECT_EQ(alerts.value(0).toStdString(), vex_translate_qstr("Basic.resource.downlaod.failed.retry").toStdString());
+    EXPECT_EQ(firstTemplateButton(), nullptr);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_text_motion_no_catalogue"));
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
 }
 
 } // namespace

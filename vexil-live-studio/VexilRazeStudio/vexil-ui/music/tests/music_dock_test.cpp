@@ -3,7 +3,8 @@
 // audio files dropped on it, songs of the free-music library (the stand-in's
 // "music" category with MP3s that ffmpeg made) added through the library window,
 // played in order into the mixer, paused, skipped and looped from the dock and
-// from the context bar's player, and songs that cannot be played skipped.
+// from the context bar's player, and songs that cannot be played skipped. A library
+// that cannot be downloaded offers a retry in its window.
 #include "product-window-fixture.h"
 
 #include <CategoryMusic.h>
@@ -28,6 +29,9 @@
 #include <rir/rir-source-info.h>
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDebug>
 #include <QDropEvent>
 #include <QProcess>
@@ -36,6 +40,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <mutex>
@@ -111,10 +116,16 @@ protected:
         ProductWindowFixture::SetUp();
         basic->InitRIRCallbacks();
         QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+        // The songs and their catalogue are made once; later cases list the same catalogue, which a
+        // case that starts the manager again downloads again.
         if (urls.isEmpty())
             urls = vex::test::offerMusicLibrary(services, songFolder->path(), catalogue(), 100, files);
         else
-            vex::test::offerMusicLibrary(services, songFolder->path(), {}, 100, files);
+            services.offerCategory(QJsonObject{{"categoryId", "music"},
+                                               {"version", 100},
+                                               {"categoryUniqueKey", "music"},
+                                               {"resourceUrl", files->url("/res/music/100/music.json").toString()},
+                                               {"fallbackUrl", QString()}});
         auto done = std::make_shared<std::atomic<bool>>(false);
         vex::rsm::downloadAll([done] { *done = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
@@ -254,6 +265,67 @@ protected:
     Peak peak;
     QTemporaryDir local;
 };
+
+// The category list without the library: the library window, finding no groups, asks for the
+// library, which cannot come; the user is offered a retry, and a second failure is answered OK.
+TEST_F(MusicDock, ALibraryThatCannotBeDownloadedOffersARetryInItsWindow)
+{
+    const QJsonArray noLibrary{QJsonObject{{"categoryId", "sticker"},
+                                           {"version", 1},
+                                           {"categoryUniqueKey", "sticker"},
+                                           {"resourceUrl", services.server().url("/res/none.json").toString()},
+                                           {"fallbackUrl", QString()}}};
+    services.server().route("GET", vex::test::ProductStandIn::categoriesPath(),
+                            vex::test::Reply::json(QJsonDocument(noLibrary).toJson()));
+    // The manager reads the list once per start: a start of its own reads this one.
+    const auto restart = [] {
+        vex::rsm::cleanup();
+        vex::rsm::getResourceManager()->registerCategory(&CategoryMusic::instance());
+        vex::rsm::startup();
+    };
+    restart();
+    const auto restore = qScopeGuard(restart);
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    vex::rsm::downloadAll([done] { *done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 30000));
+    ASSERT_TRUE(CategoryMusic::instance().getGroups().isEmpty());
+
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    QStringList alerts;
+    QWidget *alertParent = nullptr;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        alerts.append(box->messageLabel() ? box->messageLabel()->text() : QStringLiteral("(no text)"));
+        alertParent = box->parentWidget();
+        const bool retry = alerts.size() == 1;
+        QTimer::singleShot(50, box, [box, retry] {
+            if (retry)
+                vex::test::saveScreenScreenshot(QStringLiteral("vexui-music_library_download_failed"));
+            box->buttonBox()->button(retry ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+        });
+    });
+    int groups = -1;
+    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
+        groups = int(library->groupButtons().size());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 20000)) << "the failed download reached no one";
+        QTest::qWait(300);
+        QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    vex::test::onNextPopup([](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (action->text() == QTStr("Bgm.Add.Free.Music"))
+                action->trigger();
+    });
+    QTest::mouseClick(dock->form()->addMusicBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 30000)) << alerts.size();
+    QTest::qWait(300);
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(groups, 0);
+    EXPECT_EQ(alerts.size(), 2) << "the retry asked again, and the answer OK ends it";
+    EXPECT_EQ(alerts.value(0).toStdString(), vex_translate_qstr("Basic.resource.downlaod.failed.retry").toStdString());
+    EXPECT_EQ(alertParent, static_cast<QWidget *>(VEXBgmHost::mainWindow())) << "the alert is not over the main window";
+}
 
 TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
 {
