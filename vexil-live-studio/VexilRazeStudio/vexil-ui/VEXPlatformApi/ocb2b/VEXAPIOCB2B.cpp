@@ -4,6 +4,8 @@
 #include "ocb2b-constants.h"
 #include "ocb2b-log.h"
 
+#include <VEXPartnerGatewayClient.h>
+
 #include <VEXAPICommon.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPlatformVexil.h>
@@ -38,13 +40,24 @@ QString serviceSegment()
 
 QUrl gatewayUrl(const QString &path)
 {
-    return QUrl(partner_gateway::gatewayBase() + path, QUrl::StrictMode);
+    return VEXPartnerGatewayClient::url(path);
 }
 
 void send(const vex::http::Request &request, const QUrl &url)
 {
-    request.hmacUrl(url, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8());
-    vex::http::request(request);
+    VEXPartnerGatewayClient::send(request, url);
+}
+
+// The account's access token, read when the request is built.
+const VEXPartnerGatewayClient &client()
+{
+    static const VEXPartnerGatewayClient gateway(
+        [](QString &token) {
+            token = VEXLoginUserInfo::getInstance()->getSNSPlatformToken();
+            return true;
+        },
+        [](const QString &requestName, const vex::http::Reply &reply) { showFailedLog(requestName, reply, nullptr); });
+    return gateway;
 }
 
 QJsonObject razeBody(const VEXOCB2BLiveinfoData &data, const QString &reservedAt)
@@ -176,23 +189,14 @@ void refreshTokenBeforeRequest(const VEXPlatformOCB2B *, RefreshType refreshType
 
 void addCommonCookieAndUserKey(const vex::http::Request &request)
 {
-    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
-    request.cookie(QString::fromUtf8(account->getVexilCookie()));
-    request.rawHeader(QString::fromLatin1(ocb2b::kAccessTokenHeader), account->getSNSPlatformToken());
+    client().addCommonCookieAndUserKey(request);
 }
 
-void configDefaultRequest(const vex::http::Request &request, const QObject *receiver, const VEXPlatformOCB2B *platform,
+void configDefaultRequest(const vex::http::Request &request, const QObject *receiver, const VEXPlatformOCB2B *,
                           const dataFunction &onSucceed, const dataErrorFunction &onFailed,
                           const QByteArray &requestName, bool withUserKey)
 {
-    if (withUserKey)
-        addCommonCookieAndUserKey(request);
-    request.contentType(QString::fromLatin1(ocb2b::kJsonContentType));
-    request.timeout(VEXIL_NET_REQUEST_TIMEOUT);
-    partner_gateway::setResultHandlers(request, receiver, onSucceed, onFailed,
-                                       [requestName, platform](const vex::http::Reply &reply) {
-                                           showFailedLog(QString::fromUtf8(requestName), reply, platform);
-                                       });
+    client().configure(request, receiver, onSucceed, onFailed, requestName, withUserKey, true);
 }
 
 void showFailedLog(const QString &requestName, const vex::http::Reply &reply, const VEXPlatformOCB2B *)
@@ -200,9 +204,9 @@ void showFailedLog(const QString &requestName, const vex::http::Reply &reply, co
     if (requestName.isEmpty())
         return;
     int code = 0;
-    QString message = QStringLiteral("-");
-    QString exception = QStringLiteral("-");
-    if (partner_gateway::getErrCode(reply.data(), code, message, exception))
+    QString message;
+    QString exception;
+    if (VEXPartnerGatewayClient::failedFields(reply, code, message, exception))
         OCB2B_ERROR("%s failed. code:%i reason:%s \tmsg:%s", qUtf8Printable(requestName), reply.statusCode(),
                     qUtf8Printable(exception), qUtf8Printable(message));
     else

@@ -83,11 +83,6 @@ const std::vector<std::pair<QString, QString>> &VEXPlatformOCB2B::getPrivacyList
     return list;
 }
 
-QString VEXPlatformOCB2B::subChannelID() const
-{
-    return VEXChannelDataAPI::getInstance()->getValueOfChannel(getChannelUUID(), g_subChannelId, QString());
-}
-
 // ---- channel list ------------------------------------------------------------------
 
 void VEXPlatformOCB2B::requestChannelInfo(const QVariantMap &srcInfo, const ChannelsCallback &finishedCall)
@@ -103,61 +98,32 @@ void VEXPlatformOCB2B::requestChannelInfo(const QVariantMap &srcInfo, const Chan
             extra.errPhase = QStringLiteral("dashBoard");
             const VEXErrorHandler::RetData ret =
                 VEXErrorHandler::getAlertString({status, int(error), body}, ocb2b::kPlatformName, QString(), extra);
-            QVariantMap record = srcInfo;
-            record.insert(g_channelSreLoginFailed,
-                          QStringLiteral("Get Channel List Failed, result:%1").arg(ret.vexilCode));
-            record.insert(g_channelStatus, ret.errorType == VEXErrorHandler::TokenExpired ? int(Expired) : int(Error));
-            record.insert(g_errorRetdata, QVariant::fromValue(ret));
-            record.insert(g_errorString, ret.alertMsg);
-            finishedCall({record});
+            finishedCall({channelListFailedRecord(srcInfo, ret)});
         });
 }
 
 void VEXPlatformOCB2B::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo, const QByteArray &data,
                                                      const ChannelsCallback &finishedCall) const
 {
-    QJsonArray channels;
-    QString errMsg;
-    if (partner_gateway::arrayMember(data, channels, errMsg, QStringLiteral("channels"))) {
-        QList<QVariantMap> records;
-        for (const QJsonValue &value : channels) {
-            const QJsonObject channel = value.toObject();
-            const QString channelId = channel.value(QStringLiteral("channelId")).toString();
-            if (!channel.value(QStringLiteral("channelEnabled")).toBool(true)) {
-                OCB2B_INFO("requestChannelInfo channel not enable, id: %s", qUtf8Printable(channelId));
-                continue;
-            }
-            const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
-            QString cachePath;
-            if (!thumbnail.isEmpty() && QFileInfo::exists(VEXAPICommon::getMd5ImagePath(thumbnail)))
-                cachePath = VEXAPICommon::getMd5ImagePath(thumbnail);
-            records.append({{g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
-                            {g_channelName, srcInfo.value(g_channelName).toString()},
-                            {g_subChannelId, channelId},
-                            {g_userProfileImg, thumbnail},
-                            {g_nickName, channel.value(QStringLiteral("channelName")).toString()},
-                            {g_catogry, ocb2b::kDefaultScope},
-                            {g_channelStatus, int(Valid)},
-                            {g_viewers, QStringLiteral("0")},
-                            {g_viewersPix, g_defaultViewerIcon},
-                            {g_likes, QStringLiteral("0")},
-                            {g_likesPix, g_defaultLikeIcon},
-                            {g_userIconCachePath, cachePath},
-                            {g_comments, QStringLiteral("0")},
-                            {g_showEndShare, true}});
-        }
-        if (!records.isEmpty()) {
-            finishedCall(records);
-            vex_async_call(qApp, [] { VEXAPICommon::downloadChannelImageAsync(ocb2b::kPlatformName); });
-            return;
-        }
-        errMsg = QStringLiteral("all channel is disable");
-    }
-    OCB2B_ERROR("requestChannelInfo failed, %s", qUtf8Printable(errMsg));
-    QVariantMap record = srcInfo;
-    record.insert(g_channelStatus, int(Empty));
-    record.insert(g_channelSreLoginFailed, QStringLiteral("Get Channel List Failed, %1").arg(errMsg));
-    finishedCall({record});
+    readChannelList(
+        srcInfo, data, ocb2b::kPlatformName, OCB2B_MODULE,
+        [&srcInfo](const QJsonObject &channel, const QString &cachePath) {
+            return QVariantMap{{g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
+                               {g_channelName, srcInfo.value(g_channelName).toString()},
+                               {g_subChannelId, channel.value(QStringLiteral("channelId")).toString()},
+                               {g_userProfileImg, channel.value(QStringLiteral("channelThumbnailUrl")).toString()},
+                               {g_nickName, channel.value(QStringLiteral("channelName")).toString()},
+                               {g_catogry, ocb2b::kDefaultScope},
+                               {g_channelStatus, int(Valid)},
+                               {g_viewers, QStringLiteral("0")},
+                               {g_viewersPix, g_defaultViewerIcon},
+                               {g_likes, QStringLiteral("0")},
+                               {g_likesPix, g_defaultLikeIcon},
+                               {g_userIconCachePath, cachePath},
+                               {g_comments, QStringLiteral("0")},
+                               {g_showEndShare, true}};
+        },
+        finishedCall);
 }
 
 // ---- selection ---------------------------------------------------------------------
@@ -267,37 +233,4 @@ VEXErrorHandler::ExtraData VEXPlatformOCB2B::getErrorExtraData(const QString &ur
         extra.values.insert(QStringLiteral("str_isPrepareRaze"), QStringLiteral("1"));
     extra.args = {getChannelName()};
     return extra;
-}
-
-void VEXPlatformOCB2B::showAlert(const VEXErrorHandler::NetworkData &data, const QString &customErrName,
-                                 const QString &url, const QString &errMsg)
-{
-    showAlertPostAction(
-        VEXErrorHandler::showAlert(data, getPlatFormName(), customErrName, getErrorExtraData(url), nullptr), errMsg);
-}
-
-void VEXPlatformOCB2B::showAlertByCustName(const QString &customErrName, const QString &url, const QString &errMsg)
-{
-    showAlertPostAction(
-        VEXErrorHandler::showAlertByCustomErrName(customErrName, getPlatFormName(), getErrorExtraData(url), nullptr),
-        errMsg);
-}
-
-void VEXPlatformOCB2B::showAlertByVexilCode(VEXErrorHandler::ErrCode code, const QString &customErrName,
-                                            const QString &url, const QString &errMsg)
-{
-    showAlertPostAction(
-        VEXErrorHandler::showAlertByVexilCode(code, getPlatFormName(), customErrName, getErrorExtraData(url), nullptr),
-        errMsg);
-}
-
-void VEXPlatformOCB2B::showAlertPostAction(const VEXErrorHandler::RetData &ret, const QString &errMsg)
-{
-    lastFailureText = getPlatFormName() + QLatin1Char('-') + ret.extraData.url + QLatin1Char(' ') +
-                      (errMsg.isEmpty() ? ret.alertMsg : errMsg);
-    if (ret.errorType != VEXErrorHandler::TokenExpired)
-        return;
-    emit closeDialogByExpired();
-    if (ret.clickedButton == QDialogButtonBox::Ok)
-        emit VEXChannelDataAPI::getInstance()->channelExpired(getChannelUUID(), false);
 }

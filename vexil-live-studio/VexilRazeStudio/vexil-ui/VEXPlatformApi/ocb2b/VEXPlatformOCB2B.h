@@ -10,8 +10,7 @@
 #include "VEXAPIOCB2B.h"
 #include "VEXOCB2BLiveinfoData.h"
 
-#include <VEXErrorHandler.h>
-#include <VEXPlatformBase.h>
+#include <VEXPartnerPlatform.h>
 
 #include <QList>
 #include <QVariantMap>
@@ -23,11 +22,10 @@
 
 class QWidget;
 
-class VEXPlatformOCB2B : public VEXPlatformBase
+class VEXPlatformOCB2B : public VEXPartnerPlatform
 {
     Q_OBJECT
 public:
-    using ChannelsCallback = std::function<void(const QList<QVariantMap> &)>;
     using RazeInfoRunner = std::function<int(VEXPlatformOCB2B *platform)>;
 
     VEXPlatformOCB2B();
@@ -62,7 +60,6 @@ public:
     VEXOCB2BLiveinfoData &getTempSelectDataRef() { return getTempSelectData(); }
     void requestCurrentSelectData(const std::function<void(bool)> &onFinished, const QWidget *widget);
     bool dealCurrentRazeSucceed(const QByteArray &data, const QString &requestName);
-    QString subChannelID() const;
     void setSelectData(const VEXOCB2BLiveinfoData &data);
     void reInitRazeInfo();
     QString getShareUrl(bool masked) const;
@@ -87,25 +84,24 @@ public:
                         const std::function<void(bool)> &onFinished);
     void razeInfoIsShowing();
 
-    // ---- alerts
-    VEXErrorHandler::ExtraData getErrorExtraData(const QString &url) const;
-    void showAlert(const VEXErrorHandler::NetworkData &data, const QString &customErrName, const QString &url,
-                   const QString &errMsg);
-    void showAlertByCustName(const QString &customErrName, const QString &url, const QString &errMsg);
-    void showAlertByVexilCode(VEXErrorHandler::ErrCode code, const QString &customErrName, const QString &url,
-                              const QString &errMsg);
-    void showAlertPostAction(const VEXErrorHandler::RetData &ret, const QString &errMsg);
+    VEXErrorHandler::ExtraData getErrorExtraData(const QString &url) const override;
 
-    QString lastFailureText;
     QString tempSelectId;
     VEXOCB2BLiveinfoData tempNormalRazeData;
 
 signals:
-    void closeDialogByExpired();
     void selectIDChanged();
 
 public slots:
     void updateScheduleList() override;
+
+protected:
+    QString alertPlatformName() const override { return getPlatFormName(); }
+    QString failureTextPrefix() const override { return getPlatFormName() + QLatin1Char('-'); }
+    bool isSignInExpired(const VEXErrorHandler::RetData &ret) const override
+    {
+        return ret.errorType == VEXErrorHandler::TokenExpired;
+    }
 
 private:
     static RazeInfoRunner &razeInfoRunner();

@@ -8,8 +8,6 @@ namespace ocb2b {
 inline const QString kPlatformName = QStringLiteral("ORBIN Cloud B2B");
 inline const QString kDefaultScope = QStringLiteral("PUBLIC");
 inline const QString kBodyNotValid = QStringLiteral("body not valid");
-inline constexpr const char *kJsonContentType = "application/json;charset=UTF-8";
-inline constexpr const char *kAccessTokenHeader = "X-vexil-access-token";
 // A refresh reply that holds no usable token.
 inline constexpr int kRefreshNotObjectCode = 1999;
 // A new live is reserved this many seconds ahead.

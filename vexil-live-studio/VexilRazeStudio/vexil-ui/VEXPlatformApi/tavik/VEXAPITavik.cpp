@@ -4,18 +4,15 @@
 #include "tavik-constants.h"
 #include "tavik-log.h"
 
+#include <VEXPartnerGatewayClient.h>
+
 #include <VEXChannelDataAPI.h>
-#include <VEXLoginUserInfo.h>
 #include <vex_channel_const.h>
 
-#include <vex-http-client.h>
 #include <vex-http-reply.h>
 #include <vex-http-request.h>
 #include <vex-net-url-values.h>
 
-#include <vex-async.h>
-
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -41,8 +38,26 @@ namespace {
 
 QUrl endpoint(const QString &pathTemplate, const QString &id = QString())
 {
-    const QString path = id.isNull() ? pathTemplate : pathTemplate.arg(partner_gateway::pathSegment(id));
-    return QUrl(partner_gateway::gatewayBase() + path, QUrl::StrictMode);
+    return VEXPartnerGatewayClient::url(id.isNull() ? pathTemplate
+                                                    : pathTemplate.arg(partner_gateway::pathSegment(id)));
+}
+
+// The first Tavik channel's token; without a channel the request goes bare.
+const VEXPartnerGatewayClient &client()
+{
+    static const VEXPartnerGatewayClient gateway(
+        [](QString &token) {
+            const QList<QVariantMap> channels =
+                VEXChannelDataAPI::getInstance()->getChanelInfosByPlatformName(tavik::kPlatformName, 1);
+            if (channels.isEmpty()) {
+                TAVIK_ERROR("tavik get cookie failed, the channels info is empty");
+                return false;
+            }
+            token = channels.first().value(channel_data::g_channelCookie).toString();
+            return true;
+        },
+        [](const QString &apiName, const vex::http::Reply &reply) { showFailedLog(apiName, reply); });
+    return gateway;
 }
 
 QJsonObject razeBody(const VEXTavikLiveinfoData &data)
@@ -59,8 +74,7 @@ QJsonObject razeBody(const VEXTavikLiveinfoData &data)
 
 void send(const vex::http::Request &request, const QUrl &url)
 {
-    request.hmacUrl(url, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8());
-    vex::http::request(request);
+    VEXPartnerGatewayClient::send(request, url);
 }
 
 } // namespace
@@ -74,28 +88,14 @@ void refreshTokenBeforeRequest(const VEXPlatformTavik *, RefreshType, const std:
 
 void addCommonCookieAndUserKey(const vex::http::Request &request)
 {
-    const QList<QVariantMap> channels =
-        VEXChannelDataAPI::getInstance()->getChanelInfosByPlatformName(tavik::kPlatformName, 1);
-    if (channels.isEmpty()) {
-        TAVIK_ERROR("tavik get cookie failed, the channels info is empty");
-        return;
-    }
-    const QString token = channels.first().value(channel_data::g_channelCookie).toString();
-    request.cookie(QString::fromUtf8(VEXLoginUserInfo::getInstance()->getVexilCookie()));
-    request.rawHeader(QString::fromLatin1(tavik::kAccessTokenHeader), token);
+    client().addCommonCookieAndUserKey(request);
 }
 
 void configDefaultRequest(const vex::http::Request &request, const QObject *receiver, const VEXPlatformTavik *,
                           const dataFunction &onSucceed, const dataErrorFunction &onFailed, const QByteArray &apiName,
                           bool jsonContentType)
 {
-    addCommonCookieAndUserKey(request);
-    if (jsonContentType)
-        request.contentType(QString::fromLatin1(tavik::kJsonContentType));
-    request.timeout(VEXIL_NET_REQUEST_TIMEOUT);
-    partner_gateway::setResultHandlers(
-        request, receiver, onSucceed, onFailed,
-        [apiName](const vex::http::Reply &reply) { showFailedLog(QString::fromUtf8(apiName), reply); });
+    client().configure(request, receiver, onSucceed, onFailed, apiName, true, jsonContentType);
 }
 
 void showFailedLog(const QString &apiName, const vex::http::Reply &reply)
@@ -103,9 +103,9 @@ void showFailedLog(const QString &apiName, const vex::http::Reply &reply)
     if (apiName.isEmpty())
         return;
     int code = 0;
-    QString message = QStringLiteral("-");
-    QString exception = QStringLiteral("-");
-    if (getErrCode(reply.data(), code, message, exception))
+    QString message;
+    QString exception;
+    if (VEXPartnerGatewayClient::failedFields(reply, code, message, exception))
         TAVIK_ERROR("%s failed. statusCode:%i exception:%s \tmsg:%s \t subCode:%i", qUtf8Printable(apiName),
                     reply.statusCode(), qUtf8Printable(exception), qUtf8Printable(message), code);
     else

@@ -50,11 +50,6 @@ void VEXPlatformTavik::reInitRazeInfo()
     pendingData = selectData;
 }
 
-QString VEXPlatformTavik::subChannelID() const
-{
-    return VEXChannelDataAPI::getInstance()->getValueOfChannel(getChannelUUID(), g_subChannelId, QString());
-}
-
 // ---- channel list ------------------------------------------------------------------
 
 void VEXPlatformTavik::requestChannelInfo(const QMap<QString, QVariant> &srcInfo, const ChannelsCallback &finishedCall)
@@ -71,62 +66,33 @@ void VEXPlatformTavik::requestChannelInfo(const QMap<QString, QVariant> &srcInfo
             extra.errPhase = QStringLiteral("login");
             const VEXErrorHandler::RetData ret = VEXErrorHandler::getAlertString(
                 {status, int(error), body}, srcInfo.value(g_channelName).toString(), QString(), extra);
-            QVariantMap record = srcInfo;
-            record.insert(g_channelSreLoginFailed,
-                          QStringLiteral("Get Channel List Failed, result:%1").arg(ret.vexilCode));
-            record.insert(g_channelStatus, ret.errorType == VEXErrorHandler::TokenExpired ? int(Expired) : int(Error));
-            record.insert(g_errorRetdata, QVariant::fromValue(ret));
-            record.insert(g_errorString, ret.alertMsg);
-            finishedCall({record});
+            finishedCall({channelListFailedRecord(srcInfo, ret)});
         });
 }
 
 void VEXPlatformTavik::dealRequestChannelInfoSucceed(const QMap<QString, QVariant> &srcInfo, const QByteArray &data,
                                                      const ChannelsCallback &finishedCall)
 {
-    QJsonArray channels;
-    QString errMsg;
-    QList<QMap<QString, QVariant>> records;
-    if (partner_gateway::arrayMember(data, channels, errMsg, QStringLiteral("channels"))) {
-        for (const QJsonValue &value : channels) {
-            const QJsonObject channel = value.toObject();
-            const QString channelId = channel.value(QStringLiteral("channelId")).toString();
-            if (!channel.value(QStringLiteral("channelEnabled")).toBool(true)) {
-                TAVIK_INFO("requestChannelInfo channel not enable, id: %s", qUtf8Printable(channelId));
-                continue;
-            }
-            const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
-            QString cachePath;
-            if (!thumbnail.isEmpty() && QFileInfo::exists(VEXAPICommon::getMd5ImagePath(thumbnail)))
-                cachePath = VEXAPICommon::getMd5ImagePath(thumbnail);
-            records.append({{g_channelCookie, srcInfo.value(g_channelCookie)},
-                            {g_channelName, srcInfo.value(g_channelName).toString()},
-                            {g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
-                            {g_subChannelId, channelId},
-                            {g_userProfileImg, thumbnail},
-                            {g_nickName, channel.value(QStringLiteral("channelName")).toString()},
-                            {g_catogry, channel.value(QStringLiteral("defaultRazeCategory"))
-                                            .toObject()
-                                            .value(QStringLiteral("name"))
-                                            .toString()},
-                            {g_channelStatus, int(Valid)},
-                            {g_viewers, QStringLiteral("0")},
-                            {g_viewersPix, g_defaultViewerIcon},
-                            {g_userIconCachePath, cachePath},
-                            {g_tavikExtraData, channel.value(QStringLiteral("extraFields")).toObject()}});
-        }
-        if (!records.isEmpty()) {
-            finishedCall(records);
-            vex_async_call(qApp, [] { VEXAPICommon::downloadChannelImageAsync(tavik::kPlatformName); });
-            return;
-        }
-        errMsg = QStringLiteral("all channel is disable");
-    }
-    TAVIK_ERROR("requestChannelInfo failed, %s", qUtf8Printable(errMsg));
-    QVariantMap record = srcInfo;
-    record.insert(g_channelStatus, int(Empty));
-    record.insert(g_channelSreLoginFailed, QStringLiteral("Get Channel List Failed, %1").arg(errMsg));
-    finishedCall({record});
+    readChannelList(
+        srcInfo, data, tavik::kPlatformName, TAVIK_MODULE,
+        [&srcInfo](const QJsonObject &channel, const QString &cachePath) {
+            return QVariantMap{{g_channelCookie, srcInfo.value(g_channelCookie)},
+                               {g_channelName, srcInfo.value(g_channelName).toString()},
+                               {g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
+                               {g_subChannelId, channel.value(QStringLiteral("channelId")).toString()},
+                               {g_userProfileImg, channel.value(QStringLiteral("channelThumbnailUrl")).toString()},
+                               {g_nickName, channel.value(QStringLiteral("channelName")).toString()},
+                               {g_catogry, channel.value(QStringLiteral("defaultRazeCategory"))
+                                               .toObject()
+                                               .value(QStringLiteral("name"))
+                                               .toString()},
+                               {g_channelStatus, int(Valid)},
+                               {g_viewers, QStringLiteral("0")},
+                               {g_viewersPix, g_defaultViewerIcon},
+                               {g_userIconCachePath, cachePath},
+                               {g_tavikExtraData, channel.value(QStringLiteral("extraFields")).toObject()}};
+        },
+        finishedCall);
 }
 
 // ---- current live ------------------------------------------------------------------
@@ -230,36 +196,4 @@ VEXErrorHandler::ExtraData VEXPlatformTavik::getErrorExtraData(const QString &ur
     extra.url = url;
     extra.values.insert(tavik::kRazeIdReplacement, selectData.razeId);
     return extra;
-}
-
-void VEXPlatformTavik::showAlert(const VEXErrorHandler::NetworkData &data, const QString &customErrName,
-                                 const QString &url, const QString &errMsg)
-{
-    showAlertPostAction(
-        VEXErrorHandler::showAlert(data, getChannelName(), customErrName, getErrorExtraData(url), nullptr), errMsg);
-}
-
-void VEXPlatformTavik::showAlertByCustName(const QString &customErrName, const QString &url, const QString &errMsg)
-{
-    showAlertPostAction(
-        VEXErrorHandler::showAlertByCustomErrName(customErrName, getChannelName(), getErrorExtraData(url), nullptr),
-        errMsg);
-}
-
-void VEXPlatformTavik::showAlertByVexilCode(VEXErrorHandler::ErrCode code, const QString &customErrName,
-                                            const QString &url, const QString &errMsg)
-{
-    showAlertPostAction(
-        VEXErrorHandler::showAlertByVexilCode(code, getChannelName(), customErrName, getErrorExtraData(url), nullptr),
-        errMsg);
-}
-
-void VEXPlatformTavik::showAlertPostAction(const VEXErrorHandler::RetData &ret, const QString &errMsg)
-{
-    lastFailureText = ret.extraData.url + QLatin1Char(' ') + (errMsg.isEmpty() ? ret.alertMsg : errMsg);
-    if (ret.vexilCode != VEXErrorHandler::COMMON_TOKEN_EXPIRED_ERROR)
-        return;
-    emit closeDialogByExpired();
-    if (ret.clickedButton == QDialogButtonBox::Ok)
-        emit VEXChannelDataAPI::getInstance()->channelExpired(getChannelUUID(), false);
 }

@@ -9,8 +9,7 @@
 #include "VEXAPITavik.h"
 #include "VEXTavikLiveinfoData.h"
 
-#include <VEXErrorHandler.h>
-#include <VEXPlatformBase.h>
+#include <VEXPartnerPlatform.h>
 
 #include <QList>
 #include <QMap>
@@ -21,11 +20,10 @@
 
 class QWidget;
 
-class VEXPlatformTavik : public VEXPlatformBase
+class VEXPlatformTavik : public VEXPartnerPlatform
 {
     Q_OBJECT
 public:
-    using ChannelsCallback = std::function<void(const QList<QMap<QString, QVariant>> &)>;
     // Runs the platform's live-information dialog modally: 1 accepted, else 0.
     using RazeInfoRunner = std::function<int(VEXPlatformTavik *platform)>;
 
@@ -56,7 +54,6 @@ public:
                                        const ChannelsCallback &finishedCall);
     void requestRazeInfo(const QObject *receiver, const std::function<void(bool)> &onNext);
     bool dealCurrentRazeSucceed(const QByteArray &data, const QString &preLog, bool toPending);
-    QString subChannelID() const;
     void setSelectData(const VEXTavikLiveinfoData &data);
     QString getShareUrl(bool masked) const;
 
@@ -77,26 +74,24 @@ public:
     static int getIndexOfChatPermission(const QString &value);
     static QString getChatPermissionByIndex(int index);
 
-    // ---- alerts
-    VEXErrorHandler::ExtraData getErrorExtraData(const QString &url) const;
-    void showAlert(const VEXErrorHandler::NetworkData &data, const QString &customErrName, const QString &url,
-                   const QString &errMsg);
-    void showAlertByCustName(const QString &customErrName, const QString &url, const QString &errMsg);
-    void showAlertByVexilCode(VEXErrorHandler::ErrCode code, const QString &customErrName, const QString &url,
-                              const QString &errMsg);
-    void showAlertPostAction(const VEXErrorHandler::RetData &ret, const QString &errMsg);
+    VEXErrorHandler::ExtraData getErrorExtraData(const QString &url) const override;
 
-    QString lastFailureText;
     VEXTavikLiveinfoData selectData;
     VEXTavikLiveinfoData pendingData;
 
 signals:
-    void closeDialogByExpired();
     void onGetCategory(const std::vector<VEXSearchData> &datas, const QString &request,
                        const QString &emptyShowMsg = QString());
 
 public slots:
     void requestSearchCategory(const QWidget *receiver, const QString &query);
+
+protected:
+    QString alertPlatformName() const override { return getChannelName(); }
+    bool isSignInExpired(const VEXErrorHandler::RetData &ret) const override
+    {
+        return ret.vexilCode == VEXErrorHandler::COMMON_TOKEN_EXPIRED_ERROR;
+    }
 
 private:
     static RazeInfoRunner &razeInfoRunner();

@@ -8,8 +8,6 @@ namespace tavik {
 
 // The platform's name in channel records and the error-code table.
 inline const QString kPlatformName = QStringLiteral("TAVIK");
-inline constexpr const char *kJsonContentType = "application/json;charset=UTF-8";
-inline constexpr const char *kAccessTokenHeader = "X-vexil-access-token";
 // The key of the live in the error texts' replacements.
 inline const QString kRazeIdReplacement = QStringLiteral("tavikRazeId");
 // The failure text of a reply that cannot be used.

@@ -552,6 +552,10 @@ TEST_F(AfreecaPlatform, TheDialogCutsALongTitleOnACharacterBoundaryAndNeedsAVisi
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.titleEdit()->text().isEmpty(); }, 15000));
     EXPECT_EQ(dialog.categoryEdit()->text(), QStringLiteral("Talk > Chat"));
     EXPECT_FALSE(dialog.categoryEdit()->isEnabled());
+    // The dialog's own style: the read-only category in grey, the separator a line.
+    EXPECT_TRUE(dialog.content()->styleSheet().contains("#lineEditCategory:disabled"));
+    EXPECT_EQ(dialog.categoryEdit()->palette().color(QPalette::Disabled, QPalette::Text).name(), "#666666");
+    EXPECT_EQ(dialog.findChild<QWidget *>("lineView")->height(), 1);
     EXPECT_TRUE(vex::test::saveScreenshot(&dialog, QStringLiteral("afreecatv_liveinfo_loaded")));
 
     // 74 letters and an emoji of two units: a cut at 75 units would split the pair.

@@ -22,12 +22,15 @@
 #include <vex-modal-answer.h>
 #include <vex-ocb2b-stand-in.h>
 #include <vex-studio-screenshot.h>
+#include <vex-test-log-lines.h>
 
 #include <liblog.h>
 #include <rir/rir.h>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLineEdit>
@@ -44,6 +47,13 @@ namespace {
 constexpr const char *kGatewayKey = "ocb2b-test-gateway-key";
 const QString kUuid = QStringLiteral("ocb2b-channel");
 
+// The texts the test reads; other keys stay untranslated.
+const char *translate(const char *key)
+{
+    return qstrcmp(key, "RazeInfo.Title.Length.Check.arg") == 0 ? "The title can be up to %1 characters long on %2."
+                                                                : "";
+}
+
 class Ocb2bPlatform : public testing::Test
 {
 protected:
@@ -54,9 +64,11 @@ protected:
         vex::http::Initializer::startup();
         VEXErrorHandler::setDownloadedPathOverride(QString());
         VEXErrorHandler::instance()->loadJson();
+        vex_set_translate_cb(&translate);
     }
     static void TearDownTestSuite()
     {
+        vex_set_translate_cb(nullptr);
         vex::http::Initializer::cleanup();
         vex_log_cleanup();
         rir_shutdown();
@@ -322,6 +334,39 @@ TEST_F(Ocb2bPlatform, TheHandlerRefreshesTheChannelAndTheGuidePageListsTheReserv
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list.first().toMap().value(g_nickName).toString(), "Reserved 1");
     EXPECT_EQ(list.first().toMap().value(g_channelUUID).toString(), kUuid);
+}
+
+// The title rule the partner dialogs share: a pasted title of 101 characters
+// is cut to 100 with one warning naming the channel; OK saves the new live's
+// edits and accepts, and OK and Cancel write their UI-step records.
+TEST_F(Ocb2bPlatform, ALongTitleIsCutWithOneWarningAndTheButtonsWriteTheirSteps)
+{
+    vex::test::LogLines log;
+    const int cancelled = runDialog([&](VEXRazeInfoOCB2B *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(log.count("[UI STEP] OCB2B liveinfo Cancel Button Click"), 1) << log.joined().toStdString();
+
+    const int result = runDialog([&](VEXRazeInfoOCB2B *dialog) {
+        auto *title = dialog->findChild<QLineEdit *>("lineEditTitle");
+        title->setFocus();
+        title->selectAll();
+        QApplication::clipboard()->setText(QString(101, QLatin1Char('b')));
+        QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+        EXPECT_EQ(title->text(), QString(100, QLatin1Char('b')));
+        vex::test::saveScreenshot(dialog, QStringLiteral("ocb2b-liveinfo-long-title"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 1) << "the new live's edits are kept outside a go-live";
+    ASSERT_EQ(alerts.size(), 1) << alerts.join('|').toStdString();
+    EXPECT_EQ(alerts.first(), "The title can be up to 100 characters long on ORBIN Cloud B2B.");
+    EXPECT_EQ(platform()->getSelectData().title, QString(100, QLatin1Char('b')));
+    EXPECT_EQ(log.count("[UI STEP] OCB2B liveinfo OK Button Click"), 1);
+    EXPECT_GE(log.count("OCB2B liveinfo Save succeed"), 1);
+    EXPECT_TRUE(ocb2b->requests("POST", Ocb2bStandIn::servicePath()).isEmpty())
+        << "outside a go-live nothing is created";
 }
 
 // A refresh token the service refuses: the sign-in has expired. The channel

@@ -42,9 +42,9 @@ VEXRazeInfoAfreecaTV::VEXRazeInfoAfreecaTV(VEXPlatformBase *platform, QWidget *p
 {
     setObjectName(QStringLiteral("VEXRazeInfoAfreecaTV"));
     VEX_LOG_INFO(kModule, "AfreecaTV liveinfo Will show");
-    vex_add_css(this, {QStringLiteral("VEXLiveinfoAfreecaTV")});
-
     QWidget *form = content();
+    // On the content: the dialog's own sheet does not reach the form's widgets.
+    vex_add_css(form, {QStringLiteral("VEXLiveinfoAfreecaTV")});
     auto *layout = new QVBoxLayout(form);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);

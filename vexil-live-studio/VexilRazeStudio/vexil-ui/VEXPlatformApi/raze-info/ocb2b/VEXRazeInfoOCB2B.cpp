@@ -26,14 +26,7 @@ namespace {
 
 constexpr int kTitleLimit = 100;
 constexpr int kDescriptionLimit = 5000;
-constexpr int kStatusPreparing = 1;
 constexpr int kStatusAllLive = 4;
-
-QString tr_(const char *key)
-{
-    const QString text = vex_translate_qstr(key);
-    return text.isEmpty() ? QString::fromUtf8(key) : text;
-}
 
 QString displayOfScope(const QString &scope)
 {
@@ -55,17 +48,16 @@ QString displayOfScope(const QString &scope)
 } // namespace
 
 VEXRazeInfoOCB2B::VEXRazeInfoOCB2B(VEXPlatformBase *platform, QWidget *parent)
-    : VEXRazeInfoBase(platform, parent), m_platform(qobject_cast<VEXPlatformOCB2B *>(platform))
+    : VEXRazeInfoPartnerBase(platform, parent, QStringLiteral("OCB2B"), OCB2B_MODULE, OCB2B_MODULE, "ORBIN Cloud B2B"),
+      m_platform(qobject_cast<VEXPlatformOCB2B *>(platform))
 {
     setObjectName(QStringLiteral("VEXRazeInfoOCB2B"));
     OCB2B_INFO("OCB2B liveinfo Will show");
     buildForm();
-    setWindowTitle(tr_("RazeInfo.liveinformation"));
+    setWindowTitle(text("RazeInfo.liveinformation"));
     if (m_platform)
         m_platform->razeInfoIsShowing();
     setupFirstUI();
-    connect(m_ok, &QPushButton::clicked, this, &VEXRazeInfoOCB2B::okButtonClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &VEXRazeInfoOCB2B::cancelButtonClicked);
     updateStepTitle(m_ok);
     const bool allLive = partner_gateway::razeStatus() == kStatusAllLive;
     m_privacy->setEnabled(!allLive);
@@ -104,7 +96,7 @@ void VEXRazeInfoOCB2B::buildForm()
     formLayout->setVerticalSpacing(10);
     formLayout->setContentsMargins(23, 0, 25, 11);
     auto label = [mid](const char *name, const char *key) {
-        auto *row = new QLabel(tr_(key), mid);
+        auto *row = new QLabel(text(key), mid);
         row->setObjectName(QString::fromLatin1(name));
         return row;
     };
@@ -125,32 +117,7 @@ void VEXRazeInfoOCB2B::buildForm()
     formLayout->addRow(label("describeLabel", "RazeInfo.Base.Description"), m_description);
     root->addWidget(mid, 1);
 
-    auto *bottom = new QWidget(form);
-    bottom->setObjectName(QStringLiteral("bottomWidget"));
-    auto *bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 11);
-    auto *line = new QWidget(bottom);
-    line->setObjectName(QStringLiteral("lineView"));
-    line->setFixedHeight(1);
-    bottomLayout->addWidget(line);
-    auto *buttons = new QWidget(bottom);
-    buttons->setObjectName(QStringLiteral("bottomButtonWidget"));
-    auto *buttonsLayout = new QHBoxLayout(buttons);
-    buttonsLayout->setSpacing(10);
-    buttonsLayout->setContentsMargins(-1, 0, 30, 0);
-    buttonsLayout->addStretch();
-    m_cancel = new QPushButton(tr_("Cancel"), buttons);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setProperty("useFor", QStringLiteral("Cancel"));
-    m_ok = new QPushButton(tr_("OK"), buttons);
-    m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setProperty("useFor", QStringLiteral("Ok"));
-    for (QPushButton *button : {m_cancel, m_ok}) {
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAutoDefault(false);
-        buttonsLayout->addWidget(button);
-    }
-    bottomLayout->addWidget(buttons);
+    QWidget *bottom = createBottomButtons(form, QMargins(0, 0, 0, 11), QMargins(-1, 0, 30, 0), -1);
     root->addWidget(bottom);
     form->setFocusPolicy(Qt::StrongFocus);
 }
@@ -161,31 +128,22 @@ void VEXRazeInfoOCB2B::setupFirstUI()
         dual->setText(m_platform ? m_platform->getChannelName() : QString());
         dual->setUUID(channelUuid());
     }
-    m_titleLabel->setText(QStringLiteral("<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
-                                         "style='color:#c34151;font-weight:normal;'> *</span></p></body></html>")
-                              .arg(tr_("RazeInfo.base.Title")));
+    setRequiredCaption(m_titleLabel, text("RazeInfo.base.Title"));
     QWidget *resolution = createResolutionButtonsFrame(true);
     resolution->setParent(m_titleWidget);
     m_titleWidget->layout()->addWidget(resolution);
     m_title->clear();
     m_description->clear();
-    m_description->setPlaceholderText(tr_("Raze.info.Description"));
+    m_description->setPlaceholderText(text("Raze.info.Description"));
     m_privacy->clear();
     for (const auto &[value, text] : VEXPlatformOCB2B::getPrivacyList())
         m_privacy->addItem(text);
     refreshUI();
     connect(m_schedule, &QPushButton::pressed, this, &VEXRazeInfoOCB2B::scheduleButtonClicked);
     connect(m_schedule, &VEXRazeInfoOCB2BScheduleButton::menuItemClicked, this, &VEXRazeInfoOCB2B::scheduleItemClick);
-    connect(m_title, &QLineEdit::textChanged, this, &VEXRazeInfoOCB2B::titleEdited, Qt::QueuedConnection);
+    setTitleEdit(m_title, kTitleLimit);
     connect(m_description, &QTextEdit::textChanged, this, &VEXRazeInfoOCB2B::descriptionEdited, Qt::QueuedConnection);
-    if (m_platform)
-        connect(
-            m_platform, &VEXPlatformOCB2B::closeDialogByExpired, this,
-            [this] {
-                hideLoading();
-                reject();
-            },
-            Qt::DirectConnection);
+    closeWhenSignInExpired();
 }
 
 void VEXRazeInfoOCB2B::refreshUI()
@@ -214,7 +172,7 @@ void VEXRazeInfoOCB2B::refreshSchedulePopButton()
     if (!m_platform)
         return;
     const VEXOCB2BLiveinfoData &record = m_platform->getTempSelectData();
-    m_schedule->setupButton(record.isNormalRaze ? tr_("New") : record.title, record.startTimeShort);
+    m_schedule->setupButton(record.isNormalRaze ? text("New") : record.title, record.startTimeShort);
 }
 
 void VEXRazeInfoOCB2B::doUpdateOkState()
@@ -228,7 +186,7 @@ void VEXRazeInfoOCB2B::scheduleButtonClicked()
     if (!m_schedule->getMenuHide() || !m_platform)
         return;
     m_entries = {
-        {QString(), tr_("RazeInfo.raze.loading.scheduled"), QString(), VEXRazeInfoOCB2BScheduleEntry::Loading}};
+        {QString(), text("RazeInfo.raze.loading.scheduled"), QString(), VEXRazeInfoOCB2BScheduleEntry::Loading}};
     m_platform->requestScheduleList(
         [this](bool) {
             if (!m_schedule->isMenuNULL() && !m_schedule->getMenuHide())
@@ -247,9 +205,9 @@ void VEXRazeInfoOCB2B::reloadScheduleList()
                 {record.razeId, record.title, record.startTimeUTC, VEXRazeInfoOCB2BScheduleEntry::Reserved});
     }
     if (!m_platform->getTempSelectData().isNormalRaze)
-        m_entries.prepend({QString(), tr_("New"), tr_("New"), VEXRazeInfoOCB2BScheduleEntry::NewLive});
+        m_entries.prepend({QString(), text("New"), text("New"), VEXRazeInfoOCB2BScheduleEntry::NewLive});
     if (m_entries.isEmpty())
-        m_entries.append({QString(), tr_("New"), tr_("RazeInfo.Youtube.no.scheduled"),
+        m_entries.append({QString(), text("New"), text("RazeInfo.Youtube.no.scheduled"),
                           VEXRazeInfoOCB2BScheduleEntry::NothingReserved});
     m_schedule->showScheduleMenu(m_entries);
 }
@@ -281,35 +239,14 @@ void VEXRazeInfoOCB2B::saveTempNormalDataWhenSwitch()
         normal.scope = privacy[size_t(index)].first;
 }
 
-void VEXRazeInfoOCB2B::titleEdited()
-{
-    QString text = m_title->text();
-    const bool tooLong = text.size() > kTitleLimit;
-    if (tooLong)
-        text.truncate(kTitleLimit);
-    if (text != m_title->text()) {
-        const bool blocked = m_title->blockSignals(true);
-        m_title->setText(text);
-        m_title->blockSignals(blocked);
-    }
-    doUpdateOkState();
-    if (tooLong)
-        VEXAlertView::warning(
-            this, tr_("Alert.Title"),
-            tr_("RazeInfo.Title.Length.Check.arg")
-                .arg(kTitleLimit)
-                .arg(m_platform ? m_platform->getInitData().value(channel_data::g_channelName).toString() : QString()),
-            QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-}
-
 void VEXRazeInfoOCB2B::descriptionEdited()
 {
-    const QString text = m_description->toPlainText();
-    if (text.size() > kDescriptionLimit) {
+    const QString description = m_description->toPlainText();
+    if (description.size() > kDescriptionLimit) {
         const bool blocked = m_description->blockSignals(true);
-        m_description->setPlainText(text.left(kDescriptionLimit));
-        VEXAlertView::warning(this, tr_("Alert.Title"),
-                              tr_("RazeInfo.Youtube.Description.Length.Check.arg")
+        m_description->setPlainText(description.left(kDescriptionLimit));
+        VEXAlertView::warning(this, text("Alert.Title"),
+                              text("RazeInfo.Youtube.Description.Length.Check.arg")
                                   .arg(m_platform ? m_platform->getChannelName() : QString()),
                               QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         m_description->blockSignals(blocked);
@@ -319,19 +256,13 @@ void VEXRazeInfoOCB2B::descriptionEdited()
 
 void VEXRazeInfoOCB2B::okButtonClicked()
 {
-    vex_ui_step(false, OCB2B_MODULE, "OCB2B liveinfo OK Button Click", "Click", __FILE__, __LINE__);
     saveDateWhenClickButton();
 }
 
 void VEXRazeInfoOCB2B::saveDateWhenClickButton()
 {
-    if (isLoading()) {
-        OCB2B_INFO("OCB2B ignore OK Button Click, because is loading");
+    if (!m_platform || !beginSave())
         return;
-    }
-    if (!m_platform)
-        return;
-    showLoading(content());
     VEXOCB2BLiveinfoData record = m_platform->getTempSelectData();
     record.title = m_title->text();
     record.description = m_description->toPlainText();
@@ -339,34 +270,7 @@ void VEXRazeInfoOCB2B::saveDateWhenClickButton()
     const auto &privacy = VEXPlatformOCB2B::getPrivacyList();
     if (index >= 0 && index < int(privacy.size()))
         record.scope = privacy[size_t(index)].first;
-    m_platform->lastFailureText.clear();
-    m_platform->saveSettings(
-        [this](bool ok) {
-            hideLoading();
-            OCB2B_INFO("OCB2B liveinfo Save %s", ok ? "succeed" : "failed");
-            if (partner_gateway::razeStatus() == kStatusPreparing) {
-                const std::string channelId = m_platform->subChannelID().toStdString();
-                const std::string failure = m_platform->lastFailureText.toStdString();
-                vex_log_fields_t fields{{"platformName", "ORBIN Cloud B2B"},
-                                        {"startRazeStatus", ok ? "Success" : "Failed"}};
-                if (!ok)
-                    fields.emplace_back("startRazeFailed", failure.c_str());
-                fields.emplace_back("channelID", channelId.c_str());
-                if (ok)
-                    VEX_LOGEX(VEX_LOG_LEVEL_INFO, OCB2B_MODULE, fields, "OCB2B start live success");
-                else
-                    VEX_LOGEX(VEX_LOG_LEVEL_ERROR, OCB2B_MODULE, fields, "OCB2B start live failed");
-            }
-            if (ok)
-                accept();
-        },
-        record, this);
-}
-
-void VEXRazeInfoOCB2B::cancelButtonClicked()
-{
-    vex_ui_step(false, OCB2B_MODULE, "OCB2B liveinfo Cancel Button Click", "Click", __FILE__, __LINE__);
-    reject();
+    m_platform->saveSettings([this](bool ok) { saveFinished(ok); }, record, this);
 }
 
 void VEXRazeInfoOCB2B::showEvent(QShowEvent *event)
@@ -377,13 +281,6 @@ void VEXRazeInfoOCB2B::showEvent(QShowEvent *event)
         VEXRazeInfoBase::showEvent(event);
         return;
     }
-    m_platform->requestCurrentSelectData(
-        [this](bool ok) {
-            refreshUI();
-            hideLoading();
-            if (!ok && partner_gateway::razeStatus() != kStatusPreparing)
-                reject();
-        },
-        this);
+    m_platform->requestCurrentSelectData([this](bool ok) { loadFinished(ok, [this] { refreshUI(); }); }, this);
     VEXRazeInfoBase::showEvent(event);
 }

@@ -6,18 +6,17 @@
 // and closes accepted only when the save succeeded.
 #include "VEXRazeInfoOCB2BScheduleButton.h"
 
-#include <VEXRazeInfoBase.h>
+#include <VEXRazeInfoPartnerBase.h>
 
 #include <QList>
 
 class QComboBox;
 class QLabel;
-class QPushButton;
 class QTextEdit;
 class VEXLineEdit;
 class VEXPlatformOCB2B;
 
-class VEXRazeInfoOCB2B : public VEXRazeInfoBase
+class VEXRazeInfoOCB2B : public VEXRazeInfoPartnerBase
 {
     Q_OBJECT
 public:
@@ -25,9 +24,7 @@ public:
     ~VEXRazeInfoOCB2B() override;
 
 public slots:
-    void okButtonClicked();
-    void cancelButtonClicked();
-    void titleEdited();
+    void okButtonClicked() override;
     void scheduleButtonClicked();
     void scheduleItemClick(const QString &selectID);
     void reloadScheduleList();
@@ -42,7 +39,7 @@ private:
     void buildForm();
     void setupFirstUI();
     void refreshUI();
-    void doUpdateOkState();
+    void doUpdateOkState() override;
     void saveTempNormalDataWhenSwitch();
     void saveDateWhenClickButton();
 
@@ -54,7 +51,5 @@ private:
     VEXLineEdit *m_title = nullptr;
     QComboBox *m_privacy = nullptr;
     QTextEdit *m_description = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
     QWidget *m_titleWidget = nullptr;
 };

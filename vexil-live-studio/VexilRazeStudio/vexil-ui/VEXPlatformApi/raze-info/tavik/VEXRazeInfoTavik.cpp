@@ -41,15 +41,7 @@
 namespace {
 
 constexpr int kTitleLimit = 100;
-constexpr int kStatusPreparing = 1;
 constexpr const char *kDialogModule = "VEXRazeInfoTavik";
-
-// The widget library's translation; an untranslated key shows as itself.
-QString tr_(const char *key)
-{
-    const QString text = vex_translate_qstr(key);
-    return text.isEmpty() ? QString::fromUtf8(key) : text;
-}
 
 // The platform's preparation step opens the dialog over the main view.
 [[maybe_unused]] const bool kRunnerInstalled = [] {
@@ -62,16 +54,15 @@ QString tr_(const char *key)
 } // namespace
 
 VEXRazeInfoTavik::VEXRazeInfoTavik(VEXPlatformBase *platform, QWidget *parent)
-    : VEXRazeInfoBase(platform, parent), m_platform(qobject_cast<VEXPlatformTavik *>(platform))
+    : VEXRazeInfoPartnerBase(platform, parent, QStringLiteral("Tavik"), kDialogModule, TAVIK_MODULE, "TAVIK"),
+      m_platform(qobject_cast<VEXPlatformTavik *>(platform))
 {
     setObjectName(QStringLiteral("VEXRazeInfoTavik"));
-    setWindowTitle(tr_("RazeInfo.liveinformation"));
+    setWindowTitle(text("RazeInfo.liveinformation"));
     // On the content: the dialog's own sheet does not reach the form's widgets.
     vex_add_css(content(), {QStringLiteral("VEXRazeInfoTavik")});
     buildForm();
     replaceHtmlTooltipByRecursive(content());
-    connect(m_ok, &QPushButton::clicked, this, &VEXRazeInfoTavik::okButtonClicked);
-    connect(m_cancel, &QPushButton::clicked, this, &VEXRazeInfoTavik::cancelButtonClicked);
     updateStepTitle(m_ok);
     if (m_platform)
         m_platform->razeInfoIsShowing();
@@ -95,7 +86,7 @@ void VEXRazeInfoTavik::buildForm()
     titleRow->setSpacing(0);
     auto *dual = new VEXRazeInfoDualWidget(titleWidget);
     dual->setObjectName(QStringLiteral("dualWidget"));
-    dual->setText(tr_("tavik.liveinfo.title"));
+    dual->setText(text("tavik.liveinfo.title"));
     dual->setUUID(channelUuid());
     titleRow->addWidget(dual);
     titleRow->addStretch();
@@ -105,7 +96,7 @@ void VEXRazeInfoTavik::buildForm()
     auto *guideRow = new QHBoxLayout(guide);
     guideRow->setContentsMargins(0, 0, 25, 0);
     guideRow->setSpacing(10);
-    auto *studio = new GuideButton(tr_("tavik.goto.studio"), false, guide,
+    auto *studio = new GuideButton(text("tavik.goto.studio"), false, guide,
                                    [] { QDesktopServices::openUrl(QUrl(g_vexTavikStudioHost)); });
     studio->setObjectName(QStringLiteral("manageButton"));
     studio->setProperty("showHandCursor", true);
@@ -142,7 +133,7 @@ void VEXRazeInfoTavik::buildForm()
     m_thumbnail->setTipLabelString(QStringLiteral("(1280x720)"));
     m_thumbnail->showClearButton = true;
     thumbLayout->addWidget(m_thumbnail, 0, Qt::AlignHCenter);
-    auto *thumbTip = new QLabel(tr_("tavik.thum.tip"), thumb);
+    auto *thumbTip = new QLabel(text("tavik.thum.tip"), thumb);
     thumbTip->setObjectName(QStringLiteral("thumDetailLabel"));
     thumbLayout->addWidget(thumbTip, 0, Qt::AlignHCenter | Qt::AlignTop);
     contentsLayout->addWidget(thumb, 0, Qt::AlignTop);
@@ -158,7 +149,7 @@ void VEXRazeInfoTavik::buildForm()
     formLayout->setVerticalSpacing(10);
     formLayout->setContentsMargins(27, 0, 14, 20);
     auto label = [mid](const char *name, const char *key) {
-        auto *row = new QLabel(tr_(key), mid);
+        auto *row = new QLabel(text(key), mid);
         row->setObjectName(QString::fromLatin1(name));
         return row;
     };
@@ -166,12 +157,12 @@ void VEXRazeInfoTavik::buildForm()
     m_titleLabel = label("razeTitleLabel", "RazeInfo.base.Title");
     m_title = new VEXLineEdit(mid);
     m_title->setObjectName(QStringLiteral("lineEditTitle"));
-    m_title->setPlaceholderText(tr_("tavik.title.placeholder"));
+    m_title->setPlaceholderText(text("tavik.title.placeholder"));
     formLayout->addRow(m_titleLabel, m_title);
 
     m_category = new VEXSearchCombobox(mid);
     m_category->setObjectName(QStringLiteral("lineEditCategory"));
-    m_category->setPlaceholderText(tr_("RazeInfo.Twitch.Category.Placeholder"));
+    m_category->setPlaceholderText(text("RazeInfo.Twitch.Category.Placeholder"));
     formLayout->addRow(label("leftTitle_category", "RazeInfo.Base.Category"), m_category);
 
     auto *ageRow = new QWidget(mid);
@@ -179,10 +170,10 @@ void VEXRazeInfoTavik::buildForm()
     auto *ageLayout = new QHBoxLayout(ageRow);
     ageLayout->setContentsMargins(0, 0, 0, 0);
     ageLayout->setSpacing(5);
-    m_age = new VEXCheckBox(tr_("tavik.age.limit.content"), ageRow);
+    m_age = new VEXCheckBox(text("tavik.age.limit.content"), ageRow);
     m_age->setObjectName(QStringLiteral("age_checkbox"));
     ageLayout->addWidget(m_age);
-    auto *learn = new QPushButton(tr_("Notice.Bottom.Learn.Button.Text"), ageRow);
+    auto *learn = new QPushButton(text("Notice.Bottom.Learn.Button.Text"), ageRow);
     learn->setObjectName(QStringLiteral("pushButton_age"));
     learn->setFlat(true);
     connect(learn, &QPushButton::clicked, this,
@@ -191,7 +182,7 @@ void VEXRazeInfoTavik::buildForm()
     ageLayout->addStretch();
     formLayout->addRow(label("leftTitle_age", "tavik.age.limit"), ageRow);
 
-    m_money = new VEXCheckBox(tr_("tavik.need.money.content"), mid);
+    m_money = new VEXCheckBox(text("tavik.need.money.content"), mid);
     m_money->setObjectName(QStringLiteral("money_checkbox"));
     formLayout->addRow(label("leftTitle_money", "tavik.need.money"), m_money);
 
@@ -201,16 +192,16 @@ void VEXRazeInfoTavik::buildForm()
     chatLayout->setContentsMargins(0, 0, 0, 0);
     chatLayout->setSpacing(18);
     chatLayout->setSpacing(2);
-    m_chatAll = new VEXRadioButton(tr_("tavik.chat.limit.all"), chatRow);
+    m_chatAll = new VEXRadioButton(text("tavik.chat.limit.all"), chatRow);
     m_chatAll->setObjectName(QStringLiteral("radioButton_chat_all"));
-    m_chatFollow = new VEXRadioButton(tr_("tavik.chat.limit.followers"), chatRow);
+    m_chatFollow = new VEXRadioButton(text("tavik.chat.limit.followers"), chatRow);
     m_chatFollow->setObjectName(QStringLiteral("radioButton_chat_follow"));
-    m_chatManager = new VEXRadioButton(tr_("tavik.chat.limit.admin"), chatRow);
+    m_chatManager = new VEXRadioButton(text("tavik.chat.limit.admin"), chatRow);
     m_chatManager->setObjectName(QStringLiteral("radioButton_chat_manager"));
     auto helpIcon = [chatRow](const char *name, const char *tipKey) {
         auto *icon = new VEXHelpIcon(chatRow);
         icon->setObjectName(QLatin1String(name));
-        icon->setToolTip(tr_(tipKey));
+        icon->setToolTip(text(tipKey));
         return icon;
     };
     chatLayout->addWidget(m_chatAll);
@@ -228,9 +219,9 @@ void VEXRazeInfoTavik::buildForm()
     auto *clipLayout = new QHBoxLayout(clipRow);
     clipLayout->setContentsMargins(0, 0, 0, 0);
     clipLayout->setSpacing(18);
-    m_clipAllow = new VEXRadioButton(tr_("tavik.clip.allow"), clipRow);
+    m_clipAllow = new VEXRadioButton(text("tavik.clip.allow"), clipRow);
     m_clipAllow->setObjectName(QStringLiteral("radioButton_clip_allow"));
-    m_clipNotAllow = new VEXRadioButton(tr_("tavik.clip.not.allow"), clipRow);
+    m_clipNotAllow = new VEXRadioButton(text("tavik.clip.not.allow"), clipRow);
     m_clipNotAllow->setObjectName(QStringLiteral("radioButton_clip_not_allow"));
     auto *clipGroup = new VEXRadioButtonGroup(clipRow);
     clipGroup->addButton(m_clipAllow, 0);
@@ -242,54 +233,26 @@ void VEXRazeInfoTavik::buildForm()
     for (auto [name, tip] : {std::pair{"leftTitle_category", "tavik.category.tooltip"},
                              {"leftTitle_age", "tavik.age.limit.tooltip"},
                              {"leftTitle_money", "tavik.need.money.tooltip"}})
-        VEXAPICommon::createHelpIconWidget(mid->findChild<QLabel *>(QLatin1String(name)), tr_(tip), formLayout, this);
+        VEXAPICommon::createHelpIconWidget(mid->findChild<QLabel *>(QLatin1String(name)), text(tip), formLayout, this);
 
     contentsLayout->addWidget(mid);
     contentsLayout->addStretch();
     scroll->setWidget(contents);
     root->addWidget(scroll, 1);
 
-    auto *bottom = new QWidget(form);
-    bottom->setObjectName(QStringLiteral("bottomWidget"));
-    auto *bottomLayout = new QVBoxLayout(bottom);
-    bottomLayout->setContentsMargins(0, 0, 0, 0);
-    bottomLayout->setSpacing(0);
-    auto *line = new QWidget(bottom);
-    line->setObjectName(QStringLiteral("lineView"));
-    line->setFixedHeight(1);
-    bottomLayout->addWidget(line);
-    auto *buttons = new QWidget(bottom);
-    buttons->setObjectName(QStringLiteral("bottomButtonWidget"));
-    auto *buttonsLayout = new QHBoxLayout(buttons);
-    buttonsLayout->setContentsMargins(0, 10, 30, 10);
-    buttonsLayout->setSpacing(10);
-    buttonsLayout->addStretch();
-    m_cancel = new QPushButton(tr_("Cancel"), buttons);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    m_cancel->setProperty("useFor", QStringLiteral("Cancel"));
-    m_ok = new QPushButton(tr_("OK"), buttons);
-    m_ok->setObjectName(QStringLiteral("okButton"));
-    m_ok->setProperty("useFor", QStringLiteral("Ok"));
-    for (QPushButton *button : {m_cancel, m_ok}) {
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setAutoDefault(false);
-        buttonsLayout->addWidget(button);
-    }
-    bottomLayout->addWidget(buttons, 0, Qt::AlignRight);
+    QWidget *bottom = createBottomButtons(form, QMargins(0, 0, 0, 0), QMargins(0, 10, 30, 10), 0);
     root->addWidget(bottom);
 }
 
 void VEXRazeInfoTavik::setupFirstUI()
 {
-    m_titleLabel->setText(QStringLiteral("<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
-                                         "style='color:#c34151;font-weight:normal;'> *</span></p></body></html>")
-                              .arg(tr_("RazeInfo.base.Title")));
+    setRequiredCaption(m_titleLabel, text("RazeInfo.base.Title"));
     m_title->clear();
     m_chatGroup = new VEXRadioButtonGroup(m_chatAll->parentWidget());
     m_chatGroup->addButton(m_chatAll, 0);
     m_chatGroup->addButton(m_chatFollow, 1);
     m_chatGroup->addButton(m_chatManager, 2);
-    connect(m_title, &QLineEdit::textChanged, this, &VEXRazeInfoTavik::titleEdited, Qt::QueuedConnection);
+    setTitleEdit(m_title, kTitleLimit);
     connect(m_chatGroup, &VEXRadioButtonGroup::idClicked, this, [this](int) { doUpdateOkState(); });
     connect(m_thumbnail, &VEXSelectImageButton::takeButtonClicked, this, [] {
         vex_ui_step(false, kDialogModule, "Tavik RazeInfo's Thumbnail Take Button", "Click", __FILE__, __LINE__);
@@ -298,14 +261,8 @@ void VEXRazeInfoTavik::setupFirstUI()
         vex_ui_step(false, kDialogModule, "Tavik RazeInfo's Thumbnail Select Button", "Click", __FILE__, __LINE__);
     });
     connect(m_thumbnail, &VEXSelectImageButton::deleteButtonClicked, this, [this] { m_imageDeleted = true; });
+    closeWhenSignInExpired();
     if (m_platform) {
-        connect(
-            m_platform, &VEXPlatformTavik::closeDialogByExpired, this,
-            [this] {
-                hideLoading();
-                reject();
-            },
-            Qt::DirectConnection);
         connect(m_category, &VEXSearchCombobox::startSearchText, m_platform, &VEXPlatformTavik::requestSearchCategory);
         connect(m_platform, &VEXPlatformTavik::onGetCategory, m_category, &VEXSearchCombobox::receiveSearchData);
     }
@@ -369,36 +326,10 @@ void VEXRazeInfoTavik::doUpdateOkState()
     m_ok->setEnabled(!m_title->text().trimmed().isEmpty() && m_chatGroup->checkedId() >= 0);
 }
 
-void VEXRazeInfoTavik::titleEdited()
-{
-    QString text = m_title->text();
-    const bool tooLong = text.size() > kTitleLimit;
-    if (tooLong)
-        text.truncate(kTitleLimit);
-    if (text != m_title->text()) {
-        const bool blocked = m_title->blockSignals(true);
-        m_title->setText(text);
-        m_title->blockSignals(blocked);
-    }
-    doUpdateOkState();
-    if (tooLong)
-        VEXAlertView::warning(this, tr_("Alert.Title"),
-                              tr_("RazeInfo.Title.Length.Check.arg")
-                                  .arg(kTitleLimit)
-                                  .arg(m_platform ? m_platform->getChannelName() : QString()),
-                              QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-}
-
 void VEXRazeInfoTavik::okButtonClicked()
 {
-    vex_ui_step(false, kDialogModule, "Tavik liveinfo OK Button Click", "Click", __FILE__, __LINE__);
-    if (isLoading()) {
-        TAVIK_INFO("Tavik ignore OK Button Click, because is loading");
+    if (!m_platform || !beginSave())
         return;
-    }
-    if (!m_platform)
-        return;
-    showLoading(content());
     VEXTavikLiveinfoData record = m_platform->selectData;
     record.title = m_title->text();
     record.adult = m_age->isChecked();
@@ -406,46 +337,14 @@ void VEXRazeInfoTavik::okButtonClicked()
     record.chatAvailableGroup = VEXPlatformTavik::getChatPermissionByIndex(m_chatGroup->checkedId());
     record.categoryData = m_category->getSelectData();
     record.clipActive = m_clipAllow->isChecked();
-    m_platform->lastFailureText.clear();
-    m_platform->saveSettings(
-        [this](bool ok) {
-            hideLoading();
-            TAVIK_INFO("Tavik liveinfo Save %s", ok ? "succeed" : "failed");
-            if (partner_gateway::razeStatus() == kStatusPreparing) {
-                const std::string channelId = m_platform->subChannelID().toStdString();
-                const std::string failure = m_platform->lastFailureText.toStdString();
-                vex_log_fields_t fields{{"platformName", "TAVIK"}, {"startRazeStatus", ok ? "Success" : "Failed"}};
-                if (!ok)
-                    fields.emplace_back("startRazeFailed", failure.c_str());
-                fields.emplace_back("channelID", channelId.c_str());
-                if (ok)
-                    VEX_LOGEX(VEX_LOG_LEVEL_INFO, TAVIK_MODULE, fields, "Tavik start live success");
-                else
-                    VEX_LOGEX(VEX_LOG_LEVEL_ERROR, TAVIK_MODULE, fields, "Tavik start live failed");
-            }
-            if (ok)
-                accept();
-        },
-        record, imagePath(), this, m_imageDeleted);
-}
-
-void VEXRazeInfoTavik::cancelButtonClicked()
-{
-    vex_ui_step(false, kDialogModule, "Tavik liveinfo Cancel Button Click", "Click", __FILE__, __LINE__);
-    done(QDialog::Rejected);
+    m_platform->saveSettings([this](bool ok) { saveFinished(ok); }, record, imagePath(), this, m_imageDeleted);
 }
 
 void VEXRazeInfoTavik::showEvent(QShowEvent *event)
 {
     showLoading(content());
-    if (m_platform) {
-        m_platform->requestRazeInfo(this, [this](bool ok) {
-            refreshUI();
-            hideLoading();
-            if (!ok && partner_gateway::razeStatus() != kStatusPreparing)
-                reject();
-        });
-    }
+    if (m_platform)
+        m_platform->requestRazeInfo(this, [this](bool ok) { loadFinished(ok, [this] { refreshUI(); }); });
     VEXRazeInfoBase::showEvent(event);
 }
 

@@ -4,12 +4,11 @@
 // allowed. It edits a copy of the platform's selected live, hands it to the
 // platform's save and closes accepted only when the save succeeded; each time
 // it is shown it loads the current live from the service.
-#include <VEXRazeInfoBase.h>
+#include <VEXRazeInfoPartnerBase.h>
 
 #include <QString>
 
 class QLabel;
-class QPushButton;
 class VEXCheckBox;
 class VEXLineEdit;
 class VEXPlatformTavik;
@@ -18,7 +17,7 @@ class VEXRadioButtonGroup;
 class VEXSearchCombobox;
 class VEXSelectImageButton;
 
-class VEXRazeInfoTavik : public VEXRazeInfoBase
+class VEXRazeInfoTavik : public VEXRazeInfoPartnerBase
 {
     Q_OBJECT
 public:
@@ -35,9 +34,7 @@ public:
     static void replaceHtmlTooltipByRecursive(QWidget *widget);
 
 public slots:
-    void okButtonClicked();
-    void cancelButtonClicked();
-    void titleEdited();
+    void okButtonClicked() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -47,7 +44,7 @@ private:
     void setupFirstUI();
     void refreshUI();
     void refreshThumButton();
-    void doUpdateOkState();
+    void doUpdateOkState() override;
 
     VEXPlatformTavik *m_platform = nullptr;
     VEXRadioButtonGroup *m_chatGroup = nullptr;
@@ -64,6 +61,4 @@ private:
     VEXRadioButton *m_chatManager = nullptr;
     VEXRadioButton *m_clipAllow = nullptr;
     VEXRadioButton *m_clipNotAllow = nullptr;
-    QPushButton *m_ok = nullptr;
-    QPushButton *m_cancel = nullptr;
 };

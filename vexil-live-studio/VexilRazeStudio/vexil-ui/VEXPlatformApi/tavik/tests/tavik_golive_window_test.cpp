@@ -16,9 +16,19 @@
 
 #include <vex-tavik-stand-in.h>
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QTimer>
+
+#include <rir/rir.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 using namespace channel_data;
 using vex::test::TavikStandIn;
@@ -36,6 +46,92 @@ void clickThumbnailButton(VEXRazeInfoTavik *dialog, const char *name)
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }, 2000)) << name;
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A test camera: one listed device whose source sends 64x48 frames.
+struct TestCamera
+{
+    rir_source_t *source = nullptr;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+void registerTestCamera()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    rir_source_info info{};
+    info.id = "av_capture_input";
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_ASYNC_VIDEO;
+    info.get_name = [](void *) { return "Test camera"; };
+    info.create = [](rir_data_t *, rir_source_t *source) -> void * {
+        auto *camera = new TestCamera;
+        camera->source = source;
+        camera->thread = std::thread([camera] {
+            std::vector<uint8_t> pixels(64 * 48 * 4, 0);
+            for (size_t i = 0; i < pixels.size(); i += 4) {
+                pixels[i] = 40;
+                pixels[i + 1] = 160;
+                pixels[i + 2] = 220;
+                pixels[i + 3] = 255;
+            }
+            while (!camera->stop) {
+                rir_source_frame frame{};
+                frame.data[0] = pixels.data();
+                frame.linesize[0] = 64 * 4;
+                frame.width = 64;
+                frame.height = 48;
+                frame.format = VIDEO_FORMAT_BGRA;
+                frame.timestamp = os_gettime_ns();
+                rir_source_output_video(camera->source, &frame);
+                std::this_thread::sleep_for(std::chrono::milliseconds(33));
+            }
+        });
+        return camera;
+    };
+    info.destroy = [](void *data) {
+        auto *camera = static_cast<TestCamera *>(data);
+        camera->stop = true;
+        if (camera->thread.joinable())
+            camera->thread.join();
+        delete camera;
+    };
+    info.get_properties = [](void *) {
+        rir_properties_t *properties = rir_properties_create();
+        rir_property_t *list =
+            rir_properties_add_list(properties, "device", "Device", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+        rir_property_list_add_string(list, "Test camera", "test:camera");
+        return properties;
+    };
+    rir_register_source(&info);
+}
+
+// Answers the next camera snapshot once its camera gives pictures (OK enabled).
+// It polls from a timer: a nested wait would hold the dialog's own wait for
+// the camera's first frame below it.
+void answerSnapshotWhenReady(const std::function<void(VEXTakeCameraSnapshot *)> &step)
+{
+    vex::test::answerNextModal<VEXTakeCameraSnapshot>([step](VEXTakeCameraSnapshot *snapshot) {
+        auto *poll = new QTimer(snapshot);
+        auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        QObject::connect(poll, &QTimer::timeout, snapshot, [snapshot, poll, started, step] {
+            auto *ok = snapshot->findChild<QPushButton *>("okButton");
+            const bool timedOut = started->elapsed() > 15000;
+            if (!timedOut && !(ok && ok->isEnabled()))
+                return;
+            poll->stop();
+            EXPECT_FALSE(timedOut) << "the camera gave no picture";
+            if (timedOut)
+                snapshot->reject();
+            else
+                step(snapshot);
+        });
+        poll->start(50);
+    });
 }
 
 class TavikGoLive : public vex::test::PartnerWindowFixture
@@ -168,11 +264,13 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     EXPECT_GT(probe.video_frames, 10);
 }
 
-// The thumbnail picker's Take button opens the camera snapshot (here closed
-// without a photo: the picture stays as it was); the studio
-// link is the guide button beside its separator; OK then saves.
-TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotAndTheStudioLinkIsAGuideButton)
+// The thumbnail picker's Take button opens the camera snapshot, where a test
+// camera that sends frames makes the photo possible (OK enabled); closed
+// without a photo the picture stays as it was. The studio link is the guide
+// button beside its separator; OK then saves.
+TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotWithTheCameraAndTheStudioLinkIsAGuideButton)
 {
+    registerTestCamera();
     saveTavikChannel();
     vex::test::answerNextModal<ChannelsSettingsWidget>(
         [](ChannelsSettingsWidget *window) { QTest::mouseClick(window->okButton(), Qt::LeftButton); });
@@ -181,6 +279,7 @@ TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotAndTheStudioLin
     ASSERT_FALSE(uuid.isEmpty());
 
     bool snapshotShown = false;
+    QString camera;
     QString before;
     QString after;
     vex::test::answerNextModal<VEXRazeInfoTavik>([&](VEXRazeInfoTavik *dialog) {
@@ -190,9 +289,10 @@ TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotAndTheStudioLin
         EXPECT_TRUE(studio->property("showHandCursor").toBool());
         ASSERT_NE(studio->parentWidget()->findChild<QWidget *>("lineView"), nullptr) << "beside its separator";
         before = dialog->imagePath();
-        vex::test::answerNextModal<VEXTakeCameraSnapshot>([&snapshotShown](VEXTakeCameraSnapshot *snapshot) {
+        answerSnapshotWhenReady([&](VEXTakeCameraSnapshot *snapshot) {
             snapshotShown = true;
-            QTest::qWait(500);
+            if (auto *list = snapshot->findChild<QComboBox *>("cameraList"))
+                camera = list->currentData().toString();
             vex::test::saveScreenshot(snapshot, QStringLiteral("tavik-thumbnail-camera"));
             snapshot->reject();
         });
@@ -203,6 +303,7 @@ TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotAndTheStudioLin
     });
     const int result = vex_exec_raze_Info_tavik(uuid, VEXChannelDataAPI::getInstance()->getChannelInfo(uuid), basic);
     EXPECT_EQ(result, int(QDialog::Accepted)) << alerts.join('|').toStdString();
-    EXPECT_TRUE(snapshotShown) << "Take opens the camera snapshot";
+    EXPECT_TRUE(snapshotShown) << "Take opens the camera snapshot, ready with the camera's frames";
+    EXPECT_EQ(camera, "test:camera");
     EXPECT_EQ(after, before) << "no photo, no new picture";
 }

@@ -19,6 +19,7 @@
 #include <VEXTavikLiveinfoData.h>
 #include <VEXRadioButton.h>
 #include <partner-gateway.h>
+#include <tavik-constants.h>
 #include <vex-raze-info.h>
 #include <vex_channel_const.h>
 
@@ -317,6 +318,37 @@ TEST_F(TavikPlatform, TheDialogShowsTheChannelsDefaultsAndSavesTitleAndCategory)
     EXPECT_EQ(store->getValueOfChannel(kUuid, g_displayLine2, QString()), "Racing");
     EXPECT_EQ(platform()->selectData.title, "Evening talk");
     EXPECT_TRUE(tavik->requests("POST").isEmpty()) << "outside a go-live nothing is created";
+}
+
+// A save the service refuses keeps the dialog open with the update's alert
+// and its failure text; OK and Cancel write their UI-step records.
+TEST_F(TavikPlatform, ARefusedSaveKeepsTheDialogOpenAndTheButtonsWriteTheirSteps)
+{
+    LogLines log;
+    tavik->answer("PUT", "/raze/", vex::test::Reply::json(R"({"code": 5001, "message": "update refused"})", 500));
+    bool stayedOpen = false;
+    const int result = runDialog([&](VEXRazeInfoTavik *dialog) {
+        auto *title = child<QLineEdit>(dialog, "lineEditTitle");
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Refused title"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return child<QPushButton>(dialog, "okButton")->isEnabled(); }, 2000));
+        QTest::mouseClick(child<QPushButton>(dialog, "okButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !frontend.alerts.isEmpty() && !dialog->isLoading(); }, 10000));
+        stayedOpen = dialog->isVisible();
+        vex::test::saveScreenshot(dialog, QStringLiteral("tavik-liveinfo-save-refused"));
+        QTest::mouseClick(child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(stayedOpen) << "a failed save does not close the dialog";
+    EXPECT_EQ(frontend.alerts.size(), 1) << frontend.alerts.join('|').toStdString();
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    EXPECT_EQ(tavik->requests("PUT").size(), 1);
+    EXPECT_TRUE(platform()->lastFailureText.startsWith(TK_API_PutRazeInfo))
+        << platform()->lastFailureText.toStdString();
+    EXPECT_NE(platform()->selectData.title, "Refused title") << "a refused save commits nothing";
+    EXPECT_EQ(log.count("[UI STEP] Tavik liveinfo OK Button Click"), 1) << log.joined().toStdString();
+    EXPECT_EQ(log.count("[UI STEP] Tavik liveinfo Cancel Button Click"), 1);
+    EXPECT_GE(log.count("Tavik liveinfo Save failed"), 1);
 }
 
 TEST_F(TavikPlatform, AnExpiredSignInClosesTheDialogAndMarksTheChannelAfterOk)

@@ -25,9 +25,11 @@
 #include <VEXSelectImageButton.h>
 #include <VEXSyncServerManager.h>
 #include <VEXVudizaraCalenderCombox.h>
+#include <VEXVudizaraCalenderWidget.h>
 #include <VEXVudizaraComboxMenu.h>
 #include <VEXVudizaraHostChannel.h>
 #include <VEXVudizaraRhythmicity.h>
+#include <vex-app-info.h>
 #include <vex-deployment.h>
 #include <vex-http-client.h>
 #include <vex-modal-answer.h>
@@ -53,6 +55,8 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QFile>
 #include <QDesktopServices>
 #include <QDir>
 #include <QImage>
@@ -987,6 +991,59 @@ TEST_F(VudizaraDialog, TheFormHasItsHelpIconsItsLinkAndManageButtonsAndTheFixedC
         EXPECT_FALSE(products->addButton()->isVisible());
         vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-schedule-no-products"));
     });
+}
+
+// With a Korean interface the picker speaks Korean through the Korean locale:
+// the AM/PM list, the month of the calendar and the date button's text. The
+// interface language is read once per process, so the case runs in its own.
+TEST(VudizaraPickerKorean, TheAmPmListTheMonthAndTheDateAreKorean)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Before anything asks for the language: a locale table of the case's own.
+            QTemporaryDir bundle;
+            qputenv("VEX_BUNDLE_DIR", bundle.path().toUtf8());
+            QDir().mkpath(QFileInfo(vex_locale_table_path()).path());
+            QFile table(vex_locale_table_path());
+            if (!table.open(QIODevice::WriteOnly))
+                std::_Exit(9);
+            table.write("[en-US]\nLID=1033\nName=English\n\n[ko-KR]\nLID=1042\nName=Korean\n");
+            table.close();
+            vex_vexil_set_locale("ko-KR");
+            if (vex_vexil_get_locale() != QLatin1String("ko-KR")) {
+                fprintf(stderr, "locale %s\n", qPrintable(vex_vexil_get_locale()));
+                std::_Exit(10);
+            }
+            VEXVudizaraComboxMenu menu;
+            if (menu.apList() != QList<QString>{QStringLiteral("오전"), QStringLiteral("오후")}) {
+                fprintf(stderr, "ap %s\n", qPrintable(menu.apList().join('|')));
+                std::_Exit(11);
+            }
+            VEXVudizaraCalenderWidget *calendar = menu.calender();
+            calendar->setCurrentPage(2024, 3);
+            const QString month = calendar->monthLabel()->text();
+            if (month != QStringLiteral("2024<span style='font-weight:normal;'>년</span> 3<span "
+                                        "style='font-weight:normal;'>월</span>")) {
+                fprintf(stderr, "month %s\n", qPrintable(month));
+                std::_Exit(12);
+            }
+            QDate date;
+            QString day;
+            QString hour;
+            QString minute;
+            QString ap;
+            const quint32 stamp = quint32(QDateTime(QDate(2024, 3, 1), QTime(21, 30)).toSecsSinceEpoch());
+            VEXOrbinVudizaraLIVEAPI::getOrbinVudizaraDateFormat(stamp, date, day, hour, minute, ap);
+            if (day != QStringLiteral("2024. 03. 01. 금") || hour != "09" || minute != "30" ||
+                ap != QStringLiteral("오후") || menu.apList().indexOf(ap) != 1) {
+                fprintf(stderr, "date %s %s %s %s\n", qPrintable(day), qPrintable(hour), qPrintable(minute),
+                        qPrintable(ap));
+                std::_Exit(13);
+            }
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 #include "vudizara_dialog_test.moc"

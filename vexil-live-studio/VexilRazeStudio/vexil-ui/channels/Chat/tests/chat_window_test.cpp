@@ -5,7 +5,8 @@
 // and one tab per platform with its local page, the font pop-up scales the
 // page, a page's menu answers the page, and a message written on the page
 // reaches the service; tabs stay while everything is live and follow the
-// selection afterwards; without the browser module a tab stays empty.
+// selection afterwards; YouTube's chat page comes back from the watch page
+// and from its error page; without the browser module a tab stays empty.
 #include <vex-browser-test-env.h>
 
 #include "product-window-fixture.h"
@@ -20,24 +21,34 @@
 #include <main-window-text.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformBase.h>
+#include <VEXPlatformLookups.h>
+#include <VEXPlatformYoutube.h>
+#include <VEXYoutubeLiveinfoData.h>
 #include <browser-panel.h>
 #include <channel-data.h>
 #include <chat-page-bridge.h>
 #include <platform-test-support.h>
 #include <vex-media-servers.h>
 #include <vex-platform-registry.h>
+#include <vex-test-log-lines.h>
+#include <vex-youtube-stand-in.h>
+#include <vex-deployment.h>
+#include <vex-net-url-values.h>
 #include <vex_channel_const.h>
 
 #include <rir-browser-qcef.h>
 #include <rir/platform.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 using namespace channel_data;
@@ -88,6 +99,38 @@ public:
     QList<QUrl> opened;
 public slots:
     void open(const QUrl &url) { opened.append(url); }
+};
+
+// Points deployment hosts elsewhere for as long as it lives.
+class HostsOverride
+{
+public:
+    HostsOverride(std::initializer_list<std::pair<const char *, QString>> values)
+        : previous(qgetenv("VEXIL_DEPLOYMENT_FILE"))
+    {
+        QJsonObject settings = vex_deployment_settings();
+        QJsonObject hosts = settings.value(QStringLiteral("hosts")).toObject();
+        for (const auto &[key, value] : values)
+            hosts.insert(QLatin1String(key), value);
+        settings.insert(QStringLiteral("hosts"), hosts);
+        QFile file(folder.filePath(QStringLiteral("deployment.json")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QJsonDocument(settings).toJson());
+        file.close();
+        qputenv("VEXIL_DEPLOYMENT_FILE", file.fileName().toUtf8());
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+    ~HostsOverride()
+    {
+        qputenv("VEXIL_DEPLOYMENT_FILE", previous);
+        vex_deployment_reload();
+        vex_net_values_reload();
+    }
+
+private:
+    QTemporaryDir folder;
+    QByteArray previous;
 };
 
 QVariantMap platformChannel(const QString &uuid, const QString &platform, int order)
@@ -420,6 +463,118 @@ TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomA
     EXPECT_EQ(chat->tabs()[4].btn->property("status").toString(), QStringLiteral("onlyOne"));
     EXPECT_TRUE(chat->titleSourceButton()->isVisible()) << "one platform: the small add-chat-source button";
     screenshot("chat-after-live");
+}
+
+// YouTube's chat page brought back to the selected broadcast's chat: from
+// the watch page a login ends on, and from one error page ("Oops") after the
+// broadcast stopped being private (none while it is private, one per arming);
+// each loaded chat page gets the login button's script.
+TEST_F(ChatWindow, TheYoutubeChatComesBackFromTheWatchPageAndFromOneErrorPageAfterItLeftPrivate)
+{
+    vex::test::LogLines logs;
+    vex::test::YoutubeStandIn youtube;
+    QString error;
+    ASSERT_TRUE(youtube.start(&error)) << error.toStdString();
+    // YouTube's web site on the stand-in: the chat pop-up with a signed-out
+    // viewer's sign-in link (or, while asked, the error page) and the watch page.
+    auto serveError = std::make_shared<std::atomic_bool>(false);
+    youtube.server().route("GET", "/raze_chat", [serveError](const vex::test::RecordedRequest &) {
+        const QByteArray body = *serveError
+                                    ? "<html><head><title>Oops</title></head><body>Something went wrong</body></html>"
+                                    : "<html><head><title>YouTube chat</title></head><body>"
+                                      "<a id='sign-in' href='/accounts/login'>Sign in</a></body></html>";
+        return vex::test::Reply::text(body).header("Content-Type", "text/html; charset=utf-8");
+    });
+    youtube.server().route("GET", "/watch",
+                           vex::test::Reply::text("<html><head><title>Watch</title></head><body></body></html>")
+                               .header("Content-Type", "text/html; charset=utf-8"));
+    const HostsOverride hosts{{"youtubeWeb", youtube.baseUrl()}, {"youtubeStudio", youtube.baseUrl()}};
+
+    // The YouTube channel answers its refresh as it is stored.
+    setPlatformRegistration([](VEXChannelDataAPI *store) {
+        for (const char *name : {"Facebook", "KASTO", "YouTube"})
+            store->registerPlatformHandler(new StoredChannelHandler(QString::fromLatin1(name)));
+    });
+    signInAndWait();
+    addPlatformChannel(QStringLiteral("yt"), QStringLiteral("YouTube"), 1);
+    VEXPlatformYoutube *platform = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            platform = VEXPlatformApi::instance()->getPlatformYoutube();
+            return platform && chat->selectedIndex() == 3 && page(3);
+        },
+        20000))
+        << "selected " << chat->selectedIndex() << "; tabs " << shownTabs().join(' ').toStdString();
+    // The broadcast the live-information dialog committed: private.
+    VEXYoutubeLiveinfoData broadcast;
+    broadcast.id = QStringLiteral("bc-chat");
+    broadcast.title = QStringLiteral("Chat broadcast");
+    broadcast.privacyStatus = QStringLiteral("private");
+    platform->setSelectData(broadcast);
+    // The tab's page as it is now (the window may make it again).
+    const auto ask = [&](const QString &script) {
+        QCefWidget *current = page(3);
+        return current ? askPage(current, script) : QString();
+    };
+    // The chat of the broadcast is shown, with the button the loaded page's script adds.
+    const auto onChat = [&] {
+        return ask(QStringLiteral("var b = document.getElementById('vexil-login-btn');"
+                                  "return location.pathname + ' ' + (b ? b.href : 'none');"))
+            .startsWith(QStringLiteral("/raze_chat %1/raze_chat?is_popout=1&v=bc-chat").arg(youtube.baseUrl()));
+    };
+    // A document that was not loaded again keeps its mark.
+    const auto mark = [&] { ask(QStringLiteral("window.vexMark = 'kept'; return 'marked';")); };
+    const auto marked = [&] {
+        return ask(QStringLiteral("return window.vexMark || 'none';")) == QLatin1String("kept");
+    };
+    const auto run = [&](const QString &script) {
+        if (QCefWidget *current = page(3))
+            current->executeJavaScript(script.toStdString());
+    };
+    const auto oops = [&] { run(QStringLiteral("document.title = 'Oops';")); };
+    const QString armedReload = QStringLiteral("chat youtube will refreshed, because not private but title is oops");
+    ASSERT_TRUE(QTest::qWaitFor(onChat, 15000))
+        << "the selected broadcast's chat: " << chat->tabs()[3].url << " shows "
+        << ask(QStringLiteral("return location.href + ' ' + document.title;")).toStdString();
+    screenshot("chat-youtube-page");
+
+    // A login that ends on the broadcast's watch page goes back to its chat.
+    run(QStringLiteral("location.href = '%1/watch?v=bc-chat';").arg(youtube.baseUrl()));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return logs.countNow(QStringLiteral("chat youtube login succeed")) > 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(onChat, 15000)) << "back on the chat";
+
+    // Out of private the chat is loaded again and a reload is armed; private
+    // again, YouTube's error page is still left as it is.
+    broadcast.privacyStatus = QStringLiteral("public");
+    mark();
+    platform->setSelectData(broadcast);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !marked() && onChat(); }, 15000)) << "loaded again";
+    broadcast.privacyStatus = QStringLiteral("private");
+    platform->setSelectData(broadcast);
+    mark();
+    oops();
+    QTest::qWait(2500);
+    EXPECT_TRUE(marked()) << "no reload while the broadcast is private";
+    EXPECT_EQ(logs.countNow(armedReload), 0);
+
+    // Out of private: the chat is loaded again and shows the error page; that
+    // one is loaded once more a moment later.
+    *serveError = true;
+    broadcast.privacyStatus = QStringLiteral("public");
+    platform->setSelectData(broadcast);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logs.countNow(armedReload) > 0; }, 15000));
+    *serveError = false;
+    EXPECT_EQ(logs.count(QStringLiteral("chat youtube will refreshed now")), 1);
+    EXPECT_TRUE(QTest::qWaitFor(onChat, 15000)) << "the error page was loaded again";
+    screenshot("chat-youtube-recovered");
+
+    // The reload is spent: a later error page stays.
+    mark();
+    oops();
+    QTest::qWait(2500);
+    EXPECT_TRUE(marked()) << "one reload per arming";
+    EXPECT_EQ(logs.countNow(armedReload), 1);
 }
 
 TEST_F(ChatWindow, WithoutTheBrowserModuleATabStaysEmptyAndNothingBreaks)
