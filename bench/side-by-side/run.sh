@@ -141,7 +141,7 @@ differences="$(x264_differences "$ref_opts" "$core_opts")"
     echo "the core composites in RGB and converts once), \"rgb\" in planar RGB (gbrp) as the core composites and"
     echo "converts once to NV12 (BT.709, limited range); each sends one encode through the tee muxer. $seconds s"
     echo "per run; each pair runs $(IFS=,; echo "${references[*]}") and the core, the core between them, the order turning every pair."
-    echo "$(nproc) cores, $(date -u +%Y-%m-%d); runs pinned to: ${cores:-no cores (unpinned)}; busy loops on them: $busy_count."
+    echo "$(nproc --all) cores, $(date -u +%Y-%m-%d); runs pinned to: ${cores:-no cores (unpinned)}; busy loops on them: $busy_count."
     echo "Load average before: $load_start; after: $(cut -d' ' -f1-3 /proc/loadavg) (other builders share this machine)."
     echo
     echo "| Run | Transport | Side | CPU s | wall s | max RSS kB | frames recorded | video kbit/s | key spacing s (mean/max) | frames at the ingest | lagged | skipped | dropped | render ms | video layer frames | repeated | late (core) |"
