@@ -19,7 +19,11 @@
 #include "program-run.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -97,17 +101,36 @@ struct Idle
     double rss = 0;
     std::map<QString, double> threads; // % of a core by thread name
     const char *loaded = "";
+    int loggers = 0;
 };
 
+// The logger processes serving a run: each names the run's session on its command line.
+int loggers_of(const StudioRun &run)
+{
+    int count = 0;
+    for (const qint64 pid : StudioRun::bundleProcessesWith(run.session()))
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).endsWith(QLatin1String("/VexilLogger")))
+            ++count;
+    return count;
+}
+
 // The program idle for `seconds` after a settling time, with `json` as its collection (none: the
-// new user's empty one).
-Idle idle_run(const ProductStandIn &services, const QByteArray &json, int seconds, bool *shown)
+// new user's empty one); with `wizardHidden` the user has said not to show the launch wizard today.
+Idle idle_run(const ProductStandIn &services, const QByteArray &json, int seconds, bool *shown,
+              bool wizardHidden = false)
 {
     QTemporaryDir home;
     use_home(home.path());
     StudioRun::enableLocalLog();
     if (!json.isEmpty())
         install_collection(QStringLiteral("Five"), json);
+    if (wizardHidden) {
+        QFile global(user_path(QStringLiteral("global.ini")));
+        QDir().mkpath(QFileInfo(global).absolutePath());
+        if (global.open(QIODevice::Append))
+            global.write("\n[LauncherConfig]\nLastHideDate=" +
+                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + "\n");
+    }
     StudioRun run;
     const Start s = start(run, services);
     *shown = *shown && s.shown;
@@ -126,6 +149,7 @@ Idle idle_run(const ProductStandIn &services, const QByteArray &json, int second
     for (const auto &[name, cpu] : threads1)
         idle.threads[name] = 100.0 * (cpu - threads0[name]) / idle.seconds;
     idle.loaded = json.isEmpty() ? "" : loaded(run);
+    idle.loggers = loggers_of(run);
     stop(run);
     return idle;
 }
@@ -262,16 +286,23 @@ int main(int argc, char **argv)
                     static_cast<long long>(times[times.size() / 2]));
     }
 
-    // Idle CPU and memory.
-    for (const bool five : {false, true}) {
-        const Idle idle =
-            idle_run(services, five ? five_sources(picture, photo, clip) : QByteArray(), idle_seconds, &all_shown);
+    // Idle CPU and memory: the empty scene with the launch wizard on screen (a new user's first start)
+    // and hidden, and five sources.
+    struct Case
+    {
+        const char *what;
+        bool five, wizardHidden;
+    };
+    for (const Case c : {Case{"empty scene", false, false}, Case{"empty scene, wizard hidden", false, true},
+                         Case{"five sources", true, false}}) {
+        const Idle idle = idle_run(services, c.five ? five_sources(picture, photo, clip) : QByteArray(), idle_seconds,
+                                   &all_shown, c.wizardHidden);
         if (idle.ok)
-            std::printf("idle, %s: %.1f %% of a core over %.0f s, RSS %.0f MiB%s%s\n",
-                        five ? "five sources" : "empty scene", idle.percent, idle.seconds, idle.rss,
-                        five ? ", " : " (target under 3 %)", idle.loaded);
+            std::printf("idle, %s: %.1f %% of a core over %.0f s, RSS %.0f MiB, %d logger process%s%s%s\n", c.what,
+                        idle.percent, idle.seconds, idle.rss, idle.loggers, idle.loggers == 1 ? "" : "es",
+                        c.five ? ", " : " (target under 3 %)", idle.loaded);
         else
-            std::printf("idle, %s: the process could not be read\n", five ? "five sources" : "empty scene");
+            std::printf("idle, %s: the process could not be read\n", c.what);
         std::fflush(stdout);
     }
     services.stop();

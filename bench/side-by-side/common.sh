@@ -96,14 +96,16 @@ wait_srt_listener() {
 
 # Both run_reference and run_core exec their program, so that a time limit reaches it.
 # The ffmpeg command doing the core's work: the five layers composited by overlay filters in
-# RGB as the core composites (planar gbrp; REFERENCE_SPACE=yuv composites in YUV 4:2:0 instead,
-# as earlier runs did), converted once to NV12 with the BT.709 limited-range matrix, encoded
-# once, and sent to the stream ($1, an rtmp:// or srt:// address) and the recording ($2) at
-# once. $3: seconds; $4: the rotated layer's file.
+# RGB as the core composites (planar gbrp), converted once to NV12 with the BT.709 limited-range
+# matrix; or ("yuv") composited in ffmpeg's default domain, YUV 4:2:0, with no RGB step, the
+# cheapest way a user scripts it. Encoded once and sent to the stream ($1, an rtmp:// or srt://
+# address) and the recording ($2) at once. $3: seconds; $4: the rotated layer's file; $5: the
+# domain, rgb or yuv (default REFERENCE_SPACE, else rgb).
 reference_filter() {
+    local space="${1:-${REFERENCE_SPACE:-rgb}}"
     local text="drawtext=fontfile=$font_file:text='VexilRaze side by side':fontsize=64:fontcolor=white:x=100:y=900"
     local rotate="rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none"
-    if [ "${REFERENCE_SPACE:-rgb}" = yuv ]; then
+    if [ "$space" = yuv ]; then
         echo "[1:v]scale=960:540[p];[2:v]format=yuva420p,$rotate[s];[3:v]crop=960:720:160:0,scale=640:480[m];[0:v][p]overlay=60:60[a];[a][s]overlay=1300:150:shortest=0[b];[b][m]overlay=1200:560[c];[c]$text,fps=30,format=nv12[v]"
     else
         echo "[0:v]format=gbrp[g];[1:v]scale=960:540,format=gbrp[p];[2:v]format=gbrap,$rotate[s];[3:v]crop=960:720:160:0,scale=640:480,format=gbrp[m];[g][p]overlay=60:60:format=gbrp[a];[a][s]overlay=1300:150:shortest=0:format=gbrp[b];[b][m]overlay=1200:560:format=gbrp[c];[c]$text,fps=30,scale=out_color_matrix=bt709:out_range=tv,format=nv12[v]"
@@ -111,7 +113,7 @@ reference_filter() {
 }
 
 run_reference() {
-    local stream="$1" record="$2" seconds="$3" sticker="$4" stream_format=flv sticker_input
+    local stream="$1" record="$2" seconds="$3" sticker="$4" space="${5:-}" stream_format=flv sticker_input
     [[ "$stream" == srt://* ]] && stream_format=mpegts
     if [[ "$sticker" == *.gif ]]; then
         sticker_input=(-ignore_loop 0 -i "$sticker")
@@ -123,7 +125,7 @@ run_reference() {
         -loop 1 -framerate 30 -i "$work/photo.jpg" \
         "${sticker_input[@]}" \
         -re -stream_loop -1 -i "$work/clip.mp4" \
-        -filter_complex "$(reference_filter)" \
+        -filter_complex "$(reference_filter "$space")" \
         -map "[v]" -map 3:a -t "$seconds" "${ref_x264_args[@]}" "${ref_audio_args[@]}" \
         -flags +global_header -f tee "[f=$stream_format:onfail=ignore]$stream|[f=mp4]$record"
 }

@@ -64,6 +64,8 @@ void VEXExitWatchDaemon::onEnded(uint32_t pid)
         finish(NormalEnd);
         return;
     }
+    // The studio's logger has ended with it: what we log about its end goes through our own.
+    vex_log_start_logger();
     QString name = vex_get_init_exit_code_str(VEXCode::init_exception_code(code));
     if (name.isEmpty())
         name = QStringLiteral("unnamed");

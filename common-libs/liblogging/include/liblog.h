@@ -124,6 +124,12 @@ vex_log_fields_t vex_join_fields(vex_log_fields_t &&taken, const QList<QPair<QBy
 // channel or the logger cannot be started (local logging still works).
 bool vex_log_init(const char *project_name, const char *project_token, const char *kr_project_name,
                   const char *kr_project_token, const char *version, const char *log_source, const char *session);
+// Called before vex_log_init: with true, vex_log_init starts no logger program; the records wait
+// in the channel (its spill file) until vex_log_start_logger or vex_log_cleanup starts it. For a
+// helper process that runs beside a process with a logger of its own and seldom logs.
+void vex_log_start_logger_on_demand(bool on_demand);
+// Starts the logger that vex_log_init kept for later. True when a logger runs (or already ran).
+bool vex_log_start_logger();
 // vex_log_init with the product's two built-in projects.
 bool vex_vexil_log_init(const char *version, const char *log_source, const char *session);
 // Hands the last records over and stops logging. Nothing when not initialised.

@@ -29,6 +29,17 @@ constexpr int kLoggerEndMs = 1000;
 std::mutex g_initMutex;
 std::mutex g_loggerMutex; // guards the logger handle against the watch thread's delete
 
+// The logger's start, kept from vex_log_init until the logger is started on demand (under g_initMutex).
+struct PendingLogger
+{
+    bool onDemand = false; // set before vex_log_init
+    bool waiting = false;  // vex_log_init kept the start for later
+    QString program;
+    QStringList arguments;
+    QList<QPair<QByteArray, QByteArray>> environment;
+};
+PendingLogger g_pending;
+
 void waitWhile(const std::function<bool()> &condition, const std::atomic<uint64_t> &progress,
                int stallLimitMs = kStallLimitMs)
 {
@@ -89,6 +100,23 @@ void check_logger_running_entry(vex_thread_t *self)
 QByteArray orEmpty(const char *text)
 {
     return QByteArray(text ? text : "");
+}
+
+// Starts the logger kept by vex_log_init and the thread that watches it; under g_initMutex.
+bool startPendingLoggerLocked()
+{
+    LocalGlobalVars &g = globals();
+    if (!g_pending.waiting)
+        return g.logger_process.load() != nullptr;
+    g_pending.waiting = false;
+    LoggerProcess *logger = LoggerProcess::start(g_pending.program, g_pending.arguments, g_pending.environment);
+    g_pending.environment.clear(); // the tokens
+    if (logger) {
+        g.logger_process.store(logger);
+        g.check_logger_running_thread.store(vex_thread_create(check_logger_running_entry, false));
+    }
+    g.logger_pending.store(false);
+    return logger != nullptr;
 }
 
 } // namespace
@@ -158,16 +186,19 @@ bool vex_log_init(const char *project_name, const char *project_token, const cha
         {"VEXIL_LOGGER_PROJECT_TOKEN", orEmpty(project_token)},
         {"VEXIL_LOGGER_KR_PROJECT_TOKEN", orEmpty(kr_project_token)},
     };
-    LoggerProcess *logger = LoggerProcess::start(loggerPath, arguments, environment);
-    if (!logger) {
+    // On demand, records wait in the channel's spill file until the logger starts and reads them.
+    g_pending.program = loggerPath;
+    g_pending.arguments = arguments;
+    g_pending.environment = environment;
+    g_pending.waiting = true;
+    g.logger_pending.store(g_pending.onDemand);
+    if (!g_pending.onDemand && !startPendingLoggerLocked()) {
         vex_thread_start(proc);
         return false;
     }
-    g.logger_process.store(logger);
 
     g.sylo_log_proc_thread.store(vex_thread_create(sylo_log_proc_thread_entry, false));
     vex_thread_start(proc);
-    g.check_logger_running_thread.store(vex_thread_create(check_logger_running_entry, false));
 
     vex_add_global_field("processName", platform::app_pn().toUtf8().constData(), VEX_SET_TAG_BOTH);
     return true;
@@ -186,12 +217,29 @@ bool vex_vexil_log_init(const char *version, const char *log_source, const char 
                         log_source, session);
 }
 
+void vex_log_start_logger_on_demand(bool on_demand)
+{
+    std::lock_guard<std::mutex> initLock(g_initMutex);
+    g_pending.onDemand = on_demand;
+}
+
+bool vex_log_start_logger()
+{
+    std::lock_guard<std::mutex> initLock(g_initMutex);
+    return globals().is_initialized.load() && startPendingLoggerLocked();
+}
+
 void vex_log_cleanup()
 {
     std::lock_guard<std::mutex> initLock(g_initMutex);
     LocalGlobalVars &g = globals();
     if (!g.is_initialized.exchange(false))
         return;
+    // A logger kept for later takes what waits in the channel now.
+    startPendingLoggerLocked();
+    const bool onDemand = g_pending.onDemand;
+    g_pending = PendingLogger{};
+    g_pending.onDemand = onDemand;
 
     if (vex_thread_t *proc = g.log_proc_thread.load()) {
         vex_list_t *quit = build_quit();

@@ -46,6 +46,8 @@ struct LocalGlobalVars
     std::atomic<int64_t> progress_at_ms{0};
     std::atomic<vex_shm_t *> shm{nullptr};
     std::atomic<LoggerProcess *> logger_process{nullptr};
+    // A logger is kept to start on demand: records wait for it in the channel.
+    std::atomic<bool> logger_pending{false};
 
     std::mutex handler_mutex;
     vex_log_handler_t log_handler = def_log_handler;

@@ -104,12 +104,12 @@ void lose_chain(vex_list_t *chain)
     free_chain(chain);
 }
 
-// To the sender while a logger runs, else freed.
+// To the sender while a logger runs or waits to start, else freed.
 void pass_on(vex_list_t *first, vex_list_t *last, int count)
 {
     LocalGlobalVars &g = globals();
     vex_thread_t *sender = g.sylo_log_proc_thread.load();
-    if (g.logger_process.load() && sender)
+    if ((g.logger_process.load() || g.logger_pending.load()) && sender)
         vex_thread_queue_push_chain(sender, first, last, count);
     else
         free_chain(first);

@@ -16,6 +16,8 @@
 #include <vex-shm-segment.h>
 #include <QTemporaryDir>
 
+#include <cstring>
+
 using vex::test::waitUntil;
 
 namespace {
@@ -155,6 +157,42 @@ TEST(LoggerHandOver, EveryLineReachesTheLoggerInOrderWithQuitLast)
     QFile local(logFolder + "/" + logs.first());
     ASSERT_TRUE(local.open(QIODevice::ReadOnly));
     EXPECT_EQ(local.readAll().count(QStringLiteral(" of %1\n").arg(kLines).toUtf8()), kLines);
+}
+
+// A logger started on demand: none runs until asked for (or until clean-up), and then it takes
+// every line that waited for it, in order, with the quit last.
+TEST(LoggerHandOver, ALoggerOnDemandStartsWhenAskedOrAtCleanUpAndTakesWhatWaited)
+{
+    vex::logtest::enable_local_log();
+    constexpr int kLines = 500;
+    for (const char *mode : {"ondemand", "ondemand-cleanup"}) {
+        SCOPED_TRACE(mode);
+        const QString session = QStringLiteral("on_demand_%1").arg(QString::fromLatin1(mode).replace('-', '_'));
+        Emitter emitter;
+        emitter.start(QString::fromLatin1(mode), session, kLines);
+        ASSERT_TRUE(emitter.initOk) << emitter.out.constData();
+        EXPECT_EQ(emitter.loggerPid, 0) << "no logger at init";
+        ASSERT_TRUE(emitter.process.waitForFinished(60000));
+        emitter.out += emitter.process.readAllStandardOutput();
+        EXPECT_EQ(emitter.process.exitCode(), 0);
+        if (std::strcmp(mode, "ondemand") == 0) {
+            EXPECT_TRUE(emitter.out.contains("waiting 0\n")) << emitter.out.constData();
+            const qsizetype at = emitter.out.indexOf("started 1 ");
+            ASSERT_GE(at, 0) << emitter.out.constData();
+            EXPECT_GT(emitter.out.mid(at + 10, emitter.out.indexOf('\n', at) - at - 10).toLongLong(), 0);
+        }
+
+        const QString folder = spoolFolder(vex_libutil_api_mac::vex_get_mac_app_data_dir(), session);
+        ASSERT_TRUE(waitUntil([&] { return spoolEndsWithQuit(folder); }, 60000));
+        int next = 0;
+        for (const QJsonObject &e : readSpool(findSpool(folder))) {
+            if (e["record"].toString() == "line" && e["message"].toString().startsWith("line ")) {
+                EXPECT_EQ(e["message"].toString(), QStringLiteral("line %1 of %2").arg(next).arg(kLines));
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, kLines);
+    }
 }
 
 TEST(LoggerHandOver, TokensTravelInTheEnvironmentAndAKilledParentEndsTheLogger)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -690,18 +691,40 @@ __attribute__((target("avx2"))) void fixed_filter_column_avx2(const int16_t *con
     fixed_filter_column(rows, weights, count, width, opaque, out, x);
 }
 
+// What the fixed-point path derives from an axis pair: x's weights in pairs, y's per output row.
+struct FixedPlan
+{
+    FixedRow fx;
+    std::vector<int16_t> qy; // output r's weights from r * kMaxFixedTaps
+    int rowsPerOutput = 1;
+};
+
+FixedPlan fixed_plan(const AxisWeights &wx, const AxisWeights &wy)
+{
+    FixedPlan plan;
+    plan.fx = fixed_row(wx);
+    plan.qy.assign(wy.count.size() * kMaxFixedTaps, 0);
+    for (size_t r = 0; r < wy.count.size(); ++r) {
+        quantize(wy.weights.data() + wy.offset[r], wy.count[r], plan.qy.data() + r * kMaxFixedTaps);
+        plan.rowsPerOutput = std::max(plan.rowsPerOutput, wy.count[r]);
+    }
+    return plan;
+}
+
+// A band thread's ring of filtered rows and their tags, kept from frame to frame.
+struct RowRing
+{
+    std::vector<int16_t> memory;
+    std::vector<int> tags;
+};
+
 void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx, const AxisWeights &wy,
-                    const QRect &box, bool opaque, bool streaming, QImage &out)
+                    const FixedPlan &plan, const QRect &box, bool opaque, bool streaming, QImage &out)
 {
     const int width = box.width();
-    const FixedRow fx = fixed_row(wx);
-    // Along y: output r's weights from r * kMaxFixedTaps.
-    std::vector<int16_t> qy(wy.count.size() * kMaxFixedTaps, 0);
-    int rowsPerOutput = 1;
-    for (size_t r = 0; r < wy.count.size(); ++r) {
-        quantize(wy.weights.data() + wy.offset[r], wy.count[r], qy.data() + r * kMaxFixedTaps);
-        rowsPerOutput = std::max(rowsPerOutput, wy.count[r]);
-    }
+    const FixedRow &fx = plan.fx;
+    const std::vector<int16_t> &qy = plan.qy;
+    const int rowsPerOutput = plan.rowsPerOutput;
     const int pixelsLeft = image.width() - src.left();
     const qint64 work = qint64(width) * box.height() * 4;
     run_bands(QRect(0, 0, width, box.height()), work, [&](const QRect &band) {
@@ -709,9 +732,12 @@ void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx
         const int ringRows = rowsPerOutput;
         // Rows start on 32-byte boundaries.
         const size_t stride = (size_t(width) * 4 + 15) & ~size_t(15);
-        std::vector<int16_t> ringMemory(size_t(ringRows) * stride + 16);
-        int16_t *ring = ringMemory.data() + ((32 - (reinterpret_cast<uintptr_t>(ringMemory.data()) & 31)) & 31) / 2;
-        std::vector<int> tags(size_t(ringRows), -1);
+        thread_local RowRing kept;
+        if (kept.memory.size() < size_t(ringRows) * stride + 16)
+            kept.memory.resize(size_t(ringRows) * stride + 16);
+        int16_t *ring = kept.memory.data() + ((32 - (reinterpret_cast<uintptr_t>(kept.memory.data()) & 31)) & 31) / 2;
+        std::vector<int> &tags = kept.tags;
+        tags.assign(size_t(ringRows), -1);
         const int16_t *rows[kMaxFixedTaps + 1];
         const bool avx2 = have_avx2();
         for (int r = band.top(); r <= band.bottom(); ++r) {
@@ -756,7 +782,8 @@ namespace {
 
 // Writes the box-sized result into out.
 void resample_with(const QImage &image, const QRect &src, const AxisWeights &wx, const AxisWeights &wy,
-                   const QRect &box, bool opaque, QImage &out, bool inFloats = false, bool streaming = false)
+                   const QRect &box, bool opaque, QImage &out, bool inFloats = false, bool streaming = false,
+                   const FixedPlan *plan = nullptr)
 {
     const bool premultiplied =
         image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
@@ -765,7 +792,7 @@ void resample_with(const QImage &image, const QRect &src, const AxisWeights &wx,
         return;
     }
     if (premultiplied && !inFloats && fixed_point_fits(wx) && fixed_point_fits(wy)) {
-        resample_fixed(image, src, wx, wy, box, opaque, streaming, out);
+        resample_fixed(image, src, wx, wy, plan ? *plan : fixed_plan(wx, wy), box, opaque, streaming, out);
         return;
     }
     const int width = box.width();
@@ -868,14 +895,45 @@ bool resample_opaque_into(const QImage &image, const QRect &src, const AxisPlace
 {
     if (box.isEmpty() || src.isEmpty() || x.scale <= 0 || y.scale <= 0 || image.format() != QImage::Format_RGB32)
         return false;
-    const AxisWeights wx = axis_weights(src.width(), x, box.left(), box.width(), filter);
-    const AxisWeights wy = axis_weights(src.height(), y, box.top(), box.height(), filter);
-    if (!wx.full || !wy.full)
+    // A changing picture is resampled at the same place frame after frame: its weights are made
+    // once and kept (by the thread that draws, a few places at a time).
+    struct Kept
+    {
+        QRect src, box;
+        double xs, xo, ys, yo;
+        ScaleFilter filter;
+        AxisWeights wx, wy;
+        std::optional<FixedPlan> plan;
+        uint64_t used = 0;
+    };
+    constexpr size_t kKeptPlaces = 4;
+    thread_local std::vector<Kept> kept;
+    thread_local uint64_t uses = 0;
+    Kept *entry = nullptr;
+    for (Kept &k : kept)
+        if (k.src == src && k.box == box && k.xs == x.scale && k.xo == x.offset && k.ys == y.scale &&
+            k.yo == y.offset && k.filter == filter)
+            entry = &k;
+    if (!entry) {
+        if (kept.size() >= kKeptPlaces)
+            kept.erase(std::min_element(kept.begin(), kept.end(),
+                                        [](const Kept &a, const Kept &b) { return a.used < b.used; }));
+        Kept made{src, box, x.scale, x.offset, y.scale, y.offset, filter, {}, {}, {}, 0};
+        made.wx = axis_weights(src.width(), x, box.left(), box.width(), filter);
+        made.wy = axis_weights(src.height(), y, box.top(), box.height(), filter);
+        if (made.wx.full && made.wy.full && fixed_point_fits(made.wx) && fixed_point_fits(made.wy))
+            made.plan = fixed_plan(made.wx, made.wy);
+        kept.push_back(std::move(made));
+        entry = &kept.back();
+    }
+    entry->used = ++uses;
+    if (!entry->wx.full || !entry->wy.full)
         return false;
     QImage out = target();
     if (out.size() != box.size())
         return false;
-    resample_with(image, src, wx, wy, box, true, out, false, streaming);
+    resample_with(image, src, entry->wx, entry->wy, box, true, out, false, streaming,
+                  entry->plan ? &*entry->plan : nullptr);
     return true;
 }
 

@@ -48,6 +48,8 @@ TEST(StudioStart, ReachesTheMainWindowAndQuitsCleanly)
     const QJsonObject record = services.statusRecords(QStringLiteral("/vexilpc/runapp")).first();
     EXPECT_TRUE(record.value(QStringLiteral("successFail")).toBool());
     EXPECT_EQ(record.value(QStringLiteral("ver")).toString(), QStringLiteral("2.0.2.271"));
+    // Once the start has settled, what it freed goes back to the system.
+    EXPECT_TRUE(run.waitForLog(QStringLiteral("memory of the start given back: "), 20000)) << run.log().toStdString();
 
     run.interrupt();
     ASSERT_TRUE(run.waitForExit());

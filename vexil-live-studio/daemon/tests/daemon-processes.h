@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,23 @@ inline QList<qint64> daemonsOf(qint64 studioPid)
     for (const qint64 pid : StudioRun::bundleProcessesWith(QStringLiteral("--vexil-pid=%1").arg(studioPid)))
         if (isDaemon(pid))
             found.append(pid);
+    return found;
+}
+
+// The logger processes of a session, by the pid of the process each one serves.
+inline QMap<qint64, qint64> loggersOf(const QString &session)
+{
+    QMap<qint64, qint64> found;
+    for (const qint64 pid : StudioRun::bundleProcessesWith(session)) {
+        if (!QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).endsWith(QLatin1String("/VexilLogger")))
+            continue;
+        // VexilLogger <project> <token> <kr project> <kr token> <version> <source> <parent pid> ...,
+        // the tokens empty.
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        const QList<QByteArray> arguments =
+            file.open(QIODevice::ReadOnly) ? file.readAll().split('\0') : QList<QByteArray>();
+        found.insert(pid, arguments.size() > 7 ? arguments.at(7).toLongLong() : 0);
+    }
     return found;
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSet>
 #include <QTest>
 
 #include <signal.h>
@@ -54,6 +55,13 @@ TEST(DaemonWithStudio, AKilledStudioComesBackThroughItsDaemonAndANormalQuitEndsB
     EXPECT_EQ(arguments.at(4), QStringLiteral("--vexil-version=2.0.2.271"));
     ASSERT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("VexilDaemon_first-start")));
 
+    // One logger for the studio and its daemon: the studio's. The daemon's waits until it has to
+    // log the studio's end.
+    QTest::qWait(1500);
+    const QMap<qint64, qint64> loggers = vex::test::loggersOf(run.session());
+    EXPECT_EQ(loggers.size(), 1) << "logger processes of one studio run";
+    EXPECT_EQ(loggers.values(), QList<qint64>{first}) << "the studio's own logger";
+
     // A crash: the daemon starts the studio again, which starts no daemon of its own.
     ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);
     QList<qint64> restarted;
@@ -70,6 +78,9 @@ TEST(DaemonWithStudio, AKilledStudioComesBackThroughItsDaemonAndANormalQuitEndsB
     EXPECT_TRUE(run.log().contains(QStringLiteral("vexil is started by daemon process:1")));
     EXPECT_TRUE(daemonsOf(second).isEmpty()) << "a studio the daemon started starts no second daemon";
     EXPECT_EQ(daemonsOf(first), QList<qint64>{daemon}) << "the first daemon watches on";
+    // The daemon logged the crash through a logger of its own, beside the new studio's.
+    const QList<qint64> served = vex::test::loggersOf(run.session()).values();
+    EXPECT_EQ(QSet<qint64>(served.begin(), served.end()), (QSet<qint64>{daemon, second}));
     ASSERT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("VexilDaemon_restarted")));
 
     // A normal quit: the studio writes its exit stage, the daemon ends with it and starts nothing.

@@ -9,6 +9,11 @@
 //   liblogging_emitter oversize <session> <count>
 //       also logs one line larger than the channel, then "after big", and waits
 //       a moment before it cleans up
+//   liblogging_emitter ondemand <session> <count>
+//       starts no logger at init; logs count lines, prints "waiting <logger pid>" (0: none yet),
+//       starts the logger, prints "started <pid>" and cleans up
+//   liblogging_emitter ondemand-cleanup <session> <count>
+//       starts no logger at init; logs count lines and cleans up, which starts it
 // A session "-field=<value>" starts without a session and then names it through
 // the global field "VEXILSESSION".
 // Prints "init <0|1>" and "logger <pid>" (0 without a logger) on standard output.
@@ -33,6 +38,8 @@ int main(int argc, char **argv)
     const bool killLogger = std::strcmp(argv[1], "killlogger") == 0;
     const bool flood = std::strcmp(argv[1], "flood") == 0;
     const bool oversize = std::strcmp(argv[1], "oversize") == 0;
+    const bool onDemand = std::strncmp(argv[1], "ondemand", 8) == 0;
+    const bool startLater = std::strcmp(argv[1], "ondemand") == 0;
     const char *session = argv[2];
     const char *lateSession = nullptr;
     if (std::strncmp(session, "-field=", 7) == 0) {
@@ -44,6 +51,7 @@ int main(int argc, char **argv)
     // Lines before start-up are dropped.
     VEX_LOG_INFO("emitter", "before init");
     vex_set_user_id("early-user", VEX_SET_TAG_BOTH);
+    vex_log_start_logger_on_demand(onDemand);
     const bool ok =
         vex_log_init("projDefault", "token-default-0123", "projKR", "token-kr-4567", "1.2.3", "vexil-test", session);
     const QList<uint32_t> pids = vex_get_logger_pids();
@@ -83,6 +91,16 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         for (;;)
             ::pause();
+    }
+    if (startLater) {
+        // The lines wait in the channel meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const QList<uint32_t> before = vex_get_logger_pids();
+        std::printf("waiting %u\n", before.isEmpty() ? 0u : before.first());
+        const bool started = vex_log_start_logger();
+        const QList<uint32_t> after = vex_get_logger_pids();
+        std::printf("started %d %u\n", started ? 1 : 0, after.isEmpty() ? 0u : after.first());
+        std::fflush(stdout);
     }
     if (killLogger && !pids.isEmpty()) {
         // Give the logger time to take the lines, then end it the hard way.

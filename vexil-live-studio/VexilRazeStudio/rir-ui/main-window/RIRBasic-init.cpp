@@ -23,6 +23,7 @@
 #include <global-vars.h>
 #include <log-bridge.h>
 #include <platform.h>
+#include <process-start.h>
 #include <VEXMessageBox.h>
 
 #include <liblog.h>
@@ -370,6 +371,9 @@ bool RIRBasic::RIRInit()
         window()->show();
         VEX_LOG_INFO(MAIN_FRAME_MODULE, "main window shown");
     }
+    // What the start freed goes back once the first frames and the docks have settled.
+    constexpr int kGiveBackStartMemoryMs = 3000;
+    QTimer::singleShot(kGiveBackStartMemoryMs, this, [] { vex_give_back_start_memory(); });
 
     tray->SetText(RIRBasicTray::ShowHide, QTStr(isVisible() ? "Basic.SystemTray.Hide" : "Basic.SystemTray.Show"));
     tray->SetEnabled(RIRBasicTray::VirtualCam, vcamEnabled);

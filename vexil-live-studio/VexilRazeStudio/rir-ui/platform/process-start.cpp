@@ -6,6 +6,9 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
+#include <QFile>
+
+#include <malloc.h>
 #include <unistd.h>
 
 void vex_prepare_window_graphics()
@@ -49,4 +52,30 @@ void vex_prepare_browser_sandbox()
         return;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     STUDIO_PLATFORM_INFO("the browser engine's sandbox is off: the process runs as root");
+}
+
+namespace {
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+} // namespace
+
+long vex_give_back_start_memory()
+{
+    const long before = residentKb();
+    // The allocator keeps what was freed for later allocations: hand its free pages back.
+    malloc_trim(0);
+    const long after = residentKb();
+    const long given = before >= 0 && after >= 0 && before > after ? before - after : 0;
+    STUDIO_PLATFORM_INFO("memory of the start given back: %ld kB (resident %ld kB)", given, after);
+    return given;
 }

@@ -15,3 +15,8 @@ bool vex_browser_sandbox_off_for(unsigned int effectiveUser);
 // As root, turns the browser engine's sandbox off for this process and logs it once; for any
 // other user it changes nothing. Called before the engine starts.
 void vex_prepare_browser_sandbox();
+
+// Once the start has settled: hands the memory the start freed (the login window's, the loading
+// of the collection's) back to the system. Returns the resident kilobytes given back (0 where the
+// figure cannot be read).
+long vex_give_back_start_memory();

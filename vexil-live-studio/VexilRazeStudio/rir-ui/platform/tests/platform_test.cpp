@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,4 +74,23 @@ TEST(Platform, OnlyRootTurnsTheBrowserSandboxOff)
     qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     vex_prepare_browser_sandbox();
     EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
+}
+
+// Memory freed in small blocks below one still in use stays with the allocator until given back.
+TEST(Platform, TheStartsFreedMemoryGoesBackToTheSystem)
+{
+    static std::vector<char *> blocks(64 * 1024);
+    volatile int sum = 0;
+    for (char *&block : blocks) {
+        block = static_cast<char *>(std::malloc(1024));
+        std::memset(block, 1, 1024);
+        sum = sum + block[512];
+    }
+    char *kept = static_cast<char *>(std::malloc(1024));
+    kept[0] = char(sum);
+    for (char *block : blocks)
+        std::free(block);
+    EXPECT_GT(vex_give_back_start_memory(), 16 * 1024) << "kB of the 64 MiB freed";
+    EXPECT_LT(vex_give_back_start_memory(), 1024) << "little is left to give back";
+    std::free(kept);
 }
