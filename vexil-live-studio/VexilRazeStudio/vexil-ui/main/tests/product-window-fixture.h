@@ -16,6 +16,7 @@
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
+#include <VEXLoginDataHandler.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXUiApp.h>
 #include <vex-deployment.h>
@@ -161,6 +162,10 @@ protected:
     {
         // The frame of an earlier case in this process marked its window destroyed.
         vex_set_main_window_destroyed(false);
+        // In the program the start-up batch answers the update check before the main window shows; no
+        // batch runs here, so the first show would wait out that answer's time-out and end in a failed
+        // check. An empty reply gives that failed check at once.
+        VEXLoginDataHandler::instance()->updateApiSuccessHandle(QJsonDocument());
         frame = new VEXMainView(nullptr);
         basic = createWindow(frame);
         auto *layout = new QHBoxLayout(frame->content());
