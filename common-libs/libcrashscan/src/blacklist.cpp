@@ -59,7 +59,7 @@ namespace vex::crash {
 QJsonObject load_blacklist(QString &language, std::string &default_url)
 {
     const QByteArray downloaded = vex_read_data(vex_join_path(
-        app_support_folder(), QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC/BlackList.json")));
+        app_support_folder(), QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC/BlackList.json")));
     const QByteArray shipped = vex_read_data(vex_join_path(vex_libutil_api_mac::vex_get_bundle_dir(),
                                                            QStringLiteral("data/vexil-studio/user/BlackList.json")));
     QJsonObject blacklist;

@@ -55,7 +55,7 @@ QString syncedPolicyIcon(const QString &icon)
     if (icon.isEmpty())
         return {};
     const QString synced =
-        vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC/%1").arg(icon));
+        vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC/%1").arg(icon));
     if (!QFileInfo(synced).isFile())
         return {};
     RESOLUTION_LOG_INFO("use sync server path ! path is %s", synced.toUtf8().constData());

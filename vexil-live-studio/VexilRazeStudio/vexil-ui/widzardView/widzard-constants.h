@@ -44,7 +44,7 @@ inline constexpr char kCrashFolder[] = "/crashDump";
 inline constexpr char kCrashFilePattern[] = "dumpInfo*";
 
 // The promotional page: the policy library's copy, else the bundle's.
-inline constexpr char kAdUserPage[] = "VexilRazeStudio/resources/library/library_Policy_PC/AD/index.html";
+inline constexpr char kAdUserPage[] = "VexilRazeStudio/resources/library/Library_Policy_PC/AD/index.html";
 inline constexpr char kAdBundlePage[] = "AD/index.html";
 
 // Message types of onVexilMessageCome.

@@ -2,6 +2,8 @@
 // apply confirmed or declined by the user, the rows disabled while an output
 // runs, and policy texts shown as text.
 #include <ResolutionGuideItem.h>
+#include <RIRApp.h>
+#include <vex-frontend-paths.h>
 #include <ResolutionGuidePage.h>
 #include <resolution-tips-constants.h>
 
@@ -298,4 +300,25 @@ TEST(GuideRow, CustomDestinationsCarryTheSmallDefaultBadge)
                   qstrcmp(type, "3") == 0 ? channel_data::g_defualtPlatformSmallIcon : QString())
             << type;
     }
+}
+
+// The policy library unpacks into the studio's "Library_Policy_PC" folder; a row's icon named by the
+// policy is read from there (the folder's name differs in case from the library's id).
+TEST_F(GuidePage, ARowsPolicyIconIsReadFromTheSyncedLibrary)
+{
+    vex_set_config_path(GetAppConfigPath);
+    const QString folder = vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/guide-row-icon.png")));
+
+    ResolutionGuideItem row;
+    row.initialize({{"channel_name", "Temba"}, {"icon", "guide-row-icon.png"}});
+    EXPECT_EQ(QFileInfo(row.icon()->paintObject().mainPath).canonicalFilePath(),
+              QFileInfo(folder + QStringLiteral("/guide-row-icon.png")).canonicalFilePath());
+
+    ResolutionGuideItem missing;
+    missing.initialize({{"channel_name", "Temba"}, {"icon", "not-there.png"}});
+    EXPECT_NE(QFileInfo(missing.icon()->paintObject().mainPath).fileName(), QStringLiteral("not-there.png"));
 }

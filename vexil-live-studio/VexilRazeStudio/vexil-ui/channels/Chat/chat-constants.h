@@ -9,7 +9,7 @@ inline constexpr const char *kFontZoomSection = "VEXChatFontZoom";
 inline constexpr const char *kFontZoomScaleKey = "scale";
 
 // The chat pages of the downloaded policy library (below the user folder) and of the bundle.
-inline constexpr const char *kLibraryChatFolder = "VexilRazeStudio/resources/library/library_Policy_PC/chat/";
+inline constexpr const char *kLibraryChatFolder = "VexilRazeStudio/resources/library/Library_Policy_PC/chat/";
 inline constexpr const char *kBundleChatFolder = "/data/vexil-studio/chat/";
 inline constexpr const char *kYoutubeLoginScriptInLibrary = "Library_Policy_PC/youtube_add_login_btn.js";
 inline constexpr const char *kYoutubeLoginScriptInBundle = "/data/vexil-studio/webpage/youtube_add_login_btn.js";
