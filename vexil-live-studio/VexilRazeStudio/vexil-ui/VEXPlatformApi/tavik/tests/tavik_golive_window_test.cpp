@@ -264,13 +264,15 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     EXPECT_GT(probe.video_frames, 10);
 }
 
-// The thumbnail picker's Take button opens the camera snapshot, where a test
-// camera that sends frames makes the photo possible (OK enabled); closed
-// without a photo the picture stays as it was. The studio link is the guide
-// button beside its separator; OK then saves.
-TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotWithTheCameraAndTheStudioLinkIsAGuideButton)
+// The thumbnail picker's Take button opens the camera snapshot, where a test camera that sends
+// frames makes the photo possible (OK enabled): closed without a photo the picture stays as it was;
+// a photo taken goes through the crop and becomes the thumbnail. The studio link is the guide button
+// beside its separator; OK then saves.
+TEST_F(TavikGoLive, TheThumbnailsTakeButtonTakesAPhotoWithTheCameraAndTheStudioLinkIsAGuideButton)
 {
     registerTestCamera();
+    // The photo is written where the main window's screenshots go.
+    VEXTakeCameraSnapshot::setMainWindowSource([this]() -> RIRBasic * { return basic; });
     saveTavikChannel();
     vex::test::answerNextModal<ChannelsSettingsWidget>(
         [](ChannelsSettingsWidget *window) { QTest::mouseClick(window->okButton(), Qt::LeftButton); });
@@ -279,9 +281,11 @@ TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotWithTheCameraAn
     ASSERT_FALSE(uuid.isEmpty());
 
     bool snapshotShown = false;
+    bool cropShown = false;
     QString camera;
     QString before;
-    QString after;
+    QString afterCancel;
+    QString afterPhoto;
     vex::test::answerNextModal<VEXRazeInfoTavik>([&](VEXRazeInfoTavik *dialog) {
         ASSERT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isLoading(); }, 10000));
         auto *studio = dialog->findChild<GuideButton *>("manageButton");
@@ -297,13 +301,46 @@ TEST_F(TavikGoLive, TheThumbnailsTakeButtonOpensTheCameraSnapshotWithTheCameraAn
             snapshot->reject();
         });
         clickThumbnailButton(dialog, "takeButton");
-        after = dialog->imagePath();
+        afterCancel = dialog->imagePath();
+
+        answerSnapshotWhenReady([&](VEXTakeCameraSnapshot *snapshot) {
+            vex::test::answerNextModal<VEXCropImage>([&](VEXCropImage *crop) {
+                cropShown = true;
+                auto *ok = crop->findChild<QPushButton *>("okButton");
+                ASSERT_NE(ok, nullptr);
+                ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->isVisible() && ok->isEnabled(); }, 5000));
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            // OK starts the count-down; the photo follows it.
+            QTest::mouseClick(snapshot->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+        });
+        clickThumbnailButton(dialog, "takeButton");
+        afterPhoto = dialog->imagePath();
         vex::test::saveScreenshot(dialog, QStringLiteral("tavik-thumbnail-picker"));
+        // OK uploads the photo; this channel has no live at the service yet, which refuses it: the
+        // dialog stays open with the failure, and Cancel closes it.
         QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return alerts.join('|').contains("Failed to upload the image."); }, 15000))
+            << alerts.join('|').toStdString();
+        EXPECT_TRUE(dialog->isVisible());
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
     });
     const int result = vex_exec_raze_Info_tavik(uuid, VEXChannelDataAPI::getInstance()->getChannelInfo(uuid), basic);
-    EXPECT_EQ(result, int(QDialog::Accepted)) << alerts.join('|').toStdString();
+    VEXTakeCameraSnapshot::setMainWindowSource({});
+    EXPECT_EQ(result, int(QDialog::Rejected)) << alerts.join('|').toStdString();
+    QByteArray uploaded;
+    for (const vex::test::RecordedRequest &request : tavik->requests("POST"))
+        if (request.path.endsWith("/thumbnail"))
+            uploaded = request.body;
+    // One form part: its headers, a blank line, the picture, the closing boundary.
+    const qsizetype start = uploaded.indexOf("\r\n\r\n");
+    const qsizetype end = uploaded.lastIndexOf("\r\n--");
+    ASSERT_TRUE(start > 0 && end > start) << "the upload is a form with one part";
+    EXPECT_FALSE(QImage::fromData(uploaded.mid(start + 4, end - start - 4)).isNull()) << "the part is the photo";
     EXPECT_TRUE(snapshotShown) << "Take opens the camera snapshot, ready with the camera's frames";
     EXPECT_EQ(camera, "test:camera");
-    EXPECT_EQ(after, before) << "no photo, no new picture";
+    EXPECT_EQ(afterCancel, before) << "no photo, no new picture";
+    EXPECT_TRUE(cropShown) << "the photo goes through the crop";
+    EXPECT_NE(afterPhoto, before);
+    EXPECT_FALSE(QImage(afterPhoto).isNull()) << afterPhoto.toStdString();
 }
