@@ -79,6 +79,9 @@ TEST(Platform, OnlyRootTurnsTheBrowserSandboxOff)
 // Memory freed in small blocks below one still in use stays with the allocator until given back.
 TEST(Platform, TheStartsFreedMemoryGoesBackToTheSystem)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps freed memory in its own quarantine";
+#endif
     static std::vector<char *> blocks(64 * 1024);
     volatile int sum = 0;
     for (char *&block : blocks) {
