@@ -18,6 +18,7 @@
 #include <vex-frontend-api.h>
 #include <vex-modal-answer.h>
 #include <vex-studio-screenshot.h>
+#include <vex-test-camera-frames.h>
 
 #include <rir/config-file.h>
 #include <rir/platform.h>
@@ -79,26 +80,7 @@ void *cameraCreate(rir_data_t *settings, rir_source_t *source)
     camera->source = source;
     if (strcmp(rir_data_get_string(settings, "device"), "test:live") == 0) {
         g_liveSource = source;
-        camera->thread = std::thread([camera] {
-            std::vector<uint8_t> pixels(64 * 48 * 4, 0);
-            for (size_t i = 0; i < pixels.size(); i += 4) {
-                pixels[i] = 40;      // B
-                pixels[i + 1] = 160; // G
-                pixels[i + 2] = 220; // R
-                pixels[i + 3] = 255;
-            }
-            while (!camera->stop) {
-                rir_source_frame frame{};
-                frame.data[0] = pixels.data();
-                frame.linesize[0] = 64 * 4;
-                frame.width = 64;
-                frame.height = 48;
-                frame.format = VIDEO_FORMAT_BGRA;
-                frame.timestamp = os_gettime_ns();
-                rir_source_output_video(camera->source, &frame);
-                std::this_thread::sleep_for(std::chrono::milliseconds(33));
-            }
-        });
+        camera->thread = std::thread([camera] { vex::test::sendCameraFrames(camera->source, camera->stop); });
     }
     return camera;
 }

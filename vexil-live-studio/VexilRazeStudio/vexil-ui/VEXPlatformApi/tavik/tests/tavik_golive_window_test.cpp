@@ -15,6 +15,7 @@
 #include <vex-raze-info.h>
 
 #include <vex-tavik-stand-in.h>
+#include <vex-test-camera-frames.h>
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -70,26 +71,7 @@ void registerTestCamera()
     info.create = [](rir_data_t *, rir_source_t *source) -> void * {
         auto *camera = new TestCamera;
         camera->source = source;
-        camera->thread = std::thread([camera] {
-            std::vector<uint8_t> pixels(64 * 48 * 4, 0);
-            for (size_t i = 0; i < pixels.size(); i += 4) {
-                pixels[i] = 40;
-                pixels[i + 1] = 160;
-                pixels[i + 2] = 220;
-                pixels[i + 3] = 255;
-            }
-            while (!camera->stop) {
-                rir_source_frame frame{};
-                frame.data[0] = pixels.data();
-                frame.linesize[0] = 64 * 4;
-                frame.width = 64;
-                frame.height = 48;
-                frame.format = VIDEO_FORMAT_BGRA;
-                frame.timestamp = os_gettime_ns();
-                rir_source_output_video(camera->source, &frame);
-                std::this_thread::sleep_for(std::chrono::milliseconds(33));
-            }
-        });
+        camera->thread = std::thread([camera] { vex::test::sendCameraFrames(camera->source, camera->stop); });
         return camera;
     };
     info.destroy = [](void *data) {
