@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -186,12 +187,22 @@ TEST_F(SceneDockTest, TilesThatCannotChangeStopDrawingAndFollowTheirScenesAgain)
         vex_display_get_stats(view->Display()->GetDisplayHandle(), &stats);
         return stats.rendered;
     };
+    // Still and no frame drawn for 400 ms, within 5 s: a frame already on its way when the tile
+    // turned still may still be drawn (a loaded machine shows it), one that keeps drawing never passes.
     const auto staysStill = [&](VEXSceneItemView *view) {
-        if (!QTest::qWaitFor([&] { return view->Display()->IsStill(); }, 5000))
-            return false;
-        const uint64_t before = rendered(view);
-        QTest::qWait(400);
-        return view->Display()->IsStill() && rendered(view) == before;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000) {
+            if (!view->Display()->IsStill()) {
+                QTest::qWait(20);
+                continue;
+            }
+            const uint64_t before = rendered(view);
+            QTest::qWait(400);
+            if (view->Display()->IsStill() && rendered(view) == before)
+                return true;
+        }
+        return false;
     };
     VEXSceneItemView *red = View("Scene A");
     VEXSceneItemView *blue = View("Scene C");
