@@ -79,6 +79,15 @@ QStringList unhandledCalls(const QString &log)
     return lines;
 }
 
+// The probe's run: the services' addresses, the probe module and where it writes its report.
+void prepareProbeRun(StudioRun &run, const ProductStandIn &services, const QString &report)
+{
+    run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
+    run.environment().insert("RIR_PLUGINS_PATH", VEX_PROBE_PLUGINS);
+    run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_PROBE_PLUGINS);
+    run.environment().insert("VEX_STUDIO_PROBE_REPORT", report);
+}
+
 QStringList texts(const QJsonValue &value)
 {
     QStringList list;
@@ -99,10 +108,7 @@ TEST(StudioApiProbe, AModuleReachesEverySlotAndGetsTheMainWindowsAnswers)
     const QString report = folder.filePath("probe.json");
 
     StudioRun run;
-    run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
-    run.environment().insert("RIR_PLUGINS_PATH", VEX_PROBE_PLUGINS);
-    run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_PROBE_PLUGINS);
-    run.environment().insert("VEX_STUDIO_PROBE_REPORT", report);
+    prepareProbeRun(run, services, report);
     ASSERT_TRUE(run.start({}));
     ASSERT_TRUE(waitForReport(report, "answers")) << run.log().toStdString();
 
@@ -225,10 +231,7 @@ TEST(StudioApiProbe, TheSignOutRowsEndTheSignInAndRestartIntoTheLoginWindow)
     const QString userCache = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VexilRazeStudio/user/cache");
 
     StudioRun run;
-    run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
-    run.environment().insert("RIR_PLUGINS_PATH", VEX_PROBE_PLUGINS);
-    run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_PROBE_PLUGINS);
-    run.environment().insert("VEX_STUDIO_PROBE_REPORT", report);
+    prepareProbeRun(run, services, report);
     run.environment().insert("VEX_STUDIO_PROBE_SIGNOUT", "1");
     RestartedRunGuard guard;
     ASSERT_TRUE(run.start({}));
@@ -293,10 +296,7 @@ TEST(StudioApiProbe, TheHelpPortalOpensThePagesOfTheChosenLanguage)
         QTemporaryDir folder;
         const QString report = folder.filePath("probe.json");
         StudioRun run;
-        run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
-        run.environment().insert("RIR_PLUGINS_PATH", VEX_PROBE_PLUGINS);
-        run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_PROBE_PLUGINS);
-        run.environment().insert("VEX_STUDIO_PROBE_REPORT", report);
+        prepareProbeRun(run, services, report);
         run.environment().insert("VEX_STUDIO_PROBE_HELP", "1");
         run.environment().insert(
             "VEX_STUDIO_PROBE_SHOT",

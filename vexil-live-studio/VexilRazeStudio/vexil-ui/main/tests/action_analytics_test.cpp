@@ -518,112 +518,6 @@ QString userPath(const char *relative)
 
 } // namespace
 
-TEST_F(Analytics, ConfirmingAnImageSourcesNewFileInItsWindowSendsItsRecord)
-{
-    QDir(userPath("VexilRazeStudio/basic")).removeRecursively();
-    config_t *global = nullptr;
-    ASSERT_EQ(config_open(&global, userPath("VexilRazeStudio/global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-              CONFIG_SUCCESS);
-    config_set_string(global, "Basic", "Profile", "Untitled");
-    config_set_string(global, "Basic", "ProfileDir", "Untitled");
-    config_set_string(global, "Basic", "SceneCollection", "Fixture");
-    config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
-    SetGlobalConfig(global);
-    const QString collection = userPath("VexilRazeStudio/basic/scenes/fixture.json");
-    vex::test::writeFile(collection, kCollection);
-    vex::test::writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
-                         "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
-                         "FPSType=1\nFPSInt=30\n");
-    const QString photo = QDir(QDir::tempPath()).filePath("photo.jpeg");
-    QImage(8, 8, QImage::Format_RGB32).save(photo, "JPEG");
-
-    VEXBasic *basic = new VEXBasic(nullptr);
-    struct Cleanup
-    {
-        VEXBasic *&window;
-        config_t *&config;
-        ~Cleanup()
-        {
-            window->ClearSceneData();
-            delete window;
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            SetGlobalConfig(nullptr);
-            config_close(config);
-        }
-    } cleanup{basic, global};
-    ASSERT_TRUE(basic->InitBasicConfig());
-    ASSERT_TRUE(basic->ResetAudio());
-    ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
-    basic->InitRIRCallbacks();
-    basic->InitHotkeys();
-    ASSERT_TRUE(basic->InitService());
-    basic->CreateHotkeys();
-    basic->InitSceneCollections();
-    basic->Load(collection.toUtf8().constData());
-    basic->DeferSaveEnd();
-    basic->InitPrimitives();
-    basic->resize(1100, 760);
-    basic->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(basic));
-
-    SourceTree *list = basic->Ui()->sources;
-    ASSERT_EQ(list->model()->rowCount(), 1);
-    QWidget *row = list->indexWidget(list->model()->index(0, 0));
-    ASSERT_NE(row, nullptr);
-    QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
-    VEXBasicProperties *dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
-            return dialog && dialog->isVisible();
-        },
-        5000));
-    VEXPropertiesView *form = dialog->view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBinding("file") != nullptr; }, 5000));
-    auto *edit = qobject_cast<QLineEdit *>(form->findBinding("file")->boundWidget());
-    ASSERT_NE(edit, nullptr);
-    QPushButton *browse = nullptr;
-    for (QPushButton *button : edit->parentWidget()->findChildren<QPushButton *>())
-        if (button->geometry().center().y() >= edit->geometry().top() &&
-            button->geometry().center().y() <= edit->geometry().bottom())
-            browse = button;
-    ASSERT_NE(browse, nullptr);
-    int chosen = 0;
-    vex::test::answerNextModal<QFileDialog>(
-        [photo](QFileDialog *files) { vex::test::chooseInFileDialog(files, photo); }, &chosen);
-    QTest::mouseClick(browse, Qt::LeftButton);
-    ASSERT_EQ(chosen, 1);
-    // The form may have rebuilt its rows meanwhile: read the row that shows the file now.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            WidgetInfo *file = form->findBinding("file");
-            auto *shown = file ? qobject_cast<QLineEdit *>(file->boundWidget()) : nullptr;
-            return shown && shown->text() == photo;
-        },
-        5000));
-    vex::test::saveScreenshot(dialog, QStringLiteral("vexui-main_analytics_image_properties"));
-
-    ready();
-    services().server().clearRequests();
-    clearLog();
-    QPushButton *ok = nullptr;
-    for (VEXDialogButtonBox *box : dialog->findChildren<VEXDialogButtonBox *>())
-        if (QPushButton *button = box->button(QDialogButtonBox::Ok))
-            ok = button;
-    ASSERT_NE(ok, nullptr);
-    QTest::mouseClick(ok, Qt::LeftButton);
-
-    ASSERT_TRUE(waitForActionRecords(1));
-    const QJsonObject record = actionRecords().first();
-    EXPECT_EQ(record.value("event1").toString(), "button");
-    EXPECT_EQ(record.value("event2").toString(), "image");
-    EXPECT_EQ(record.value("event3").toString(), "confirmed");
-    EXPECT_EQ(record.value("targetId").toString(), ".jpeg");
-    syncLog();
-    EXPECT_TRUE(logOf("action-log").contains("Sylo action log. <image_source> [editEvent : .jpeg]"));
-    EXPECT_TRUE(logOf("action-log").contains("Source Content.<image_source>"));
-}
-
 namespace {
 
 const QByteArray kDevicesCollection = R"({"name": "Fixture", "current_scene": "Main",
@@ -735,6 +629,58 @@ void clickOk(VEXBasicProperties *dialog)
 }
 
 } // namespace
+
+TEST_F(Analytics, ConfirmingAnImageSourcesNewFileInItsWindowSendsItsRecord)
+{
+    StudioWindow window(kCollection);
+    ASSERT_TRUE(window.ok);
+    VEXBasic *basic = window.basic;
+    const QString photo = QDir(QDir::tempPath()).filePath("photo.jpeg");
+    QImage(8, 8, QImage::Format_RGB32).save(photo, "JPEG");
+
+    ASSERT_EQ(basic->Ui()->sources->model()->rowCount(), 1);
+    VEXBasicProperties *dialog = window.openProperties(0);
+    ASSERT_NE(dialog, nullptr);
+    VEXPropertiesView *form = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBinding("file") != nullptr; }, 5000));
+    auto *edit = qobject_cast<QLineEdit *>(form->findBinding("file")->boundWidget());
+    ASSERT_NE(edit, nullptr);
+    QPushButton *browse = nullptr;
+    for (QPushButton *button : edit->parentWidget()->findChildren<QPushButton *>())
+        if (button->geometry().center().y() >= edit->geometry().top() &&
+            button->geometry().center().y() <= edit->geometry().bottom())
+            browse = button;
+    ASSERT_NE(browse, nullptr);
+    int chosen = 0;
+    vex::test::answerNextModal<QFileDialog>(
+        [photo](QFileDialog *files) { vex::test::chooseInFileDialog(files, photo); }, &chosen);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    ASSERT_EQ(chosen, 1);
+    // The form may have rebuilt its rows meanwhile: read the row that shows the file now.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            WidgetInfo *file = form->findBinding("file");
+            auto *shown = file ? qobject_cast<QLineEdit *>(file->boundWidget()) : nullptr;
+            return shown && shown->text() == photo;
+        },
+        5000));
+    vex::test::saveScreenshot(dialog, QStringLiteral("vexui-main_analytics_image_properties"));
+
+    ready();
+    services().server().clearRequests();
+    clearLog();
+    clickOk(dialog);
+
+    ASSERT_TRUE(waitForActionRecords(1));
+    const QJsonObject record = actionRecords().first();
+    EXPECT_EQ(record.value("event1").toString(), "button");
+    EXPECT_EQ(record.value("event2").toString(), "image");
+    EXPECT_EQ(record.value("event3").toString(), "confirmed");
+    EXPECT_EQ(record.value("targetId").toString(), ".jpeg");
+    syncLog();
+    EXPECT_TRUE(logOf("action-log").contains("Sylo action log. <image_source> [editEvent : .jpeg]"));
+    EXPECT_TRUE(logOf("action-log").contains("Source Content.<image_source>"));
+}
 
 // Choosing another camera in its window and OK sends the device's shown name; the audio
 // visualiser's new template sends a source record with the template and, as its colour

@@ -74,6 +74,22 @@ protected:
     // The stand-in of the catalogues and their files.
     static StandInServer &files() { return *filesServer(); }
 
+    // A new source of the kind with its properties window opened by the main window, once shown.
+    VEXBasicProperties *openPropertiesOfNewSource(RIRSource &source, const char *kind, const char *name)
+    {
+        source = RIRSource(rir_source_create(kind, name, nullptr, nullptr));
+        rir_source_release(source);
+        basic->OpenProperties(source);
+        VEXBasicProperties *dialog = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+                return dialog && dialog->isVisible();
+            },
+            5000);
+        return shown ? dialog : nullptr;
+    }
+
     void TearDown() override
     {
         if (basic && basic->GetPropertiesWindow())

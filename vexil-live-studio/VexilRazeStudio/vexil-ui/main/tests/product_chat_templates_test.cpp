@@ -99,17 +99,7 @@ protected:
 
     VEXBasicProperties *openChatProperties(RIRSource &source)
     {
-        source = RIRSource(rir_source_create("vexil_chatv2_source", "Chat", nullptr, nullptr));
-        rir_source_release(source);
-        basic->OpenProperties(source);
-        VEXBasicProperties *dialog = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
-                return dialog && dialog->isVisible();
-            },
-            5000);
-        return shown ? dialog : nullptr;
+        return openPropertiesOfNewSource(source, "vexil_chatv2_source", "Chat");
     }
 };
 

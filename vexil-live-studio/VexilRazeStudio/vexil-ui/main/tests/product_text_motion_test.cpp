@@ -120,17 +120,7 @@ protected:
 
     VEXBasicProperties *openTextMotionProperties(RIRSource &source)
     {
-        source = RIRSource(rir_source_create("vexil_text_motion_source", "Motion", nullptr, nullptr));
-        rir_source_release(source);
-        basic->OpenProperties(source);
-        VEXBasicProperties *dialog = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
-                return dialog && dialog->isVisible();
-            },
-            5000);
-        return shown ? dialog : nullptr;
+        return openPropertiesOfNewSource(source, "vexil_text_motion_source", "Motion");
     }
 
     static bool loadingShown(QWidget *dialog)
