@@ -46,6 +46,8 @@ struct Probe
     std::function<void()> write;
     Step step = Step::WaitMainWindow;
     QElapsedTimer inStep;
+    // When the current step last tried its action again, in its own time.
+    qint64 lastTry = 0;
     QJsonArray dialogs;
     QTimer timer;
 };
@@ -102,6 +104,18 @@ void next(Step step)
 {
     g_probe->step = step;
     g_probe->inStep.restart();
+    g_probe->lastTry = 0;
+}
+
+// The header menu's second entry adds channels.
+void chooseAddEntry(QMenu *menu)
+{
+    menu->setActiveAction(menu->actions().at(1));
+    QPointer<QMenu> guarded(menu);
+    QTimer::singleShot(0, qApp, [guarded] {
+        if (guarded)
+            QTest::keyClick(guarded, Qt::Key_Return);
+    });
 }
 
 void fail(const QString &why)
@@ -163,23 +177,31 @@ void tick()
         break;
     }
     case Step::ChooseAddInMenu:
-        // Its second entry adds channels.
         if (auto *menu = visibleChild<QMenu>(QStringLiteral("MyChannelsMenu")); menu && menu->actions().size() > 1) {
-            menu->setActiveAction(menu->actions().at(1));
-            QPointer<QMenu> guarded(menu);
-            QTimer::singleShot(0, qApp, [guarded] {
-                if (guarded)
-                    QTest::keyClick(guarded, Qt::Key_Return);
-            });
+            chooseAddEntry(menu);
             next(Step::OpenAddWindow);
         }
         break;
-    case Step::OpenAddWindow:
+    case Step::OpenAddWindow: {
         if (QWidget *custom = visibleChild<QWidget>(QStringLiteral("AddRTMPBtn"))) {
             clickLater(custom);
             next(Step::ChooseCustomServer);
+            break;
+        }
+        // On a loaded machine a key can reach the menu before it takes keys: a menu still
+        // open a second later gets the key again; a menu gone with no add window is opened again.
+        const bool adding = visibleChild<QWidget>(QStringLiteral("ChannelsAddWin")) != nullptr;
+        auto *menu = visibleChild<QMenu>(QStringLiteral("MyChannelsMenu"));
+        if (menu && probe.inStep.elapsed() - probe.lastTry > 1000) {
+            probe.lastTry = probe.inStep.elapsed();
+            chooseAddEntry(menu);
+        } else if (!menu && !adding && probe.inStep.elapsed() - probe.lastTry > 5000) {
+            probe.lastTry = probe.inStep.elapsed();
+            if (QWidget *header = visibleChild<QWidget>(QStringLiteral("MyChannelsIconBtn")))
+                clickLater(header);
         }
         break;
+    }
     case Step::ChooseCustomServer:
         // The list ends with the typed-in servers: RTMP, SRT, RIST (their texts are translated).
         if (auto *platforms = visibleChild<QComboBox>(QStringLiteral("PlatformCombbox"));

@@ -56,9 +56,17 @@ using vex::test::saveScreenshot;
 
 namespace {
 
-QStringList lines()
+// The first line holding the text, waiting for the log thread to hand it over.
+QString logLine(const QString &text)
 {
-    return vex::test::LogLines::matching(QString());
+    QString found;
+    (void)QTest::qWaitFor(
+        [&] {
+            found = vex::test::LogLines::matching(text).value(0);
+            return !found.isEmpty();
+        },
+        10000);
+    return found;
 }
 
 // --- the test camera: "test:live" sends frames, "test:silent" never does.
@@ -354,7 +362,7 @@ TEST_F(KitImages, PickingALargePictureCropsItIntoAJpegUnderTheBound)
     int sliderMinimum = -1;
     answerNextModal<VEXCropImage>([&](VEXCropImage *dialog) {
         auto *slider = dialog->findChild<SliderIgnoreScroll *>(QStringLiteral("slider"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return slider->minimum() > 10; }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slider->minimum() > 10; }, 15000));
         sliderMinimum = slider->minimum();
         saveScreenshot(dialog, QStringLiteral("kit_picker_crop"));
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
@@ -373,7 +381,7 @@ TEST_F(KitImages, PickingALargePictureCropsItIntoAJpegUnderTheBound)
     EXPECT_TRUE(path.endsWith(QStringLiteral(".jpg")));
     EXPECT_LE(QFileInfo(path).size(), 2048 * 1024);
     EXPECT_EQ(picker->getImagePath(), path);
-    const QString quality = lines().filter(QStringLiteral("select image use scale size:")).value(0);
+    const QString quality = logLine(QStringLiteral("select image use scale size:"));
     EXPECT_FALSE(quality.isEmpty());
     EXPECT_FALSE(quality.contains(QStringLiteral(": 100."))) << "the noise needed a lower quality";
     EXPECT_EQ(QString::fromUtf8(config_get_string(global, "SelectImageButton", "ImageDir")), folder.path());
