@@ -244,8 +244,11 @@ void VEXMainView::updateSideBarButtonStyle(int id, bool shown)
     QAbstractButton *button = m_buttonGroup->button(id);
     if (!button)
         return;
-    button->setProperty("showMode", shown);
-    vex_flush_style(button);
+    // The camera check repeats its answer every few seconds: restyle (and repaint) only on a change.
+    if (button->property("showMode") != QVariant(shown)) {
+        button->setProperty("showMode", shown);
+        vex_flush_style(button);
+    }
     for (SideWindowInfo &info : m_sideWindows) {
         if (info.id == id) {
             info.visible = shown;

@@ -204,6 +204,18 @@ TEST_F(ProductSideBar, FeatureWindowsOpenFromTheirButtons)
     EXPECT_EQ(VEXBasic::laboratoryDialog(), nullptr);
 }
 
+// Counts the paint events a widget gets while it lives.
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
+
 TEST_F(ProductSideBar, TheCameraEffectsButtonStartsTheInstalledApplicationAndWatchesIt)
 {
     LensEntry lens;
@@ -237,6 +249,19 @@ TEST_F(ProductSideBar, TheCameraEffectsButtonStartsTheInstalledApplicationAndWat
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->property("showMode").toBool(); }, 15000));
     EXPECT_TRUE(worker->getCamProcessState());
     screenshot("side_bar_camera_effects_running");
+    {
+        // The same answer again and again repaints nothing (each repaint costs a window flush).
+        PaintCounter paints(button);
+        int reports = 0;
+        QObject context;
+        QObject::connect(
+            worker, &CheckCamProcessWorker::checkRunning, &context, [&reports](bool) { ++reports; },
+            Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reports >= 3; }, 15000));
+        QTest::qWait(100);
+        EXPECT_EQ(paints.count, 0);
+        EXPECT_TRUE(button->property("showMode").toBool());
+    }
     basic->OnSideBarButtonClicked(13);
     ASSERT_TRUE(QTest::qWaitFor([&] { return lens.launches().size() == 2; }, 10000));
     EXPECT_EQ(basic->camWorker(), worker) << "one watch for the life of the window";
