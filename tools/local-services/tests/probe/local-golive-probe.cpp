@@ -46,7 +46,7 @@ struct Probe
     std::function<void()> write;
     Step step = Step::WaitMainWindow;
     QElapsedTimer inStep;
-    // When the current step last tried its action again, in its own time.
+    // When the step last tried its action again (ms since the step began).
     qint64 lastTry = 0;
     QJsonArray dialogs;
     QTimer timer;
