@@ -31,9 +31,23 @@ QString host_of(const QString &domain)
 
 } // namespace
 
-CookieStore::CookieStore(const ProfileHandle &profile, const QString &folder)
-    : m_profile(profile), m_folder(folder), m_store(profile->cookieStore())
+CookieStore::CookieStore(const QString &folder, bool persistSessionCookies)
+    : m_folder(folder), m_persistSessionCookies(persistSessionCookies)
 {
+}
+
+const ProfileHandle &CookieStore::profile()
+{
+    open();
+    return m_profile;
+}
+
+void CookieStore::open()
+{
+    if (m_profile)
+        return;
+    m_profile = profile_for_folder(m_folder, m_persistSessionCookies);
+    m_store = m_profile->cookieStore();
     connect(m_store, &QWebEngineCookieStore::cookieAdded, this, &CookieStore::onAdded);
     connect(m_store, &QWebEngineCookieStore::cookieRemoved, this, &CookieStore::onRemoved);
     m_store->loadAllCookies();
@@ -117,6 +131,7 @@ bool CookieStore::matches(const QNetworkCookie &cookie, const QUrl &url)
 
 bool CookieStore::DeleteCookies(const std::string &url, const std::string &name)
 {
+    open();
     const QUrl target(QString::fromStdString(url));
     const QString wanted = QString::fromStdString(name);
     QString host = target.host().toLower();
@@ -146,6 +161,7 @@ bool CookieStore::FlushStore()
 
 void CookieStore::ReadCookies(const std::string &url, const CookiesCallback &callback, bool)
 {
+    open();
     const QUrl target(QString::fromStdString(url));
     whenLoaded([this, target, callback] {
         CookieList list;
@@ -159,6 +175,7 @@ void CookieStore::ReadCookies(const std::string &url, const CookiesCallback &cal
 
 void CookieStore::ReadAllCookies(const CookiesCallback &callback)
 {
+    open();
     whenLoaded([this, callback] {
         CookieList list;
         for (const QNetworkCookie &cookie : m_cookies)
@@ -174,6 +191,7 @@ bool CookieStore::SetCookie(const std::string &url, const std::string &name, con
     const QUrl origin(QString::fromStdString(url));
     if (!origin.isValid() || name.empty())
         return false;
+    open();
     QNetworkCookie cookie(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     cookie.setDomain(domain.empty() ? origin.host() : QString::fromStdString(domain));
     cookie.setPath(path.empty() ? QStringLiteral("/") : QString::fromStdString(path));

@@ -2,7 +2,9 @@
 
 // The cookie store of one profile. The engine gives no query of its store, so the store keeps a
 // mirror fed by the engine's change signals; reads wait until the initial load from disk has
-// come in. GUI thread, except that read callbacks may be called on any thread.
+// come in. The profile opens at the store's first use: opening it starts the browser engine, which
+// a studio that shows no page never needs. GUI thread, except that read callbacks may be called on
+// any thread.
 
 #include "browser-profiles.h"
 #include "rir-browser-qcef.h"
@@ -23,10 +25,12 @@ class CookieStore : public QObject, public VEXQCefCookieManager
     Q_OBJECT
 
 public:
-    CookieStore(const ProfileHandle &profile, const QString &folder);
+    CookieStore(const QString &folder, bool persistSessionCookies);
     ~CookieStore() override;
 
-    const ProfileHandle &profile() const { return m_profile; }
+    // Opens the profile when it is not open yet.
+    const ProfileHandle &profile();
+    bool isOpen() const { return m_profile != nullptr; }
     QString folder() const { return m_folder; }
 
     bool DeleteCookies(const std::string &url, const std::string &name) override;
@@ -40,6 +44,7 @@ public:
     static bool matches(const QNetworkCookie &cookie, const QUrl &url);
 
 private:
+    void open();
     void whenLoaded(std::function<void()> work);
     void onAdded(const QNetworkCookie &cookie);
     void onRemoved(const QNetworkCookie &cookie);
@@ -47,6 +52,7 @@ private:
 
     ProfileHandle m_profile;
     QString m_folder;
+    bool m_persistSessionCookies = false;
     QWebEngineCookieStore *m_store = nullptr;
     std::vector<QNetworkCookie> m_cookies;
     bool m_loaded = false;

@@ -106,8 +106,8 @@ QCefCookieManager *Factory::create_cookie_manager(const std::string &storage_pat
         browser_log(LOG_WARNING, "cookie folder refused: it lies outside the user's folders");
         return nullptr;
     }
-    ProfileHandle profile = profile_for_folder(folder, persist_session_cookies);
-    return profile ? new CookieStore(profile, folder) : nullptr;
+    // The profile, and with it the engine, opens when the store is first used.
+    return new CookieStore(folder, persist_session_cookies);
 }
 
 char *Factory::get_cookie_path(const std::string &storage_path)

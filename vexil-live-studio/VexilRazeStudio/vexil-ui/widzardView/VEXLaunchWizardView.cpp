@@ -91,7 +91,9 @@ VEXLaunchWizardView::VEXLaunchWizardView(QWidget *parent)
 
     createBannerScrollView();
     createInfoViews();
-    createAdView();
+    // The page starts the browser engine: a window the user hid for today waits for its first show.
+    if (lastHideDate() != today())
+        createAdView();
 
     connect(ui->leftButton, &QPushButton::clicked, this, &VEXLaunchWizardView::changeBannerView);
     connect(ui->rightButton, &QPushButton::clicked, this, &VEXLaunchWizardView::changeBannerView);
@@ -175,6 +177,8 @@ void VEXLaunchWizardView::delayShow()
         if (vex_get_app_exiting())
             return;
         m_shown = true;
+        if (!m_adBrowser)
+            createAdView();
         WIDZARD_LOG_INFO("launch show");
         if (m_bannerScrollArea)
             m_bannerScrollArea->horizontalScrollBar()->setValue(0);

@@ -262,8 +262,11 @@ TEST_F(LaunchWizard, HiddenForTheDayItStaysAwayUntilTheTrayWakesIt)
     wizard = VEXLaunchWizardView::instance();
     EXPECT_FALSE(wizard->isNeedShow());
     EXPECT_TRUE(wizard->findChild<VEXCheckBox *>(QStringLiteral("checkBox"))->isChecked());
+    EXPECT_EQ(wizard->findChild<QWidget *>(QStringLiteral("browserContainer")), nullptr)
+        << "no page for a window that does not show";
     wizard->singletonWakeup();
     ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+    EXPECT_NE(wizard->findChild<QWidget *>(QStringLiteral("browserContainer")), nullptr) << "the page comes with the show";
     wizard->hideView();
     wizard->showMinimized();
     wizard->singletonWakeup();
