@@ -266,7 +266,8 @@ TEST_F(LaunchWizard, HiddenForTheDayItStaysAwayUntilTheTrayWakesIt)
         << "no page for a window that does not show";
     wizard->singletonWakeup();
     ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
-    EXPECT_NE(wizard->findChild<QWidget *>(QStringLiteral("browserContainer")), nullptr) << "the page comes with the show";
+    EXPECT_NE(wizard->findChild<QWidget *>(QStringLiteral("browserContainer")), nullptr)
+        << "the page comes with the show";
     wizard->hideView();
     wizard->showMinimized();
     wizard->singletonWakeup();
