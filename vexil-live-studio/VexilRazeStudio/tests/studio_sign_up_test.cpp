@@ -1,7 +1,9 @@
 // A newcomer's first start on the X display with its OpenGL: a fresh home, sign-up in the login
 // window, Hide in the launch wizard; five seconds later the display server's picture of the main
 // window shows the preview, the docks and the channels bar, and no window failed to draw. The
-// next start, signed in already, draws the same way. Started as a user would, without the
+// next start, signed in already and with a browser dock the user added docked in the main window
+// (the window turns to OpenGL drawing for its page, and its native child windows with it), draws
+// the same way. Started as a user would, without the
 // browser sandbox switch: as root the program turns the sandbox off itself and says so once.
 #include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
@@ -43,6 +45,31 @@ int distinctColours(const QImage &image, int limit)
             colours.insert(image.pixel(x, y) | 0xff000000u);
     }
     return int(colours.size());
+}
+
+// A custom browser dock in the user's settings, as the docks dialog keeps it.
+bool addBrowserDock(const QString &title, const QString &url)
+{
+    QFile file(qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config")) +
+               QStringLiteral("/VexilRazeStudio/global.ini"));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    file.close();
+    // The list the last run kept (empty) gives way.
+    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("ExtraBrowserDocks=")); });
+    QString text = lines.join(QLatin1Char('\n'));
+    const QString entry =
+        QStringLiteral(
+            R"(ExtraBrowserDocks=[{"title":"%1","url":"%2","uuid":"{6d1c3f0e-2b7a-4e59-9c1d-0a8e7f6b5c4d}"}])")
+            .arg(title, url);
+    const QString section = QStringLiteral("[BasicWindow]\n");
+    const qsizetype at = text.indexOf(section);
+    if (at < 0)
+        text += QStringLiteral("\n") + section + entry + QStringLiteral("\n");
+    else
+        text.insert(at + section.size(), entry + QStringLiteral("\n"));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
 }
 
 // The lines where a window could not draw through OpenGL.
@@ -129,8 +156,12 @@ TEST_F(StudioSignUp, TheMainWindowDrawsAfterTheFirstSignUpAndAtTheNextStart)
         expectDrawn(result, run.log());
     }
     ASSERT_TRUE(QFile::exists(cachePath())) << "the sign-up is kept for the next start";
+    ASSERT_TRUE(addBrowserDock(QStringLiteral("Notes"),
+                               QStringLiteral("data:text/html,<body style='background:rgb(30,160,90)'>notes</body>")));
     StudioRun again;
     const QJsonObject result = runToShot(again, QStringLiteral("studio-signed-in-again"));
     EXPECT_FALSE(result.value("loginShown").toBool()) << "the stored sign-in skips the login window";
     expectDrawn(result, again.log());
+    EXPECT_TRUE(again.log().contains(QStringLiteral("native windows of 'VEXMainView' made again for OpenGL drawing")))
+        << "the main window's native children follow it to OpenGL";
 }

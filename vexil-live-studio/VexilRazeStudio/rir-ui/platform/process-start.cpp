@@ -1,5 +1,6 @@
 #include "process-start.h"
 
+#include "native-surfaces.h"
 #include "platform-log.h"
 
 #include <QGuiApplication>
@@ -18,27 +19,27 @@ void vex_prepare_window_graphics()
 
 void vex_prepare_window_composition()
 {
-    // The user's own choice stands; the offscreen and other platforms keep their drawing.
-    if (qEnvironmentVariableIsSet("QT_WIDGETS_RHI") || QGuiApplication::platformName() != QLatin1String("xcb"))
+    // The offscreen and other platforms keep their drawing.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
 #ifdef __SANITIZE_ADDRESS__
     // Mesa's software driver, once windows draw through it, leaves blocks that the leak check at exit
     // reports from modules already unloaded, where no suppression can name them.
-    STUDIO_PLATFORM_INFO("a sanitized build: windows draw without OpenGL");
+    STUDIO_PLATFORM_INFO("a sanitized build: native windows keep plain surfaces");
     return;
 #endif
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
     if (!context.create() || !context.makeCurrent(&surface)) {
-        STUDIO_PLATFORM_INFO("no OpenGL on this display: windows draw without it, web views may stay blank");
+        STUDIO_PLATFORM_INFO("no OpenGL on this display: web views may stay blank");
         return;
     }
     context.doneCurrent();
-    // Read by Qt when it makes the first window.
-    qputenv("QT_WIDGETS_RHI", "1");
-    qputenv("QT_WIDGETS_RHI_BACKEND", "opengl");
-    STUDIO_PLATFORM_INFO("windows draw through OpenGL");
+    // Windows draw plainly (cheap under a software renderer); one that shows a web view turns
+    // to OpenGL, and its native children follow it.
+    vex_follow_native_surfaces();
+    STUDIO_PLATFORM_INFO("windows draw plainly; a window with a web view draws through OpenGL");
 }
 
 bool vex_browser_sandbox_off_for(unsigned int effectiveUser)

@@ -5,8 +5,8 @@
 // window: without it the first window with a web view leaves every later window unable to draw.
 void vex_prepare_window_graphics();
 // After the application object exists and before its first window shows: where OpenGL works,
-// every window draws through it from the start, so that a web view placed in a window later
-// shows (a window made for plain drawing cannot show one).
+// windows draw plainly and one that shows a web view draws through OpenGL with its native child
+// windows (native-surfaces.h).
 void vex_prepare_window_composition();
 
 // Whether the browser engine runs without its sandbox for a process of this user: only root,

@@ -54,7 +54,9 @@ bool SurfaceEventFilter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::PlatformSurface && static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
                                                         QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
         m_display->ResetDisplay();
-        m_display->destroying = true;
+        m_display->surfaceGone = true;
+    } else if (watched == m_display && event->type() == QEvent::WinIdChange && m_display->internalWinId()) {
+        m_display->OnNativeWindowChanged();
     }
     return result;
 }
@@ -71,6 +73,7 @@ RIRQTDisplay::RIRQTDisplay(QWidget *parent, Qt::WindowFlags flags) : QWidget(par
 
     vex_add_css(this, {QStringLiteral("VEXQTDisplay")});
     ConnectNativeWindow();
+    installEventFilter(new SurfaceEventFilter(this));
 
     guideLabel = MakeLabel(this, "displayText");
     failedLabel = MakeLabel(this, "failedText");
@@ -96,11 +99,24 @@ void RIRQTDisplay::ConnectNativeWindow()
         winId();
         window = windowHandle();
     }
-    if (!window)
+    if (!window || window == connectedWindow)
         return;
+    connectedWindow = window;
     connect(window, &QWindow::visibleChanged, this, &RIRQTDisplay::OnVisibleChanged, Qt::DirectConnection);
     connect(window, &QWindow::screenChanged, this, &RIRQTDisplay::OnScreenChanged, Qt::DirectConnection);
     window->installEventFilter(new SurfaceEventFilter(this));
+}
+
+void RIRQTDisplay::OnNativeWindowChanged()
+{
+    // Qt makes a native window again when its window turns to OpenGL drawing; the old surface
+    // took the display with it.
+    ConnectNativeWindow();
+    if (!surfaceGone)
+        return;
+    surfaceGone = false;
+    QMetaObject::invokeMethod(
+        this, [this] { CreateDisplay(false); }, Qt::QueuedConnection);
 }
 
 QSize RIRQTDisplay::PixelSize(const QSize &logical, qreal ratio)
@@ -127,7 +143,7 @@ void RIRQTDisplay::ResizeToPixelSize()
 
 void RIRQTDisplay::CreateDisplay(bool force)
 {
-    if (display || destroying)
+    if (display || destroying || surfaceGone)
         return;
     QWindow *window = windowHandle();
     if (!force && (!window || !window->isExposed()))

@@ -3,11 +3,14 @@
 // widget's native window on its graphics thread through the draw callbacks that
 // users add to GetDisplayHandle() once DisplayCreated is emitted. The display is
 // created when the native window is exposed, follows the widget's pixel size,
-// screen and pixel ratio, and goes before the native surface does.
+// screen and pixel ratio, and goes before the native surface does. A native
+// window made again (its window turned to OpenGL drawing for a web view) gets a
+// new display, announced by DisplayCreated again.
 #include <rir/rir-display.h>
 
 #include <QColor>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -15,7 +18,8 @@
 class QLabel;
 class RIRQTDisplay;
 
-// Drops the display of its widget before the native surface goes away.
+// Drops the display of its widget before the native surface goes away, and lets it make one again
+// when the widget gets a new native window.
 class SurfaceEventFilter : public QObject
 {
     Q_OBJECT
@@ -82,7 +86,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
-    bool IsDestroying() const { return destroying; }
+    bool IsDestroying() const { return destroying || surfaceGone; }
 
 private:
     struct DisplayDeleter
@@ -95,9 +99,13 @@ private:
     void OnVisibleChanged(bool visible);
     void OnScreenChanged(QScreen *screen);
     void ConnectNativeWindow();
+    void OnNativeWindowChanged();
 
     std::unique_ptr<rir_display_t, DisplayDeleter> display;
     bool destroying = false;
+    // The native surface went; a new native window of the widget brings it back.
+    bool surfaceGone = false;
+    QPointer<QWindow> connectedWindow;
     QLabel *guideLabel = nullptr;
     QLabel *failedLabel = nullptr;
     QMetaObject::Connection screenConnection;

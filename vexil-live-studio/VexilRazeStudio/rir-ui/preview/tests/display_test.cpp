@@ -8,6 +8,7 @@
 #include <display-helpers.h>
 
 #include <QLabel>
+#include <QOpenGLWidget>
 #include <QPlatformSurfaceEvent>
 #include <QScreen>
 #include <QSignalSpy>
@@ -152,6 +153,30 @@ TEST_F(DisplayWidgetTest, NoDisplayAfterTheSurfaceIsAboutToGo)
     display.update();
     QCoreApplication::processEvents();
     EXPECT_EQ(display.GetDisplayHandle(), nullptr);
+}
+
+// A texture widget placed in the window (a web view is one) turns it to OpenGL drawing, and Qt
+// makes its native windows again: the display comes back on the new one.
+TEST_F(DisplayWidgetTest, ANativeWindowMadeAgainGetsADisplayAgain)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    Hosted hosted;
+    RIRQTDisplay &display = hosted.display;
+    QSignalSpy created(&display, &RIRQTDisplay::DisplayCreated);
+    display.ensurePolished(); // the style sheet's colour first
+    display.SetDisplayBackgroundColor(QColor(0x20, 0xA0, 0x40));
+    hosted.show(64, 36);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hosted.window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.GetDisplayHandle() != nullptr; }, 5000));
+    const WId first = display.winId();
+
+    auto *texture = new QOpenGLWidget;
+    texture->setMinimumSize(32, 18);
+    hosted.window.layout()->addWidget(texture);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.winId() != first; }, 5000)) << "Qt made the window again";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.count() == 2 && display.GetDisplayHandle(); }, 5000));
+    EXPECT_TRUE(previewtest::WaitForPixel(display.GetDisplayHandle(), QPoint(5, 5), qRgb(0x20, 0xA0, 0x40)));
 }
 
 TEST_F(DisplayWidgetTest, GuideAndFailureTextsStackGuideFirst)
