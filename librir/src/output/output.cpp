@@ -314,7 +314,14 @@ void signal_stop(rir_output_t *output, int code)
 
 void finish_deferred_stop(rir_output_t *output)
 {
-    std::lock_guard lock(output->state_mutex);
+    // A forced stop or a new start may take the run over first: both clear stop_deferred, and a
+    // start holds the lock while it waits for this thread to end.
+    while (!output->state_mutex.try_lock()) {
+        if (!output->stop_deferred.load())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::lock_guard lock(output->state_mutex, std::adopt_lock);
     if (!output->pending.load() || !output->stop_deferred.load())
         return;
     output->info.stop(output->data, 0);
