@@ -511,6 +511,8 @@ TEST_F(TribuPlatform, TheDialogsReturnKeyConfirmsAndItsButtonsAreRecordedAndAStr
           Case{"Cancel while streaming", true, false, int(QDialog::Rejected), "Tribu liveinfo Cancel Button Click"}}) {
         SCOPED_TRACE(c.name);
         store->setBroadcastState(c.streaming ? 4 : 0);
+        // The store takes the state on its own thread; the dialog reads it when it is made.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store->isLiving() == c.streaming; }, 5000));
         LogLines::clear();
         VEXRazeInfoTribu dialog(platform.get());
         QString styleSheet;
