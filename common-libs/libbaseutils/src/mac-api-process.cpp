@@ -42,9 +42,24 @@ QList<int> processIds()
     return ids;
 }
 
+// Whether the id names a process, not another thread of one: /proc answers for every thread's id,
+// and with ids handed out again quickly a waiter would take an unrelated thread for the process.
+bool isProcessLeader(int pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("Tgid:"))
+            return line.mid(5).trimmed().toInt() == pid;
+    return false;
+}
+
 // The command name of a live process (zombies have ended); empty when none.
 std::optional<QByteArray> processCommand(int pid)
 {
+    if (!isProcessLeader(pid))
+        return std::nullopt;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return std::nullopt;

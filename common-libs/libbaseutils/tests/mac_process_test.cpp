@@ -7,11 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -61,6 +64,27 @@ TEST(MacProcessTable, FindsLiveProcessesByIdAndName)
     child.waitForFinished();
     EXPECT_FALSE(vex_libutil_api_mac::vex_is_process_running(pid));
     EXPECT_EQ(vex_libutil_api_mac::vex_cmdlines().value(0), QCoreApplication::arguments().value(0));
+}
+
+// A relauncher waits while the id it was given runs: another process's thread that got the id
+// afterwards is not that process, nor is a thread of this one.
+TEST(MacProcessTable, AThreadsIdIsNoProcess)
+{
+    std::promise<pid_t> id;
+    std::promise<void> done;
+    std::thread worker([&] {
+        id.set_value(::gettid());
+        done.get_future().wait();
+    });
+    const pid_t tid = id.get_future().get();
+    ASSERT_NE(tid, ::getpid());
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/proc/%1/stat").arg(tid))) << "the kernel answers for the thread";
+    EXPECT_FALSE(vex_libutil_api_mac::vex_is_process_running(static_cast<unsigned>(tid)));
+    char name[64] = {};
+    EXPECT_FALSE(vex_libutil_api_mac::vex_is_process_running(tid, name, sizeof(name)));
+    EXPECT_TRUE(vex_libutil_api_mac::vex_is_process_running(static_cast<unsigned>(::getpid())));
+    done.set_value();
+    worker.join();
 }
 
 // A program looked up by name is one of this session's: a copy running for another display
