@@ -1,13 +1,16 @@
 // YUV-to-BGRA of one 1080p media frame on one core: the media decoder's converter (AVX2 and
 // portable rows) against swscale's accurate conversion (what the decoder asked swscale for) and
-// its fast paths, in one run, with how far each picture is from the accurate one.
+// its fast paths, in one run, with how far each picture is from the accurate one. Then the
+// encoder's direction: a 1080p BGRA canvas into NV12 and I420 by the video pipeline's rows against
+// swscale's accurate conversion with area-averaged chroma (the pipeline averages each 2x2 block).
 //
 //   vex-bench-media-convert [--frames N] [--width W --height H] [--layout NAME] [--ours]
 //
 // Prints one line per layout and path: the best and the median time of N frames in ms, the
 // largest channel difference to swscale's accurate picture and the share of channels equal to it.
-// Exits with 1 when the converter is more than one level from the accurate picture. --layout
+// Exits with 1 when a converter is more than one level from the accurate picture. --layout
 // times one layout only (a pixel format name); --ours leaves out swscale's fast paths.
+#include "core/bgra-yuv.h"
 #include "yuv-to-bgra.h"
 
 extern "C" {
@@ -110,6 +113,67 @@ Difference compare(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
     return d;
 }
 
+// The canvas the encoder gets, BGRA at the frame's size, into 4:2:0 by the pipeline's rows and by
+// swscale (BT.709, limited range). Returns false when the rows are more than one level off.
+bool encoder_direction(const AVFrame *source, int frames)
+{
+    const int width = source->width, height = source->height;
+    const int *c = sws_getCoefficients(SWS_CS_ITU709);
+    std::vector<uint8_t> bgra(size_t(width) * height * 4);
+    {
+        SwsContext *s = sws_getContext(width, height, AVPixelFormat(source->format), width, height, AV_PIX_FMT_BGRA,
+                                       SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+        sws_setColorspaceDetails(s, c, 0, c, 1, 0, 1 << 16, 1 << 16);
+        uint8_t *dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
+        const int lines[4] = {width * 4, 0, 0, 0};
+        sws_scale(s, source->data, source->linesize, 0, height, dst, lines);
+        sws_freeContext(s);
+    }
+    bool within_one_level = true;
+    const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+    for (const AVPixelFormat format : {AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P}) {
+        const bool nv12 = format == AV_PIX_FMT_NV12;
+        std::vector<uint8_t> y(size_t(width) * height), chroma(size_t(cw) * ch * 2);
+        std::vector<uint8_t> y_ref(y.size()), chroma_ref(chroma.size());
+        uint8_t *ref_planes[4] = {y_ref.data(), chroma_ref.data(), nv12 ? nullptr : chroma_ref.data() + size_t(cw) * ch,
+                                  nullptr};
+        const int ref_lines[4] = {width, nv12 ? cw * 2 : cw, nv12 ? 0 : cw, 0};
+        SwsContext *s =
+            sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, format,
+                           SWS_AREA | SWS_ACCURATE_RND | SWS_BITEXACT | SWS_FULL_CHR_H_INP, nullptr, nullptr, nullptr);
+        sws_setColorspaceDetails(s, c, 1, c, 0, 0, 1 << 16, 1 << 16);
+        const uint8_t *const src[4] = {bgra.data(), nullptr, nullptr, nullptr};
+        const int src_lines[4] = {width * 4, 0, 0, 0};
+        const Timing t_ref =
+            time_frames(frames, [&] { sws_scale(s, src, src_lines, 0, height, ref_planes, ref_lines); });
+        sws_freeContext(s);
+
+        vex::core::Yuv420Planes planes;
+        planes.y = y.data();
+        planes.u = chroma.data();
+        planes.v = nv12 ? nullptr : chroma.data() + size_t(cw) * ch;
+        planes.y_stride = size_t(width);
+        planes.c_stride = size_t(nv12 ? cw * 2 : cw);
+        planes.nv12 = nv12;
+        const vex::core::YuvMatrix matrix = vex::core::yuv_matrix(false, false);
+        const Timing t = time_frames(frames, [&] {
+            vex::core::bgra_to_yuv420(bgra.data(), size_t(width) * 4, uint32_t(width), 0, uint32_t(height), matrix,
+                                      planes);
+        });
+        y.insert(y.end(), chroma.begin(), chroma.end());
+        y_ref.insert(y_ref.end(), chroma_ref.begin(), chroma_ref.end());
+        const Difference d = compare(y, y_ref);
+        within_one_level = within_one_level && d.worst <= 1;
+        const std::string layout = std::string("to ") + av_get_pix_fmt_name(format);
+        std::printf("%-11s %-36s %9.3f %9.3f %6d %7.3f%%\n", layout.c_str(), "swscale accurate (area chroma)",
+                    t_ref.best, t_ref.median, 0, 100.0);
+        std::printf("%-11s %-36s %9.3f %9.3f %6d %7.3f%%\n", layout.c_str(), "ours, the video pipeline's rows", t.best,
+                    t.median, d.worst, 100.0 * d.equal);
+        std::fflush(stdout);
+    }
+    return within_one_level;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -190,6 +254,8 @@ int main(int argc, char **argv)
             swscale("swscale fast (bicubic, full chroma)", SWS_BICUBIC | SWS_FULL_CHR_H_INT, out);
             swscale("swscale fast (bilinear)", SWS_BILINEAR, out);
         }
+        if (format == AV_PIX_FMT_YUV420P && !encoder_direction(f, frames))
+            within_one_level = false;
         av_frame_free(&f);
     }
     std::printf("%s\n", within_one_level ? "converter within one level of the accurate conversion"
