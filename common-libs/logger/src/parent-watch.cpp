@@ -1,6 +1,6 @@
 #include "parent-watch.h"
 
-#include <QFile>
+#include "vex-mac-api.h"
 
 namespace vex::logger {
 
@@ -8,18 +8,9 @@ bool is_process_running(const QString &pid)
 {
     bool ok = false;
     const qint64 id = pid.toLongLong(&ok);
-    if (!ok || id <= 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    // "pid (name) S ...": the state follows the last ')'.
-    const qsizetype close = text.lastIndexOf(')');
-    if (close < 0 || close + 2 >= text.size())
-        return false;
-    const char state = text.at(close + 2);
-    return state != 'Z' && state != 'X' && state != 'x';
+    // The process table's own check: a zombie has ended, and another program's thread that got the
+    // id since is not the process.
+    return ok && id > 0 && id <= qint64(UINT32_MAX) && vex_libutil_api_mac::vex_is_process_running(unsigned(id));
 }
 
 } // namespace vex::logger

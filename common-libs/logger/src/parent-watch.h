@@ -4,7 +4,7 @@
 
 namespace vex::logger {
 
-// True while a process with this id runs (a zombie counts as ended).
+// True while a process with this id runs (a zombie counts as ended; so does a thread of another process).
 bool is_process_running(const QString &pid);
 
 } // namespace vex::logger
