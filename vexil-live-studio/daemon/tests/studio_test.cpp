@@ -78,9 +78,16 @@ TEST(DaemonWithStudio, AKilledStudioComesBackThroughItsDaemonAndANormalQuitEndsB
     EXPECT_TRUE(run.log().contains(QStringLiteral("vexil is started by daemon process:1")));
     EXPECT_TRUE(daemonsOf(second).isEmpty()) << "a studio the daemon started starts no second daemon";
     EXPECT_EQ(daemonsOf(first), QList<qint64>{daemon}) << "the first daemon watches on";
-    // The daemon logged the crash through a logger of its own, beside the new studio's.
-    const QList<qint64> served = vex::test::loggersOf(run.session()).values();
-    EXPECT_EQ(QSet<qint64>(served.begin(), served.end()), (QSet<qint64>{daemon, second}));
+    // The daemon logged the crash through a logger of its own, beside the new studio's; the killed
+    // studio's logger ends once it has handed over what it held.
+    QSet<qint64> served;
+    const auto servedNow = [&] {
+        const QList<qint64> pids = vex::test::loggersOf(run.session()).values();
+        served = QSet<qint64>(pids.begin(), pids.end());
+        return served == QSet<qint64>{daemon, second};
+    };
+    EXPECT_TRUE(QTest::qWaitFor(servedNow, 15000))
+        << "loggers serve " << served.size() << " processes; the first studio was " << first;
     ASSERT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("VexilDaemon_restarted")));
 
     // A normal quit: the studio writes its exit stage, the daemon ends with it and starts nothing.
