@@ -113,22 +113,17 @@ Difference compare(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
     return d;
 }
 
-// The canvas the encoder gets, BGRA at the frame's size, into 4:2:0 by the pipeline's rows and by
-// swscale (BT.709, limited range). Returns false when the rows are more than one level off.
-bool encoder_direction(const AVFrame *source, int frames)
+void print_line(const char *layout, const char *path, const Timing &t, const Difference &d)
 {
-    const int width = source->width, height = source->height;
+    std::printf("%-11s %-36s %9.3f %9.3f %6d %7.3f%%\n", layout, path, t.best, t.median, d.worst, 100.0 * d.equal);
+    std::fflush(stdout);
+}
+
+// The canvas the encoder gets (the accurate BGRA picture of a frame) into 4:2:0 by the pipeline's rows
+// and by swscale (BT.709, limited range). Returns false when the rows are more than one level off.
+bool encoder_direction(const std::vector<uint8_t> &bgra, int width, int height, int frames)
+{
     const int *c = sws_getCoefficients(SWS_CS_ITU709);
-    std::vector<uint8_t> bgra(size_t(width) * height * 4);
-    {
-        SwsContext *s = sws_getContext(width, height, AVPixelFormat(source->format), width, height, AV_PIX_FMT_BGRA,
-                                       SWS_BICUBIC | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-        sws_setColorspaceDetails(s, c, 0, c, 1, 0, 1 << 16, 1 << 16);
-        uint8_t *dst[4] = {bgra.data(), nullptr, nullptr, nullptr};
-        const int lines[4] = {width * 4, 0, 0, 0};
-        sws_scale(s, source->data, source->linesize, 0, height, dst, lines);
-        sws_freeContext(s);
-    }
     bool within_one_level = true;
     const int cw = (width + 1) / 2, ch = (height + 1) / 2;
     for (const AVPixelFormat format : {AV_PIX_FMT_NV12, AV_PIX_FMT_YUV420P}) {
@@ -165,11 +160,8 @@ bool encoder_direction(const AVFrame *source, int frames)
         const Difference d = compare(y, y_ref);
         within_one_level = within_one_level && d.worst <= 1;
         const std::string layout = std::string("to ") + av_get_pix_fmt_name(format);
-        std::printf("%-11s %-36s %9.3f %9.3f %6d %7.3f%%\n", layout.c_str(), "swscale accurate (area chroma)",
-                    t_ref.best, t_ref.median, 0, 100.0);
-        std::printf("%-11s %-36s %9.3f %9.3f %6d %7.3f%%\n", layout.c_str(), "ours, the video pipeline's rows", t.best,
-                    t.median, d.worst, 100.0 * d.equal);
-        std::fflush(stdout);
+        print_line(layout.c_str(), "swscale accurate (area chroma)", t_ref, Difference{0, 1.0});
+        print_line(layout.c_str(), "ours, the video pipeline's rows", t, d);
     }
     return within_one_level;
 }
@@ -225,9 +217,7 @@ int main(int argc, char **argv)
         uint8_t *dst[4] = {nullptr, nullptr, nullptr, nullptr};
         int lines[4] = {width * 4, 0, 0, 0};
         const auto report = [&](const char *path, const Timing &t, const Difference &d) {
-            std::printf("%-11s %-36s %9.3f %9.3f %6d %7.3f%%\n", av_get_pix_fmt_name(format), path, t.best, t.median,
-                        d.worst, 100.0 * d.equal);
-            std::fflush(stdout);
+            print_line(av_get_pix_fmt_name(format), path, t, d);
         };
         const auto swscale = [&](const char *name, int flags, std::vector<uint8_t> &into) {
             SwsContext *s =
@@ -254,7 +244,7 @@ int main(int argc, char **argv)
             swscale("swscale fast (bicubic, full chroma)", SWS_BICUBIC | SWS_FULL_CHR_H_INT, out);
             swscale("swscale fast (bilinear)", SWS_BILINEAR, out);
         }
-        if (format == AV_PIX_FMT_YUV420P && !encoder_direction(f, frames))
+        if (format == AV_PIX_FMT_YUV420P && !encoder_direction(accurate, width, height, frames))
             within_one_level = false;
         av_frame_free(&f);
     }
