@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -340,6 +341,22 @@ TEST_F(Recording, DISABLED_ChildRecordsUntilKilled)
         std::printf("stopped %lld\n", log.stop_code);
     } else {
         ASSERT_TRUE(render_frames(encoders.video, 240));
+        // The audio encoder and the writer still work through what the last frames brought, on
+        // threads of their own that a busy machine holds back: the kill comes once the
+        // recording's size has held still for a second.
+        uint64_t size = rir_output_get_total_bytes(output);
+        QElapsedTimer still;
+        still.start();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const uint64_t now = rir_output_get_total_bytes(output);
+                if (now != size) {
+                    size = now;
+                    still.restart();
+                }
+                return still.elapsed() >= 1000;
+            },
+            30000));
         std::printf("recorded\n");
     }
     std::fflush(stdout);

@@ -305,14 +305,11 @@ TEST_F(ProductStickers, AClickedGifStickerShowsInThePreviewAndComesBackWithTheCo
     ASSERT_EQ(itemNames().size(), before + 1);
     EXPECT_EQ(itemNames().back(), "GIF Sticker");
     ASSERT_TRUE(QTest::qWaitFor([&] { return readFile(file) == original; }, 10000));
-    EXPECT_TRUE(previewShows(QPointF(32, 32), kStickerColour));
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-    EXPECT_EQ(requestsTo("/giphy/abc123/original.gif"), 1);
+    // The downloader's answer comes through the event queue after the file is written.
     RIRSourceAutoRelease loaded = rir_get_source_by_name("GIF Sticker");
-    EXPECT_FALSE(basic->stickerSourcePending(loaded)) << "the answer was taken";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->stickerSourcePending(loaded); }, 10000)) << "the answer was taken";
+    EXPECT_TRUE(previewShows(QPointF(32, 32), kStickerColour));
+    EXPECT_EQ(requestsTo("/giphy/abc123/original.gif"), 1);
     screenshot("giphy_sticker_loaded");
 }
 
