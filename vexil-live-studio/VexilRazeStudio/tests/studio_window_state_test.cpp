@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -43,6 +44,29 @@ bool waitUntilGone(const QString &commandLineText, int timeoutMs)
         QThread::msleep(100);
     }
     return true;
+}
+
+// The local logs of the runs other than `session` (the restarted program's), and which of the
+// bundle's programs with the restart's arguments still run: what a restart that never came left.
+std::string restartTrace(const QString &session)
+{
+    QString text;
+    QDirIterator it(QDir::homePath(), {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QStringLiteral("/VexilRazeStudio/log/")) || path.contains(session))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            text += path + QStringLiteral(":\n") + QString::fromUtf8(file.readAll()).right(20000);
+    }
+    for (qint64 pid : StudioRun::bundleProcessesWith(QStringLiteral("--from-type=3")))
+        text += QStringLiteral("still running: %1 %2\n")
+                    .arg(pid)
+                    .arg(QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)));
+    return text.isEmpty() ? std::string("no log of another run, no program with the restart's arguments")
+                          : text.toStdString();
 }
 
 // Ends the restarted program and its relauncher if the test stops before they do.
@@ -101,7 +125,8 @@ TEST(StudioWindowState, TheStatusPanelClosesOnOutsidePressesAndTheUpdateHandOver
     writeFile(report + ".offered", "yes");
     ASSERT_TRUE(run.waitForExit(120000)) << run.log().toStdString();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    ASSERT_TRUE(waitForReport(report, "restarted")) << run.log().toStdString();
+    ASSERT_TRUE(waitForReport(report, "restarted")) << run.log().right(6000).toStdString() << "\n"
+                                                    << restartTrace(run.session());
     const QJsonObject restarted = readReport(report).value("restarted").toObject();
     EXPECT_TRUE(restarted.value("exposed").toBool());
     QStringList arguments;

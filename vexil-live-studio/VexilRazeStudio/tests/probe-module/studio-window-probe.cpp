@@ -185,6 +185,26 @@ void onEvent(enum rir_frontend_event event, void *)
 // The restarted program's watch for its login window; it goes with the module.
 QTimer *g_watch = nullptr;
 
+// Records the restarted run once its login window shows; false while it does not.
+bool recordRestartedLoginWindow()
+{
+    static bool recorded = false;
+    if (recorded)
+        return true;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() != QLatin1String("VEXLoginMainView") || !widget->isVisible())
+            continue;
+        recorded = true;
+        QJsonObject report = readReport();
+        report.insert("restarted",
+                      QJsonObject{{"exposed", QTest::qWaitForWindowExposed(widget, 30000)},
+                                  {"arguments", QJsonArray::fromStringList(QCoreApplication::arguments())}});
+        writeReport(report);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool rir_module_load(void)
@@ -195,6 +215,9 @@ bool rir_module_load(void)
     // would, and the program then ends by itself.
     if (QCoreApplication::arguments().contains(QStringLiteral("--from-type=3"))) {
         VEXAlertView::setRunHook([](VEXAlertView *view) {
+            // A quick download brings the alert between two looks of the watch below, and
+            // its answer ends the program: the login window under it is recorded first.
+            recordRestartedLoginWindow();
             QJsonObject report = readReport();
             report.insert("restartedAlert", true);
             writeReport(report);
@@ -202,17 +225,8 @@ bool rir_module_load(void)
         });
         auto *watch = g_watch = new QTimer;
         QObject::connect(watch, &QTimer::timeout, watch, [watch] {
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                if (widget->objectName() != QLatin1String("VEXLoginMainView") || !widget->isVisible())
-                    continue;
+            if (recordRestartedLoginWindow())
                 watch->stop();
-                QJsonObject report = readReport();
-                report.insert("restarted",
-                              QJsonObject{{"exposed", QTest::qWaitForWindowExposed(widget, 30000)},
-                                          {"arguments", QJsonArray::fromStringList(QCoreApplication::arguments())}});
-                writeReport(report);
-                return;
-            }
         });
         watch->start(100);
     }
