@@ -42,10 +42,21 @@ void clickThumbnailButton(VEXRazeInfoTavik *dialog, const char *name)
     auto *picker = dialog->findChild<VEXSelectImageButton *>("thumbnailButton");
     ASSERT_NE(picker, nullptr);
     QTest::mouseMove(picker, picker->rect().center());
-    picker->mouseEnter();
     auto *button = picker->findChild<QPushButton *>(QLatin1String(name));
     ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([button] { return button->isVisible(); }, 2000)) << name;
+    // The window system's crossing events of a window that closed (the camera snapshot) come
+    // late and end the hover made here, as the test's pointer is not the screen's: the hover is
+    // made again until the buttons show, as a mouse resting there would.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [picker, button] {
+            if (!button->isVisible()) {
+                picker->mouseLeave();
+                picker->mouseEnter();
+            }
+            return button->isVisible();
+        },
+        10000))
+        << name;
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
