@@ -47,6 +47,9 @@ public:
     bool waitForLog(const QString &text, int timeoutMs = 30000);
     // The local log of this run (all its files, joined).
     QString log() const;
+    // The local logs of every run under the test's home (a restarted program's among them),
+    // joined; those of `exceptSession` left out when it is given.
+    static QString everyLog(const QString &exceptSession = QString());
     // SIGINT, as a terminal's Ctrl+C.
     void interrupt();
     // Any signal to the program alone (SIGTERM as a log-out or kill sends it, SIGHUP).

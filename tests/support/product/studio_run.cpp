@@ -152,22 +152,42 @@ bool StudioRun::start(const QStringList &arguments)
     return m_process->waitForStarted(10000);
 }
 
-QString StudioRun::log() const
+namespace {
+
+// The local log files under the test's home whose path the filter takes, joined.
+template <typename Filter> QString joinedLogs(Filter takes)
 {
     QString text;
-    const QStringList roots{QDir::homePath()};
-    for (const QString &root : roots) {
-        QDirIterator it(root, {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString path = it.next();
-            if (!path.contains(QStringLiteral("/VexilRazeStudio/log/") + m_session + QLatin1Char('/')))
-                continue;
-            QFile file(path);
-            if (file.open(QIODevice::ReadOnly))
-                text += QString::fromUtf8(file.readAll());
-        }
+    QDirIterator it(QDir::homePath(), {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.contains(QStringLiteral("/VexilRazeStudio/log/")) || !takes(path))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
     }
     return text;
+}
+
+QString sessionFolder(const QString &session)
+{
+    return QStringLiteral("/VexilRazeStudio/log/") + session + QLatin1Char('/');
+}
+
+} // namespace
+
+QString StudioRun::log() const
+{
+    const QString folder = sessionFolder(m_session);
+    return joinedLogs([&folder](const QString &path) { return path.contains(folder); });
+}
+
+QString StudioRun::everyLog(const QString &exceptSession)
+{
+    const QString folder = exceptSession.isEmpty() ? QString() : sessionFolder(exceptSession);
+    return joinedLogs([&folder](const QString &path) { return folder.isEmpty() || !path.contains(folder); });
 }
 
 bool StudioRun::waitForLog(const QString &text, int timeoutMs)

@@ -98,21 +98,6 @@ QString folderHolding(const QString &name, const QString &scratch)
     return {};
 }
 
-// Every program log of the test's home, joined.
-QString everyLog()
-{
-    QString text;
-    QDirIterator it(QDir::homePath(), {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (path.contains(QStringLiteral("/VexilRazeStudio/log/")) && file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-}
-
 // Programs whose executable lies in the folder.
 QList<qint64> programsIn(const QString &folder)
 {
@@ -204,7 +189,7 @@ TEST(StudioUpdateInstall, TheAcceptedUpdateIsInstalledAndItsPackageRemovedAtTheN
 
     // At that start the downloaded bundle and its archive went from the updates folder (the
     // installed program logs in a session of its own).
-    const QString log = everyLog();
+    const QString log = StudioRun::everyLog();
     EXPECT_TRUE(log.contains("old update packages removed (installed version " + kNewVersion + ")"))
         << log.right(12000).toStdString();
     const QStringList left = QDir(updates).entryList({QStringLiteral("*.app"), QStringLiteral("*.zip")},

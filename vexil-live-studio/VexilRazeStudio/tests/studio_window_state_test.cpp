@@ -10,7 +10,6 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -46,21 +45,11 @@ bool waitUntilGone(const QString &commandLineText, int timeoutMs)
     return true;
 }
 
-// The local logs of the runs other than `session` (the restarted program's), and which of the
-// bundle's programs with the restart's arguments still run: what a restart that never came left.
+// What a restart that never came left: the logs of the runs other than `session` (the
+// restarted program's), and the bundle's programs with the restart's arguments that still run.
 std::string restartTrace(const QString &session)
 {
-    QString text;
-    QDirIterator it(QDir::homePath(), {QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (!path.contains(QStringLiteral("/VexilRazeStudio/log/")) || path.contains(session))
-            continue;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            text += path + QStringLiteral(":\n") + QString::fromUtf8(file.readAll()).right(20000);
-    }
+    QString text = StudioRun::everyLog(session).right(20000);
     for (qint64 pid : StudioRun::bundleProcessesWith(QStringLiteral("--from-type=3")))
         text += QStringLiteral("still running: %1 %2\n")
                     .arg(pid)
