@@ -2,6 +2,7 @@
 
 #include "vex-net-url-values.h"
 
+#include <vex-app-info.h>
 #include <vex-deployment.h>
 #include <vex-mac-api.h>
 
@@ -165,7 +166,8 @@ namespace {
 
 bool vex_is_dev_server()
 {
-    return vex_libutil_api_mac::vex_is_dev_environment();
+    // Read once per process: every caller keeps the gateway chosen at start.
+    return vex_vexil_is_dev();
 }
 
 void vex_load_dev_server()

@@ -4,6 +4,7 @@
 
 #include "frontend-internal.h"
 
+#include <vex-async.h>
 #include <vex-frontend-paths.h>
 #include <vex-path.h>
 
@@ -96,6 +97,9 @@ private:
 
     void readRequest(QTcpSocket *socket)
     {
+        // A redirect that arrives while the program shuts down starts no login.
+        if (vex_get_app_exiting())
+            return;
         while (!m_done) {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > kMaxRequestLine)

@@ -1,5 +1,8 @@
 #include <vex-frontend-api.h>
 #include <vex-net-url-values.h>
+#include <vex-app-info.h>
+#include <vex-mac-api.h>
+#include <vex-path.h>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,23 @@ TEST(DeviceHelpers, DigestDeviceIdAndSwitches)
     store.setValue("ImmersiveAudio", false);
     store.sync();
     EXPECT_FALSE(vex_is_immersive_audio());
+}
+
+// The development switch is the value read at the first call: a later change of
+// "DevServer" does not move some callers to the other gateway.
+TEST(DeviceHelpers, TheDevelopmentSwitchIsReadOncePerProcess)
+{
+    const bool atStart = vex_is_dev_server();
+    const QString defaults = vex_get_user_folder(VexUserFolder::Config) + "/vexillive/" +
+                             vex_libutil_api_mac::vex_main_bundle_identifier() + ".conf";
+    QSettings store(defaults, QSettings::IniFormat);
+    store.setValue("DevServer", !atStart);
+    store.sync();
+    ASSERT_EQ(vex_libutil_api_mac::vex_is_dev_environment(), !atStart) << "the store holds the change";
+    EXPECT_EQ(vex_is_dev_server(), atStart);
+    EXPECT_EQ(vex_vexil_is_dev(), atStart);
+    store.remove("DevServer");
+    store.sync();
 }
 
 } // namespace

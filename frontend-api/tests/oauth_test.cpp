@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <vex-async.h>
 
 using namespace studioapi_test;
 
@@ -217,6 +221,33 @@ TEST_F(RedirectServerTest, AForeignStateAndAnOverlongLineAreRefused)
     const Curl good = curl({"http://" + address + "/cb?code=x&state=s-123"});
     EXPECT_TRUE(good.out.startsWith("HTTP/1.1 200"));
     EXPECT_EQ(seen.calls, 1);
+}
+
+// While the program shuts down, a redirect runs no login callback and gets no answer;
+// the server keeps listening and serves the next request once the flag is down.
+TEST_F(RedirectServerTest, ARedirectDuringShutDownRunsNoLogin)
+{
+    QString address;
+    ASSERT_TRUE(vex_run_http_server("/cb", address, callback()));
+    const QHostAddress host(address.section(':', 0, 0));
+    const quint16 port = quint16(address.section(':', 1).toUInt());
+
+    vex_set_app_exiting(true);
+    QTcpSocket during;
+    during.connectToHost(host, port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return during.state() == QAbstractSocket::ConnectedState; }, 10000));
+    during.write("GET /cb?code=late HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(during.waitForBytesWritten(10000));
+    // Nothing is to come: the server is given a second to answer wrongly.
+    static_cast<void>(QTest::qWaitFor([&] { return during.bytesAvailable() > 0 || seen.calls > 0; }, 1000));
+    EXPECT_EQ(seen.calls, 0);
+    EXPECT_EQ(during.bytesAvailable(), 0);
+    vex_set_app_exiting(false);
+
+    const Curl after = curl({"http://" + address + "/cb?code=x"});
+    EXPECT_TRUE(after.out.startsWith("HTTP/1.1 200")) << after.out.constData();
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.result.value("code").toString(), "x");
 }
 
 } // namespace

@@ -267,6 +267,56 @@ TEST(Hotkeys, LoadingBindingsRaisesTheSignalBeforeItReturns)
     signal_handler_disconnect(global, "hotkey_bindings_changed", log_changed, &log);
 }
 
+TEST(Hotkeys, ARenamedHotkeyListsItsNewTextAndTellsTheListeners)
+{
+    SignalLog log;
+    signal_handler_t *global = rir_get_signal_handler();
+    const auto renamed = [](void *data, calldata_t *cd) {
+        auto *key = static_cast<rir_hotkey_t *>(calldata_ptr(cd, "key"));
+        static_cast<SignalLog *>(data)->events.push_back(std::string(rir_hotkey_get_name(key)) + "=" +
+                                                         rir_hotkey_get_description(key));
+    };
+    signal_handler_connect(global, "hotkey_description_changed", renamed, &log);
+    rir_source_t *input = rir_source_create("hotkey_test_input", "Renamed input", nullptr, nullptr);
+    const rir_hotkey_id id = rir_hotkey_register_source(input, "test.start", "Start", nullptr, nullptr);
+    ASSERT_NE(id, RIR_INVALID_HOTKEY_ID);
+
+    const auto listed = [](rir_hotkey_id wanted) {
+        std::pair<rir_hotkey_id, std::string> search{wanted, "<none>"};
+        rir_enum_hotkeys(
+            [](void *data, rir_hotkey_id hid, rir_hotkey_t *key) {
+                auto *s = static_cast<std::pair<rir_hotkey_id, std::string> *>(data);
+                if (hid == s->first)
+                    s->second = rir_hotkey_get_description(key);
+                return true;
+            },
+            &search);
+        return search.second;
+    };
+    struct Step
+    {
+        const char *description;
+        std::string listed;
+        size_t signals;
+    };
+    const Step steps[] = {{"Pause", "Pause", 1}, {"Pause", "Pause", 1}, {nullptr, "", 2}, {"Restart", "Restart", 3}};
+    for (const Step &step : steps) {
+        EXPECT_TRUE(rir_hotkey_set_description(id, step.description));
+        EXPECT_EQ(listed(id), step.listed);
+        EXPECT_EQ(log.events.size(), step.signals) << "the same text again tells nobody";
+    }
+    EXPECT_EQ(log.events.back(), "test.start=Restart");
+    EXPECT_EQ(find_hotkey("test.start", input), id) << "the name stays";
+
+    rir_hotkey_unregister(id);
+    EXPECT_FALSE(rir_hotkey_set_description(id, "Stop")) << "an unknown hotkey";
+    EXPECT_FALSE(rir_hotkey_set_description(RIR_INVALID_HOTKEY_ID, "Stop"));
+    EXPECT_EQ(log.events.size(), 3u);
+    signal_handler_disconnect(global, "hotkey_description_changed", renamed, &log);
+    rir_source_release(input);
+    rir_wait_for_destroy_queue();
+}
+
 TEST(Hotkeys, PairsKnowTheirPartners)
 {
     static std::vector<std::string> calls;

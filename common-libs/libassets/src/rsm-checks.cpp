@@ -22,9 +22,9 @@ bool testItem(ResourceManager *manager, ICategory *object, const CategoryItemPtr
 
 bool walk(ResourceManager *manager, ICategory *object, const CategoryItemPtr &record)
 {
-    // A category whose description is not loaded has nothing that could pass.
+    // Listed but its description not loaded yet: there is nothing downloaded to find wrong.
     if (!record->category)
-        return false;
+        return true;
     const Category category(record->category);
     for (const Group &group : category.groups()) {
         if (!group || !testGroup(manager, object, record, group))

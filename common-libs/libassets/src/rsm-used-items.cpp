@@ -61,19 +61,24 @@ void ResourceManager::CategoryItem::removeUsedItems(const QString &key)
 
 void ResourceManager::CategoryItem::loadUsedItems()
 {
+    VEX_LOG_INFO(LOG_MODULE, "load category %s used items", logId.constData());
     usedItemLists.clear();
     QJsonObject object;
     if (!category || !vex_read_json(object, usedItemsPath(categoryId)))
         return;
+    bool dropped = false;
     for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        QList<Item> list;
         for (const QJsonValue &id : it.value().toArray()) {
             const auto found = category->itemMap.value(id.toString());
             if (found)
-                list.append(Item(found)); // ids the category no longer has are dropped
+                usedItemLists[it.key()].append(Item(found)); // a key gets its list with its first item
+            else
+                dropped = true;
         }
-        usedItemLists.insert(it.key(), list);
     }
+    // The file loses the ids the category no longer has, and the keys left without items.
+    if (dropped)
+        saveUsedItems();
 }
 
 void ResourceManager::CategoryItem::saveUsedItems() const

@@ -240,7 +240,9 @@ TEST_F(Flows, DownloadAllCallsBackOnceTheDescriptionsAreHandled)
     EXPECT_EQ(category.allDownloads.load(), 1);
     EXPECT_EQ(requestCount("/files/refused.bin"), 0);
     // Log lines arrive through the logging thread.
-    ASSERT_TRUE(waitUntil([] { return logIndex("download context categories finished ok") >= 0; }));
+    ASSERT_TRUE(waitUntil([] {
+        return logIndex("download context categories finished ok") >= 0 && logIndex("download all finished ok") >= 0;
+    }));
     const int jsonDone = logIndex("download all json download finished");
     const int allDone = logIndex("download all finished ok");
     ASSERT_GE(jsonDone, 0);

@@ -235,6 +235,34 @@ TEST_F(ItemDownloads, UsedItemsAreKeptAndNeverOverwrittenBeforeLoading)
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+// Loading drops the ids the category no longer has and rewrites the file at once: a key
+// left without items is no longer in it. A file naming only known items stays as it is.
+TEST_F(ItemDownloads, LoadingRewritesTheUsedItemsWithoutTheIdsThatAreGone)
+{
+    vex::assetstest::startLogCapture();
+    vex::assetstest::clearLog();
+    const QString path = getAppDataPath("sounds/usedItems.json");
+    ASSERT_TRUE(vex_write_json(path, QJsonObject{{"recent", QJsonArray{"gone", "bells", "rain"}},
+                                                 {"lost", QJsonArray{"gone", "older"}},
+                                                 {"empty", QJsonArray{}}}));
+    run();
+    EXPECT_EQ(vex::assetstest::logLines("load category sounds used items").size(), 1);
+    QJsonObject stored;
+    ASSERT_TRUE(vex_read_json(stored, path));
+    EXPECT_EQ(stored, (QJsonObject{{"recent", QJsonArray{"bells", "rain"}}}));
+    const QList<Item> recent = getResourceManager()->getUsedItems("sounds", "recent");
+    ASSERT_EQ(recent.size(), 2);
+    EXPECT_EQ(recent.at(0).itemId(), QStringLiteral("bells"));
+    EXPECT_TRUE(getResourceManager()->getUsedItems("sounds", "lost").isEmpty());
+    cleanup();
+
+    const QJsonObject known{{"recent", QJsonArray{"rain"}}, {"empty", QJsonArray{}}};
+    ASSERT_TRUE(vex_write_json(path, known));
+    run();
+    ASSERT_TRUE(vex_read_json(stored, path));
+    EXPECT_EQ(stored, known) << "nothing was dropped, so nothing was rewritten";
+}
+
 TEST_F(ItemDownloads, CustomItemsLinkOnceAndRemoveEveryLink)
 {
     run();

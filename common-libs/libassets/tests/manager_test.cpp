@@ -219,6 +219,47 @@ TEST_F(Manager, QueriesInTheirThreeForms)
     EXPECT_FALSE(afterCleanup);
 }
 
+// What the category check answers along the catalogue's life: a listed category whose
+// description is not loaded has nothing downloaded that could be wrong.
+TEST_F(Manager, TheCategoryCheckFollowsWhatIsLoaded)
+{
+    serveList(
+        {{"weather", server.url("/res/weather.json").toString()}, {"bare", server.url("/res/bare.json").toString()}});
+    server.route("GET", "/res/weather.json", test::Reply::withStatus(500, "down"));
+    server.route("GET", "/res/bare.json", test::Reply::json(R"({"version": 1, "group": [], "items": []})"));
+    TestCategory weather("weather"), bare("bare"), unlisted("unlisted");
+    for (TestCategory *category : {&weather, &bare, &unlisted})
+        getResourceManager()->registerCategory(category);
+    startup();
+    ASSERT_EQ(runDownloadAll(), 1);
+    IResourceManager *manager = getResourceManager();
+
+    struct Case
+    {
+        const char *id;
+        bool categoryLoaded;
+        bool categoryOk;
+    };
+    const Case cases[] = {
+        {"weather", false, true}, // listed, description failed and no bundled default
+        {"bare", true, true},     // loaded, no groups and no items
+        {"unlisted", false, false},
+        {"Weather", false, false}, // ids are case-sensitive
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        const auto [category, ok] = manager->checkCategory(c.id);
+        EXPECT_EQ(bool(category), c.categoryLoaded);
+        EXPECT_EQ(ok, c.categoryOk);
+        std::atomic<int> answer{-1};
+        manager->checkCategory(c.id, [&answer](Category, bool passed) { answer = passed ? 1 : 0; });
+        ASSERT_TRUE(waitUntil([&] { return answer.load() >= 0; }));
+        EXPECT_EQ(answer.load(), c.categoryOk ? 1 : 0) << "the callback form answers the same";
+        EXPECT_FALSE(manager->checkGroup(c.id, "calm").second);
+        EXPECT_FALSE(manager->checkItem(c.id, "rain").second);
+    }
+}
+
 TEST_F(Manager, DescriptionFallsBackToTheBundledDefault)
 {
     // The bundled music.json has version 5 and three items.

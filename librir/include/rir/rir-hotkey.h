@@ -102,6 +102,9 @@ EXPORT rir_hotkey_id rir_hotkey_register_encoder(rir_encoder_t *encoder, const c
 EXPORT rir_hotkey_id rir_hotkey_register_service(rir_service_t *service, const char *name, const char *description,
                                                  rir_hotkey_func func, void *data);
 EXPORT void rir_hotkey_unregister(rir_hotkey_id id);
+/* Renames a registered hotkey and raises "hotkey_description_changed"; false for an unknown id
+   (a null description is empty). Text read earlier with rir_hotkey_get_description is no longer valid. */
+EXPORT bool rir_hotkey_set_description(rir_hotkey_id id, const char *description);
 EXPORT rir_hotkey_pair_id rir_hotkey_pair_register_frontend(const char *name0, const char *description0,
                                                             const char *name1, const char *description1,
                                                             rir_hotkey_active_func func0, rir_hotkey_active_func func1,

@@ -115,6 +115,7 @@ const char *const k_global_signals[] = {
     "void hotkey_register(ptr key)",
     "void hotkey_unregister(ptr key)",
     "void hotkey_bindings_changed(ptr key)",
+    "void hotkey_description_changed(ptr key)",
     "void source_notify(ptr source, int message, int sub_code)",
     "void source_message(ptr source, int event_type, ptr msg_data)",
     "void source_got_first_video_frame(ptr source)",

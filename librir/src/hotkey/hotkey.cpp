@@ -192,6 +192,21 @@ rir_hotkey_id rir_hotkey_register_service(rir_service_t *service, const char *na
     return register_hotkey(RIR_HOTKEY_REGISTERER_SERVICE, service, name, description, func, data);
 }
 
+bool rir_hotkey_set_description(rir_hotkey_id id, const char *description)
+{
+    Registry &r = registry();
+    std::lock_guard lock(r.mutex);
+    rir_hotkey *key = find(r, id);
+    if (!key)
+        return false;
+    const std::string text = description ? description : "";
+    if (key->description == text)
+        return true;
+    key->description = text;
+    raise("hotkey_description_changed", key);
+    return true;
+}
+
 void rir_hotkey_unregister(rir_hotkey_id id)
 {
     Registry &r = registry();

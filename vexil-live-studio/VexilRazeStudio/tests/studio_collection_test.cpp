@@ -240,6 +240,9 @@ TEST(StudioCollection, TheProgramShowsTheCollectionAndWritesItBackOnQuit)
     ASSERT_FALSE(shown.isNull()) << "the preview was never grabbed\n" << run.log().toStdString();
     EXPECT_GE(shown.width(), kCanvasCX / 2);
     EXPECT_LE(differing, allowed) << "at most 2 % of the canvas differs from rir-render's frame";
+    // Dual output saved on comes back once at start.
+    EXPECT_TRUE(run.waitForLog(QStringLiteral("dual output on")));
+    EXPECT_EQ(run.log().count(QStringLiteral("dual output on")), 1) << run.log().toStdString();
 
     // Quitting saves the collection; read back it holds the same scenes.
     ASSERT_TRUE(QFile::remove(collectionPath));

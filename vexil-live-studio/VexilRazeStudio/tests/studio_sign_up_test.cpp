@@ -1,25 +1,39 @@
 // A newcomer's first start on the X display with its OpenGL: a fresh home, sign-up in the login
-// window, Hide in the launch wizard; five seconds later the display server's picture of the main
-// window shows the preview, the docks and the channels bar, and no window failed to draw. The
-// next start, signed in already and with a browser dock the user added docked in the main window
-// (the window turns to OpenGL drawing for its page, and its native child windows with it), draws
-// the same way. Started as a user would, without the
-// browser sandbox switch: as root the program turns the sandbox off itself and says so once.
+// window, Hide in the launch wizard; three seconds later the display server's picture of the whole
+// screen (the root window, every window in front of the main window included) shows the main
+// window's menu bar, GO LIVE and channels bar buttons as they draw themselves, and no window
+// failed to draw; a press on the main window closes the guide tips. The next start, signed in
+// already and with a browser dock the user added docked in the main window (the window turns to
+// OpenGL drawing for its page, and its native child windows with it), draws the same way and
+// shows no tips. The same with an ordinary window manager (openbox, which does not composite),
+// and a damaged global.ini whose message stands unobstructed on the screen while the launch
+// wizard waits for it. Started as a user would, without the browser sandbox switch: as root the
+// program turns the sandbox off itself and says so once.
 #include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <QTest>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include <unistd.h>
 
@@ -46,6 +60,108 @@ int distinctColours(const QImage &image, int limit)
     }
     return int(colours.size());
 }
+
+// The share of a widget's own drawing that the screen's picture shows at the widget's place
+// (each colour channel within a small distance): near 1 where the widget is seen, near 0 under
+// a black or foreign window.
+double shownShare(const QImage &screen, const QJsonObject &widget)
+{
+    const QImage own = QImage(widget.value("own").toString()).convertToFormat(QImage::Format_ARGB32);
+    const QRect place(widget.value("x").toInt(), widget.value("y").toInt(), widget.value("width").toInt(),
+                      widget.value("height").toInt());
+    const QRect seen = place.intersected(screen.rect());
+    if (own.isNull() || seen.isEmpty())
+        return 0;
+    const QImage picture = screen.convertToFormat(QImage::Format_RGB32);
+    // The widget's drawing, not its plain background (the commonest colour of its picture), which
+    // a window behind may share; a plain widget is all background.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x)
+            ++counts[own.pixel(x, y)];
+    }
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > counts.value(background))
+            background = it.key();
+    }
+    const bool plain = counts.value(background) > own.width() * own.height() * 95 / 100;
+    qint64 same = 0;
+    qint64 all = 0;
+    for (int y = seen.top(); y <= seen.bottom(); ++y) {
+        for (int x = seen.left(); x <= seen.right(); ++x) {
+            const QPoint at(x - place.x(), y - place.y());
+            if (!own.rect().contains(at))
+                continue;
+            const QRgb a = picture.pixel(x, y);
+            const QRgb b = own.pixel(at);
+            // A translucent widget's clear parts (a tip's corners) show what lies under it.
+            if (qAlpha(b) < 250 || (b == background && !plain))
+                continue;
+            ++all;
+            if (std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40 &&
+                std::abs(qBlue(a) - qBlue(b)) <= 40)
+                ++same;
+        }
+    }
+    return all ? double(same) / double(all) : 0;
+}
+
+// The screen's picture shows each reported widget of the main window (menu bar, GO LIVE, the
+// channels bar's buttons) as the widget draws itself, in colours, not one flat colour.
+void expectWidgetsSeen(const QJsonObject &result)
+{
+    const QImage screen(result.value("shot").toString());
+    ASSERT_FALSE(screen.isNull());
+    const QJsonArray widgets = result.value("widgets").toArray();
+    QStringList names;
+    for (const QJsonValue &value : widgets) {
+        const QJsonObject widget = value.toObject();
+        const QString name = widget.value("name").toString();
+        names.append(name);
+        const QRect place(widget.value("x").toInt(), widget.value("y").toInt(), widget.value("width").toInt(),
+                          widget.value("height").toInt());
+        EXPECT_GE(shownShare(screen, widget), 0.7) << name.toStdString() << " is not seen on the screen";
+        EXPECT_GE(distinctColours(screen.copy(place), 3), 3) << name.toStdString() << " is one flat colour";
+    }
+    EXPECT_TRUE(names.contains("menuBar")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("goLive")) << names.join(' ').toStdString();
+    EXPECT_TRUE(names.contains("channelsButton0")) << names.join(' ').toStdString();
+}
+
+// An ordinary window manager on the test's display (openbox: it decorates, places and focuses
+// windows and composites nothing), from its start to the end of the scope.
+class WindowManager
+{
+public:
+    bool start(const QString &folder)
+    {
+        const QString ready = folder + QStringLiteral("/openbox-ready");
+        QFile::remove(ready);
+        m_process.setProgram(QStringLiteral("openbox"));
+        // Openbox runs the start-up command once it manages the screen.
+        m_process.setArguments(
+            {QStringLiteral("--sm-disable"), QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        return QTest::qWaitFor([&] { return QFile::exists(ready); }, 20000);
+    }
+    ~WindowManager()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
 
 // A custom browser dock in the user's settings, as the docks dialog keeps it.
 bool addBrowserDock(const QString &title, const QString &url)
@@ -95,15 +211,16 @@ protected:
         QString error;
         ASSERT_TRUE(services.start(&error)) << error.toStdString();
         StudioRun::enableLocalLog();
-        QFile::remove(cachePath());
+        // A fresh home: no sign-in, no settings (the guide tips' version among them).
+        QDir(QFileInfo(QFileInfo(cachePath()).path()).path()).removeRecursively();
         QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     }
 
     // Starts the program with the probe, waits for its picture of the main window and ends the program.
-    QJsonObject runToShot(StudioRun &run, const QString &shot)
+    QJsonObject runToShot(StudioRun &run, const QString &shot, bool signedIn = false)
     {
         const QString report = folder.filePath(shot + QStringLiteral(".json"));
-        run.setSignedIn(false);
+        run.setSignedIn(signedIn);
         run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
         run.environment().insert("RIR_PLUGINS_PATH", VEX_SIGN_UP_PROBE_PLUGINS);
         run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_SIGN_UP_PROBE_PLUGINS);
@@ -134,8 +251,26 @@ protected:
         const QStringList failures = drawFailures(log);
         EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(log.contains(QStringLiteral("main window shown")));
+        expectWidgetsSeen(result);
         EXPECT_EQ(log.count(QStringLiteral("the browser engine's sandbox is off: the process runs as root")),
                   ::geteuid() == 0 ? 1 : 0);
+    }
+
+    // The first start after a sign-up shows the guide tips, which a press on the main window
+    // closes; a later start shows none.
+    static void expectTipsClosedByAPress(const QJsonObject &result)
+    {
+        EXPECT_TRUE(result.value("guideSeen").toBool()) << "the first start shows the guide tips";
+        // Each tip that stands is seen whole on the screen (expectWidgetsSeen compares them).
+        EXPECT_GT(result.value("guideWidgets").toInt(), 0)
+            << "the tips stand when the picture is taken\n"
+            << QJsonDocument(result.value("guideStates").toArray()).toJson().toStdString();
+        EXPECT_EQ(result.value("guideWidgetsAfterPress").toInt(-1), 0)
+            << "a press on " << result.value("pressedOn").toString().toStdString() << " closes the tips";
+    }
+    static void expectNoTips(const QJsonObject &result)
+    {
+        EXPECT_FALSE(result.value("guideSeen").toBool()) << "the next start shows no guide tips and no cover";
     }
 
     ProductStandIn services;
@@ -154,6 +289,7 @@ TEST_F(StudioSignUp, TheMainWindowDrawsAfterTheFirstSignUpAndAtTheNextStart)
         EXPECT_TRUE(result.value("wizardHidden").toBool()) << result.value("windows").toString().toStdString();
         EXPECT_TRUE(services.accountStore()->find("newcomer@example.com")) << "the account was made";
         expectDrawn(result, run.log());
+        expectTipsClosedByAPress(result);
     }
     ASSERT_TRUE(QFile::exists(cachePath())) << "the sign-up is kept for the next start";
     ASSERT_TRUE(addBrowserDock(QStringLiteral("Notes"),
@@ -162,6 +298,60 @@ TEST_F(StudioSignUp, TheMainWindowDrawsAfterTheFirstSignUpAndAtTheNextStart)
     const QJsonObject result = runToShot(again, QStringLiteral("studio-signed-in-again"));
     EXPECT_FALSE(result.value("loginShown").toBool()) << "the stored sign-in skips the login window";
     expectDrawn(result, again.log());
+    expectNoTips(result);
     EXPECT_TRUE(again.log().contains(QStringLiteral("native windows of 'VEXMainView' made again for OpenGL drawing")))
         << "the main window's native children follow it to OpenGL";
+}
+
+TEST_F(StudioSignUp, WithAWindowManagerTheScreenShowsTheMainWindowAfterTheFirstSignUp)
+{
+    WindowManager manager;
+    ASSERT_TRUE(manager.start(folder.path())) << "openbox manages the display";
+    {
+        StudioRun run;
+        const QJsonObject result = runToShot(run, QStringLiteral("studio-after-sign-up-openbox"));
+        EXPECT_TRUE(result.value("loginShown").toBool());
+        EXPECT_TRUE(result.value("wizardHidden").toBool()) << result.value("windows").toString().toStdString();
+        expectDrawn(result, run.log());
+        expectTipsClosedByAPress(result);
+    }
+    StudioRun again;
+    const QJsonObject result = runToShot(again, QStringLiteral("studio-signed-in-again-openbox"));
+    EXPECT_FALSE(result.value("loginShown").toBool());
+    expectDrawn(result, again.log());
+    expectNoTips(result);
+}
+
+// A global.ini cut inside [Basic]: its message box comes before the launch wizard, and the screen
+// shows its text unobstructed, with a window manager and without one.
+TEST_F(StudioSignUp, TheDamagedSettingsMessageStandsInFrontOfTheLaunchWizard)
+{
+    for (const bool withManager : {true, false}) {
+        SCOPED_TRACE(withManager ? "openbox" : "no window manager");
+        std::unique_ptr<WindowManager> manager;
+        if (withManager) {
+            manager = std::make_unique<WindowManager>();
+            ASSERT_TRUE(manager->start(folder.path()));
+        }
+        const QString user = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config")) +
+                             QStringLiteral("/VexilRazeStudio");
+        QDir().mkpath(user);
+        QFile global(user + QStringLiteral("/global.ini"));
+        ASSERT_TRUE(global.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        global.write("[General]\nLanguage=en-US\n\n[Basic]\nProfile=Untitled\nProfileDir=Untitled\nSceneColl");
+        global.close();
+        StudioRun run;
+        const QString shot =
+            withManager ? QStringLiteral("studio-damaged-settings-openbox") : QStringLiteral("studio-damaged-settings");
+        const QJsonObject result = runToShot(run, shot, true);
+        const QJsonObject message = result.value("message").toObject();
+        ASSERT_FALSE(message.isEmpty()) << "the damaged settings message showed\n" << run.log().toStdString();
+        EXPECT_TRUE(message.value("text").toString().contains("global.ini"));
+        EXPECT_FALSE(message.value("wizardVisible").toBool()) << "the wizard waits for the message";
+        const QImage screen(message.value("shot").toString());
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_GE(shownShare(screen, message), 0.9) << "the message box is seen whole on the screen";
+        EXPECT_TRUE(result.value("wizardHidden").toBool()) << "the wizard comes once the message is answered";
+        EXPECT_TRUE(run.log().contains(QStringLiteral("the launch wizard waits for the start-up message")));
+    }
 }

@@ -6,6 +6,7 @@
 #include "global-vars.h"
 #include "object-thread-call.h"
 #include "qt-message-hook.h"
+#include "qt-wrappers.h"
 #include "session-log.h"
 #include "VEXGeneralFrontendAPI.h"
 #include "RIRStudioAPI.h"
@@ -329,6 +330,8 @@ bool RIRApp::RIRInit()
 {
     APP_STATS("RIRInit");
     qRegisterMetaType<VoidFunc>("VoidFunc");
+    // Scenes and sources travel inside a QVariant, through a QDataStream, by their uuid.
+    RegisterStreamOperators();
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 
     char moduleConfig[512];
@@ -564,6 +567,8 @@ void RIRApp::ProcessSigInt()
     char value = 0;
     const ssize_t got = ::read(interruptSockets[1], &value, 1);
     APP_LOG_INFO("quit asked by %s", vex_signal_name(got == 1 ? int(value) : 0));
+    // A start still on its way takes it at its next step.
+    vex_note_quit_signal(got == 1 ? int(value) : 0);
     // Asked for, whatever comes of it: not an end the exit-watch daemon restarts.
     vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), QStringLiteral("over"));
     if (RIRMainWindow *window = mainWindowRef.data())

@@ -30,6 +30,12 @@ QList<int> heldPlatformTypes()
     return g_heldPlatformTypes ? g_heldPlatformTypes() : QList<int>();
 }
 
+// The policy connection's gateway; the deployment's while no general table answers.
+QString contactAddress()
+{
+    return vex_policy_gateway_url(VEXNetUrlValues::CONTACT_SEND_EMAIL_URL_ACT);
+}
+
 QString questionCode(VEX_CONTACTUS_QUESTION_TYPE type)
 {
     switch (type) {
@@ -86,8 +92,7 @@ int RIRStudioAPI::vex_upload_contactus_files(VEX_CONTACTUS_QUESTION_TYPE questio
                            .form(QStringLiteral("question"), question, false)
                            .method(vex::http::Method::Post)
                            .withLog()
-                           .hmacUrl(QUrl(vex_product_gateway_url(VEXNetUrlValues::CONTACT_SEND_EMAIL_URL_ACT)),
-                                    VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
+                           .hmacUrl(QUrl(contactAddress()), VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
                            .workInMainThread()
                            .receiver(&loop)
                            .okResult([&](const vex::http::Reply &) {

@@ -20,7 +20,7 @@ void RIRStudioAPI::vex_get_new_notice_Info(vex_notice_fn callback)
             callback({});
         return;
     }
-    account->fetchNewNotice(receiver, vex_product_gateway_url(VEXNetUrlValues::VEX_NOTICE_URL_ACT),
+    account->fetchNewNotice(receiver, vex_policy_gateway_url(VEXNetUrlValues::VEX_NOTICE_URL_ACT),
                             VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT, [callback](const QVariantMap &notice) {
                                 if (callback)
                                     callback(notice);

@@ -9,6 +9,7 @@
 #include "IAccountService.h"
 
 #include <liblog.h>
+#include <vex-async.h>
 #include <vex-frontend-paths.h>
 
 #include <rir/rir.h>
@@ -18,6 +19,7 @@
 #include <QJsonValue>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -84,23 +86,51 @@ VEXLoginInfo *RIRStudioAPI::vex_get_login_info(int index)
     return index >= 0 && index < loginInfos.size() ? loginInfos.at(index) : nullptr;
 }
 
+// The error box's contact-us link: the contact form of the main window of that moment,
+// holding the error's message. It opens after the click has returned, and only while the
+// application and that window both still live.
+VEXAlertView::ContactUs RIRStudioAPI::errorContactUs() const
+{
+    const QPointer<QMainWindow> window = mainWindow;
+    return [window](const QString &, const QString &message, const QString &, const QString &, const QString &) {
+        QCoreApplication *app = QCoreApplication::instance();
+        QMainWindow *main = window.data();
+        if (!app || !main)
+            return;
+        const vex::QObjectPtr<QCoreApplication> appAlive(app);
+        const vex::QObjectPtr<QMainWindow> mainAlive(main);
+        vex_async_invoke(app, [appAlive, mainAlive, message] {
+            if (!appAlive.isValid() || !mainAlive.isValid())
+                return;
+            QMetaObject::invokeMethod(
+                mainAlive.get(),
+                [mainAlive, message] {
+                    if (mainAlive.isValid())
+                        FrontendProductHost()->ContactUs(message, QString());
+                },
+                Qt::QueuedConnection);
+        });
+    };
+}
+
 QDialogButtonBox::StandardButton RIRStudioAPI::vex_alert_error_message(
-    QWidget *parent, const QString &title, const QString &message, const QString &errorCode, const QString &,
+    QWidget *parent, const QString &title, const QString &message, const QString &errorCode, const QString &userCode,
     QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton,
     const std::optional<int> &timeout, const QVariantMap &properties)
 {
     VEX_LOG_INFO(kModule, "error alert with code %s", qUtf8Printable(errorCode));
-    return VEXAlertView::warning(parent, title, message, buttons, defaultButton, timeout, properties);
+    return VEXAlertView::errorMessage(parent, title, message, errorCode, userCode, errorContactUs(), buttons,
+                                      defaultButton, timeout, properties);
 }
 
-QDialogButtonBox::StandardButton
-RIRStudioAPI::vex_alert_error_message(QWidget *parent, const QString &title, const QString &message,
-                                      const QString &errorCode, const QString &, const vex_button_text_map &buttons,
-                                      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
-                                      const QVariantMap &properties)
+QDialogButtonBox::StandardButton RIRStudioAPI::vex_alert_error_message(
+    QWidget *parent, const QString &title, const QString &message, const QString &errorCode, const QString &userCode,
+    const vex_button_text_map &buttons, QDialogButtonBox::StandardButton defaultButton,
+    const std::optional<int> &timeout, const QVariantMap &properties)
 {
     VEX_LOG_INFO(kModule, "error alert with code %s", qUtf8Printable(errorCode));
-    return VEXAlertView::warning(parent, title, message, buttons, defaultButton, timeout, properties);
+    return VEXAlertView::errorMessage(parent, title, message, errorCode, userCode, errorContactUs(), buttons,
+                                      defaultButton, timeout, properties);
 }
 
 void RIRStudioAPI::vex_frontend_add_event_callback(vex_frontend_event_cb callback, void *data)

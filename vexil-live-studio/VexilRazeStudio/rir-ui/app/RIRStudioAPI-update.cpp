@@ -126,7 +126,7 @@ void RIRStudioAPI::checkLastestVersion(QEventLoop &loop, QString &updateInfoUrl)
     QPointer<QEventLoop> guarded(&loop);
     vex::http::request(vex::http::Request()
                            .method(vex::http::Method::Get)
-                           .hmacUrl(QUrl(vex_product_gateway_url(VEXNetUrlValues::LASTEST_UPDATE_URL_ACT)),
+                           .hmacUrl(QUrl(vex_policy_gateway_url(VEXNetUrlValues::LASTEST_UPDATE_URL_ACT)),
                                     VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
                            .urlParam(QStringLiteral("platformType"), QStringLiteral("MAC"))
                            .withLog()
@@ -166,11 +166,11 @@ vex_check_update_result_t RIRStudioAPI::vex_check_app_update(bool &isForceUpdate
     }
 
     QEventLoop loop;
-    const QString path = QUrl(vex_product_gateway_url(VEXNetUrlValues::APP_UPDATE_URL_ACT)).path();
+    const QUrl address(vex_policy_gateway_url(VEXNetUrlValues::APP_UPDATE_URL_ACT));
+    const QString path = address.path();
     vex::http::request(vex::http::Request()
                            .method(vex::http::Method::Get)
-                           .hmacUrl(QUrl(vex_product_gateway_url(VEXNetUrlValues::APP_UPDATE_URL_ACT)),
-                                    VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
+                           .hmacUrl(address, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
                            .urlParam(QStringLiteral("platformType"), QStringLiteral("MAC"))
                            .urlParam(QStringLiteral("appType"), QStringLiteral("RAZE_STUDIO"))
                            .urlParam(QStringLiteral("version"), fullProgramVersion())

@@ -8,6 +8,8 @@
 #include "frontend-host.h"
 #include "rir-metatypes.h"
 
+#include <VEXAlertView.h>
+
 #include <rir/rir.hpp>
 
 #include <QList>
@@ -95,7 +97,8 @@ public:
     void vex_unregister_login_info(VEXLoginInfo *info) override;
     int vex_get_login_info_count() override;
     VEXLoginInfo *vex_get_login_info(int index) override;
-    // Error alerts: the alert box with the error code beside the message.
+    // Error alerts: the error form with the error code, the user code, the time and the
+    // contact-us link that opens the product's contact form with the message.
     QDialogButtonBox::StandardButton
     vex_alert_error_message(QWidget *parent, const QString &title, const QString &message, const QString &errorCode,
                             const QString &userCode, QDialogButtonBox::StandardButtons buttons,
@@ -256,6 +259,7 @@ private:
     void postProduct(const std::function<void(IFrontendProductHost &)> &work);
     void waitProduct(const std::function<void(IFrontendProductHost &)> &work);
     rir_output_t *hostOutput(RIROutput (IFrontendHost::*output)());
+    VEXAlertView::ContactUs errorContactUs() const;
     bool dockNameUsed(const QString &name);
 
     QPointer<QMainWindow> mainWindow;

@@ -6,6 +6,7 @@
 #include <vex_channel_const.h>
 
 #include <liblog.h>
+#include "log-bridge.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -14,6 +15,12 @@ using namespace channel_data;
 
 namespace {
 constexpr const char *kModule = "Channels";
+constexpr const char *kRemoveFlow = "Remove Channel";
+
+// One line of the channel removal's flow.
+#define REMOVE_FLOW(level, fmt, ...)                                                                                   \
+    vex_flow_log(false, level, kModule, kRemoveFlow, __FILE__, __LINE__, VEX_LOG_ARG_COUNT(__VA_ARGS__),               \
+                 fmt __VA_OPT__(, ) __VA_ARGS__)
 
 // Calls the member setter with false when the scope ends, on every return path.
 template <typename T> class HolderReleaser
@@ -186,9 +193,9 @@ void VEXChannelDataAPI::removeChannelInfo(const QString &uuid, bool notify, bool
     const int removed = removeInfo(uuid);
     if (!isDualOutputOn() && getInfo(record, g_channelDualOutput, NoSet) != NoSet)
         clearDualOutput();
-    VEX_LOG_INFO(kModule, " End remmove channel %s channel: %s", uuid.toUtf8().constData(),
-                 record.contains(g_channelName) ? getInfo(record, g_channelName, QString()).toUtf8().constData()
-                                                : " empty ");
+    const QByteArray name =
+        record.contains(g_channelName) ? getInfo(record, g_channelName, QString()).toUtf8() : QByteArray(" empty ");
+    REMOVE_FLOW(VEX_LOG_LEVEL_INFO, " End remmove channel %s channel: %s", uuid.toUtf8().constData(), name.constData());
     if (removed > 0 && notify) {
         if (IChannelCommands *installed = commands.load())
             installed->clearService(getInfo(record, g_fixPlatformName, QString()));
@@ -210,10 +217,10 @@ void VEXChannelDataAPI::removeChannelsByPlatformName(const QString &platformName
 
 void VEXChannelDataAPI::tryRemoveChannel(const QString &uuid, bool notify, bool syncServer)
 {
-    VEX_LOG_INFO(kModule, "begin remove channel");
+    REMOVE_FLOW(VEX_LOG_LEVEL_INFO, "begin remove channel");
     const QVariantMap record = getChannelInfo(uuid);
     if (record.isEmpty()) {
-        VEX_LOG_WARN(kModule, "channel has been removed ");
+        REMOVE_FLOW(VEX_LOG_LEVEL_WARN, "channel has been removed ");
         return;
     }
     const QString platform = getInfo(record, g_channelName, QString());

@@ -54,6 +54,27 @@ void stopPainterWithTheApplication()
 }
 } // namespace
 
+// The token rule lives beside the store's instance: every caller of it holds the store.
+namespace channel_data {
+
+bool isTokenValid(const QVariantMap &record)
+{
+    constexpr qint64 kMarginSeconds = 180;
+    const QDateTime created = getInfo(record, g_createTime, QDateTime());
+    const int lifetime = getInfo(record, g_expires_in, g_defaultExpiresSeconds);
+    if (!created.isValid())
+        return false;
+    return qint64(lifetime) - created.secsTo(QDateTime::currentDateTime()) > kMarginSeconds;
+}
+
+bool isTokenValid(const QString &uuid)
+{
+    const QVariantMap record = VEXChannelDataAPI::getInstance()->getChannelInfo(uuid);
+    return !record.isEmpty() && isTokenValid(record);
+}
+
+} // namespace channel_data
+
 VEXChannelDataAPI *VEXChannelDataAPI::getInstance()
 {
     static VEXChannelDataAPI *store = [] {

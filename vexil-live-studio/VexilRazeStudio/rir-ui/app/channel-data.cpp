@@ -94,28 +94,9 @@ QVariantMap createDefaultChannelInfoMap(const QString &platformName, int dataTyp
     return record;
 }
 
-namespace {
-// A business account's service is listed under its own name, with the account's business entry.
-bool isBusinessService(const QString &name)
-{
-    const QVariantMap entry = supportedPlatformsMap().value(name).toMap();
-    return entry.value(QStringLiteral("platform")).toString() == QLatin1String("ORBIN Cloud B2B") &&
-           entry.value(QStringLiteral("name")).toString() == name;
-}
-} // namespace
-
 QStringList getDefaultPlatforms(const QStringList &supportedPlatforms)
 {
-    // Destinations with no platform of their own (reached through a custom server) get no entry.
-    QStringList known;
-    for (const QString &name : supportedPlatforms) {
-        // An unlisted name comes back from the look-up as the custom server's.
-        const QString fixed = toPlatformCodeID(name, false);
-        if (fixed != QLatin1String("Custom RTMP") || toPlatformCodeID(name, true) == fixed ||
-            g_exclusivePlatform.contains(name) || isBusinessService(name))
-            known.append(name);
-    }
-    return known.isEmpty() ? gDefaultPlatform : known;
+    return supportedPlatforms.isEmpty() ? gDefaultPlatform : supportedPlatforms;
 }
 
 QString toPlatformCodeID(const QString &name, bool keepUnlisted)
@@ -157,7 +138,7 @@ QString channleNameConvertFixPlatformName(const QString &channelName)
         QReadLocker locker(&policyLock);
         platform = policyPlatforms().value(channelName).toMap().value(QStringLiteral("platform")).toString();
     }
-    return platform.isEmpty() ? toPlatformCodeID(channelName, true) : platform;
+    return platform.isEmpty() ? channelName : platform;
 }
 
 bool isPlatformOrderLessThan(const QString &a, const QString &b, const QStringList &supportedPlatforms)

@@ -112,7 +112,7 @@ QStringList getDefaultPlatforms(const QStringList &supportedPlatforms);
 QString toPlatformCodeID(const QString &name, bool keepUnlisted);
 // The fixed platform name of a channel name: the policy entry's "platform"
 // (an RTMP preset is "Custom RTMP", a business service "ORBIN Cloud B2B"),
-// else the name in its fixed form.
+// else the name itself.
 QString channleNameConvertFixPlatformName(const QString &channelName);
 // The policy's supported-platform map (name -> entry), kept for the name
 // functions on any thread; the policy manager sets it whenever it loads.
@@ -133,6 +133,11 @@ QString getChannelCacheFilePath();
 // The folder that downloaded channel pictures are saved in; the store deletes
 // a picture file only inside it.
 QString getChannelImageDownloadDir();
+// Whether the record's token ("created_at" plus "expires_in" seconds, 3500
+// when missing) still has more than 180 seconds to live.
+bool isTokenValid(const QVariantMap &record);
+// The same for a stored channel; false for an id the store does not hold.
+bool isTokenValid(const QString &uuid);
 // Dot-separated numeric versions; a missing segment is lower than a present one.
 bool isVersionLessthan(const QString &a, const QString &b);
 

@@ -163,6 +163,8 @@ public:
     virtual int RecordDuration() { return 0; }
     virtual qint64 StartTimeStamp() { return 0; }
     virtual void SingletonWakeup() {}
+    // The contact-us form, its message starting with the given text (an error's).
+    virtual void ContactUs(const QString &, const QString &) {}
     virtual void SideBarButtonClicked(int) {}
     virtual void OpenKamvio(const QStringList &, QWidget *, bool) {}
     virtual void ShowInstallKamvioTips(QWidget *, const QString &, const QString &, const QString &, const QString &) {}

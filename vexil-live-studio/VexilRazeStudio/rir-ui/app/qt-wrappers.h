@@ -71,10 +71,7 @@ uint32_t TranslateQtKeyboardEventModifiers(Qt::KeyboardModifiers mods);
 bool LineEditCanceled(QEvent *event);
 bool LineEditChanged(QEvent *event);
 
-QDataStream &operator<<(QDataStream &out, const RIRScene &scene);
-QDataStream &operator>>(QDataStream &in, RIRScene &scene);
-QDataStream &operator<<(QDataStream &out, const RIRSource &source);
-QDataStream &operator>>(QDataStream &in, RIRSource &source);
+// The scene and source operators are declared with their meta types (rir-metatypes.h).
 QDataStream &operator<<(QDataStream &out, const std::vector<std::shared_ptr<RIRSignal>> &holders);
 QDataStream &operator>>(QDataStream &in, std::vector<std::shared_ptr<RIRSignal>> &holders);
 // Registers the stream operators with the meta-type system (once).

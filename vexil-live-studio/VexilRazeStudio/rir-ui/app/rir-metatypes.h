@@ -5,6 +5,15 @@
 
 #include <QMetaType>
 
+class QDataStream;
+
+// Declared before the meta types: every file that makes their meta-type data sees that
+// scenes and sources stream by their uuid (qt-wrappers.cpp).
+QDataStream &operator<<(QDataStream &out, const RIRScene &scene);
+QDataStream &operator>>(QDataStream &in, RIRScene &scene);
+QDataStream &operator<<(QDataStream &out, const RIRSource &source);
+QDataStream &operator>>(QDataStream &in, RIRSource &source);
+
 Q_DECLARE_METATYPE(RIRScene)
 Q_DECLARE_METATYPE(RIRSource)
 Q_DECLARE_METATYPE(RIRSceneItem)

@@ -415,18 +415,11 @@ void SourceTree::dropEvent(QDropEvent *event)
         event->ignore();
         return;
     }
-    // A row dropped onto itself, or onto the group it already lies in, changes nothing.
-    if (indicator == OnItem) {
-        bool onOwnPlace = true;
-        for (const QModelIndex &index : indices) {
-            rir_sceneitem_t *item = stm->Get(index.row());
-            if (index.row() != row && !(dropGroup && rir_sceneitem_get_group(scene, item) == dropGroup))
-                onOwnPlace = false;
-        }
-        if (onOwnPlace) {
-            event->ignore();
-            return;
-        }
+    // A row dropped onto itself changes nothing; a child dropped on its own group's row
+    // goes on to the top of that group.
+    if (indicator == OnItem && indices.size() == 1 && indices.front().row() == row) {
+        event->ignore();
+        return;
     }
 
     std::vector<rir_source_t *> undoSources;

@@ -616,7 +616,7 @@ void SourceTree::NewGroupEdit(int row)
 
 void SourceTree::GroupSelectedItems()
 {
-    VEX_LOG_INFO("main/source", "UI step: Group Selected Items: Click");
+    vex_ui_step(false, "main/source", "Group Selected Items", "Click", __FILE__, __LINE__);
     QModelIndexList indices = selectedIndexes();
     std::sort(indices.begin(), indices.end(),
               [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });

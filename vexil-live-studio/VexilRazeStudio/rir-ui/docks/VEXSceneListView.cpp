@@ -87,7 +87,7 @@ void VEXSceneListView::AddScene(const QString &name, rir_scene_t *scene, const S
 
 void VEXSceneListView::RefreshScene(bool scrollToCurrent)
 {
-    const int result = ui->scrollAreaWidgetContents->Refresh(method, ui->scrollArea->FloatScrollBar()->isVisible());
+    const int result = ui->scrollAreaWidgetContents->Refresh(method, !ui->scrollArea->FloatScrollBar()->isHidden());
     if (!scrollToCurrent || result == 1)
         return;
     if (VEXSceneItemView *view = GetCurrentItem())

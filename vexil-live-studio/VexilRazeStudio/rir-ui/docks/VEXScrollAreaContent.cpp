@@ -299,7 +299,8 @@ void VEXFloatScrollBarScrollArea::UpdateSlider()
     UpdateSliderGeometry();
     QScrollBar *hidden = verticalScrollBar();
     const bool visible = hidden->maximum() > 0;
-    if (visible != floatBar->isVisible())
+    // The bar's own state, not whether it is on screen: a dock not shown yet reports a change once.
+    if (visible == floatBar->isHidden())
         emit ScrollBarVisibleChanged(visible);
     floatBar->setVisible(visible);
     floatBar->setPageStep(hidden->pageStep());

@@ -34,6 +34,8 @@ static void initMixerResources()
     }();
     (void)done;
 }
+// The main window styles the mixer dock with the mixer's sheet before any strip exists.
+Q_CONSTRUCTOR_FUNCTION(initMixerResources)
 
 namespace {
 

@@ -20,6 +20,10 @@ public:
     virtual ~ISceneItemTwinMap() = default;
     virtual RIRSceneItem getVerticalSceneitem(RIRSceneItem item) = 0;
     virtual RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) = 0;
+    // The item's own twin in the same scene (not the item a reference scene shows), or null.
+    virtual RIRSceneItem getCurVerticalSceneitem(RIRSceneItem) { return {}; }
+    // A vertical scene joins the map under its name.
+    virtual void addReferenceScene(const char *, RIRScene) {}
     virtual bool isMappedVerticalSceneItem(RIRSceneItem item) = 0;
     virtual void groupItems(const char *sceneName, const char *groupName, QList<rir_sceneitem_t *> items) = 0;
     virtual void removeItem(RIRSceneItem item, bool keepTwin) = 0;

@@ -25,6 +25,7 @@
 #include <vex-performance.h>
 
 #include <rir/bmem.h>
+#include <rir/rir-display.h>
 #include <rir/platform.h>
 #include <rir/rir-scene.h>
 #include <rir/rir-transition.h>
@@ -72,6 +73,21 @@ std::vector<std::string> ordered_scenes(const std::vector<std::string> &saved)
     return order;
 }
 
+// The saved order when it names every scene of the collection; otherwise the
+// order the scenes were loaded in, as it is.
+std::vector<std::string> loaded_scene_order(const std::vector<std::string> &saved)
+{
+    const std::vector<std::string> existing = librir_scene_names();
+    std::vector<std::string> order;
+    for (const std::string &name : saved)
+        if (std::find(existing.begin(), existing.end(), name) != existing.end() &&
+            std::find(order.begin(), order.end(), name) == order.end())
+            order.push_back(name);
+    if (order.empty() || order.size() != existing.size())
+        return existing;
+    return order;
+}
+
 VEXPreviewLayout layoutOf(const RIRBasicPreview *preview)
 {
     VEXPreviewLayout layout;
@@ -101,11 +117,21 @@ void applyScaling(RIRBasicPreview *preview, const VEXPreviewLayout &layout)
         emit preview->DisplayResized();
 }
 
+// The preview draws the main window's scene once (again): clearing the scene data took it away.
+void attach_preview_draw(RIRBasic *window, rir_display_t *display)
+{
+    if (!display)
+        return;
+    rir_display_remove_draw_callback(display, RIRBasic::RenderMain, window);
+    rir_display_add_draw_callback(display, RIRBasic::RenderMain, window);
+}
+
 void tell_user(QWidget *parent, const QString &text)
 {
     auto *box =
         new QMessageBox(QMessageBox::Warning, QStringLiteral("Scene collection"), text, QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("collectionLoadMessage"));
+    box->setProperty("vexStartupMessage", true); // the launch wizard waits for it
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -300,6 +326,11 @@ void RIRBasic::ClearSceneData()
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ClearSceneData", __FILE__, __LINE__,
                                               "");
     ++saveBlockCount;
+    setCursor(Qt::WaitCursor);
+    CloseDialogs();
+    // Nothing draws the sources while they go; the next load draws again.
+    if (rir_display_t *display = ui->preview->GetDisplayHandle())
+        rir_display_remove_draw_callback(display, RIRBasic::RenderMain, this);
     productSceneDataClearing();
     ClearProjectors();
     ClearVolumeControls();
@@ -315,6 +346,9 @@ void RIRBasic::ClearSceneData()
         rir_data_release(moduleSaveData);
         moduleSaveData = nullptr;
     }
+    // Copied sources and filters belong to the collection that goes.
+    clipboard.clear();
+    copyFiltersSource = RIRWeakSource();
     for (rir_source_t *source : collectionSources)
         rir_source_release(source);
     collectionSources.clear();
@@ -327,6 +361,7 @@ void RIRBasic::ClearSceneData()
     while (rir_wait_for_destroy_queue())
         QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
+    unsetCursor();
     collection = VEXCollectionState{};
     const std::vector<std::string> remaining = vex_collection_remaining_sources();
     if (!remaining.empty()) {
@@ -363,6 +398,7 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     collection.transitionDuration = 300;
     rir_scene_release(scene);
     --saveBlockCount;
+    attach_preview_draw(this, ui->preview->GetDisplayHandle());
     // The drawing pen starts on the new scene.
     UpdateDrawPenView(RIRSource(currentScene), loadingCollection);
 }
@@ -434,14 +470,22 @@ void RIRBasic::Load(const char *file)
         VEXCollectionLoadOptions options;
         options.remigrate = loadRemigrating;
         options.keepSponsor = [this](rir_source_t *source) { return productKeepsSponsorSource(source); };
+        // A long load keeps the window painted: pending events, without user input, after each source.
+        options.sourceLoaded = [](rir_source_t *) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
+        };
         loaded = vex_collection_apply(read.data, collection, collectionSources, options);
         if (v1Resolution)
             collection.migrationBaseSize = v1Resolution;
         productCollectionKeptLoaded(collection.kept.get());
         if (loaded) {
             blog(LOG_INFO, "------------- finish load sources");
-            VEX_LOG_INFO(MAIN_SCENE_MODULE, "rir_load_sources take %u seconds for %s",
-                         unsigned((os_gettime_ns() - start) / 1000000000ULL), file);
+            const unsigned seconds = unsigned((os_gettime_ns() - start) / 1000000000ULL);
+            const QByteArray name = QByteArray::fromStdString(ExtractFileName(file));
+            const QList<QPair<QByteArray, QByteArray>> fields = {
+                {"loadSceneDuration", QStringLiteral("%1 seconds").arg(seconds).toUtf8()}, {"collection_name", name}};
+            VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_SCENE_MODULE, vex_to_fields(fields),
+                      "rir_load_sources take %u seconds for %s", seconds, name.constData());
         }
         EnterGlobalAudioDevicesInMixerOrder();
     }
@@ -462,12 +506,14 @@ void RIRBasic::Load(const char *file)
     if (!loaded) {
         if (read.data)
             rir_data_release(read.data);
-        if (read.data == nullptr && read.result == VEXCollectionReadResult::Missing)
-            blog(LOG_INFO, "No scene collection file found, creating default scene");
+        blog(LOG_INFO, "No scene file found, creating default scene");
         CreateDefaultScene(true);
         --saveBlockCount;
         loadingCollection = false;
         FillSceneDock();
+        previewScrollBarsShown = false;
+        ui->previewXScrollBar->hide();
+        ui->previewYScrollBar->hide();
         if (!collectionSaveRefused)
             SaveProjectNow();
         return;
@@ -488,14 +534,29 @@ void RIRBasic::Load(const char *file)
     }
 
     // The command line's starting scene is taken once, by the first load: the program shows it,
-    // and so does the preview unless studio mode is on.
+    // and so does the preview unless studio mode is on. A name that is not a scene here falls
+    // back to the file's current and program scenes.
     if (std::string starting = std::exchange(GlobalVars::opt_starting_scene, std::string()); !starting.empty()) {
-        collection.programScene = starting;
-        if (!IsPreviewProgramMode())
-            collection.currentScene = starting;
+        const auto isScene = [](const std::string &name) {
+            RIRSourceAutoRelease found(name.empty() ? nullptr : rir_get_source_by_name(name.c_str()));
+            return found.Get() && rir_scene_from_source(found.Get());
+        };
+        const bool studioOn = IsPreviewProgramMode();
+        if (isScene(starting) && (!studioOn || isScene(collection.currentScene))) {
+            collection.programScene = starting;
+            if (!studioOn)
+                collection.currentScene = starting;
+        } else {
+            blog(LOG_WARNING, "Starting scene '%s' not found, loading the collection's current scene",
+                 starting.c_str());
+        }
     }
     rir_source_t *scene =
         collection.currentScene.empty() ? nullptr : rir_get_source_by_name(collection.currentScene.c_str());
+    if (scene && !rir_scene_from_source(scene)) {
+        rir_source_release(scene);
+        scene = nullptr;
+    }
     if (!scene) {
         const std::vector<std::string> names = librir_scene_names();
         if (!names.empty())
@@ -511,7 +572,7 @@ void RIRBasic::Load(const char *file)
         if (!studio)
             rir_set_output_source(0, scene);
     }
-    collection.sceneOrder = ordered_scenes(collection.sceneOrder);
+    collection.sceneOrder = loaded_scene_order(collection.sceneOrder);
 
     FillSceneDock();
     if (studio && scene) {
@@ -568,6 +629,7 @@ void RIRBasic::Load(const char *file)
     rir_data_release(read.data);
 
     vex_collection_log_scenes(collection.sceneOrder);
+    attach_preview_draw(this, ui->preview->GetDisplayHandle());
 
     --saveBlockCount;
     if (vcamEnabled && outputHandler.operator->())

@@ -339,10 +339,13 @@ void RIRBasic::on_actionAdvAudioProperties_triggered()
         advAudioWindow->raise();
         return;
     }
+    config_t *global = GetGlobalConfig();
+    const bool icons = global && config_get_bool(global, config::kSectionBasicWindow, config::kShowSourceIcons);
     auto *window = new RIRBasicAdvAudio(this);
     advAudioWindow = window;
-    window->setAttribute(Qt::WA_DeleteOnClose, true);
     window->show();
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    window->SetIconsVisible(icons);
 }
 
 void RIRBasic::ToggleVolControlLayout()

@@ -16,6 +16,7 @@
 #include <VEXErrorHandler.h>
 #include <VEXMessageBox.h>
 #include <YouTubeAppDock.h>
+#include <platform.h>
 #include <stream-service-host.h>
 
 #include <vex-async.h>
@@ -385,6 +386,8 @@ void RIRBasic::StreamDelayStarting(int seconds, int)
     tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.StopStreaming"));
     tray->SetEnabled(RIRBasicTray::Stream, true);
     UpdateControlButton("streamButton", QTStr("Basic.Main.StopStreaming"));
+    // The live indicators show from the delay's start on.
+    updateRazeStartUI();
     OnActivate(false);
 }
 
@@ -548,8 +551,15 @@ void RIRBasic::SetTrayIcon(const char *resource, const char *theme)
     icon->setIcon(QIcon::fromTheme(QString::fromLatin1(theme), fallback));
 }
 
+bool RIRBasic::TrayIconShown() const
+{
+    QSystemTrayIcon *icon = tray ? tray->Icon() : nullptr;
+    return icon && icon->isVisible();
+}
+
 void RIRBasic::OnActivate(bool force)
 {
+    TaskbarOverlaySetStatus(TaskbarOverlayStatusActive);
     SetTrayIcon(":/resource/images/logo/VexilActive_Mac.png", "rir-tray");
     if (!outputsIdle && !force)
         return;
@@ -568,6 +578,7 @@ void RIRBasic::OnActivate(bool force)
 void RIRBasic::OnDeactivate(bool force)
 {
     if (force) {
+        TaskbarOverlaySetStatus(TaskbarOverlayStatusInactive);
         SetTrayIcon(":/resource/images/logo/VexilRazeStudio.svg", "rir-tray");
         return;
     }
@@ -580,17 +591,23 @@ void RIRBasic::OnDeactivate(bool force)
             ui->autoConfigure->setEnabled(true);
         if (sleepInhibitCount > 0 && --sleepInhibitCount == 0)
             os_inhibit_sleep_set_active(sleepInhibitor, false);
+        TaskbarOverlaySetStatus(TaskbarOverlayStatusInactive);
         SetTrayIcon(":/resource/images/logo/VexilRazeStudio.svg", "rir-tray");
         return;
     }
+    // Some output still runs: icon and badge change only while the tray icon shows.
+    if (!TrayIconShown())
+        return;
     if (recording_paused) {
         const bool others =
             outputHandler.streamingActive() || outputHandler.replayBufferActive() || outputHandler.virtualCamActive();
         SetTrayIcon(others ? ":/resource/images/logo/VexilActive_Mac.png"
                            : ":/resource/images/logo/VexilRazeStudio.svg",
                     "rir-tray-paused");
+        TaskbarOverlaySetStatus(others ? TaskbarOverlayStatusActive : TaskbarOverlayStatusInactive);
     } else {
         SetTrayIcon(":/resource/images/logo/VexilActive_Mac.png", "rir-tray-active");
+        TaskbarOverlaySetStatus(TaskbarOverlayStatusActive);
     }
 }
 

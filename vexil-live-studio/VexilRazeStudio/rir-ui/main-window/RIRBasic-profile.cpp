@@ -85,6 +85,7 @@ void RIRBasic::TellDamagedSettings()
         auto *box =
             new QMessageBox(QMessageBox::Warning, QTStr("Basic.DamagedSettings.Title"), text, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("damagedSettingsMessage"));
+        box->setProperty("vexStartupMessage", true); // the launch wizard waits for it
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

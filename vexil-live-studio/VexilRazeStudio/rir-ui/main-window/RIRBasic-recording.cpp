@@ -8,9 +8,11 @@
 #include <RIRApp.h>
 #include <RIRBasicStatusBar.h>
 #include <UIValidation.h>
+#include <VEXAlertView.h>
 #include <VEXErrorHandler.h>
 #include <VEXMessageBox.h>
 #include <output-analytics.h>
+#include <platform.h>
 
 #include <vex-async.h>
 #include <vex-ui-modal.h>
@@ -128,6 +130,7 @@ void RIRBasic::RecordStopping()
     UpdateControlButton("recordButton", QTStr("Basic.Main.StoppingRecording"));
     recordingStopping = true;
     OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STOPPING);
+    updateRecordEndUI();
 }
 
 void RIRBasic::RecordingStart()
@@ -170,7 +173,7 @@ void RIRBasic::RecordingStop(int code, QString last_error)
     if (outputHandler)
         AutoRemux(QString::fromStdString(outputHandler->lastRecordingPath), false);
     OnDeactivate(false);
-    pause.reset();
+    DestroyPauseButton();
 }
 
 void RIRBasic::RecordingFileChanged(QString lastRecordingPath)
@@ -246,18 +249,27 @@ static bool recordingPausable(config_t *config)
 void RIRBasic::UpdatePause(bool activate)
 {
     if (activate && outputHandler && outputHandler.RecordingActive() && recordingPausable(Config)) {
-        pause = std::make_unique<QPushButton>();
+        DestroyPauseButton();
+        pause = new QPushButton;
         pause->setAccessibleName(QTStr("setting.pausebtn.tooltip"));
         pause->setToolTip(QTStr("setting.pausebtn.tooltip"));
         pause->setCheckable(true);
         pause->setChecked(false);
         pause->setObjectName(QStringLiteral("RecPauseBtn"));
-        connect(pause.get(), &QPushButton::clicked, this, &RIRBasic::RecordPauseToggled);
-        ui->statusbar->addPermanentWidget(pause.get());
+        connect(pause.data(), &QPushButton::clicked, this, &RIRBasic::RecordPauseToggled);
+        // Beside the recording time the user sees: the product frame's bar, else the window's own.
+        if (!placeRecordPauseButton(pause.data()))
+            ui->statusbar->addPermanentWidget(pause.data());
         pause->show();
     } else {
-        pause.reset();
+        DestroyPauseButton();
     }
+}
+
+void RIRBasic::DestroyPauseButton()
+{
+    delete pause.data();
+    pause = nullptr;
 }
 
 void RIRBasic::RecordPauseToggled()
@@ -282,6 +294,7 @@ void RIRBasic::PauseRecording()
     pause->blockSignals(false);
     const bool others =
         outputHandler.streamingActive() || outputHandler.ReplayBufferActive() || outputHandler.VirtualCamActive();
+    TaskbarOverlaySetStatus(others ? TaskbarOverlayStatusActive : TaskbarOverlayStatusInactive);
     SetTrayIcon(others ? ":/resource/images/logo/VexilActive_Mac.png" : ":/resource/images/logo/VexilRazeStudio.svg",
                 "rir-tray-paused");
     recording_paused.exchange(true);
@@ -301,6 +314,7 @@ void RIRBasic::UnpauseRecording()
     pause->blockSignals(true);
     pause->setChecked(false);
     pause->blockSignals(false);
+    TaskbarOverlaySetStatus(TaskbarOverlayStatusActive);
     SetTrayIcon(":/resource/images/logo/VexilActive_Mac.png", "rir-tray-active");
     recording_paused.exchange(false);
     ui->statusbar->RecordingUnpaused();
@@ -422,9 +436,16 @@ void RIRBasic::ShowReplayBufferPauseWarning()
 {
     if (globalBool("General", "WarnedAboutReplayBufferPausing"))
         return;
+    // Queued: the warning never opens inside the pause call.
     vex_async_call(this, [this] {
-        VEXMessageBox::information(this, QTStr("Output.ReplayBuffer.PauseWarning.Title"),
-                                   QTStr("Output.ReplayBuffer.PauseWarning.Text"));
+        const VEXAlertView::Result answer = VEXAlertView::information(
+            this, QTStr("Output.ReplayBuffer.PauseWarning.Title"), QTStr("Output.ReplayBuffer.PauseWarning.Text"),
+            QTStr("DoNotShowAgain"), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        config_t *global = GetGlobalConfig();
+        if (!answer.isChecked || !global)
+            return;
+        config_set_bool(global, "General", "WarnedAboutReplayBufferPausing", true);
+        config_save_safe(global, "tmp", nullptr);
     });
 }
 

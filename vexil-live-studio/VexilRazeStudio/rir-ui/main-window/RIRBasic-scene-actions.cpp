@@ -5,6 +5,9 @@
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
+#include <RIRApp.h>
+#include <SourceTree.h>
+#include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneListView.h>
@@ -138,12 +141,38 @@ bool RIRBasic::QueryRemoveSource(rir_source_t *source, QWidget *parent)
 {
     if (!source)
         return false;
-    if (rir_scene_from_source(source) && SceneDock() && VEXSceneDataMgr::Instance()->GetDisplayVector().size() <= 1) {
-        RIRMessageBox::information(parent, QTStr("FinalScene.Title"), QTStr("FinalScene.Text"));
+    rir_scene_t *scene = rir_scene_from_source(source);
+    if (scene && SceneDock() && VEXSceneDataMgr::Instance()->GetDisplayVector().size() <= 1) {
+        const QList<RIRSceneItem> items = ui->sources->GetItems();
+        if (items.isEmpty()) {
+            RIRMessageBox::information(this, QTStr("FinalScene.Title"), QTStr("FinalScene.Text"));
+            return false;
+        }
+        // The last scene stays: its items go instead, in one undo step.
+        RIRData undoData = BackupScene(scene);
+        ISceneItemTwinMap *map = vex::sourcelist::TwinMap();
+        for (const RIRSceneItem &item : items) {
+            if (map)
+                map->removeItem(item, false);
+            rir_sceneitem_remove(item);
+        }
+        if (map)
+            map->removeConfig(rir_source_get_name(source));
+        RIRData redoData = BackupScene(scene);
+        const QString undoName =
+            items.size() < 2
+                ? QTStr("Undo.Delete").arg(QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(items[0]))))
+                : QTStr("Undo.Sources.Multi").arg(QString::number(items.size()));
+        CreateSceneUndoRedoAction(undoName, undoData, redoData);
         return false;
     }
-    const QString text = QTStr("ConfirmRemove.Text").arg(QString::fromUtf8(rir_source_get_name(source)));
-    return RIRMessageBox::question(parent, QTStr("ConfirmRemove.Title"), text) == QMessageBox::Yes;
+    // The name stands first in Korean.
+    const QString message = QTStr("ConfirmRemove.Text.title");
+    const QString name = QString::fromUtf8(rir_source_get_name(source));
+    const bool korean = App() && QString::fromUtf8(App()->GetLocale()) == QStringLiteral("ko-KR");
+    return VEXMessageBox::question(parent, QTStr("Confirm"), korean ? name : message, korean ? message : name,
+                                   QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                   QDialogButtonBox::NoButton) == QDialogButtonBox::Ok;
 }
 
 void RIRBasic::on_actionAddScene_triggered()

@@ -186,6 +186,15 @@ void RIRBasic::on_actionDupSceneCollection_triggered(const QString &name, const 
 
 void RIRBasic::SetCurrentSceneCollection(const QString &name)
 {
+    // The product's switch, as from its list: browser interaction windows close, pastes are disabled.
+    if (sceneCollections) {
+        for (const VEXSceneCollectionData &record : sceneCollections->GetDatas())
+            if (record.name == name) {
+                sceneCollections->ChangeSceneCollection(record.name, record.path, false);
+                return;
+            }
+        return;
+    }
     RefreshSceneCollectionCache();
     auto it = collectionCache.find(name.toStdString());
     if (it == collectionCache.end() || name.toStdString() == globalString("SceneCollection"))

@@ -33,6 +33,9 @@
 
 namespace {
 
+constexpr int kVirtualCamSceneOutput = 1;
+constexpr int kVirtualCamSourceOutput = 2;
+
 // The item signals of a scene, connected while the dock keeps its entry.
 SignalContainer<RIRScene> sceneSignals(RIRBasic *window, rir_scene_t *scene)
 {
@@ -171,14 +174,30 @@ struct ItemSearch
     bool selected = false;
 };
 
+// The first item of the source, inside groups too; the walk stops there.
 bool findSourceItem(rir_scene_t *, rir_sceneitem_t *item, void *param)
 {
     auto *search = static_cast<ItemSearch *>(param);
+    if (rir_sceneitem_is_group(item)) {
+        rir_sceneitem_group_enum_items(item, findSourceItem, param);
+        if (search->found)
+            return false;
+    }
     if (rir_sceneitem_get_source(item) == search->source) {
         search->found = true;
         search->selected = rir_sceneitem_selected(item);
         return false;
     }
+    return true;
+}
+
+// Selects the added item alone: every other item, groups and their children included, is deselected.
+bool select_one(rir_scene_t *, rir_sceneitem_t *item, void *param)
+{
+    auto *added = static_cast<rir_sceneitem_t *>(param);
+    if (rir_sceneitem_is_group(item))
+        rir_sceneitem_group_enum_items(item, select_one, param);
+    rir_sceneitem_select(item, item == added);
     return true;
 }
 
@@ -203,14 +222,17 @@ void RIRBasic::AddScene(RIRSource source)
                 window = RIRBasic::HotkeyWindow();
             RIRSourceAutoRelease held(rir_source_get_ref(static_cast<rir_source_t *>(data)));
             if (window && held.Get())
-                window->SetCurrentSceneWithoutInterrupt(RIRSource(held.Get()), false);
+                window->SetCurrentScene(RIRSource(held.Get()), false);
         },
         sceneSource);
 
     SignalContainer<RIRScene> container = sceneSignals(this, scene);
 
-    if (vex_is_vertical_scene(scene)) {
-        // Its items' hotkeys are bound once the scene stands.
+    const bool vertical = vex_is_vertical_scene(scene);
+    if (vertical) {
+        // A vertical scene joins the twin map, not the dock; its items' hotkeys are bound once it stands.
+        if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+            map->addReferenceScene(name.toUtf8().constData(), RIRScene(scene));
         const RIRWeakSource weak = RIRGetWeakRef(sceneSource);
         vex_async_call(this, [weak] {
             RIRSource held = RIRGetStrongRef(weak);
@@ -218,22 +240,22 @@ void RIRBasic::AddScene(RIRSource source)
             if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap(); map && vertical)
                 map->bindMappedVerticalItemHotkeys(RIRScene(vertical));
         });
-        return;
+    } else {
+        // A collection being loaded fills the dock in its saved order afterwards.
+        if (loadingCollection)
+            return;
+        VEXSceneListView *dock = SceneDock();
+        if (dock && dock->FindItems(name).isEmpty()) {
+            // A scene a plug-in creates joins the dock without becoming the current one.
+            dock->AddScene(name, scene, container, true);
+            dock->RefreshScene(true);
+        }
+        if (std::find(collection.sceneOrder.begin(), collection.sceneOrder.end(), name.toStdString()) ==
+            collection.sceneOrder.end())
+            collection.sceneOrder.push_back(name.toStdString());
+        if (std::find(collectionSources.begin(), collectionSources.end(), sceneSource) == collectionSources.end())
+            collectionSources.push_back(rir_source_get_ref(sceneSource));
     }
-    // A collection being loaded fills the dock in its saved order afterwards.
-    if (loadingCollection)
-        return;
-    VEXSceneListView *dock = SceneDock();
-    if (dock && dock->FindItems(name).isEmpty()) {
-        // A scene a plug-in creates joins the dock without becoming the current one.
-        dock->AddScene(name, scene, container, true);
-        dock->RefreshScene(true);
-    }
-    if (std::find(collection.sceneOrder.begin(), collection.sceneOrder.end(), name.toStdString()) ==
-        collection.sceneOrder.end())
-        collection.sceneOrder.push_back(name.toStdString());
-    if (std::find(collectionSources.begin(), collectionSources.end(), sceneSource) == collectionSources.end())
-        collectionSources.push_back(rir_source_get_ref(sceneSource));
 
     struct Items
     {
@@ -248,8 +270,10 @@ void RIRBasic::AddScene(RIRSource source)
         &items);
 
     SaveProject();
-    if (saveBlockCount.load() == 0)
+    if (saveBlockCount.load() == 0) {
         blog(LOG_INFO, "User added scene '%s'", qUtf8Printable(name));
+        UpdateMultiviewProjectors();
+    }
     OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
     OnEvent(RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 }
@@ -264,9 +288,14 @@ void RIRBasic::RemoveScene(RIRSource source)
     if (VEXSceneListView *dock = SceneDock()) {
         for (VEXSceneItemView *view : dock->FindItems(name))
             if (view->GetData() == scene) {
+                // The source list showed the scene that goes.
+                if (view == dock->GetCurrentItem())
+                    ui->sources->Reset(nullptr);
                 DeletePropertiesWindowInScene(source);
                 DeleteFiltersWindowInScene(source);
                 dock->DeleteScene(name);
+                if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+                    map->removeConfig(name.toUtf8().constData());
                 if (VEXAudioControl::Exists())
                     VEXAudioControl::instance()->OnSceneRemoved(source);
                 break;
@@ -281,8 +310,10 @@ void RIRBasic::RemoveScene(RIRSource source)
         rir_source_release(sceneSource);
     }
     SaveProject();
-    if (saveBlockCount.load() == 0)
+    if (saveBlockCount.load() == 0) {
         VEX_LOG_INFO(MAIN_SCENE_MODULE, "User Removed scene '%s'", qUtf8Printable(name));
+        UpdateMultiviewProjectors();
+    }
     OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
 }
 
@@ -302,9 +333,20 @@ void RIRBasic::RenameSources(RIRSource source, QString newName, QString prevName
     ISceneItemTwinMap *map = vex::sourcelist::TwinMap();
     if (map && (!holder.Get() || holder.Get() == source.Get() || rir_source_removed(holder.Get())))
         map->renameConfig(source, prevName.toUtf8().constData(), newName.toUtf8().constData());
-    UpdatePreviewProgramIndicators();
+    // The virtual camera keeps showing the renamed source or scene.
+    const std::string previous = prevName.toStdString();
+    if (vcamConfig.type == kVirtualCamSourceOutput && vcamConfig.source == previous)
+        vcamConfig.source = newName.toStdString();
+    if (vcamConfig.type == kVirtualCamSceneOutput && vcamConfig.scene == previous)
+        vcamConfig.scene = newName.toStdString();
     SaveProject();
+    const char *id = source ? rir_source_get_id(source) : nullptr;
+    emit sourceRenmame(qint64(reinterpret_cast<intptr_t>(source.Get())), QString::fromUtf8(id ? id : ""), newName,
+                       prevName);
+    if (source && rir_scene_from_source(source))
+        UpdateMultiviewProjectors();
     vex_async_call(this, [this] { UpdateContextBar(false); });
+    ResetUI();
 }
 
 void RIRBasic::SceneItemAdded(void *data, calldata_t *params)
@@ -430,13 +472,15 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
         &walk);
     if (walk.search.found)
         ui->sources->SelectItem(added, walk.search.selected, true);
+    else if (vex_is_dual_output_on())
+        vex_scene_enum_items_all(scene, select_one, added);
     else
-        ui->sources->SelectItem(added, true, false);
+        rir_scene_enum_items(scene, select_one, added);
 }
 
 void RIRBasic::SelectSceneItem(RIRScene scene, RIRSceneItem item, bool select)
 {
-    if (!scene || !currentScene || rir_scene_get_source(scene) != currentScene)
+    if (!scene || !currentScene || rir_scene_get_source(scene) != currentScene || selectionUpdatesIgnored)
         return;
     if (item && vex_is_vertical_sceneitem(item) && !vex_is_dual_output_on())
         return;

@@ -38,6 +38,7 @@
 #include <rir/rir-vertical.h>
 
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -276,6 +277,11 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
 
     step("watchdog armed");
     ArmExitWatchdog("152");
+    // Released however this function leaves, also by an exception of a later step.
+    const auto releaseWatchdog = qScopeGuard([this] {
+        step("watchdog released");
+        DisarmExitWatchdog();
+    });
     step("scripting shutdown");
     OnEvent(RIR_FRONTEND_EVENT_SCRIPTING_SHUTDOWN);
     ++saveBlockCount;
@@ -286,8 +292,6 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     step("close finishes");
     closeMainFinished();
     emit mainCloseFinished();
-    step("watchdog released");
-    DisarmExitWatchdog();
     event->accept();
 }
 

@@ -176,7 +176,9 @@ void RIRBasic::MoveSceneItem(int movement, const QString &name)
 
     RIRData undoData = BackupScene(scene, &sources);
     rir_sceneitem_set_order(item, rir_order_movement(movement));
-    if (RIRSceneItem twin = vex::sourcelist::VerticalTwin(item))
+    // The item's own twin beside it (for a group, the vertical group, not the scene it shows).
+    ISceneItemTwinMap *map = vex::sourcelist::TwinMap();
+    if (RIRSceneItem twin = map ? map->getCurVerticalSceneitem(RIRSceneItem(item)) : RIRSceneItem())
         rir_sceneitem_set_order(twin, rir_order_movement(movement));
     RIRData redoData = BackupScene(scene, &sources);
     CreateSceneUndoRedoAction(

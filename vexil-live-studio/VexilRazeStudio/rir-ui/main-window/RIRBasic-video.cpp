@@ -146,6 +146,8 @@ void RIRBasic::GetConfigFPS(uint32_t &num, uint32_t &den) const
 
 bool RIRBasic::ResetAudio()
 {
+    ProfileScope("RIRBasic::ResetAudio");
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ResetAudio", __FILE__, __LINE__, "");
     config_t *global = GetGlobalConfig();
     rir_audio_info2 info;
     vex_audio_info_from_profile(

@@ -35,6 +35,7 @@
 #include <QPixmap>
 #include <QMap>
 #include <QPointer>
+#include <QPushButton>
 #include <QSet>
 #include <QSystemTrayIcon>
 #include <QMetaType>
@@ -274,6 +275,11 @@ protected:
     // Hooks of the product main window (the main frame's status bar and chat
     // view, nudge shortcuts); the defaults serve the window alone.
     virtual QObject *FrameStatusBar();
+    // Puts the recording's pause button where the recording time shows; false: the window's own bar.
+    virtual bool placeRecordPauseButton(QPushButton *) { return false; }
+    // The product's live and recording indicators (a delayed stream's start, a recording stopping).
+    virtual void updateRazeStartUI() {}
+    virtual void updateRecordEndUI() {}
     virtual void addNudgeFunc();
     virtual void ShowChatView();
     // True once the product main window exists.
@@ -423,6 +429,8 @@ public:
 signals:
     // Every studio-mode switch, after the flag is set and before the displays change.
     void PreviewProgramModeChanged(bool enabled);
+    // A source was renamed (its pointer, its type id, the new and the previous name).
+    void sourceRenmame(qint64 source, QString id, QString newName, QString prevName);
 
 public slots:
     void TransitionToScene(RIRSource source, bool force = false, bool quick = false, int quickDuration = 0,
@@ -853,7 +861,7 @@ public:
     int ActiveOutputCount() const { return activeOutputCount; }
     // The text of the last stream stop alert shown (box or tray notification).
     QString LastStreamAlert() const { return lastStreamAlert; }
-    QPushButton *PauseButton() const { return pause.get(); }
+    QPushButton *PauseButton() const { return pause.data(); }
     std::optional<std::pair<int32_t, int32_t>> RecordedCanvasSize() const { return lastOutputResolution; }
 
     // IOutputHost
@@ -924,6 +932,8 @@ private:
     bool ResetBroadcastFlow();
     void UpdateControlButton(const char *name, const QString &text);
     void SetTrayIcon(const char *resource, const char *theme);
+    // The system-tray icon exists and shows.
+    bool TrayIconShown() const;
 
     RIRService service;
     RIRService verticalService;
@@ -940,7 +950,9 @@ private:
     bool broadcastReady = false;
     bool recordingStopping = false;
     bool replayBufferStopping = false;
-    std::unique_ptr<QPushButton> pause;
+    // Owned here; the bar it sits in may delete it first.
+    QPointer<QPushButton> pause;
+    void DestroyPauseButton();
     QString lastReplay;
     QString lastStreamAlert;
     VCamConfig vcamConfig;
@@ -1601,6 +1613,8 @@ private:
     std::atomic<int64_t> saveBlockCount{0};
     bool projectDirty = false;
     bool loadingCollection = false;
+    // While set, item selection signals leave the source list alone.
+    bool selectionUpdatesIgnored = false;
     bool collectionSaveRefused = false;
     bool sceneClearFailed = false;
     bool loadRemigrating = false;           // Load(file, true) runs

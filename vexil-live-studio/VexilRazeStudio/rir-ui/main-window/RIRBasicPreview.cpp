@@ -242,15 +242,21 @@ void RIRBasicPreview::Init()
 void RIRBasicPreview::SetMainWindow(RIRBasic *main)
 {
     owner = main;
-    // A hovered row marks its item here, and its twin on the vertical preview.
+    // A hovered row marks its item here, and its twin on the vertical preview. With dual
+    // output on, group rows mark nothing; with it off a group row frames the group.
     vex::preview::SetListHoverReceiver(this, [this](rir_sceneitem_t *item) {
         RIRSceneItem marked;
-        if (item && !rir_sceneitem_is_group(item)) {
+        const bool dualOutput = vex_is_dual_output_on();
+        if (item && !(dualOutput && rir_sceneitem_is_group(item))) {
             if (!verticalCanvas)
                 marked = RIRSceneItem(item);
-            else if (vex_is_dual_output_on())
+            else if (dualOutput)
                 marked =
                     vex_is_vertical_sceneitem(item) == 1 ? RIRSceneItem(item) : vex::sourcelist::VerticalTwin(item);
+            // A twin that a reference scene shows is not framed.
+            if (verticalCanvas && marked && marked.Get() != item)
+                if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap(); map && map->isMappedVerticalSceneItem(marked))
+                    marked = RIRSceneItem();
         }
         std::lock_guard lock(itemsMutex);
         hoveredItems.clear();

@@ -2,6 +2,8 @@
 
 #include "RIRBasic.h"
 #include "VEXChannelDataAPI.h"
+#include "go-live-stream.h"
+#include "main-window-log.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -111,10 +113,10 @@ bool RIRChannelCommands::startStreamingCheck()
 
 bool RIRChannelCommands::toGoRaze()
 {
-    return ask([](RIRBasic *w) {
-        w->StartStreaming();
-        return w->StreamingStartPending() || w->StreamingActive();
-    });
+    const bool started = ask([](RIRBasic *w) { return startGoLiveStream(w); });
+    if (!started)
+        MAIN_LOG_ERROR("\"error :StartStreaming\"");
+    return started;
 }
 
 bool RIRChannelCommands::stopStreamingCheck()

@@ -1,4 +1,5 @@
 #include "collection-file.h"
+#include "collection-load.h"
 
 #include <rir/base.h>
 #include <rir/rir-scene.h>
@@ -382,6 +383,13 @@ void load_audio_device(rir_data_t *data, const char *key, uint32_t channel)
         return;
     rir_source_set_flags(source, rir_source_get_flags(source) | VEX_SOURCE_FLAG_GLOBAL_AUDIO);
     rir_set_output_source(channel, source);
+    const char *name = rir_source_get_name(source);
+    blog(LOG_INFO, "[Loaded global audio device]: '%s'", name ? name : "");
+    vex_collection_log_filters(source, 1);
+    const rir_monitoring_type monitoring = rir_source_get_monitoring_type(source);
+    if (monitoring != RIR_MONITORING_TYPE_NONE)
+        blog(LOG_INFO, "    - monitoring: %s",
+             monitoring == RIR_MONITORING_TYPE_MONITOR_ONLY ? "monitor only" : "monitor and output");
     rir_source_release(source);
 }
 
@@ -434,7 +442,15 @@ bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vect
             collector.flagged.insert(name);
         rir_data_release(record);
     }
-    vex_load_sources(all, hold_source, &collector, nullptr, nullptr);
+    // Once per loaded source: the caller keeps the window painted meanwhile.
+    const auto perSource = [](void *param, rir_source_t *source) {
+        const auto *callback = static_cast<const std::function<void(rir_source_t *)> *>(param);
+        if (*callback)
+            (*callback)(source);
+        return true;
+    };
+    vex_load_sources(all, hold_source, &collector, perSource,
+                     const_cast<std::function<void(rir_source_t *)> *>(&options.sourceLoaded));
     rir_data_array_release(all);
     // A flagged source whose module is not loaded here, or a sponsor source of another channel, goes.
     for (rir_source_t *source : collector.noted) {

@@ -95,6 +95,8 @@ struct VEXCollectionLoadOptions
 {
     bool remigrate = false;
     std::function<bool(rir_source_t *)> keepSponsor;
+    // Called once for every loaded source, after all of them are loaded.
+    std::function<void(rir_source_t *)> sourceLoaded;
 };
 
 // Loads the global audio devices, sources and groups of a collection object

@@ -3,6 +3,7 @@
 #include "collection-load.h"
 
 #include <rir/base.h>
+#include <algorithm>
 #include <rir/rir-scene.h>
 #include <rir/rir-source.h>
 
@@ -52,6 +53,11 @@ bool logItem(rir_scene_t *, rir_sceneitem_t *item, void *param)
 }
 
 } // namespace
+
+void vex_collection_log_filters(rir_source_t *source, int indentLevel)
+{
+    logFilters(source, std::string(size_t(std::max(indentLevel, 0)) * 4, ' '));
+}
 
 VEXPreviewLayout vex_collection_preview_layout(rir_data_t *data, bool vertical)
 {

@@ -5,6 +5,7 @@
 #include <output-host.h>
 
 #include <rir/rir-data.h>
+#include <rir/rir-source.h>
 
 #include <string>
 #include <vector>
@@ -32,3 +33,5 @@ void vex_collection_set_vcam_config(rir_data_t *data, const VCamConfig &config);
 // Logs the scenes of the list (by name, in that order) with their items,
 // the items' filters and transitions, and the scenes' filters.
 void vex_collection_log_scenes(const std::vector<std::string> &scenes);
+// Logs the source's filters, each as "- filter: 'name' (id)" at four spaces per indent level.
+void vex_collection_log_filters(rir_source_t *source, int indentLevel);

@@ -36,6 +36,9 @@ public:
     // Channel name to the service names the policy offers for it.
     virtual QMap<QString, QStringList> streamServicePolicy() = 0;
     virtual QString twitchWhipServer() = 0;
+    // The platform manager streams to a Twitch channel over WHIP; without a manager, the
+    // output handler's own service decides.
+    virtual bool isTwitchWhip() { return false; }
     virtual bool allowsMultiTrack() = 0;
     // The Twitch ingest servers (name, URL), automatic entry first.
     virtual QList<QPair<QString, QString>> twitchServers() = 0;

@@ -224,6 +224,13 @@ bool BasicOutputHandler::IsTwitchWHIP() const
     return name && std::string_view(name) == "WHIP";
 }
 
+bool BasicOutputHandler::IsWhip() const
+{
+    if (IStreamServiceHost *host = vex_stream_service_host())
+        return host->isTwitchWhip();
+    return IsTwitchWHIP();
+}
+
 void BasicOutputHandler::CheckStreamingSettings(bool reuse)
 {
     if (!reuse)

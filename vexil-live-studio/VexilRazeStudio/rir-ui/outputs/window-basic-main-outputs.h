@@ -155,7 +155,8 @@ struct BasicOutputHandler
     bool IsTwitchWHIP() const;
     void OptimizeStreamingVideoSettings(rir_encoder_t *encoder, rir_data_t *settings);
     static const char *GetEncoderBFrameSettingName(rir_encoder_t *encoder);
-    bool IsWhip() const { return false; }
+    // The platform manager's answer when one is installed, else the service's (IsTwitchWHIP).
+    bool IsWhip() const;
     void vex_log_output_info(rir_output_t *output, rir_service_t *service, const char *label);
     // Connects the stream signals of the given output to this handler's callbacks.
     void ConnectStreamSignals(rir_output_t *output);

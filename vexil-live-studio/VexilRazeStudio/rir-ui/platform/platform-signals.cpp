@@ -1,5 +1,6 @@
 #include "platform-signals.h"
 
+#include <atomic>
 #include <initializer_list>
 
 #include <pthread.h>
@@ -32,6 +33,20 @@ void vex_end_by_signal_default(int number)
 {
     ::signal(number, SIG_DFL);
     ::raise(number);
+}
+
+namespace {
+std::atomic<int> quitSignal{0};
+} // namespace
+
+void vex_note_quit_signal(int number)
+{
+    quitSignal.store(number > 0 ? number : SIGINT);
+}
+
+int vex_quit_signal_taken()
+{
+    return quitSignal.load();
 }
 
 const char *vex_signal_name(int number)

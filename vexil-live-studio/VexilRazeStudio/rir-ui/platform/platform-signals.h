@@ -10,6 +10,10 @@ bool vex_install_program_signals(void (*quitHandler)(int));
 // Ends the process as the signal's default action would (async-signal-safe): for
 // a quit signal that arrives while nothing can take it to the window's close.
 void vex_end_by_signal_default(int number);
+// The quit signal the program took, kept for the steps of a start that come after it
+// (the login window, the main window): 0 while none came.
+void vex_note_quit_signal(int number);
+int vex_quit_signal_taken();
 // The name of a signal number for the log ("SIGTERM"), "signal N" for others.
 const char *vex_signal_name(int number);
 

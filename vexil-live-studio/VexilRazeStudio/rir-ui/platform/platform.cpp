@@ -115,12 +115,29 @@ QString TaskbarOverlayImagePath(TaskbarOverlayStatus status)
     return vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/images/") + name;
 }
 
+namespace {
+TaskbarOverlayStatus &overlayStatus()
+{
+    static TaskbarOverlayStatus status = TaskbarOverlayStatusInactive;
+    return status;
+}
+} // namespace
+
 void TaskbarOverlaySetStatus(TaskbarOverlayStatus status)
 {
+    // Any status but active shows the inactive badge.
+    const TaskbarOverlayStatus shown =
+        status == TaskbarOverlayStatusActive ? TaskbarOverlayStatusActive : TaskbarOverlayStatusInactive;
+    overlayStatus() = shown;
     // The window icon stands in for the badge; a missing image keeps the default icon.
-    const QString path = TaskbarOverlayImagePath(status);
+    const QString path = TaskbarOverlayImagePath(shown);
     if (QFileInfo::exists(path))
         QApplication::setWindowIcon(QIcon(path));
+}
+
+TaskbarOverlayStatus TaskbarOverlayCurrentStatus()
+{
+    return overlayStatus();
 }
 
 namespace {

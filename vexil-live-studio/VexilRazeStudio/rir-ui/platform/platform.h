@@ -51,6 +51,8 @@ void EnableOSXDockIcon(bool enable);
 
 void TaskbarOverlayInit();
 void TaskbarOverlaySetStatus(TaskbarOverlayStatus status);
+// The badge last set (inactive before the first call).
+TaskbarOverlayStatus TaskbarOverlayCurrentStatus();
 // The bundle image that the badge of a status would show.
 QString TaskbarOverlayImagePath(TaskbarOverlayStatus status);
 

@@ -280,6 +280,38 @@ void RIRBasicSettings::initHotkeySignals()
             vex_async_call(dialog, [dialog, id] { dialog->ReloadHotkeys(id); });
         },
         this);
+    hotkeyRenamed.Connect(
+        rir_get_signal_handler(), "hotkey_description_changed",
+        [](void *data, calldata_t *params) {
+            auto *dialog = static_cast<RIRBasicSettings *>(data);
+            auto *key = static_cast<rir_hotkey_t *>(calldata_ptr(params, "key"));
+            if (!key)
+                return;
+            const rir_hotkey_id id = rir_hotkey_get_id(key);
+            const QString description = QString::fromUtf8(rir_hotkey_get_description(key));
+            vex_async_call(dialog, [dialog, id, description] { dialog->RenameHotkey(id, description); });
+        },
+        this);
+}
+
+void RIRBasicSettings::RenameHotkey(rir_hotkey_id id, const QString &description)
+{
+    for (const auto &[frontend, widget] : hotkeyWidgets) {
+        (void)frontend;
+        if (!widget || widget->id != id || !widget->label)
+            continue;
+        RIRHotkeyLabel *label = widget->label;
+        label->setProperty("fullName", description);
+        TruncateLabel(label, description, kHotkeyLabelLength);
+        widget->setAccessibleName(description);
+        if (RIRHotkeyLabel *partner = label->pairPartner) {
+            // A pair's labels carry the mark and name each other in their tips.
+            label->setText(label->text() + QStringLiteral(" *"));
+            partner->setToolTip(QTStr("Basic.Settings.Hotkeys.Pair").arg(description));
+        } else {
+            label->setToolTip(description);
+        }
+    }
 }
 
 void RIRBasicSettings::ReloadHotkeys(rir_hotkey_id skipId)

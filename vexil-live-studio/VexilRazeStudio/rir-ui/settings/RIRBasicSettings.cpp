@@ -65,6 +65,11 @@ void holdHotkeyPress(void *window, rir_hotkey_id id, bool pressed)
 RIRBasicSettings::RIRBasicSettings(QWidget *parent, ISettingsHost *host_)
     : VEXDialogView(parent), main(qobject_cast<RIRBasic *>(parent)), host(host_), ui(new Ui_RIRBasicSettings)
 {
+    static const bool resourcesLoaded = [] {
+        Q_INIT_RESOURCE(settings_dialog);
+        return true;
+    }();
+    (void)resourcesLoaded;
     for (int i = 0; i < kA11yColorCount; ++i)
         a11yColors[i] = kDefaultPalette[i];
 

@@ -271,6 +271,8 @@ public slots:
 
     // Hotkeys page
     void ReloadHotkeys(rir_hotkey_id skipId = RIR_INVALID_HOTKEY_ID);
+    // A hotkey's new description on its row, keys being edited left as they are.
+    void RenameHotkey(rir_hotkey_id id, const QString &description);
     void HotkeysChanged();
     void on_hotkeyFilterSearch_textChanged(const QString &text);
     void on_hotkeyFilterInput_KeyChanged(rir_key_combination_t key);
@@ -571,6 +573,7 @@ private:
     bool hotkeyListStale = false;
     RIRSignal hotkeyRegistered;
     RIRSignal hotkeyUnregistered;
+    RIRSignal hotkeyRenamed;
 
     // Advanced page
     std::unique_ptr<Ui_SettingAdvancedPage> advancedPageUi;

@@ -486,7 +486,9 @@ RIRBasicFilters::RIRBasicFilters(QWidget *parent, RIRSource source_)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     for (QListWidget *list :
          {static_cast<QListWidget *>(ui->asyncFilters), static_cast<QListWidget *>(ui->effectFilters)}) {
-        auto *delegate = new FilterItemDelegate(list);
+        QStyledItemDelegate *delegate = productForms().delegate ? productForms().delegate(list) : nullptr;
+        if (!delegate)
+            delegate = new FilterItemDelegate(list);
         list->setItemDelegate(delegate);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(delegate, &QStyledItemDelegate::closeEditor, this,

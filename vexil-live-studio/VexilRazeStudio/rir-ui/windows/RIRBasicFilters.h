@@ -3,6 +3,7 @@
 // and its effect filters in two lists, a live preview of the filtered source, the selected
 // filter's properties form, and the operations that add, remove, move, rename, duplicate,
 // copy, paste and reset filters with their undo entries. The lists follow librir's signals.
+#include <rir-metatypes.h>
 #include <rir/rir.hpp>
 
 #include <ISourceWindow.h>
@@ -11,6 +12,7 @@
 
 #include <QListWidget>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
@@ -101,6 +103,8 @@ struct FilterWindowForms
     std::function<void(QWidget *row, QObject *context, MenuRequest request)> connectRowMenu;
     // Reloads a product form that the window's own reload does not reach.
     std::function<void(QWidget *form)> resetForm;
+    // The item delegate of a filter list (parent: the list); the window's own without one.
+    std::function<QStyledItemDelegate *(QListWidget *list)> delegate;
 };
 
 class RIRBasicFilters : public VEXDialogView, public ISourceWindow

@@ -8,6 +8,9 @@
 #include <rir-app-text.h>
 #include <source-list-host.h>
 #include <undo_stack.h>
+#include <VEXCheckBox.h>
+#include <VEXRadioButton.h>
+#include <vex-ui-css.h>
 
 #include <rir/bmem.h>
 #include <rir/dstr.h>
@@ -16,13 +19,11 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -271,16 +272,19 @@ RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, un
     setObjectName(QStringLiteral("RIRBasicSourceSelect"));
     setWindowTitle(Text("Basic.SourceSelect"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    resize(410, 373);
+    vex_add_css(this, {QStringLiteral("VEXBasicSourceSelect")});
+    const QSize size = calcSize(QSize(410, 373));
+    initSize(size);
+    resize(size);
 
     QWidget *form = content();
     auto *layout = new QVBoxLayout(form);
-    createNew = new QRadioButton(Text("Basic.SourceSelect.CreateNew"), form);
+    createNew = new VEXRadioButton(Text("Basic.SourceSelect.CreateNew"), form);
     createNew->setObjectName(QStringLiteral("createNew"));
     createNew->setChecked(true);
     sourceName = new QLineEdit(form);
     sourceName->setObjectName(QStringLiteral("sourceName"));
-    selectExisting = new QRadioButton(Text("Basic.SourceSelect.AddExisting"), form);
+    selectExisting = new VEXRadioButton(Text("Basic.SourceSelect.AddExisting"), form);
     selectExisting->setObjectName(QStringLiteral("selectExisting"));
     sourceList = new QListWidget(form);
     sourceList->setObjectName(QStringLiteral("sourceList"));
@@ -288,7 +292,7 @@ RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, un
     sourceList->setSortingEnabled(true);
     sourceList->setEnabled(false);
     sourceList->setAttribute(Qt::WA_MacShowFocusRect, false);
-    sourceVisible = new QCheckBox(Text("Basic.SourceSelect.AddVisible"), form);
+    sourceVisible = new VEXCheckBox(Text("Basic.SourceSelect.AddVisible"), form);
     sourceVisible->setObjectName(QStringLiteral("sourceVisible"));
     sourceVisible->setChecked(true);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, form);
@@ -302,9 +306,9 @@ RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, un
         layout->addWidget(widget);
     connect(buttonBox, &QDialogButtonBox::accepted, this, &RIRBasicSourceSelect::on_buttonBox_accepted);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &RIRBasicSourceSelect::on_buttonBox_rejected);
-    connect(createNew, &QRadioButton::toggled, sourceName, &QWidget::setEnabled);
+    connect(createNew, &VEXRadioButton::toggled, sourceName, &QWidget::setEnabled);
 
-    connect(createNew, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(createNew, &VEXRadioButton::toggled, this, [this](bool checked) {
         if (!checked)
             return;
         lastListIndex = sourceList->currentIndex();
@@ -312,9 +316,11 @@ RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, un
         sourceList->setEnabled(false);
         sourceName->setFocus(Qt::OtherFocusReason);
     });
-    connect(selectExisting, &QRadioButton::toggled, this, [this](bool checked) {
+    connect(selectExisting, &VEXRadioButton::toggled, this, [this](bool checked) {
         if (!checked)
             return;
+        // The product's radio buttons uncheck their siblings without a signal.
+        sourceName->setEnabled(false);
         sourceList->setCurrentIndex(lastListIndex);
         sourceList->setFocus(Qt::OtherFocusReason);
         sourceList->setEnabled(true);
@@ -340,8 +346,8 @@ RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, un
         installEventFilter(app->CreateShortcutFilter(parent));
 
     QPushButton *ok = buttonBox->button(QDialogButtonBox::Ok);
-    connect(createNew, &QRadioButton::pressed, ok, [ok] { ok->setEnabled(true); });
-    connect(selectExisting, &QRadioButton::pressed, ok,
+    connect(createNew, &VEXRadioButton::pressed, ok, [ok] { ok->setEnabled(true); });
+    connect(selectExisting, &VEXRadioButton::pressed, ok,
             [this, ok] { ok->setEnabled(!sourceList->selectedItems().isEmpty()); });
     connect(sourceList, &QListWidget::itemSelectionChanged, ok, [ok] { ok->setEnabled(true); });
 

@@ -19,11 +19,11 @@
 #include <functional>
 #include <string>
 
-class QCheckBox;
+class VEXCheckBox;
 class QDialogButtonBox;
 class QLineEdit;
 class QListWidget;
-class QRadioButton;
+class VEXRadioButton;
 class undo_stack;
 
 // The copied state of one item (the first of a pair) and its vertical twin (the second).
@@ -59,11 +59,11 @@ public:
     static void SetPreviewSizeReader(std::function<QSize()> reader);
 
     RIRSource newSource;
-    QRadioButton *createNew = nullptr;
-    QRadioButton *selectExisting = nullptr;
+    VEXRadioButton *createNew = nullptr;
+    VEXRadioButton *selectExisting = nullptr;
     QLineEdit *sourceName = nullptr;
     QListWidget *sourceList = nullptr;
-    QCheckBox *sourceVisible = nullptr;
+    VEXCheckBox *sourceVisible = nullptr;
     QDialogButtonBox *buttonBox = nullptr;
 
 private slots:

@@ -81,7 +81,7 @@ RIRMissingFiles::RIRMissingFiles(rir_missing_files_t *files, QWidget *parent)
 
     QTimer::singleShot(0, table, [table, model = filesModel] {
         if (model)
-            table->setCurrentIndex(model->index(0, MissingFilesColumn::NewFile));
+            table->setCurrentIndex(model->index(0, MissingFilesColumn::MissingFile));
     });
 }
 

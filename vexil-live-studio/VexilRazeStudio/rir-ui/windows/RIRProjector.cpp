@@ -9,6 +9,7 @@
 #include <preview-state.h>
 #include <rir-app-text.h>
 #include <vex-async.h>
+#include <vex-performance.h>
 
 #include <rir/graphics.h>
 #include <rir/rir-display.h>
@@ -484,6 +485,8 @@ void RIRProjector::UpdateMultiview()
 
 void RIRProjector::UpdateMultiviewProjectors()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "UpdateMultiviewProjectors", __FILE__,
+                                              __LINE__, "");
     rir_enter_graphics();
     updatingMultiview = true;
     rir_leave_graphics();

@@ -142,6 +142,9 @@ RIRRemux::RIRRemux(const char *path, QWidget *parent, bool autoRemux)
         info->setToolTip(text("ExtraBrowsers.Info"));
         info->setProperty("showHandCursor", true);
         info->installEventFilter(this);
+        // The style sheet draws it as an info mark.
+        info->setObjectName(QStringLiteral("Info"));
+        vex_flush_style(info);
     }
 }
 

@@ -1,9 +1,13 @@
 // A plug-in module for the sign-up test. It acts as a newcomer: in the login window it signs up
 // with e-mail (VEX_SIGN_UP_PROBE_EMAIL, _NICKNAME, _PASSWORD), agreeing to the terms when they
-// are asked for, and presses Hide in the launch wizard. Five seconds after the main window has
-// shown (and the wizard is gone) it takes the window's picture from the display server, as a
-// user sees it, into VEX_SIGN_UP_PROBE_SHOT, and writes what it did to the JSON file
-// VEX_SIGN_UP_PROBE_REPORT.
+// are asked for, and presses Hide in the launch wizard. A start-up message box that shows first
+// is pictured on the whole screen three seconds later (VEX_SIGN_UP_PROBE_SHOT with "-message")
+// and answered. Some seconds after the main window has shown (and the wizard is gone) it takes
+// the display server's picture of the whole screen (the root window, with every window in front
+// of the main window), as a user sees it, into VEX_SIGN_UP_PROBE_SHOT, with the own pictures of
+// the menu bar, GO LIVE and the channels bar's buttons and where they are. Then it presses on
+// the main window as a user would and tells whether the guide tips went. What it did goes to the
+// JSON file VEX_SIGN_UP_PROBE_REPORT.
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 
@@ -13,7 +17,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonArray>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QPointer>
@@ -34,6 +41,10 @@ bool g_mainLoaded = false;
 bool g_shotTaken = false;
 QDeadlineTimer g_shotAt;
 QDeadlineTimer g_wizardWait;
+QDeadlineTimer g_messageShotAt;
+bool g_messageSeen = false;
+bool g_pressed = false;
+QDeadlineTimer g_pressCheck;
 
 void writeReport()
 {
@@ -117,13 +128,100 @@ bool openGLAvailable()
     return context.create() && context.makeCurrent(&surface) && (context.doneCurrent(), true);
 }
 
+// The guide tips and their cover as they stand: the widgets shown.
+int visibleGuideWidgets()
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->isVisible() &&
+            (widget->inherits("VEXGuideTipsFrame") || widget->objectName() == QLatin1String("guideTipsCover")))
+            ++count;
+    }
+    return count;
+}
+
+// The whole screen as the display server shows it: the root window, every window in front.
+QImage screenPicture(QWidget *on)
+{
+    return on->screen()->grabWindow(0).toImage();
+}
+
+// A widget's own picture (painted again) and its place on the screen, for the test to compare.
+QJsonObject widgetEntry(QWidget *widget, const QString &name)
+{
+    const QString path =
+        qEnvironmentVariable("VEX_SIGN_UP_PROBE_SHOT").chopped(4) + QLatin1Char('-') + name + QStringLiteral(".png");
+    const QRect rect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    return {
+        {QStringLiteral("name"), name},          {QStringLiteral("own"), widget->grab().save(path) ? path : QString()},
+        {QStringLiteral("x"), rect.x()},         {QStringLiteral("y"), rect.y()},
+        {QStringLiteral("width"), rect.width()}, {QStringLiteral("height"), rect.height()}};
+}
+
+QJsonArray mainWindowWidgets(QWidget *frame)
+{
+    QJsonArray widgets;
+    for (auto *bar : frame->findChildren<QMenuBar *>()) {
+        if (bar->isVisible()) {
+            widgets.append(widgetEntry(bar, QStringLiteral("menuBar")));
+            break;
+        }
+    }
+    if (auto *golive = frame->findChild<QWidget *>(QStringLiteral("GoRazeShift")); golive && golive->isVisible())
+        widgets.append(widgetEntry(golive, QStringLiteral("goLive")));
+    int tip = 0;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->inherits("VEXGuideTipsFrame") && widget->isVisible() && widget->window() == frame)
+            widgets.append(widgetEntry(widget, QStringLiteral("guideTip%1").arg(tip++)));
+    }
+    if (auto *bar = frame->findChild<QWidget *>(QStringLiteral("ChannelsArea"))) {
+        int index = 0;
+        for (auto *button : bar->findChildren<QAbstractButton *>()) {
+            // The buttons with a text (the channels and "My channels"), which draw more than a plain box.
+            if (button->isVisible() && !button->text().isEmpty() && button->width() >= 16 && button->height() >= 16 &&
+                index < 3)
+                widgets.append(widgetEntry(button, QStringLiteral("channelsButton%1").arg(index++)));
+        }
+    }
+    return widgets;
+}
+
+// A press on the main window where the display server would deliver it: on the preview's own
+// window when it has one, else on the frame's.
+void pressOnMainWindow(QWidget *frame)
+{
+    g_pressed = true;
+    QWidget *target = frame->findChild<QWidget *>(QStringLiteral("preview"));
+    if (!target || !target->isVisible())
+        target = frame;
+    QWidget *native = target;
+    while (native && !native->windowHandle())
+        native = native->parentWidget();
+    if (!native)
+        return;
+    const QPoint at = native->mapFromGlobal(target->mapToGlobal(target->rect().center()));
+    g_report.insert(QStringLiteral("pressedOn"), native->objectName());
+    QTest::mouseClick(native->windowHandle(), Qt::LeftButton, {}, at);
+    g_pressCheck = QDeadlineTimer(2000);
+}
+
 void takeShot(QWidget *frame)
 {
     g_shotTaken = true;
     const QString path = qEnvironmentVariable("VEX_SIGN_UP_PROBE_SHOT");
-    // The display server's picture of the window, not the widgets painted again.
-    const QPixmap shot = frame->screen()->grabWindow(frame->winId());
-    g_report.insert(QStringLiteral("shot"), shot.save(path) ? path : QString());
+    g_report.insert(QStringLiteral("guideWidgets"), visibleGuideWidgets());
+    QJsonArray tips;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->inherits("VEXGuideTipsFrame") || widget->objectName() == QLatin1String("guideTipsCover"))
+            tips.append(QStringLiteral("%1 %2 visible %3 window %4")
+                            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                            .arg(widget->isVisible())
+                            .arg(widget->window()->objectName()));
+    }
+    g_report.insert(QStringLiteral("guideStates"), tips);
+    g_report.insert(QStringLiteral("shot"), screenPicture(frame).save(path) ? path : QString());
+    g_report.insert(QStringLiteral("frame"), QJsonArray{frame->x(), frame->y(), frame->width(), frame->height()});
+    g_report.insert(QStringLiteral("widgets"), mainWindowWidgets(frame));
     g_report.insert(QStringLiteral("platform"), QGuiApplication::platformName());
     QStringList windows;
     for (QWidget *widget : QApplication::topLevelWidgets())
@@ -132,8 +230,41 @@ void takeShot(QWidget *frame)
                            widget->objectName());
     g_report.insert(QStringLiteral("windows"), windows.join(QLatin1Char(' ')));
     g_report.insert(QStringLiteral("openGL"), openGLAvailable());
-    g_report.insert(QStringLiteral("done"), true);
     writeReport();
+    pressOnMainWindow(frame);
+}
+
+// A message box of the start: pictured on the screen a while after it came, then answered.
+bool answerStartupMessage()
+{
+    QMessageBox *box = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *message = qobject_cast<QMessageBox *>(widget);
+            message && message->isVisible() && message->property("vexStartupMessage").toBool())
+            box = message;
+    }
+    if (!box)
+        return false;
+    if (!g_messageSeen) {
+        g_messageSeen = true;
+        g_messageShotAt = QDeadlineTimer(3000);
+        return true;
+    }
+    if (!g_messageShotAt.hasExpired())
+        return true;
+    const QString path = qEnvironmentVariable("VEX_SIGN_UP_PROBE_SHOT").chopped(4) + QStringLiteral("-message.png");
+    const bool saved = screenPicture(box).save(path);
+    QJsonObject entry = widgetEntry(box, QStringLiteral("messageBox"));
+    entry.insert(QStringLiteral("shot"), saved ? path : QString());
+    entry.insert(QStringLiteral("text"), box->text());
+    entry.insert(QStringLiteral("wizardVisible"), visibleWidget("VEXLaunchWizardView") != nullptr);
+    g_report.insert(QStringLiteral("message"), entry);
+    writeReport();
+    if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+        QTest::mouseClick(ok, Qt::LeftButton);
+    else
+        box->accept();
+    return true;
 }
 
 void watch()
@@ -150,13 +281,28 @@ void watch()
         QTimer::singleShot(500, login, [guarded = QPointer<QWidget>(login)] { signUp(guarded); });
         return;
     }
+    if (visibleGuideWidgets() > 0 && !g_report.contains(QStringLiteral("guideSeen"))) {
+        g_report.insert(QStringLiteral("guideSeen"), true);
+        writeReport();
+    }
+    if (g_pressed) {
+        if (visibleGuideWidgets() == 0 || g_pressCheck.hasExpired()) {
+            g_report.insert(QStringLiteral("guideWidgetsAfterPress"), visibleGuideWidgets());
+            g_report.insert(QStringLiteral("done"), true);
+            writeReport();
+            g_timer->stop();
+        }
+        return;
+    }
+    if (answerStartupMessage())
+        return;
     auto *window = static_cast<QWidget *>(rir_frontend_get_main_window());
     if (QWidget *wizard = visibleWidget("VEXLaunchWizardView")) {
         if (auto *hide = wizard->findChild<QAbstractButton *>(QStringLiteral("hideButton"));
             hide && hide->isVisible()) {
             g_report.insert(QStringLiteral("wizardHidden"), true);
             QTest::mouseClick(hide, Qt::LeftButton);
-            g_shotAt = QDeadlineTimer(5000);
+            g_shotAt = QDeadlineTimer(3000);
         }
         return;
     }

@@ -1,6 +1,7 @@
 #include "GuideRegisterManager.h"
 #include "VEXGuideTipsFrame.h"
 #include "guide-tips-constants.h"
+#include "guide-tips-desktop.h"
 #include "guide-tips-log.h"
 
 #include <RIRApp.h>
@@ -14,6 +15,8 @@
 
 #include <rir/config-file.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
@@ -127,8 +130,37 @@ void GuideRegisterManager::showStep()
     VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
     if (wizard && wizard->isNeedShow()) {
         VEX_LOG_INFO("main/main-frame", "bringLauncherToFront the vexil is shown");
-        wizard->firstShow(nullptr);
+        showWizardAfterStartupMessages();
     }
+}
+
+void GuideRegisterManager::showWizardAfterStartupMessages()
+{
+    // A message of the start (a damaged settings file, a collection loaded from its backup)
+    // is answered before the wizard comes: whatever the window manager, the wizard would stand
+    // in front of it.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        auto *message = qobject_cast<QDialog *>(top);
+        if (!message || !message->isVisible() || !message->property(kStartupMessageProperty).toBool())
+            continue;
+        VEX_LOG_INFO(MAIN_GUIDE_TIPS_MODULE, "the launch wizard waits for the start-up message '%s'",
+                     qUtf8Printable(message->objectName()));
+        // Opened before the main window showed, a window manager may keep it under that window.
+        message->raise();
+        message->activateWindow();
+        connect(
+            message, &QDialog::finished, this,
+            [this] {
+                // After the box has gone from the screen.
+                QTimer::singleShot(0, this, [this] { showWizardAfterStartupMessages(); });
+            },
+            Qt::SingleShotConnection);
+        return;
+    }
+    if (vex_get_app_exiting())
+        return;
+    if (VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance())
+        wizard->firstShow(nullptr);
 }
 
 void GuideRegisterManager::createCover()
@@ -138,20 +170,41 @@ void GuideRegisterManager::createCover()
     const QPointer<QWidget> mainView = vex_get_main_view();
     auto *cover = new QLabel(mainView.data());
     cover->setObjectName(QStringLiteral("guideTipsCover"));
+    cover->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0.01);"));
+    m_cover = cover;
+    if (mainView && !vex_guide_translucent_windows_shown()) {
+        // Without compositing a window over the frame would paint it black: the cover is a
+        // child widget over the frame's contents, and the frame's presses that its native
+        // child windows take (the preview's) are caught on their way.
+        m_coverInWindow = true;
+        m_coveredView = mainView;
+        cover->setGeometry(mainView->rect());
+        cover->show();
+        cover->raise();
+        for (GuideRegister &guide : m_registers) {
+            if (guide.tipFrame && guide.tipFrame->isInWindow())
+                guide.tipFrame->raise();
+        }
+        qApp->installEventFilter(this);
+        return;
+    }
     // A child window over the frame, as the tips are (see VEXGuideTipsFrame).
     cover->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     cover->setAttribute(Qt::WA_ShowWithoutActivating);
-    cover->setStyleSheet(QStringLiteral("background-color:rgba(0,0,0,0.01);"));
     VEXCustomMacWindow::addCurrentWindowToParentWindow(cover);
     cover->installEventFilter(this);
     cover->show();
     if (mainView)
         cover->setGeometry(mainView->frameGeometry());
-    m_cover = cover;
 }
 
 void GuideRegisterManager::dropCover()
 {
+    if (m_coverInWindow) {
+        qApp->removeEventFilter(this);
+        m_coverInWindow = false;
+        m_coveredView = nullptr;
+    }
     m_cover->close();
     m_cover->deleteLater();
     VEXGuideTipsFrame::removeParentWidgetOnMac(m_cover);
@@ -175,7 +228,9 @@ void GuideRegisterManager::closeAll()
     if (wizard && wizard->isVisible() && !wizard->isMinimized() && difference < kHoldingMs) {
         VEX_LOG_INFO("guide tip", "is holding");
         m_cover->raise();
-        m_cover->activateWindow();
+        // A child cover's window is the frame itself, which must not come over the wizard.
+        if (!m_coverInWindow)
+            m_cover->activateWindow();
         return;
     }
     for (GuideRegister &guide : m_registers) {
@@ -190,6 +245,27 @@ void GuideRegisterManager::closeAll()
 
 bool GuideRegisterManager::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_coverInWindow) {
+        if (watched == m_coveredView.data() && event->type() == QEvent::Resize && m_cover) {
+            m_cover->setGeometry(m_coveredView->rect());
+            return false;
+        }
+        // A press on any widget of the covered frame closes the tips, as one on the cover does;
+        // the widget (the cover, where it lies on top) still takes it.
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() != QEvent::MouseButtonPress || !widget || !m_coveredView ||
+            widget->window() != m_coveredView.data())
+            return false;
+        // Once per press: a press a widget ignores passes here again on its way to the parents.
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press == m_lastPress && press->timestamp() == m_lastPressTime)
+            return false;
+        m_lastPress = press;
+        m_lastPressTime = press->timestamp();
+        VEX_LOG_INFO("guide ", "close all try first");
+        closeAll();
+        return false;
+    }
     if (watched == m_cover.data() && event->type() == QEvent::MouseButtonPress) {
         VEX_LOG_INFO("guide ", "close all try first");
         closeAll();

@@ -2,7 +2,8 @@
 // The process-wide guide-tip manager (main thread): once per program version
 // it reads the tip definitions of the bundle, resolves their widgets, shows a
 // tip frame for each over a nearly transparent cover of the main frame and
-// closes them all at the first click. Its show step also gives the launch
+// closes them all at the first click. Where the desktop does not composite
+// translucent windows, tips and cover are child widgets of the main frame. Its show step also gives the launch
 // wizard its first show.
 #include "GuideRegister.h"
 
@@ -41,8 +42,14 @@ protected:
 private:
     GuideRegisterManager() = default;
     void showStep();
+    void showWizardAfterStartupMessages();
     void dropCover();
 
     QMap<QString, GuideRegister> m_registers;
     QPointer<QWidget> m_cover;
+    // The cover is a child widget of this frame (a desktop without compositing).
+    bool m_coverInWindow = false;
+    QPointer<QWidget> m_coveredView;
+    const void *m_lastPress = nullptr;
+    quint64 m_lastPressTime = 0;
 };

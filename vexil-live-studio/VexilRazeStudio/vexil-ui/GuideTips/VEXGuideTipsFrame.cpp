@@ -1,6 +1,7 @@
 #include "VEXGuideTipsFrame.h"
 #include "GuideRegisterManager.h"
 #include "guide-tips-constants.h"
+#include "guide-tips-desktop.h"
 
 #include <VEXCustomMacWindow.h>
 #include <vex-async.h>
@@ -85,11 +86,24 @@ VEXGuideTipsFrame::VEXGuideTipsFrame(QWidget *parent) : QFrame(parent)
     m_grid->addWidget(m_content, 0, 0, Qt::AlignVCenter);
     m_grid->addWidget(m_triangleFrame, 0, 1);
 
-    // A tool window is this system's child window: it stays above its parent and,
-    // unlike a dialog, takes no activation and closes no open menu when it shows.
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (parent && !vex_guide_translucent_windows_shown()) {
+        // A desktop without compositing paints a translucent window's clear pixels black:
+        // the tip is drawn inside its widget's window instead, above the other widgets.
+        m_inWindow = true;
+        setParent(parent->window(), Qt::Widget);
+        // A native child window of its own, raised over the window's other native children
+        // (the mixer's, the preview's), drawn from the window's own picture around it.
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
+        setAttribute(Qt::WA_NativeWindow);
+        // No fill of its own: the window's widgets show around the bubble.
+        setAttribute(Qt::WA_NoSystemBackground);
+    } else {
+        // A tool window is this system's child window: it stays above its parent and,
+        // unlike a dialog, takes no activation and closes no open menu when it shows.
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
     setAttribute(Qt::WA_DeleteOnClose);
     installEventFilter(this);
     vex_add_css(this, {QStringLiteral("VEXGuideTipsframe")});
@@ -441,6 +455,8 @@ bool VEXGuideTipsFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == this) {
         if (event->type() == QEvent::Show) {
+            if (m_inWindow)
+                raise();
             if (isWidgetInView(m_aliginWidget)) {
                 emit needToUpdate();
                 VEXCustomMacWindow::addCurrentWindowToParentWindow(this);

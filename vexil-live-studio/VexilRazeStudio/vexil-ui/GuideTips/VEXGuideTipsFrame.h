@@ -18,6 +18,7 @@ class QTimer;
 class VEXGuideTipsFrame : public QFrame
 {
     Q_OBJECT
+    Q_PROPERTY(QWidget *aliginWidget READ aliginWidget)
 public:
     enum class WatchType { WidgetType = 0, ButtonType = 1, DockType = 2, InnerDock = 3 };
     Q_ENUM(WatchType)
@@ -28,6 +29,7 @@ public:
     void setText(const QString &text);
     QString text() const { return m_text; }
     void setAliginWidget(QWidget *widget);
+    QWidget *aliginWidget() const { return m_aliginWidget; }
     void setBackgroundWidget(QWidget *widget);
     void addListenedWidget(QWidget *widget);
     void addListenedWidgets(const QList<QPointer<QWidget>> &widgets);
@@ -37,6 +39,8 @@ public:
     int triangleAngle() const { return m_triangleAngle; }
     bool nearSideEdge() const { return m_nearSideEdge; }
     QLabel *triangleLabel() const { return m_triangle; }
+    // A child widget of its widget's window (no compositing), not a window of its own.
+    bool isInWindow() const { return m_inWindow; }
 
     void locate();
     void delayAligin();
@@ -85,4 +89,5 @@ private:
     QColor m_backgroundColor{QStringLiteral("#666666")};
     QTimer *m_alignTimer = nullptr;
     QString m_text;
+    bool m_inWindow = false;
 };

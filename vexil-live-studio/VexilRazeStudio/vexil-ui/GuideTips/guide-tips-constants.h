@@ -22,4 +22,6 @@ inline constexpr int kLocateDelayMs = 10;
 inline constexpr int kCoverDelayMs = 100;
 inline constexpr int kHoldingMs = 500;
 inline constexpr int kRealignDelayMs = 100;
+// The property (true) of a message box of the start: the launch wizard waits until it is answered.
+inline constexpr char kStartupMessageProperty[] = "vexStartupMessage";
 } // namespace guide_tip_space

@@ -112,7 +112,7 @@ void ResolutionGuidePage::on_updateButton_clicked()
     m_requesting = true;
     VEXLoginDataHandler::instance()->getOCB2BServiceResFromRemote(
         [this](const QJsonObject &config) { onPresetsReplied(config); },
-        [this](const QJsonObject &body) { onPresetsFailed(body); }, this);
+        [this](const QJsonObject &body, const VEXErrorHandler::RetData &) { onPresetsFailed(body); }, this);
 }
 
 void ResolutionGuidePage::onPresetsReplied(const QJsonObject &config)

@@ -3,7 +3,9 @@
 #include "resolution-tips-log.h"
 
 #include <VEXAlertView.h>
+#include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXCustomMacWindow.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPlatformApi.h>
 #include <channel-names.h>
@@ -11,6 +13,7 @@
 #include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 
+#include <rir/config-file.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
@@ -83,6 +86,12 @@ ResolutionGuidePage::ResolutionGuidePage(QWidget *parent) : VEXDialogView(parent
     vex_add_css(this, {QStringLiteral("ResolutionGuidePage")});
     setObjectName(QString::fromLatin1(resolution_constants::kPageObjectName));
     setWindowTitle(text("ResolutionGuide.MainTitle"));
+    // The title bar has no buttons: the page closes through its own close button.
+    if (VEXCustomMacWindow *window = customMacWindow()) {
+        window->setCloseButtonHidden(true);
+        window->setMinButtonHidden(true);
+        window->setMaxButtonHidden(true);
+    }
     setFixedWidth(720);
     setMinimumHeight(488);
     setMaximumHeight(2250);
@@ -410,6 +419,27 @@ void ResolutionGuidePage::hideEvent(QHideEvent *event)
 {
     VEXDialogView::hideEvent(event);
     emit visibilityChanged(false);
+    setModal(false);
+}
+
+void ResolutionGuidePage::saveSettings()
+{
+    config_t *global = GetGlobalConfig();
+    if (!global)
+        return;
+    config_set_string(global, resolution_constants::kGeometrySection, resolution_constants::kGeometryKey,
+                      saveGeometry().toBase64().constData());
+    config_save(global);
+}
+
+void ResolutionGuidePage::loadSettings()
+{
+    config_t *global = GetGlobalConfig();
+    const char *stored =
+        global ? config_get_string(global, resolution_constants::kGeometrySection, resolution_constants::kGeometryKey)
+               : nullptr;
+    if (stored && *stored)
+        restoreGeometry(QByteArray::fromBase64(QByteArray(stored)));
 }
 
 void ResolutionGuidePage::closeEvent(QCloseEvent *event)

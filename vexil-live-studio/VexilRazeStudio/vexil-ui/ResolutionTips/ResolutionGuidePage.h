@@ -132,6 +132,10 @@ public:
     // The product's error code of a disabled business service.
     static constexpr int kServiceDisabledCode = 26001;
 
+    // The page's geometry in the global configuration (as Base64), saved at once.
+    void saveSettings();
+    void loadSettings();
+
     bool isBusiness() const { return m_business; }
     // Hides the presets header and message, then refreshes.
     bool initializeB2BItem();

@@ -7,6 +7,8 @@ inline constexpr char kGuideButton[] = "ToResolutionBtn";
 inline constexpr char kTipContentLabel[] = "ContentLabel";
 inline constexpr char kTipCloseButton[] = "CloseBtn";
 inline constexpr char kApplyButton[] = "ResolutionApplyBtn";
+inline constexpr char kGeometrySection[] = "resolution";
+inline constexpr char kGeometryKey[] = "resolutionGeo";
 inline constexpr char kPageObjectName[] = "ResolutionGuidePage";
 } // namespace resolution_constants
 

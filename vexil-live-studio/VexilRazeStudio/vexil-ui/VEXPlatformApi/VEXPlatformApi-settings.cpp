@@ -7,7 +7,6 @@
 
 #include <VEXChannelDataAPI.h>
 #include <stream-service-host.h>
-#include <twitch-servers.h>
 
 namespace {
 
@@ -38,8 +37,12 @@ public:
     }
 
     QString twitchWhipServer() override { return VEXSyncServerManager::instance()->getTwitchWhipServer(); }
+    bool isTwitchWhip() override { return VEXPlatformApi::instance()->isTwitchWHIP(); }
     bool allowsMultiTrack() override { return VEXPlatformApi::instance()->AllowsMultiTrack(); }
-    QList<QPair<QString, QString>> twitchServers() override { return initTwitchServer(); }
+    QList<QPair<QString, QString>> twitchServers() override
+    {
+        return VEXChannelDataAPI::getInstance()->initTwitchServer();
+    }
 
     QVariant channelValue(const QString &uuid, const QString &key, const QVariant &fallback) override
     {

@@ -8,6 +8,7 @@
 #include "vex-platform-text.h"
 
 #include <VEXChannelDataAPI.h>
+#include <RIRStudioAPI.h>
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
@@ -264,6 +265,13 @@ void VEXPlatformApi::installGeneralTableHooks()
         [](const QString &reason, int code) { VEXPlatformApi::instance()->sendRecordAnalog(false, reason, code); });
     VEXGeneralFrontendAPI::setRtmpDestinationReader(
         [] { return VEXSyncServerManager::instance()->getRtmpDestinationList(); });
+    // The contact form's service type: the platforms held now, copied under the manager's lock.
+    RIRStudioAPI::setHeldPlatformTypesReader([] {
+        QList<int> types;
+        for (const VEXPlatformBase *platform : VEXPlatformApi::instance()->getAllPlatforms())
+            types.append(platform->getServiceType());
+        return types;
+    });
 }
 
 // ---- steps of the platforms ------------------------------------------------------------

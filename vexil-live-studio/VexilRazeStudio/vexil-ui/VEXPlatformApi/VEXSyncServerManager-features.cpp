@@ -320,7 +320,9 @@ void VEXSyncServerManager::updateChatTagIcon()
             SYNC_WARN("chat tag icon of %s refused: its path leaves the policy folder", qUtf8Printable(name));
             continue;
         }
-        SYNC_INFO("copy tag icon path: srcPath = %s, dstPath = %s", qUtf8Printable(source), qUtf8Printable(target));
+        // File paths go to the region's log only.
+        VEX_LOG_KR_INFO(SYNC_MODULE, "copy tag icon path: srcPath = %s, dstPath = %s", qUtf8Printable(source),
+                        qUtf8Printable(target));
         if (!QFileInfo::exists(source)) {
             SYNC_INFO("chat tag icon not exist");
             continue;

@@ -8,7 +8,9 @@
 #include <main-window-text.h>
 
 #include <VEXAlertView.h>
+#include <FlowLayout.h>
 #include <VEXCopyLabel.h>
+#include <VEXLoadingEvent.h>
 #include <VEXRadioButton.h>
 #include <liblog.h>
 #include <vex-frontend-api.h>
@@ -34,6 +36,16 @@
 #include <QVBoxLayout>
 
 namespace cfg = vex::config::appdialogs;
+
+// The dialogs' style sheets live in this static library.
+static void initAppDialogsResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(app_dialogs);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
 
 namespace {
 constexpr int kPrefixProperty = 11;
@@ -94,7 +106,9 @@ bool checkFileFormatValid(const QFileInfo &file)
 VEXContactView::VEXContactView(const QString &error, const QString &other, QWidget *parent)
     : VEXDialogView(parent), errorText(error), otherText(other)
 {
+    initAppDialogsResources();
     buildForm();
+    spinner = new VEXLoadingEvent(this);
     typeGroup = new VEXRadioButtonGroup(this);
     const std::pair<const char *, int> types[] = {{"radioButtonTypeError", 0},
                                                   {"radioButtonTypeAdvice", 1},
@@ -135,6 +149,10 @@ VEXContactView::VEXContactView(const QString &error, const QString &other, QWidg
     setWindowTitle(text("Contact.Top.Window.Title"));
     textBackWidget->layout()->setContentsMargins(10, 6, 10, 8);
     textEdit->verticalScrollBar()->installEventFilter(this);
+    typesWidget->installEventFilter(this);
+    // The rows the types take at the form's fixed width count from the first show on.
+    ensurePolished();
+    typesWidget->setMinimumHeight(typesWidget->layout()->heightForWidth(480 - 2 * 52));
 }
 
 VEXContactView::~VEXContactView() = default;
@@ -192,24 +210,23 @@ void VEXContactView::buildForm()
     auto *labelType = new QLabel(text("Contact.Inquiry.Type"), body);
     labelType->setObjectName(QStringLiteral("labelType"));
     rows->addWidget(labelType);
-    // Two rows of two: the types' texts are short enough in every language we ship.
-    auto *typeGrid = new QGridLayout;
-    typeGrid->setContentsMargins(0, 0, 0, 0);
-    typeGrid->setVerticalSpacing(9);
-    typeGrid->setHorizontalSpacing(20);
-    typeGrid->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // One row while the texts fit, more where a language's labels are long; the rows' height
+    // is the form's minimum (eventFilter).
+    typesWidget = new QWidget(body);
+    typesWidget->setObjectName(QStringLiteral("typesWidget"));
+    auto *typeFlow = new FlowLayout(typesWidget, 0, 20, 9);
+    typeFlow->setItemRetainSizeWhenHidden(false);
+    typeFlow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     const std::pair<const char *, const char *> types[] = {{"radioButtonTypeError", "Contact.Inquiry.Type.Error"},
                                                            {"radioButtonTypeAdvice", "Contact.Inquiry.Type.Advice"},
                                                            {"radioButtonTypeConsult", "Contact.Inquiry.Type.Consult"},
                                                            {"radioButtonTypeOther", "Contact.Inquiry.Type.Other"}};
-    int index = 0;
     for (const auto &[name, key] : types) {
-        auto *button = new VEXRadioButton(text(key), body);
+        auto *button = new VEXRadioButton(text(key), typesWidget);
         button->setObjectName(QString::fromLatin1(name));
-        typeGrid->addWidget(button, index / 2, index % 2, Qt::AlignLeft);
-        ++index;
+        typeFlow->addWidget(button);
     }
-    rows->addLayout(typeGrid);
+    rows->addWidget(typesWidget);
     rows->addSpacing(13);
 
     auto *inquiryRow = new QHBoxLayout;
@@ -444,10 +461,11 @@ void VEXContactView::showLoading(QWidget *parent)
     loadingOverlay->setObjectName(QStringLiteral("loadingBG"));
     loadingOverlay->setGeometry(QRect(QPoint(0, 0), parent->size()));
     auto *layout = new QHBoxLayout(loadingOverlay);
-    auto *spinner = new QPushButton(loadingOverlay);
-    spinner->setObjectName(QStringLiteral("loadingBtn"));
-    layout->addWidget(spinner);
+    auto *button = new QPushButton(loadingOverlay);
+    button->setObjectName(QStringLiteral("loadingBtn"));
+    layout->addWidget(button);
     loadingOverlay->show();
+    spinner->startLoadingTimer(button, 100);
     parent->installEventFilter(this);
 }
 
@@ -456,6 +474,7 @@ void VEXContactView::hideLoading()
     if (loadingParent)
         loadingParent->removeEventFilter(this);
     loadingParent = nullptr;
+    spinner->stopLoadingTimer();
     delete loadingOverlay;
     loadingOverlay = nullptr;
 }
@@ -464,6 +483,11 @@ bool VEXContactView::eventFilter(QObject *watched, QEvent *event)
 {
     if (loadingOverlay && loadingParent && watched == loadingParent && event->type() == QEvent::Resize)
         loadingOverlay->setGeometry(QRect(QPoint(0, 0), loadingParent->size()));
+    if (watched == typesWidget && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        const int height = typesWidget->layout()->heightForWidth(typesWidget->width());
+        if (height > 0 && height != typesWidget->minimumHeight())
+            typesWidget->setMinimumHeight(height);
+    }
     if (watched == textEdit->verticalScrollBar()) {
         if (event->type() == QEvent::Show)
             textBackWidget->layout()->setContentsMargins(10, 6, 0, 8);
@@ -501,16 +525,19 @@ void VEXContactView::on_sendButton_clicked()
         accept();
         return;
     }
-    // A failed upload is reported as failed, also when the dialog was closed meanwhile.
-    const char *key = result == 3   ? "Contact.Email.Format.Error"
-                      : result == 4 ? "Contact.File.Format.Error"
-                      : result == 5 ? "Contact.File.Max.Count"
-                                    : "Contact.Check.Network.Error";
-    if (result < 2 || result > 5)
-        VEX_LOG_WARN(MAIN_CONTACTUS_MODULE, "vex_upload_contactus_files other error");
     const bool closed = !isVisible();
-    VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"), text(key), QDialogButtonBox::Ok,
-                          QDialogButtonBox::Ok);
+    if (result < 2 || result > 5) {
+        // No answer the form knows of: only the log tells.
+        VEX_LOG_WARN(MAIN_CONTACTUS_MODULE, "vex_upload_contactus_files other error");
+    } else {
+        // A failed upload is reported as failed, also when the dialog was closed meanwhile.
+        const char *key = result == 3   ? "Contact.Email.Format.Error"
+                          : result == 4 ? "Contact.File.Format.Error"
+                          : result == 5 ? "Contact.File.Max.Count"
+                                        : "Contact.Check.Network.Error";
+        VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"), text(key), QDialogButtonBox::Ok,
+                              QDialogButtonBox::Ok);
+    }
     if (closed)
         reject();
 }

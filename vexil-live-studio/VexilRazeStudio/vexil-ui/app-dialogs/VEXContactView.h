@@ -19,6 +19,7 @@ class QTemporaryDir;
 class QTextEdit;
 class QWidget;
 class VEXFileButton;
+class VEXLoadingEvent;
 class VEXRadioButton;
 class VEXRadioButtonGroup;
 struct rir_scene;
@@ -90,6 +91,7 @@ private:
     mutable std::unique_ptr<QTemporaryDir> infoFolder;
 
     VEXRadioButtonGroup *typeGroup = nullptr;
+    VEXLoadingEvent *spinner = nullptr;
     QWidget *loadingOverlay = nullptr;
     QPointer<QWidget> loadingParent;
 
@@ -98,6 +100,7 @@ private:
     QLineEdit *emailLineEdit = nullptr;
     QLabel *emailTipLabel = nullptr;
     VEXFileButton *fileButton = nullptr;
+    QWidget *typesWidget = nullptr;
     QWidget *textBackWidget = nullptr;
     QTextEdit *textEdit = nullptr;
     QListWidget *tagListWidget = nullptr;

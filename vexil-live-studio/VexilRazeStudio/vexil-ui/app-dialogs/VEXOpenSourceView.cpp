@@ -2,6 +2,7 @@
 
 #include "vex-open-source.h"
 
+#include <VEXSyncServerManager.h>
 #include <main-window-text.h>
 
 #include <vex-browser.h>
@@ -72,13 +73,17 @@ VEXOpenSourceView::VEXOpenSourceView(QWidget *parent) : VEXDialogView(parent, {}
     resize(initialSize());
     setFixedSize(initialSize());
 
-    // The page lists what this process has loaded, from a folder of our own.
-    m_folder = std::make_unique<QTemporaryDir>();
-    const QString path =
-        m_folder->isValid() ? m_folder->filePath(QStringLiteral("open-source-licenses.html")) : QString();
-    if (!path.isEmpty() &&
-        vex::licenses::writePage(path, vex_get_bundle_dir(), QTStr("Basic.MainMenu.Help.OpenSourceLicense")))
-        m_pagePath = path;
+    // The policy library's licence page; without one, a page of what this process has loaded,
+    // written into a folder of our own.
+    m_pagePath = VEXSyncServerManager::instance()->getOpenSourceLicense();
+    if (m_pagePath.isEmpty()) {
+        m_folder = std::make_unique<QTemporaryDir>();
+        const QString path =
+            m_folder->isValid() ? m_folder->filePath(QStringLiteral("open-source-licenses.html")) : QString();
+        if (!path.isEmpty() &&
+            vex::licenses::writePage(path, vex_get_bundle_dir(), QTStr("Basic.MainMenu.Help.OpenSourceLicense")))
+            m_pagePath = path;
+    }
     loadURL(m_pagePath.isEmpty() ? QString() : QUrl::fromLocalFile(m_pagePath).toString());
 
     setCloseEventCallback([this](QCloseEvent *) {

@@ -1,7 +1,7 @@
 #pragma once
-// The open-source licences dialog: a page listing the licences of what the
-// running program is made of (vex-open-source.h) in an embedded browser page,
-// under a title, closed by "Confirm".
+// The open-source licences dialog: the policy library's licence page, or without
+// one a page listing the licences of what the running program is made of
+// (vex-open-source.h), in an embedded browser page under a title, closed by "Confirm".
 #include <VEXDialogView.h>
 
 #include <memory>

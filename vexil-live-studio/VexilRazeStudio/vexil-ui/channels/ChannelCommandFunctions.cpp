@@ -10,6 +10,7 @@
 #include "VEXChannelsArea.h"
 #include "channels-log.h"
 
+#include <vex-performance.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXShareSourceItem.h>
@@ -150,13 +151,14 @@ void childExclusive(const QString &uuid)
         return;
     const int type = getInfo(info, g_data_type, 0);
     const bool dual = store->isDualOutputOn();
-    const auto selected = store->getCurrentSelectedPlatformChannels(platform, type);
-    for (auto it = selected.cbegin(); it != selected.cend(); ++it) {
-        if (it.key() == uuid)
+    // Every other selected sub-channel of the platform, by its id.
+    for (const QVariantMap &other : store->getChanelInfosByPlatformName(platform, type)) {
+        const QString id = getInfo(other, g_channelUUID, QString());
+        if (id == uuid || getInfo(other, g_channelUserStatus, -1) != Enabled)
             continue;
-        store->setChannelUserStatus(it.key(), Disabled, true, false);
+        store->setChannelUserStatus(id, Disabled, true, false);
         if (dual) {
-            const auto side = getInfo(*it, g_channelDualOutput, NoSet);
+            const auto side = getInfo(other, g_channelDualOutput, NoSet);
             store->setValueOfChannel(uuid, g_channelDualOutput, side);
             emit store->sigSetChannelDualOutput(uuid, side);
         }
@@ -225,6 +227,8 @@ QList<VEXChatPlatform> chatPlatforms()
 
 bool initChannelUI(QWidget *channelsContainer)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "initChannelUI", __FILE__, __LINE__,
+                                              "");
     if (!channelsContainer)
         return false;
     VEXChannelDataAPI::getInstance()->connectUIsignals();

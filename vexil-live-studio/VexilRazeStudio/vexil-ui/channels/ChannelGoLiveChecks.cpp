@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QVersionNumber>
 
 #include <algorithm>
 
@@ -44,9 +43,10 @@ template <typename Step> auto onMainThread(Step step) -> decltype(step())
     return value;
 }
 
-QVersionNumber programVersion()
+// The program's whole version with its build number, as the policy names it.
+QString programVersion()
 {
-    return QVersionNumber(vex_get_vexil_version_major(), vex_get_vexil_version_minor(), vex_get_vexil_version_patch());
+    return vex_get_vexil_version_string();
 }
 } // namespace
 
@@ -59,12 +59,16 @@ PlatformVersionSupport platformVersionSupport(const QString &platformName)
 {
     const QVariantMap versions =
         onMainThread([] { return VEXSyncServerManager::instance()->getPlatformVersionInfo(); });
-    const QString key = platformName.simplified().remove(QLatin1Char(' ')).toLower();
-    const QVariantMap entry = versions.value(key).toMap();
-    if (entry.isEmpty())
+    // The first entry, in the table's order, whose name matches loosely.
+    auto found = versions.cbegin();
+    for (; found != versions.cend(); ++found) {
+        if (isStringEqual(found.key(), platformName))
+            break;
+    }
+    if (found == versions.cend())
         return {};
-    const QVersionNumber required = QVersionNumber::fromString(entry.value(QStringLiteral("version")).toString());
-    if (required.isNull() || QVersionNumber::compare(programVersion(), required) >= 0)
+    const QVariantMap entry = found->toMap();
+    if (!isVersionLessthan(programVersion(), entry.value(QStringLiteral("version")).toString()))
         return {};
     return {false, entry.value(QStringLiteral("needForceUpdate")).toBool()};
 }

@@ -12,6 +12,7 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXSyncServerManager.h>
+#include <go-live-stream.h>
 #include <vex_channel_const.h>
 
 #include <rir-frontend-api.h>
@@ -181,11 +182,9 @@ void VEXChannelCommands::onFrontendEvent(int event)
         emit store->sigTrySetRecordState(RecordStopped);
         break;
     case RIR_FRONTEND_EVENT_EXIT:
-        // The channels are on disk before the program goes on to end; the
-        // store's threads end with the process.
-        store->resetData();
-        store->saveData();
-        store->flushSaves();
+        // The store's last act: its transaction cleared, its signals blocked,
+        // the channels on disk and its threads stopped.
+        store->exitApi();
         break;
     default:
         break;
@@ -257,12 +256,9 @@ bool VEXChannelCommands::startStreamingCheck()
 
 bool VEXChannelCommands::toGoRaze()
 {
-    const bool started = onMainWindow("StartStreaming", [](RIRBasic *window) {
-        window->StartStreaming();
-        return window->StreamingStartPending() || window->StreamingActive();
-    });
+    const bool started = onMainWindow("StartStreaming", [](RIRBasic *window) { return startGoLiveStream(window); });
     if (!started)
-        CHANNELS_LOG_ERROR("error :StartStreaming");
+        CHANNELS_LOG_ERROR("\"error :StartStreaming\"");
     return started;
 }
 

@@ -1,4 +1,5 @@
 #include "VEXGiphyStickerView.h"
+#include "giphy-resources.h"
 
 #include "GiphyDownloader.h"
 #include "MovieLabel.h"
@@ -79,7 +80,9 @@ void GiphyWebHandleThread()
 VEXGiphyStickerView::VEXGiphyStickerView(DialogInfo info, QWidget *parent) : VEXSideBarDialogView(info, parent)
 {
     setObjectName(QStringLiteral("VEXGiphyStickerView"));
-    vex_add_css(this, {QStringLiteral("GiphyStickers"), QStringLiteral("VEXToastMsgFrame")});
+    vex_giphy_init_resources();
+    vex_add_css(this, {QStringLiteral("GiphyStickers"), QStringLiteral("VEXToastMsgFrame"),
+                       QStringLiteral("ScrollAreaWithNoDataTip")});
     m_limit = kPageMost;
     qRegisterMetaType<GiphyData>("GiphyData");
     qRegisterMetaType<RequestTaskData>("RequestTaskData");

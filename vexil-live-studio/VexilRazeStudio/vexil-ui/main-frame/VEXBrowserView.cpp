@@ -22,7 +22,8 @@
 namespace {
 constexpr int kCookieWaitMs = 10000;
 
-// The panels' cookie stores by folder, made by the module that runs; they go before it does.
+// The dialogs' own cookie stores by folder (for pages of no panel), made by the module that
+// runs; they go before it does.
 QHash<QString, QCefCookieManager *> &panelManagers()
 {
     static QHash<QString, QCefCookieManager *> managers;
@@ -160,6 +161,12 @@ VEXQCef *VEXBrowserView::productBrowser()
 
 QCefCookieManager *VEXBrowserView::panelCookieManager(const QString &panelName)
 {
+    // The main window's store of the panel: what is signed in here reaches that panel's browser
+    // docks, and the platforms' preset cookies are in it.
+    if (!panelName.isEmpty())
+        if (QCefCookieManager *shared = getBrowserPannelCookieMgr(panelName))
+            return shared;
+    // No panel, or one the main window keeps no store for: a store of the dialogs' own.
     QHash<QString, QCefCookieManager *> &managers = panelManagers();
     VEXQCef *cef = productBrowser();
     if (!cef)

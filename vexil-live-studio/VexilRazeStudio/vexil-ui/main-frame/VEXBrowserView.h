@@ -48,7 +48,9 @@ public:
 
     // The product browser interface that the main window obtained; null without the module.
     static VEXQCef *productBrowser();
-    // The panel's cookie store, made once per panel name; null without the module.
+    // The main window's cookie store of the panel (getBrowserPannelCookieMgr); without a panel
+    // name, or for one the main window keeps no store for, a store of the dialogs' own, made
+    // once per name; null without the module.
     static QCefCookieManager *panelCookieManager(const QString &panelName);
     // The browser module's panel version: read once, 0 without the module or its export.
     static int panelVersion();

@@ -1,5 +1,6 @@
 // The product start sequence: from the first requests to the event loop.
 #include "VEXApp.h"
+#include "VEXBasic.h"
 
 #include "vex-basic-calls.h"
 #include "VEXInitApiFlow.h"
@@ -152,7 +153,11 @@ int VEXApp::runProgram(VEXApp &app, int argc, char **argv, ScopeProfiler &profil
 
         APP_FLOW_INFO("init program");
         if (!app.VEXInit()) {
-            MAIN_LOG_ERROR("init mainView failed");
+            // A login the user (or a quit signal) closed is the end of a start, no failure.
+            if (VEXBasic *basic = VEXBasic::instance(); basic && basic->endedAtLogin())
+                MAIN_LOG_INFO("the start ended at the login window");
+            else
+                MAIN_LOG_ERROR("init mainView failed");
             QMetaObject::invokeMethod(
                 &app,
                 [&app] {
@@ -163,6 +168,11 @@ int VEXApp::runProgram(VEXApp &app, int argc, char **argv, ScopeProfiler &profil
             return QApplication::exec();
         }
 
+        if (VEXBasic *basic = VEXBasic::instance(); basic && !basic->finishStart()) {
+            // A quit signal came on the way: the window closes, and no tips or wizard come.
+            app.destoryLoadingApp();
+            return QApplication::exec();
+        }
         if (GlobalVars::isLogined)
             printTotalStartTime();
         profile_end(profiler.name);

@@ -14,6 +14,7 @@
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPlatformApi.h>
+#include <VEXPlatformOrbinVudizaraRAZE.h>
 #include <VEXPlatformVexil.h>
 #include <VEXSyncServerManager.h>
 #include <global-vars.h>
@@ -45,6 +46,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -85,6 +87,8 @@ bool openConfig(config_t *&config, const char *relative)
         return false;
     config_close(config);
     config = nullptr;
+    // A first start has no folder yet: the file could be read but never saved.
+    QDir().mkpath(QFileInfo(QString::fromUtf8(path)).absolutePath());
     const int code = config_open(&config, path, CONFIG_OPEN_ALWAYS);
     if (code != CONFIG_SUCCESS) {
         MAIN_LOG_ERROR("Failed to open %s, errorcode = %d", relative, code);
@@ -178,6 +182,7 @@ VEXApp::~VEXApp()
             vex_process_terminate(int(VEXCode::timeout_by_shutdown));
         }).detach();
     }
+    VEXPlatformOrbinVudizaraRAZE::setShoppingConfigOwner({});
     config_close(m_shoppingConfig);
     m_shoppingConfig = nullptr;
     config_close(m_cookieConfig);
@@ -192,6 +197,9 @@ void VEXApp::AppInit()
 
     if (!openConfig(m_shoppingConfig, "VexilRazeStudio/orbin_vudizara/orbin_vudizara.ini"))
         MAIN_LOG_ERROR("orbinshopppingcofig  init error");
+    // The shopping live platform reads and empties this one handle.
+    VEXPlatformOrbinVudizaraRAZE::setShoppingConfigOwner(
+        {[this] { return m_shoppingConfig; }, [this] { clearOrbinVudizaraConfig(); }});
     if (!openConfig(m_cookieConfig, "VexilRazeStudio/Cache/cookies.ini"))
         MAIN_LOG_ERROR("cookies  init error");
 

@@ -91,10 +91,10 @@ void writeStreamAudioEncoder(config_t *profile, bool opus)
     config_set_string(profile, cfg::kSectionAdvOut, cfg::kAudioEncoder, opus ? "ffmpeg_opus" : "ffmpeg_aac");
 }
 
-// Until the platform manager exists no broadcast goes over WHIP to Twitch.
+// The platform manager's check: a Twitch channel alone, its service saved as WHIP, no dual output.
 bool twitchOverWhip()
 {
-    return false;
+    return VEXPlatformApi::instance()->isTwitchWHIP();
 }
 } // namespace
 
@@ -234,11 +234,15 @@ QByteArray VEXBasic::buildPlatformViewerCount(const QMap<QString, QVariantMap> &
             withoutCount = true;
             continue;
         }
-        // "icon" of the cloud business platform needs its service record,
-        // which no account data of this build holds.
-        platforms.append(QJsonObject{{"platform", name},
-                                     {"name", record.value(QStringLiteral("display_line1")).toString()},
-                                     {"viewerCount", record.value(QStringLiteral("views"), 0).toInt()}});
+        QJsonObject platform{{"platform", name},
+                             {"name", record.value(QStringLiteral("display_line1")).toString()},
+                             {"viewerCount", record.value(QStringLiteral("views"), 0).toInt()}};
+        // The cloud business platform shows its service's logo.
+        if (name == QLatin1String("ORBIN Cloud B2B")) {
+            const QJsonObject service = VEXLoginDataHandler::instance()->getOCB2BServiceConnfigRes();
+            platform.insert("icon", service.value(QStringLiteral("serviceLogoWithBackgroundPath")).toString());
+        }
+        platforms.append(platform);
     }
     const QJsonObject data{{"visiable", !(withoutCount && platforms.isEmpty())}, {"platforms", platforms}};
     return QJsonDocument(QJsonObject{{"type", "viewerCount"}, {"data", data}}).toJson(QJsonDocument::Indented);
@@ -332,7 +336,8 @@ void VEXBasic::checkTwitchAudio()
         writeStreamAudioEncoder(profile, opus);
         MAIN_LOG_INFO(opus ? "need modify audioEncoder to opus" : "need modify audioEncoder to aac");
     }
-    if (IsStreamingActive())
+    // While a broadcast is prepared or runs the keys wait for the next rebuild.
+    if (VEXPlatformApi::instance()->getRazeStatus() > 0)
         return;
     ResetOutputs();
     config_save_safe(profile, "tmp", nullptr);
@@ -458,4 +463,9 @@ void VEXBasic::checkTwitchAudioWithLeader(bool leader)
 {
     if (leader)
         checkTwitchAudio();
+}
+
+bool VEXBasic::youTubeChannelAtStart(QString &subChannelId)
+{
+    return VEXChannelDataAPI::getInstance()->isExistYoutubeWhenRunApp(subChannelId);
 }

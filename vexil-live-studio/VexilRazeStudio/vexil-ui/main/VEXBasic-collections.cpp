@@ -2,26 +2,41 @@
 // second start or the system.
 #include "VEXBasic.h"
 
+#include "VEXMainView.h"
 #include "main-log.h"
 
 #include <RIRApp.h>
 #include <VEXSceneCollections.h>
 
+#include <platform.h>
 #include <vex-path.h>
+#include <vex-ui-modal.h>
 
 void VEXBasic::singletonWakeup()
 {
-    const QString path = App() ? QString::fromStdString(App()->GetOpenFilePath()) : QString();
-    if (path.isEmpty())
+    MAIN_LOG_INFO("singleton instance wakeup");
+    if (vex_get_app_exiting() || m_appUpdating)
         return;
-    MAIN_LOG_INFO("collection file handed over: %s", qUtf8Printable(vex_get_path_file_name(path)));
     if (StartupLoading()) {
         MAIN_LOG_INFO("application is starting, don't wakeup");
         return;
     }
-    if (VEXSceneCollections *collections = VEXSceneCollections::Instance())
-        collections->RunVexilByVscPath();
-    emit collectionFileHandedOver(path);
+    // A second start may hand over a collection file to open here.
+    const QString path = App() ? QString::fromStdString(App()->GetOpenFilePath()) : QString();
+    if (!path.isEmpty()) {
+        MAIN_LOG_INFO("collection file handed over: %s", qUtf8Printable(vex_get_path_file_name(path)));
+        if (VEXSceneCollections *collections = VEXSceneCollections::Instance())
+            collections->RunVexilByVscPath();
+        emit collectionFileHandedOver(path);
+    }
+    if (vex_is_main_window_closing()) {
+        MAIN_LOG_INFO("application is closing, don't wakeup");
+        return;
+    }
+    MAIN_LOG_INFO("wakeup main window");
+    SetShowing(true, true);
+    if (m_mainView)
+        bringWindowToTop(m_mainView);
 }
 
 bool VEXBasic::LaunchFileHeld() const

@@ -26,6 +26,7 @@
 #include <rir/rir-video.h>
 
 #include <QGridLayout>
+#include <algorithm>
 #include <memory>
 #include <QScrollBar>
 
@@ -58,11 +59,7 @@ void VEXBasic::InitDualOutputEnabled()
                 Qt::QueuedConnection);
         }
     }
-    // Called directly: the frame's setter is no slot, so a call by name never arrived.
-    connect(this, &VEXBasic::sigOutputActiveChanged, this, [this](bool active) {
-        if (m_mainView)
-            m_mainView->setSidebarButtonEnabled(kDualOutputFeature, !active);
-    });
+    // The active-output connections are the constructor's: restoring twice never doubles them.
 }
 
 void VEXBasic::changeOutputCount(int step)
@@ -178,20 +175,23 @@ bool VEXBasic::setDualOutputEnabled(bool enabled, bool invokeCore)
 void VEXBasic::showDualOutputTitle(bool show)
 {
     QMargins margins = Ui()->horizontalLayout_2->contentsMargins();
+    // The title takes up to 10 px of the margin once, however often it is shown
+    // again, and hiding it gives back exactly the margin it found.
     if (show) {
-        margins.setTop(margins.top() - 10);
-        if (m_dualOutputTitle)
+        if (m_dualOutputTitle) {
             m_dualOutputTitle->deleteLater();
+        } else {
+            m_marginBeforeDualTitle = margins.top();
+            margins.setTop(std::max(0, margins.top() - 10));
+        }
         m_dualOutputTitle = new VEXDualOutputTitle(Ui()->previewContainer);
         Ui()->verticalLayout_3->insertWidget(0, m_dualOutputTitle, 0, Qt::AlignTop);
         m_dualOutputTitle->setVisible(true);
-    } else {
-        margins.setTop(margins.top() + 10);
-        if (m_dualOutputTitle) {
-            m_dualOutputTitle->hide();
-            m_dualOutputTitle->deleteLater();
-            m_dualOutputTitle = nullptr;
-        }
+    } else if (m_dualOutputTitle) {
+        margins.setTop(m_marginBeforeDualTitle);
+        m_dualOutputTitle->hide();
+        m_dualOutputTitle->deleteLater();
+        m_dualOutputTitle = nullptr;
     }
     Ui()->horizontalLayout_2->setContentsMargins(margins);
     Ui()->previewContainer->repaint();

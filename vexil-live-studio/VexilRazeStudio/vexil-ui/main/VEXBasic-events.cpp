@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPushButton>
 
 #include <thread>
 
@@ -118,6 +119,10 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         window->updateRecordEndUI();
         emit window->outputStateChanged();
         break;
+    case RIR_FRONTEND_EVENT_RECORDING_PAUSED:
+    case RIR_FRONTEND_EVENT_RECORDING_UNPAUSED:
+        showPauseButtonState(window->PauseButton(), event == RIR_FRONTEND_EVENT_RECORDING_PAUSED);
+        break;
     case RIR_FRONTEND_EVENT_REPLAY_BUFFER_STARTED:
     case RIR_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED:
     case RIR_FRONTEND_EVENT_VIRTUALCAM_STARTED:
@@ -136,8 +141,13 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         vex_async_call(window, [window] { window->CheckStickerSource(); });
         break;
     case RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
-        logOutputContext("Scene Collection Changed");
         vex_async_call(window, [window] { window->CheckStickerSource(); });
+        // The viewer-count sources of the new collection show the selected channels.
+        updatePlatformViewerCount();
+        logOutputContext("Scene Collection Changed");
+        // The global configuration names the new collection.
+        if (config_t *global = GetGlobalConfig())
+            config_save_safe(global, "tmp", nullptr);
         QMetaObject::invokeMethod(window, &VEXBasic::showChangeSceneDisplayAlert, Qt::QueuedConnection);
         QMetaObject::invokeMethod(
             window,

@@ -15,12 +15,15 @@
 #include <vex-app-info.h>
 #include <vex-cmdline.h>
 #include <vex-debug.h>
+#include <platform-signals.h>
 
 #include <VEXMainView.h>
 #include <vex-frontend-api.h>
 #include <vex-ui-pixmap.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
 
@@ -65,11 +68,13 @@ bool VEXBasic::willshow()
     auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance());
     if (app)
         app->DisableHotkeys();
-    const bool signedIn = runLoginGate();
+    const bool signedIn = runLoginGate() && !vex_quit_signal_taken();
     if (app)
         app->UpdateHotkeyFocusSetting(true);
-    if (!signedIn)
+    if (!signedIn) {
+        m_endedAtLogin = true;
         return false;
+    }
     if (!GlobalVars::isLogined) {
         // The start's batch ran before this sign-in, without an account: what it would
         // have fetched for the account comes now.
@@ -83,6 +88,12 @@ bool VEXBasic::willshow()
 
 bool VEXBasic::runLoginGate()
 {
+    // Ctrl+C (or SIGTERM) while the start waited: no login window comes.
+    if (const int signal = vex_quit_signal_taken()) {
+        VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "the start ends before the login window: quit asked by %s",
+                     vex_signal_name(signal));
+        return false;
+    }
     const QStringList arguments = QCoreApplication::arguments();
     const std::optional<uint32_t> fromType = vex_cmdline_get_uint32_arg(arguments, QStringLiteral("--from-type="));
     const QString url = vex_cmdline_get_arg(arguments, QStringLiteral("--update-file-url=")).value_or(QString());
@@ -108,12 +119,17 @@ bool VEXBasic::runLoginGate()
     if (auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance()))
         connect(app, &VEXApp::appleIDAuthCallbackUrl, login, &vex_login_deliver_apple_callback);
 
+    if (vex_quit_signal_taken()) {
+        VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "the start ends before the login window: a quit signal came");
+        return false;
+    }
     QEventLoop loop;
     bool signedIn = false;
     connect(login, &QDialog::finished, &loop, [&loop, &signedIn](int result) {
         signedIn = result == 1;
         loop.quit();
     });
+    VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "the login window shows");
     login->show();
     loop.exec();
     VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "login window finished, signed in: %s", signedIn ? "yes" : "no");
@@ -129,7 +145,26 @@ void VEXBasic::CloseForSignal()
         login->done(0);
         return;
     }
+    if (!m_startFinished) {
+        // Kept (vex_quit_signal_taken): the login gate and finishStart end the start. A window the
+        // start waits on (a notice) is answered as closed.
+        VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "a quit signal during the start: the start ends at its next step");
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+        return;
+    }
     RIRBasic::CloseForSignal();
+}
+
+bool VEXBasic::finishStart()
+{
+    m_startFinished = true;
+    if (!vex_quit_signal_taken())
+        return true;
+    VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "the start is done and a quit signal came during it: the window closes");
+    QMetaObject::invokeMethod(
+        this, [this] { RIRBasic::CloseForSignal(); }, Qt::QueuedConnection);
+    return false;
 }
 
 void VEXBasic::logSignIn()

@@ -2,6 +2,7 @@
 // virtual-camera menu, the flat list of menu actions with Logout and Exit,
 // the help and information actions and studio mode.
 #include "VEXBasic.h"
+#include <VEXLoginFunc.h>
 
 #include "VEXMainView.h"
 #include "main-log.h"
@@ -11,11 +12,13 @@
 #include <VEXAlertView.h>
 #include <VEXContactView.h>
 #include <VEXOpenSourceView.h>
+#include <VEXSyncServerManager.h>
 #include <ui_RIRBasic.h>
 
 #include <liblog.h>
 #include <vex-app-info.h>
 #include <vex-deployment.h>
+#include <vex-performance.h>
 
 #include <QDesktopServices>
 #include <QLocale>
@@ -23,6 +26,10 @@
 #include <QMenuBar>
 #include <QUrl>
 #include <QWidgetAction>
+
+// Times the enclosing function under the given name.
+#define MENU_STATS(name)                                                                                               \
+    vex::performance::VEXFunctionStats menuStats(vex::performance::VEXStats::top(), name, __FILE__, __LINE__, "")
 
 namespace {
 QUrl siteUrl(const char *host, const QString &path)
@@ -45,6 +52,7 @@ void openSite(const char *host, const QString &path)
 
 void VEXBasic::adjustFileMenu()
 {
+    MENU_STATS("adjustFileMenu");
     if (m_fileMenuAdjusted)
         return;
     m_fileMenuAdjusted = true;
@@ -94,6 +102,7 @@ void VEXBasic::on_actionShowVideosFolder_triggered()
 
 void VEXBasic::initVirtualCamMenu()
 {
+    MENU_STATS("initVirtualCamMenu");
     if (!m_camMenu) {
         m_camMenu = new QMenu(QTStr("Basic.MainMenu.virtualCamera"), this);
         m_camMenu->setObjectName(QStringLiteral("camMenu"));
@@ -124,6 +133,7 @@ void VEXBasic::initVirtualCamMenu()
 
 QList<QAction *> VEXBasic::adjustedMenu()
 {
+    MENU_STATS("adjustedMenu");
     Ui_RIRBasic *form = Ui();
     QList<QAction *> actions;
     for (QMenu *menu :
@@ -180,9 +190,7 @@ void VEXBasic::connectHelpActions()
 
 QString VEXBasic::getSupportLanguage()
 {
-    static const QStringList supported = {QStringLiteral("en_US"), QStringLiteral("ko_KR"), QStringLiteral("id_ID")};
-    const QString locale = vex_vexil_get_locale().replace(QLatin1Char('-'), QLatin1Char('_'));
-    return supported.contains(locale) ? locale.toLower() : QStringLiteral("en_us");
+    return VEXLoginFunc::getSupportLanguage();
 }
 
 void VEXBasic::on_actionHelpPortal_triggered()
@@ -199,7 +207,19 @@ void VEXBasic::on_actionHelpOpenSource_triggered()
 
 void VEXBasic::on_actionDiscord_triggered()
 {
-    openSite("community", QStringLiteral("/"));
+    // The synced policy's community link, the one the launch wizard shows too.
+    const QUrl url(VEXSyncServerManager::instance()->getDiscordUrl());
+    if (!url.isValid() || url.isEmpty()) {
+        MAIN_LOG_WARN("no community address known");
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+void VEXBasic::ShowChatView()
+{
+    if (m_mainView)
+        m_mainView->showChatView(true, false);
 }
 
 void VEXBasic::on_actionWebsite_triggered()

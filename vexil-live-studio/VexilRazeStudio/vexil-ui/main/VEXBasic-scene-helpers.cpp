@@ -12,6 +12,7 @@
 #include <VEXAlertView.h>
 #include <VEXBasicStatusBar.h>
 #include <VEXPreviewProgramTitle.h>
+#include <VEXTimerDisplay.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneListView.h>
 #include <ui_RIRBasic.h>
@@ -325,8 +326,10 @@ int VEXBasic::getRecordDuration() const
 qint64 VEXBasic::getStartTimeStamp() const
 {
     const VEXBasicStatusBar *bar = frameStatusBar(m_mainView);
-    // The bar counts the live's seconds; its start is that far back.
-    if (!bar || !m_liveIndicatorsOn)
+    if (!bar || !bar->razeTitle() || !m_liveIndicatorsOn)
         return 0;
-    return QDateTime::currentSecsSinceEpoch() - bar->getStartTime();
+    // The bar's live clock keeps when it started; it starts on the next turn after the live.
+    if (!bar->razeTitle()->liveDisplay()->status())
+        return QDateTime::currentSecsSinceEpoch();
+    return bar->getStartTime();
 }

@@ -15,6 +15,8 @@
 #include <VEXBasicStatusPanel.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPreviewProgramTitle.h>
+#include <VEXChannelDataAPI.h>
+#include <RIRStudioAPI.h>
 #include <ui_RIRBasic.h>
 
 #include <liblog.h>
@@ -203,6 +205,15 @@ void VEXBasic::on_stats_triggered()
 
 void VEXBasic::CreatePreviewTitle()
 {
+    // The live titles (here and in the status bar) ask the channel store and the outputs what is on air.
+    QPointer<VEXBasic> self(this);
+    vex_set_broadcast_state_queries({[] { return VEXChannelDataAPI::getInstance()->isRehearsal(); },
+                                     [] { return VEXChannelDataAPI::getInstance()->isRecording(); },
+                                     [] { return VEXChannelDataAPI::getInstance()->isLiving(); },
+                                     [self] {
+                                         RIRStudioAPI *api = self ? self->GetApi() : nullptr;
+                                         return api && api->vex_get_output_stream_dealy_active();
+                                     }});
     if (m_previewTitle)
         return;
     config_t *global = GetGlobalConfig();

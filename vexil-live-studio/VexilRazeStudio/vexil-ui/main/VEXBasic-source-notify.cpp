@@ -57,12 +57,10 @@ VEXBasic *productWindow(void *data)
     return window && window == VEXBasic::instance() ? window : nullptr;
 }
 
-// Until the platform manager exists, a broadcast is being prepared or runs
-// exactly when the main window streams.
+// The platform manager's live state: above 0 while a broadcast is prepared, runs or ends.
 int liveStatus()
 {
-    VEXBasic *window = VEXBasic::instance();
-    return window && window->IsStreamingActive() ? 1 : 0;
+    return VEXPlatformApi::instance()->getRazeStatus();
 }
 
 QByteArray razeStartEvent(QJsonDocument::JsonFormat format)

@@ -129,6 +129,7 @@ void VEXBasic::AddSelectRegionSource(const char *sourceId, const QRect &region)
         return;
     }
     MAIN_LOG_INFO("a source of '%s' was created", sourceId);
+    OnSourceCreated(sourceId);
 
     AddedItem added{source, nullptr};
     rir_enter_graphics();

@@ -256,6 +256,10 @@ void VEXBasic::CreateVexilStickerView()
     auto *view = new VEXVexilSticker(nullptr);
     m_stickerViews.vexil = view;
     connect(view, &VEXVexilSticker::StickerApplied, this, &VEXBasic::OnVEXILStickerApplied);
+    connect(view, &VEXVexilSticker::sideBarButtonStyle, this, [this](bool shown) {
+        if (m_mainView)
+            m_mainView->updateSideBarButtonStyle(WindowConfigEnum::VexilStickerConfig, shown);
+    });
 }
 
 void VEXBasic::InitGiphyStickerViewVisible()

@@ -1,11 +1,14 @@
 #include "VEXBasic.h"
 
+#include <vex-ui-css.h>
+
 #include <VEXLoginDataHandler.h>
 
 #include <VEXBgmHost.h>
 
 #include "VEXFrontendProductHost.h"
 #include "VEXMainView.h"
+#include <VEXBasicStatusBar.h>
 #include "main-log.h"
 #include "main-constants.h"
 #include "outside-node.h"
@@ -33,6 +36,8 @@
 #include <vex-frontend-api.h>
 
 #include <QPointer>
+#include <QPushButton>
+#include <QStyle>
 
 #include <cstring>
 
@@ -106,7 +111,21 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     initOutputStateReactions();
     vex_remove_old_update_packages();
     initSceneItemReactions();
+    // The stream's audio codec follows Twitch over WHIP: after a broadcast, when the
+    // platforms are active, and when a channel comes or goes.
+    VEXPlatformApi *platforms = VEXPlatformApi::instance();
+    connect(platforms, &VEXPlatformApi::razeEndedForUi, this, &VEXBasic::checkTwitchAudio);
+    connect(platforms, &VEXPlatformApi::platformActiveDone, this, &VEXBasic::checkTwitchAudio);
     VEXChannelDataAPI *channels = VEXChannelDataAPI::getInstance();
+    connect(channels, &VEXChannelDataAPI::channelAdded, this, &VEXBasic::checkTwitchAudioWithUuid,
+            Qt::QueuedConnection);
+    connect(channels, &VEXChannelDataAPI::channelRemovedForCheckVideo, this, &VEXBasic::checkTwitchAudioWithLeader,
+            Qt::QueuedConnection);
+    // The dual-output entry is off while any output runs.
+    connect(this, &VEXBasic::sigOutputActiveChanged, this, [this](bool active) {
+        if (m_mainView)
+            m_mainView->setSidebarButtonEnabled(WindowConfigEnum::DualOutputConfig, !active);
+    });
     connect(channels, &VEXChannelDataAPI::channelRemovedForTavik, this, &VEXBasic::removeTavikSponsorSource,
             Qt::QueuedConnection);
     connect(channels, &VEXChannelDataAPI::channelRefreshEnd, this, &VEXBasic::setAllTavikSourceSetting,
@@ -187,6 +206,26 @@ void VEXBasic::reportGameCaptures()
     MAIN_LOG_INFO("~VEXBasic() done");
 }
 
+void VEXBasic::showPauseButtonState(QPushButton *button, bool paused)
+{
+    // Pause while it records, resume while it is paused.
+    if (button)
+        button->setIcon(button->style()->standardIcon(paused ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+}
+
+bool VEXBasic::placeRecordPauseButton(QPushButton *button)
+{
+    auto *bar = m_mainView ? qobject_cast<VEXBasicStatusBar *>(m_mainView->statusBar()) : nullptr;
+    if (!button || !bar)
+        return false;
+    showPauseButtonState(button, button->isChecked());
+    button->setFixedSize(24, 24);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    bar->addBesideRazeLabel(button);
+    return true;
+}
+
 VEXBasic *VEXBasic::instance()
 {
     return g_basic.data();
@@ -216,6 +255,8 @@ void VEXBasic::VEXInit()
     form->actionFullscreenInterface->setVisible(true);
     form->viewMenu->addAction(form->actionFullscreenInterface);
     form->menuLogFiles->menuAction()->setVisible(false);
+    // The context bar's toolbars of the core's source kinds.
+    vex_add_css(this, {QStringLiteral("SourceToolBar")});
     // The scene and source lists keep their own tool bars: the empty source list
     // points at their + button.
     form->scenesToolbar->show();
@@ -228,7 +269,7 @@ void VEXBasic::VEXInit()
     VEXLaboratoryManage::instance()->loadSavedState();
     CreatePreviewTitle();
     CreateToolArea();
-    InitDualOutputEnabled();
+    // Dual output saved on comes back with the side-bar restore, once the frame shows.
     initMenuReactions();
     VEXLaunchWizardView::instance();
     initChannels();

@@ -123,8 +123,14 @@ public:
     // Steps of the base's initialisation: the login gate (it lets the start
     // go on while no login window exists) and the product set-up.
     bool willshow() override;
-    // While the login window shows, it ends as when the user closes it.
+    // While the login window shows, it ends as when the user closes it; before the start has
+    // finished, the start ends at its next step (see finishStart).
     void CloseForSignal() override;
+    // The start reached its main loop: a quit signal taken on the way closes the window now.
+    // False when one came: the start opens nothing more.
+    bool finishStart();
+    // The start ended at the login window (closed by the user or by a quit signal).
+    bool endedAtLogin() const { return m_endedAtLogin; }
     void VEXInit() override;
     void wakeLaunchWizard() override;
     // Near the end of the start: a tray notice when the policy's block list names the adapter in use.
@@ -133,6 +139,8 @@ public:
     void initDockTitleButtons();
     // The platform manager's start and the channels bar in the frame (VEXBasic-channels.cpp).
     void initChannels();
+    // Whether the channel file held a YouTube channel at start; its sub-channel for the YouTube dock.
+    bool youTubeChannelAtStart(QString &subChannelId) override;
 
     // Dual output (VEXBasic-dual-output.cpp).
     void InitDualOutputEnabled();
@@ -187,6 +195,8 @@ public:
 
     // The close steps of the base's close handling (VEXBasic-close.cpp).
     bool checkMainViewClose(QCloseEvent *event) override;
+    // The Docks menu's chat entry: the main frame shows the chat view.
+    void ShowChatView() override;
     void closeMainBegin() override;
     // From the first show on, the scene-collection view's time stamps every ten seconds.
     void StartUpdateSceneCollectionTimeTimer();
@@ -315,10 +325,13 @@ public:
     void studioTitleProgramScene(const QString &name) override;
     void studioTitleApplyEnabled(bool enabled) override;
     void studioTitleShowSceneNames(bool shown) override;
-    void updateRazeStartUI();
+    void updateRazeStartUI() override;
     void updateRazeEndUI();
     void updateRecordStartUI();
-    void updateRecordEndUI();
+    void updateRecordEndUI() override;
+    // The recording's pause button goes into the main frame's bottom bar, beside REC.
+    bool placeRecordPauseButton(QPushButton *button) override;
+    static void showPauseButtonState(QPushButton *button, bool paused);
     // The status bar's recording seconds, and the second the live began (0 without one).
     int getRecordDuration() const;
     qint64 getStartTimeStamp() const;
@@ -516,6 +529,8 @@ protected:
 private:
     // The login window in its loop when the start needs one; true when the start goes on.
     bool runLoginGate();
+    bool m_startFinished = false;
+    bool m_endedAtLogin = false;
     void logSignIn();
     QAction *createDetachAction(VEXDock *dock, QWidget *parent);
     QList<VEXDock *> fixedDocks() const;
@@ -553,6 +568,8 @@ private:
     int m_activeOutputCount = 0;
     bool m_outputActive = false;
     QPointer<VEXDualOutputTitle> m_dualOutputTitle;
+    // The preview's top margin before the title took its place; given back when it goes.
+    int m_marginBeforeDualTitle = 0;
     QPointer<QWidget> m_verticalContainer;
     QPointer<QWidget> m_verticalXBarArea;
     QPointer<QScrollBar> m_verticalXScroll;

@@ -78,6 +78,12 @@ void VEXFrontendProductHost::SingletonWakeup()
         basic->singletonWakeup();
 }
 
+void VEXFrontendProductHost::ContactUs(const QString &message, const QString &additionalMessage)
+{
+    if (basic)
+        basic->on_actionContactUs_triggered(message, additionalMessage);
+}
+
 void VEXFrontendProductHost::SideBarButtonClicked(int id)
 {
     if (basic)

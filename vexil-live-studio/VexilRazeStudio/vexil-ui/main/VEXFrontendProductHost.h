@@ -24,6 +24,7 @@ public:
     int RecordDuration() override;
     qint64 StartTimeStamp() override;
     void SingletonWakeup() override;
+    void ContactUs(const QString &message, const QString &additionalMessage) override;
     void SideBarButtonClicked(int id) override;
     void SetBgmViewVisible(bool visible) override;
     void OpenKamvio(const QStringList &arguments, QWidget *parent, bool mobile) override;

@@ -61,6 +61,16 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
     }
 }
 
+void VEXMainView::hiddenWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(false);
+    widget->setSizePolicy(policy);
+    widget->hide();
+}
+
 void VEXMainView::setRemoteControlView(QWidget *view)
 {
     m_remoteControlView = view;

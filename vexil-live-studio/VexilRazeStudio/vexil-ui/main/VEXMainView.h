@@ -190,6 +190,8 @@ public slots:
     void updateSideBarButtonStyle(int id, bool shown);
     void updateLoadingState(int id, bool loading);
     void AdjustSideBarMenu();
+    // Hides the widget; it gives up its place in the layout.
+    void hiddenWidget(QWidget *widget);
     void showChatView(bool isOnlyShow, bool isOnlyInit) const;
     void on_chat_clicked() const;
     void on_user_clicked();

@@ -161,10 +161,15 @@ void VEXBackgroundMusicView::UpdateStopUIState(const QString &name)
     RIRSource source = vex_get_source_by_name(name.toUtf8().constData());
     if (!SameWithCurrentSource(name)) {
         const VEXBgmItemData song = vex::bgm::currentSong(source);
-        // A library song is never opened here: that would wait on the network on the main
-        // thread. The source opens it and reports an error state when it fails.
-        const bool playable = song.isLocalFile ? CheckValidLocalAudioFile(song.GetUrl(song.durationType)) : true;
-        if (m_network && playable)
+        // An online song that ends moves on in the source itself; its end reaches the dock only
+        // while the network is down. A library song is never opened here either: that would wait
+        // on the network on the main thread.
+        if (!song.isLocalFile) {
+            if (!m_network)
+                OnInvalidSongs(name, true);
+            return;
+        }
+        if (m_network && CheckValidLocalAudioFile(song.GetUrl(song.durationType)))
             rir_source_media_next(source);
         else
             OnInvalidSongs(name, true);
@@ -174,11 +179,10 @@ void VEXBackgroundMusicView::UpdateStopUIState(const QString &name)
     // One end of a song moves on once: the source's report that nothing is left to play
     // follows an end report and must not start the list again.
     const bool songEnded = m_lastState != RIR_MEDIA_STATE_STOPPED && m_lastState != RIR_MEDIA_STATE_ENDED;
+    // An online song moves on in the source; here only the missing network is told.
     if (!entry.isLocalFile) {
         if (!m_network)
             OnNoNetwork(QTStr("Bgm.No.Network.Toast"), entry, false);
-        else if (!entry.title.isEmpty() && songEnded)
-            rir_source_media_next(source);
     } else if (CheckValidLocalAudioFile(entry.GetUrl(entry.durationType))) {
         if (songEnded)
             rir_source_media_next(source);

@@ -32,6 +32,7 @@
 #include <rir-frontend-api.h>
 
 #include <QButtonGroup>
+#include <QPointer>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -279,9 +280,11 @@ void VEXPropertiesView::AddChatTemplateList(rir_property_t *property, QFormLayou
     if (!rir_frontend_streaming_active()) {
         auto *desc = new QLabel(utf8(rir_property_long_description(property)));
         desc->setObjectName("chatTemplateList_descLabel");
-        header->addWidget(desc);
+        desc->setWordWrap(true);
+        header->addWidget(desc, 1);
+    } else {
+        header->addStretch(1);
     }
-    header->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
@@ -298,12 +301,20 @@ void VEXPropertiesView::AddChatTemplateList(rir_property_t *property, QFormLayou
         layout->addRow(container);
     VEXWidgetInfo *info = bind(property, group);
     connect(group, &QButtonGroup::idClicked, info, [group, info](int id) {
-        if (id == group->property("selected").toInt())
+        const int previous = group->property("selected").toInt();
+        if (id == previous)
             return;
-        group->property("selected");
         group->setProperty("selected", id);
+        // The change may rebuild the page: the buttons are held weakly.
+        const QPointer<QAbstractButton> old = group->button(previous);
+        const QPointer<QAbstractButton> clicked = group->button(id);
         info->ControlChanged();
-        VEX_PROP_STEP(QString("property window:chat template style %1").arg(id).toUtf8().constData());
+        VEX_PROP_STEP(QString("property-window: chat theme button %1").arg(id).toUtf8().constData());
+        // The style sheets follow the checked state of both buttons.
+        if (old)
+            vex_flush_style_recursive(old, -1);
+        if (clicked)
+            vex_flush_style_recursive(clicked, -1);
     });
 }
 

@@ -30,5 +30,7 @@ void VEXInstallFilterWindowForms()
         if (auto *vst = qobject_cast<VEXVstFilterView *>(form))
             vst->resetProperties();
     };
+    // Rows know their selected state, item texts are bold, Tab stays in the rename editor.
+    forms.delegate = [](QListWidget *list) -> QStyledItemDelegate * { return new VEXFiltersItemDelegate(list); };
     RIRBasicFilters::SetForms(std::move(forms));
 }

@@ -452,11 +452,11 @@ void VEXPropertiesView::AddTips(rir_property_t *property, QFormLayout *layout)
     const uint32_t flags = vex_property_get_flags(property);
     const QString desc = utf8(rir_property_description(property));
     if (!desc.isEmpty()) {
-        auto *tips = new VEXLabel(this);
+        // Flag 0x20 keeps the whole text: the label wraps it instead of eliding.
+        auto *tips = new VEXLabel(this, !(flags & VEX_PROPERTY_FLAG_TIPS_NOT_ELIDED));
         tips->SetText(desc);
         tips->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         tips->setObjectName("songTipsLabel");
-        tips->setWordWrap(flags & VEX_PROPERTY_FLAG_TIPS_NOT_ELIDED);
         box->addWidget(tips);
     }
     AddSpacer(rir_property_get_type(property), layout);

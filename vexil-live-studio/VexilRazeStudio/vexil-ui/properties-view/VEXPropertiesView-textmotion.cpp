@@ -489,6 +489,8 @@ void VEXPropertiesView::AddTmText(rir_property_t *property, QFormLayout *layout,
 {
     const char *name = rir_property_name(property);
     RIRDataAutoRelease sub = rir_data_get_obj(settings, name);
+    VEX_LOG_DEBUG(TEXT_TEMPLATE_MODULE, "add tm settings is %s",
+                  rir_data_get_bool(sub, "is-font-settings") ? "true" : "false");
     if (!rir_data_get_bool(sub, "is-font-settings"))
         return;
     auto *title = new QLabel(utf8(rir_property_description(property)));
@@ -629,15 +631,22 @@ void VEXWidgetInfo::TMTextChanged(const char *name)
         VEX_PROP_STEP("property window:font-weight ");
     } else if ((objectName == "spinBox" || objectName == "slider") && object->property("index").isValid()) {
         const int value = object->property("value").toInt();
+        const bool spin = objectName == "spinBox";
         switch (object->property("index").toInt()) {
         case 0:
             rir_data_set_int(fresh, "font-size", value);
+            if (spin)
+                VEX_PROP_STEP("property window:font-size ");
             break;
         case 1:
             rir_data_set_int(settings, "width", value);
+            if (spin)
+                VEX_PROP_STEP("property window:box width ");
             break;
         case 2:
             rir_data_set_int(settings, "height", value);
+            if (spin)
+                VEX_PROP_STEP("property window:box height ");
             break;
         default:
             break;
@@ -797,23 +806,34 @@ void VEXWidgetInfo::TMTextColorChanged(const char *name)
     const int index = object ? object->property("index").toInt() : -1;
     static const char *const alphaKeys[] = {"text-color-alpha", "bk-color-alpha", "outline-color-line"};
     static const char *const colourKeys[] = {"text-color", "bk-color", "outline-color"};
+    static const char *const alphaSteps[] = {"property window:text-color-alpha ", "property window:bk-color-alpha ",
+                                             "property window:outline-color-line "};
+    static const char *const colourSteps[] = {"property window:text-color ", "property window:bk-color ",
+                                              "property window:outline-color "};
     if ((objectName == "spinBox" || objectName == "slider") && object->property("index").isValid()) {
         if (index >= 0 && index < 3)
             rir_data_set_int(fresh, alphaKeys[index], object->property("value").toInt());
+        if (objectName == "spinBox" && index >= 0 && index < 3)
+            VEX_PROP_STEP(alphaSteps[index]);
     } else if (objectName == "checkBox" && object->property("index").isValid()) {
         const bool on = static_cast<VEXCheckBox *>(object)->isChecked();
         if (index == 1)
             rir_data_set_bool(fresh, "is-bk-color-on", on);
         else if (index == 2)
             rir_data_set_bool(fresh, "is-outline-color-on", on);
+        if (index == 1 || index == 2)
+            VEX_PROP_STEP(index == 1 ? "property window:is-bk-color " : "property window:is-outline-color ");
     } else if (objectName == "group") {
         const int id = static_cast<QButtonGroup *>(object)->checkedId();
         if (id >= 0)
             rir_data_set_int(fresh, "color-tab", id);
+        VEX_PROP_STEP("property window:color-tab ");
     } else if (objectName == "colorListGroup") {
         QAbstractButton *checked = static_cast<QButtonGroup *>(object)->checkedButton();
         if (!checked)
             return;
+        if (index >= 0 && index < 3)
+            VEX_PROP_STEP(colourSteps[index]);
         const long long colour = checked->property("color").toString().toLongLong();
         if (index == 0)
             rir_data_set_bool(fresh, "text-color-change", true);
@@ -829,6 +849,8 @@ void VEXWidgetInfo::TMTextColorChanged(const char *name)
         if (!chosen.isValid())
             return;
         chosen.setAlpha(255);
+        if (index >= 0 && index < 3)
+            VEX_PROP_STEP(colourSteps[index]);
         if (VEXPropertiesView *pv = productView())
             pv->setLabelColor(swatch, vex_qcolor_to_qint64(chosen), 0, false);
         if (index >= 0 && index < 3) {
@@ -866,7 +888,7 @@ void VEXPropertiesView::AddTmMotion(rir_property_t *property, QFormLayout *layou
         row->addWidget(button);
     }
     section->addItem(new QSpacerItem(10, 6, QSizePolicy::Fixed, QSizePolicy::Fixed));
-    section->addRow(subLabel("textmotion.repeat.motion"), frame);
+    section->addRow(subLabel("textmotion.repeat.off"), frame);
 
     auto *speedRow = new QHBoxLayout;
     speedRow->setContentsMargins(0, 0, 0, 0);
@@ -903,6 +925,8 @@ void VEXWidgetInfo::TMTextMotionChanged(const char *name)
     const QString objectName = object ? object->objectName() : QString();
     if (objectName == "spinBox" || objectName == "slider") {
         rir_data_set_int(fresh, "text-motion-speed", object->property("value").toInt());
+        if (objectName == "slider")
+            VEX_PROP_STEP("property window:text-motion-speed ");
     } else if (objectName == "group2") {
         const int id = static_cast<VEXRadioButtonGroup *>(object)->checkedId();
         if (id >= 0)

@@ -327,17 +327,29 @@ void VEXPropertiesView::setLayoutEnable(const QLayout *layout, bool enable)
 
 void VEXPropertiesView::removeCustomChatTemplate(int removeTemplateId)
 {
-    if (!chatTemplateHelper)
-        return;
-    chatTemplateHelper->removeCustomTemplate(removeTemplateId);
-    const char *listKey = "Chat.Template.List";
-    if (rir_data_get_int(settings, listKey) == removeTemplateId) {
-        rir_data_set_int(settings, listKey, chatTemplateHelper->getDefaultTemplateId());
-        if (void *obj = editedObject())
-            if (RIRSource source = vex_get_source_by_pointer_address(obj))
-                rir_source_update(source, settings);
+    // The helper has dropped the template already (the button's removal): every chat widget
+    // that used it falls back to its defaults, and the page is built again.
+    RIRSource source;
+    if (void *obj = editedObject())
+        source = vex_get_source_by_pointer_address(obj);
+    rir_enum_sources(
+        [](void *param, rir_source_t *each) {
+            const int id = *static_cast<const int *>(param);
+            const char *sourceId = rir_source_get_id(each);
+            if (sourceId && std::strcmp(sourceId, "vexil_chatv2_source") == 0) {
+                RIRDataAutoRelease eachSettings(rir_source_get_settings(each));
+                if (eachSettings && rir_data_get_int(eachSettings, "Chat.Template.List") == id)
+                    rir_data_clear(eachSettings);
+            }
+            return true;
+        },
+        &removeTemplateId);
+    if (source) {
+        if (!deferUpdate)
+            rir_source_update(source, nullptr);
+        vex_source_properties_edit_start(source);
     }
-    QMetaObject::invokeMethod(this, &VEXPropertiesView::RefreshProperties, Qt::QueuedConnection);
+    ReloadProperties();
 }
 
 // Binding of product kinds.

@@ -17,6 +17,11 @@ class TwinMapBridge final : public ISceneItemTwinMap
 public:
     RIRSceneItem getVerticalSceneitem(RIRSceneItem item) override { return manager()->getVerticalSceneitem(item); }
     RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) override { return manager()->getHorizontalSceneitem(item); }
+    RIRSceneItem getCurVerticalSceneitem(RIRSceneItem item) override
+    {
+        return manager()->getCurVerticalSceneitem(item);
+    }
+    void addReferenceScene(const char *name, RIRScene scene) override { manager()->addReferenceScene(name, scene); }
     bool isMappedVerticalSceneItem(RIRSceneItem item) override
     {
         return VEXSceneitemMapManager::isMappedVerticalSceneItem(item);

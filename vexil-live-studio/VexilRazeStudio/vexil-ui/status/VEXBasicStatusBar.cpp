@@ -5,6 +5,8 @@
 #include "vex-status-figures.h"
 
 #include <RIRBasic.h>
+#include <VEXPreviewProgramTitle.h>
+#include <VEXTimerDisplay.h>
 
 #include <vex-async.h>
 #include <vex-frontend-api.h>
@@ -117,92 +119,6 @@ void VEXBasicStatusBarFrameDropState::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), stateColor);
 }
 
-// ---- live and recording time
-
-static qint64 nowSeconds()
-{
-    return QDateTime::currentSecsSinceEpoch();
-}
-
-static QString clockText(qint64 seconds)
-{
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-}
-
-VEXBasicStatusBarTimeLabel::VEXBasicStatusBarTimeLabel(QWidget *parent) : QLabel(parent)
-{
-    setObjectName(QStringLiteral("razeTimeLabel"));
-    tick.setInterval(500);
-    connect(&tick, &QTimer::timeout, this, &VEXBasicStatusBarTimeLabel::refresh);
-    refresh();
-}
-
-void VEXBasicStatusBarTimeLabel::SetRazeStatus(bool live)
-{
-    if (live == (liveSince != 0))
-        return;
-    liveSince = live ? nowSeconds() : 0;
-    refresh();
-}
-
-void VEXBasicStatusBarTimeLabel::SetRecordStatus(bool recording)
-{
-    if (recording == (recordSince != 0))
-        return;
-    recordSince = recording ? nowSeconds() : 0;
-    recordPausedAt = 0;
-    recordPausedTotal = 0;
-    refresh();
-}
-
-void VEXBasicStatusBarTimeLabel::OnRecordPaused(bool paused)
-{
-    if (!recordSince || paused == (recordPausedAt != 0))
-        return;
-    if (paused) {
-        recordPausedAt = nowSeconds();
-    } else {
-        recordPausedTotal += nowSeconds() - recordPausedAt;
-        recordPausedAt = 0;
-    }
-    refresh();
-}
-
-int VEXBasicStatusBarTimeLabel::GetStartTime() const
-{
-    return liveSince ? int(nowSeconds() - liveSince) : 0;
-}
-
-int VEXBasicStatusBarTimeLabel::GetRecordDuration() const
-{
-    if (!recordSince)
-        return 0;
-    const qint64 end = recordPausedAt ? recordPausedAt : nowSeconds();
-    return int(end - recordSince - recordPausedTotal);
-}
-
-void VEXBasicStatusBarTimeLabel::refresh()
-{
-    QStringList parts;
-    if (liveSince)
-        parts << QStringLiteral("%1 %2").arg(QTStr("Basic.StatusBar.Live"), clockText(GetStartTime()));
-    if (recordSince)
-        parts << QStringLiteral("%1 %2").arg(QTStr("Basic.StatusBar.Rec"), clockText(GetRecordDuration()));
-    setText(parts.join(QStringLiteral("   ")));
-    setProperty("raze", liveSince != 0);
-    setProperty("record", recordSince != 0);
-    vex_flush_style(this);
-    if (liveSince || recordSince) {
-        if (!tick.isActive())
-            tick.start();
-    } else {
-        tick.stop();
-    }
-}
-
 // ---- the bar
 
 void VEXBasicStatusBar::showMessage(const QString &message, int timeoutMs)
@@ -276,7 +192,9 @@ VEXBasicStatusBar::VEXBasicStatusBar(QWidget *parent) : VEXTransparentForMouseEv
     statsTexts->addWidget(statsDropIcon);
     statsLayout->addLayout(statsTexts);
 
-    razeLabel = new VEXBasicStatusBarTimeLabel(this);
+    razeLabel = new VEXPreviewRazeLabel(true, true, this);
+    razeLabel->setObjectName(QStringLiteral("statusBarRazeLabel"));
+    razeLabel->SetSceneNameVisible(false);
     goRazePanel = new QWidget;
     goRazePanel->setObjectName(QStringLiteral("goRazePanel"));
 
@@ -363,16 +281,13 @@ void VEXBasicStatusBar::setGoLivePending(bool pending)
     encodingFrame->setDisabled(pending);
 }
 
-void VEXBasicStatusBar::setRazeLabel(VEXBasicStatusBarTimeLabel *label)
+void VEXBasicStatusBar::addBesideRazeLabel(QWidget *widget)
 {
-    if (!label || label == razeLabel)
+    auto *box = qobject_cast<QHBoxLayout *>(layout());
+    if (!widget || !box)
         return;
-    if (auto *box = qobject_cast<QHBoxLayout *>(layout())) {
-        const int index = razeLabel ? box->indexOf(razeLabel) : box->count() - 1;
-        box->insertWidget(index < 0 ? box->count() - 1 : index, label);
-    }
-    delete razeLabel.data();
-    razeLabel = label;
+    const int index = razeLabel ? box->indexOf(razeLabel) : -1;
+    box->insertWidget(index < 0 ? box->count() : index + 1, widget, 0, Qt::AlignVCenter);
 }
 
 void VEXBasicStatusBar::setGoRazePanel(QWidget *panel)
@@ -389,8 +304,12 @@ void VEXBasicStatusBar::OnRazeStatus(bool live)
 {
     QPointer<VEXBasicStatusBar> self(this);
     vex_async_call(QCoreApplication::instance(), [self, live] {
-        if (self && self->razeLabel)
-            self->razeLabel->SetRazeStatus(live);
+        if (!self || !self->razeLabel)
+            return;
+        // The frame and the window both report a start: the clock starts (and tells) once.
+        if (live && self->razeLabel->liveDisplay()->status())
+            return;
+        self->razeLabel->SetRazeStatus(live);
     });
 }
 
@@ -398,8 +317,11 @@ void VEXBasicStatusBar::OnRecordStatus(bool recording)
 {
     QPointer<VEXBasicStatusBar> self(this);
     vex_async_call(QCoreApplication::instance(), [self, recording] {
-        if (self && self->razeLabel)
-            self->razeLabel->SetRecordStatus(recording);
+        if (!self || !self->razeLabel)
+            return;
+        if (recording && self->razeLabel->recordDisplay()->status())
+            return;
+        self->razeLabel->SetRecordStatus(recording);
     });
 }
 

@@ -7,6 +7,7 @@
 // record to the product's service (VEXBasicStatusBar-report.cpp).
 #include "VEXBasicStatusData.h"
 
+#include <VEXPreviewProgramTitle.h>
 #include <VEXToplevelView.h>
 
 #include <rir/rir.hpp>
@@ -60,29 +61,6 @@ private:
     QColor stateColor = QColor(1, 203, 6);
 };
 
-// The live and recording time of the bar; the main frame may put its own
-// title label in its place (setRazeLabel).
-class VEXBasicStatusBarTimeLabel : public QLabel
-{
-    Q_OBJECT
-public:
-    explicit VEXBasicStatusBarTimeLabel(QWidget *parent = nullptr);
-    void SetRazeStatus(bool live);
-    void SetRecordStatus(bool recording);
-    void OnRecordPaused(bool paused);
-    // Seconds live and seconds recorded (pauses left out).
-    int GetStartTime() const;
-    int GetRecordDuration() const;
-
-private:
-    void refresh();
-    qint64 liveSince = 0;
-    qint64 recordSince = 0;
-    qint64 recordPausedAt = 0;
-    qint64 recordPausedTotal = 0;
-    QTimer tick;
-};
-
 class VEXBasicStatusBar : public VEXTransparentForMouseEvents<QFrame>
 {
     Q_OBJECT
@@ -98,6 +76,7 @@ public:
     void OnRazeStatus(bool live);
     void OnRecordStatus(bool recording);
     void OnRecordPaused(bool paused);
+    // When the live display last turned on or off (seconds since the epoch) and the seconds recorded.
     int getStartTime() const;
     int getRecordDuration() const;
 
@@ -122,10 +101,10 @@ public:
     void setStatusPanel(VEXBasicStatusPanel *panel);
     // What the statistics button does; by default it shows or hides the status panel.
     void setStatsToggle(std::function<void()> toggle) { statsToggle = std::move(toggle); }
-    // Puts another live and recording label in the bar.
-    void setRazeLabel(VEXBasicStatusBarTimeLabel *label);
     // The place of the go-live panel.
     void setGoRazePanel(QWidget *panel);
+    // Puts a control right after the live and recording time (the recording's pause button).
+    void addBesideRazeLabel(QWidget *widget);
 
     VEXBasicStatusData &data() { return statusData; }
     const VEXBasicStatusData &data() const { return statusData; }
@@ -137,7 +116,8 @@ public:
     QString fpsText() const { return fpsLabel->text(); }
     QWidget *encodingButton() const { return encodingFrame; }
     QWidget *statsButton() const { return statsFrame; }
-    QWidget *razeLabelWidget() const { return razeLabel; }
+    // The live and recording badges with their clocks.
+    VEXPreviewRazeLabel *razeTitle() const { return razeLabel; }
     // A timed message of the main window (a saved recording, a remux), cleared after timeoutMs.
     void showMessage(const QString &message, int timeoutMs);
     QString messageText() const;
@@ -185,7 +165,7 @@ private:
     QLabel *statsDropIcon = nullptr;
     QLabel *messageLabel = nullptr;
     QTimer messageTimer;
-    QPointer<VEXBasicStatusBarTimeLabel> razeLabel;
+    QPointer<VEXPreviewRazeLabel> razeLabel;
     QPointer<QWidget> goRazePanel;
     QPointer<VEXBasicStatusPanel> statusPanel;
 

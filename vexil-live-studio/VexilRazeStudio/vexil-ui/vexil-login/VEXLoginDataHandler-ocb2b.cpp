@@ -78,8 +78,7 @@ vex::http::Request VEXLoginDataHandler::ocpServiceConfigRequest(const QString &s
 }
 
 void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(const QJsonObject &)> &ok,
-                                                       const std::function<void(const QJsonObject &)> &fail,
-                                                       QObject *receiver)
+                                                       const OCB2BServiceFail &fail, QObject *receiver)
 {
     const QString serviceId = VEXLoginUserInfo::getInstance()->getOCPServiceId();
     const vex::QObjectPtr<QObject> guard(receiver ? receiver : this);
@@ -89,7 +88,7 @@ void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(
         LOGIN_PAGE_ERROR("service id is empty");
         vex_async_call(guard, [fail] {
             if (fail)
-                fail({});
+                fail({}, {});
         });
         return;
     }
@@ -100,7 +99,7 @@ void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(
                                    LOGIN_PAGE_ERROR("get ocp service data failed.");
                                    vex_async_call(guard, [fail] {
                                        if (fail)
-                                           fail({});
+                                           fail({}, {});
                                    });
                                    return;
                                }
@@ -113,9 +112,17 @@ void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(
                            })
                            .failResult([guard, fail](const vex::http::Reply &reply) {
                                const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
-                               vex_async_call(guard, [body, fail] {
+                               // The error table's record of the reply: its log line and its error-code record, no
+                               // alert.
+                               VEXErrorHandler::NetworkData network;
+                               network.statusCode = reply.statusCode();
+                               network.networkError = int(reply.error());
+                               network.body = reply.data();
+                               const VEXErrorHandler::RetData error = VEXErrorHandler::getAlertString(
+                                   network, QString::fromLatin1(kOcb2bName), QString(), VEXErrorHandler::ExtraData());
+                               vex_async_call(guard, [body, error, fail] {
                                    if (fail)
-                                       fail(body);
+                                       fail(body, error);
                                });
                                LOGIN_PAGE_ERROR("get ocp service data failed.");
                            }));
@@ -123,7 +130,8 @@ void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(
 
 void VEXLoginDataHandler::reDownloadWaterMark()
 {
-    getOCB2BServiceResFromRemote([this](const QJsonObject &) { downloadOCB2BServiceRes(false); }, {}, this);
+    getOCB2BServiceResFromRemote([this](const QJsonObject &) { downloadOCB2BServiceRes(false); }, OCB2BServiceFail(),
+                                 this);
 }
 
 // The policy library's folder, below the home folder of its resource item.

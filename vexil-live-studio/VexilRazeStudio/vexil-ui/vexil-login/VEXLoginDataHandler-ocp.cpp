@@ -192,8 +192,11 @@ bool VEXLoginDataHandler::getOCPAccessToken(const QString &address)
                                         VEXLoginUserInfo::getInstance()->updateOCB2BTokenInfo(
                                             access, token.value(QStringLiteral("refresh_token")).toString(), expiresAt,
                                             QString());
-                               if (!stored)
+                               if (!stored) {
+                                   // Said as a failed reply is: the user learns the sign-in did not work.
                                    VEX_LOG_INFO(LOGIN_PAGE_MODULE, "get ocp token failed.");
+                                   ocpErrorHandler(reply.statusCode(), reply.data(), reply.error(), path);
+                               }
                                loop.quit();
                            })
                            .failResult([&loop, path](const vex::http::Reply &reply) {

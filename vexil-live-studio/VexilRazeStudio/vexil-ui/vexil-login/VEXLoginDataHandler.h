@@ -158,9 +158,11 @@ public:
     static QString thumbnailPath();
 
     // The cloud business service's configuration: fetched (ok or fail runs on
-    // the main thread while the receiver lives) and as last stored.
-    void getOCB2BServiceResFromRemote(const std::function<void(const QJsonObject &)> &ok,
-                                      const std::function<void(const QJsonObject &)> &fail, QObject *receiver);
+    // the main thread while the receiver lives) and as last stored. A failure
+    // hands over the reply's body and the error table's record of it.
+    using OCB2BServiceFail = std::function<void(const QJsonObject &body, const VEXErrorHandler::RetData &error)>;
+    void getOCB2BServiceResFromRemote(const std::function<void(const QJsonObject &)> &ok, const OCB2BServiceFail &fail,
+                                      QObject *receiver);
     const QJsonObject &getOCB2BServiceConnfigRes() const { return m_OCB2BServiceConfigObj; }
     void setOCB2BServiceConfig(const QJsonObject &config) { m_OCB2BServiceConfigObj = config; }
     // Downloads the service's six pictures of the stored configuration;

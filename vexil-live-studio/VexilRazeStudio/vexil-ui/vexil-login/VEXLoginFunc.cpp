@@ -105,14 +105,17 @@ QString getUserPath(const QString &subfolder, const QString &fileName)
     return fileName.isEmpty() ? folder : folder + QLatin1Char('/') + fileName;
 }
 
+QString supportLanguageOf(const QString &locale)
+{
+    static const QStringList supported = {QStringLiteral("en_US"), QStringLiteral("ko_KR"), QStringLiteral("id_ID")};
+    QString code = locale;
+    code.replace(QLatin1Char('-'), QLatin1Char('_'));
+    return supported.contains(code) ? code.toLower() : QStringLiteral("en_us");
+}
+
 QString getSupportLanguage()
 {
-    const QString locale = vex_vexil_get_locale();
-    if (locale.compare(QLatin1String("ko-KR"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("ko_kr");
-    if (locale.compare(QLatin1String("id-ID"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("id_id");
-    return QStringLiteral("en_us");
+    return supportLanguageOf(vex_vexil_get_locale());
 }
 
 bool isExistPath(const QString &subfolder)

@@ -36,7 +36,10 @@ bool isKR();
 // The UI locale up to its first run of non-word characters ("en-US" gives "en").
 QString getCurrentLocaleShort();
 QLocale getCurrentLocale();
-// The product web site's language folder of the UI locale: "ko_kr", "id_id" or "en_us".
+// The product web site's language folder of a locale ("ko-KR" or "ko_KR" gives "ko_kr"); "en_us"
+// for any locale besides en-US, ko-KR and id-ID.
+QString supportLanguageOf(const QString &locale);
+// The language folder of the UI locale.
 QString getSupportLanguage();
 QByteArray readFile(const QString &path);
 bool saveFile(const QString &path, const QByteArray &data);

@@ -8,6 +8,7 @@
 
 #include <FlowLayout.h>
 #include <NoDataPage.h>
+#include <giphy-resources.h>
 #include <main-window-calls.h>
 #include <ScrollAreaWithNoDataTip.h>
 #include <VEXPushButtons.h>
@@ -88,6 +89,7 @@ void setSelected(VEXThumbnailLabel *tile, bool selected)
 VEXVexilSticker::VEXVexilSticker(QWidget *parent) : VEXSideBarDialogView(stickerDialogInfo(), parent)
 {
     Q_INIT_RESOURCE(vexil_sticker);
+    vex_giphy_init_resources();
     setObjectName(QStringLiteral("VEXVexilSticker"));
     m_form = new QWidget(content());
     m_form->setObjectName(QStringLiteral("VEXVexilSticker"));
@@ -757,6 +759,7 @@ bool VEXVexilSticker::eventFilter(QObject *watched, QEvent *event)
 void VEXVexilSticker::showEvent(QShowEvent *event)
 {
     VEX_LOG_INFO(MAIN_VEXIL_STICKER_MODULE, "VEXVexilSticker geometry: %d, %d, %dx%d", x(), y(), width(), height());
+    emit sideBarButtonStyle(true);
     VEXSideBarDialogView::showEvent(event);
     m_collapsed = true;
     m_shown = true;
@@ -774,6 +777,7 @@ void VEXVexilSticker::showEvent(QShowEvent *event)
 
 void VEXVexilSticker::hideEvent(QHideEvent *event)
 {
+    emit sideBarButtonStyle(false);
     if (m_toast)
         m_toast->hide();
     VEXSideBarDialogView::hideEvent(event);

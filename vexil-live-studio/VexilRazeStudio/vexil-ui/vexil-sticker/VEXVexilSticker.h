@@ -48,6 +48,8 @@ public:
 
 signals:
     void StickerApplied(const StickerHandleResult &result);
+    // The side-bar button shows the panel open (true) or closed.
+    void sideBarButtonStyle(bool shown);
 
 public slots:
     void OnDownloadItemResult(const vex::rsm::Item &item, bool success, bool timeout);

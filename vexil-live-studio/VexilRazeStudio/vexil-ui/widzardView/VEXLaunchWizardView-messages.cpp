@@ -15,6 +15,7 @@
 #include <vex-frontend-paths.h>
 #include <vex-json.h>
 #include <vex-path.h>
+#include <vex-platform-names.h>
 #include <vex-ui-css.h>
 #include <vex_channel_const.h>
 
@@ -186,5 +187,5 @@ void VEXLaunchWizardView::updateInfoView(const QString &title, const QString &ti
     const auto *line = m_razeInfoView->findChild<QLabel *>(QStringLiteral("infoLabel"));
     const QFontMetrics metrics = line ? line->fontMetrics() : m_razeInfoView->fontMetrics();
     const QString elided = title.isEmpty() ? title : metrics.elidedText(title, Qt::ElideRight, kTitleWidth);
-    m_razeInfoView->setInfo(elided, timeStr, plaform.isEmpty() ? plaform : QTStr(plaform.toUtf8().constData()));
+    m_razeInfoView->setInfo(elided, timeStr, translatePlatformName(plaform));
 }

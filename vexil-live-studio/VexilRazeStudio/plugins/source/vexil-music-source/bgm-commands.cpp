@@ -55,6 +55,9 @@ void setPrivateData(void *data, rir_data_t *params)
     const std::string method = vex::plugins::methodOf(params);
     Actions out;
     bool next = false;
+    // Removing the selected song chooses the one after it while it is still listed; the
+    // media state is read before the lock, as every next-song choice does.
+    const rir_media_state removeState = method == "bgm_remove" ? sourceState(s) : RIR_MEDIA_STATE_NONE;
     {
         std::lock_guard lock(s.mutex);
         rir_data_t *priv = privateSettings(s);
@@ -79,7 +82,7 @@ void setPrivateData(void *data, rir_data_t *params)
                 if (r == s.music && d == s.duration_type) {
                     s.removing_music = r;
                     s.removing_duration_type = d;
-                    next = true;
+                    chooseNextLocked(s, removeState, out);
                 }
                 auto it =
                     std::find_if(s.urls.begin(), s.urls.end(), [&](const UrlInfo &e) { return e.sameSong(r, d); });

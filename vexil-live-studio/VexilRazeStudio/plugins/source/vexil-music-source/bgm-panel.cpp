@@ -403,6 +403,7 @@ void panelDestroy(BgmSource &s)
     for (gs_texrender_t *t : {p.canvas, p.title, p.producer, p.cover, p.mask})
         gs_texrender_destroy(t);
     gs_vertexbuffer_destroy(p.disk);
+    gs_effect_destroy(p.maskEffect);
     rir_leave_graphics();
     for (rir_source_t *child : {p.titleText, p.producerText, p.titleScroll, p.producerScroll, p.coverImage})
         rir_source_release(child);

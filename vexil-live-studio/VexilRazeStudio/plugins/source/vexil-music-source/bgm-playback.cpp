@@ -4,6 +4,8 @@
 #include "music-source-constants.h"
 #include "music-source-log.h"
 
+#include "vex-frontend-api.h"
+
 #include "rir/calldata.h"
 #include "rir/rir-audio.h"
 #include "rir/signal.h"
@@ -205,13 +207,23 @@ void onEnd(BgmSource &s, rir_media_state state)
 {
     logState(s, state);
     dropTakenRequest(s);
+    // The source's state as the next-song choice reads it, taken before the lock.
+    const rir_media_state current = sourceState(s);
     Actions out;
     {
         std::lock_guard lock(s.mutex);
-        if (s.stopped)
+        if (s.stopped) {
             clearCurrentUrlInfo(s, out);
-        // Local and online songs alike report their end; the dock moves on.
-        out.notifies.push_back({kNotifyMediaState, state});
+            out.notifies.push_back({kNotifyMediaState, state});
+        } else {
+            const UrlInfo playing = currentUrlInfo(s);
+            // An online song moves on here, whether or not the music dock was ever opened; a
+            // local song, or any song while the network is down, reports its end to the dock.
+            if (playing.is_local_file || playing.music.empty() || !vex_get_network_state())
+                out.notifies.push_back({kNotifyMediaState, state});
+            else
+                chooseNext(s, current, out);
+        }
     }
     runActions(s, out);
 }
@@ -353,6 +365,11 @@ void restartSong(BgmSource &s)
         out.update_self = true;
     }
     runActions(s, out);
+}
+
+void chooseNextLocked(BgmSource &s, rir_media_state state, Actions &out)
+{
+    chooseNext(s, state, out);
 }
 
 void nextSong(BgmSource &s)

@@ -94,6 +94,8 @@ void connectMedia(BgmSource &s, rir_source_t *media);
 void disconnectMedia(BgmSource &s);
 void runActions(BgmSource &s, Actions &actions);
 bool dropTakenRequest(BgmSource &s);
+// The next-song choice with the lock already held; `state` is the source's media state.
+void chooseNextLocked(BgmSource &s, rir_media_state state, Actions &out);
 
 // Commands and queries.
 void setPrivateData(void *data, rir_data_t *params);

@@ -240,6 +240,16 @@ void giphy_render(void *data, gs_effect_t *effect)
 
 } // namespace
 
+// The decoded image's memory use in bytes (0 while nothing is loaded).
+extern "C" MODULE_EXPORT uint64_t image_source_get_memory_usage(void *data)
+{
+    auto *s = static_cast<GiphySticker *>(data);
+    if (!s)
+        return 0;
+    std::lock_guard lock(s->mutex);
+    return s->image.mem_usage;
+}
+
 namespace vex::modules {
 
 void register_giphy_sticker_source()

@@ -194,9 +194,11 @@ void TimerSource::playEndSound()
         rir_data_release(settings);
         if (!m_endSound)
             return;
-        rir_source_set_monitoring_type(m_endSound, RIR_MONITORING_TYPE_MONITOR_ONLY);
+        // The child is heard only through the timer: no monitoring and never active, so the mixer
+        // takes nothing from it, while its capture still feeds the relay. The timer's own mute,
+        // volume and monitoring then decide what is heard.
+        rir_source_set_monitoring_type(m_endSound, RIR_MONITORING_TYPE_NONE);
         rir_source_add_audio_capture_callback(m_endSound, relayCapture, m_audioThread);
-        rir_source_inc_active(m_endSound);
         return;
     }
     rir_data_t *settings = rir_source_get_settings(m_endSound);
@@ -215,7 +217,6 @@ void TimerSource::releaseEndSound()
         return;
     rir_source_remove_audio_capture_callback(m_endSound, relayCapture, m_audioThread);
     rir_source_media_stop(m_endSound);
-    rir_source_dec_active(m_endSound);
     rir_source_release(m_endSound);
     m_endSound = nullptr;
 }

@@ -118,6 +118,12 @@ TimerSource::TimerSource(rir_source_t *source, rir_data_t *settings) : m_source(
         rir_hotkey_register_source(m_source, kStartHotkey, rir_module_text("timer.btn.start"), onHotkey, this);
     m_cancelHotkey =
         rir_hotkey_register_source(m_source, kCancelHotkey, rir_module_text("timer.btn.cancel"), onHotkey, this);
+    // A stopwatch's cancel reads "Reset" from the start.
+    QString startText, cancelText;
+    bool startEnabled = false, cancelEnabled = false;
+    getControlButtonTextAndEnable(0, startText, startEnabled);
+    getControlButtonTextAndEnable(1, cancelText, cancelEnabled);
+    setHotkeyDescriptions(startText, cancelText);
 }
 
 void postToTimer(TimerSource *timer, std::function<void(TimerSource *)> call)
@@ -383,6 +389,15 @@ void TimerSource::getControlButtonTextAndEnable(int button, QString &text, bool 
     }
 }
 
+// The hotkey settings list the two hotkeys by the texts of the two buttons.
+void TimerSource::setHotkeyDescriptions(const QString &startText, const QString &cancelText) const
+{
+    if (m_startHotkey != RIR_INVALID_HOTKEY_ID && !startText.isEmpty())
+        rir_hotkey_set_description(m_startHotkey, startText.toUtf8().constData());
+    if (m_cancelHotkey != RIR_INVALID_HOTKEY_ID && !cancelText.isEmpty())
+        rir_hotkey_set_description(m_cancelHotkey, cancelText.toUtf8().constData());
+}
+
 void TimerSource::updateControlButtons(int state, rir_properties_t *props, bool force, bool updateView)
 {
     const int old = m_status;
@@ -391,6 +406,7 @@ void TimerSource::updateControlButtons(int state, rir_properties_t *props, bool 
     bool startEnabled = false, cancelEnabled = false;
     getControlButtonTextAndEnable(0, startText, startEnabled);
     getControlButtonTextAndEnable(1, cancelText, cancelEnabled);
+    setHotkeyDescriptions(startText, cancelText);
     TIMER_INFO("timer current status:%d", state);
     vex_source_send_notify(m_source, kNotifyControlState, 0);
     if ((old == state && !force) || !m_editing)

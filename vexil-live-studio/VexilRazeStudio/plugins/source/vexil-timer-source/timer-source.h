@@ -65,6 +65,7 @@ public:
     void dispatchNormalJsToWeb();
     void dispatchControlJsToWeb();
     void setHotkeyVisible();
+    void setHotkeyDescriptions(const QString &startText, const QString &cancelText) const;
     void updateOKButtonEnable();
     void resetTextToDefaultWhenEmpty();
     void stopPreview();

@@ -183,24 +183,19 @@ TEST_F(ChannelStore, TheDefaultRecordAndTheTypedReadFollowTheirRules)
     EXPECT_EQ(bytes.size(), 4);
 }
 
-// The policy's channel list as the channels bar and the add-channel window take it: destinations
-// with no platform of their own (reached through a custom server) get no button.
-TEST_F(ChannelStore, TheDefaultPlatformsAreThePlatformsTheProgramKnows)
+// The policy's channel list whole, custom-server destinations and unknown names included; the
+// built-in list only when the policy names none.
+TEST_F(ChannelStore, TheDefaultPlatformsAreThePolicysWholeList)
 {
-    EXPECT_EQ(getDefaultPlatforms({"Twitch", "YouTube", "afreecaTV", "Kick", "Instagram", "Trovo", "Custom RTMP"}),
-              QStringList({"Twitch", "YouTube", "afreecaTV", "Custom RTMP"}));
-    // The business platform and the custom SRT and RIST servers are the program's own.
+    const QStringList policy{"Twitch", "Restream", "YouTube", "Kick", "Custom RTMP"};
+    EXPECT_EQ(getDefaultPlatforms(policy), policy);
     EXPECT_EQ(getDefaultPlatforms({"ORBIN Cloud B2B", "Custom SRT", "Custom RIST", "Kick"}),
-              QStringList({"ORBIN Cloud B2B", "Custom SRT", "Custom RIST"}));
+              QStringList({"ORBIN Cloud B2B", "Custom SRT", "Custom RIST", "Kick"}));
     EXPECT_EQ(getDefaultPlatforms({}), gDefaultPlatform);
-    EXPECT_EQ(getDefaultPlatforms({"Kick"}), gDefaultPlatform) << "no known platform: the built-in list";
-    // A business account's service comes under its own name with the account's business entry; the
-    // policy's other unknown names get that entry too, and still no button.
-    const QVariantMap business{{"platform", "ORBIN Cloud B2B"}, {"name", "LiveShop"}};
-    setSupportedPlatformsMap({{"LiveShop", business}, {"Kick", business}});
-    EXPECT_EQ(getDefaultPlatforms({"LiveShop", "Twitch", "Kick", "Custom RTMP"}),
-              QStringList({"LiveShop", "Twitch", "Custom RTMP"}));
-    setSupportedPlatformsMap({});
+    // A destination of the policy takes its place in the order instead of sorting first.
+    EXPECT_TRUE(isPlatformOrderLessThan("Twitch", "Restream", policy));
+    EXPECT_TRUE(isPlatformOrderLessThan("Restream", "YouTube", policy));
+    EXPECT_TRUE(isPlatformOrderLessThan("Unlisted", "Twitch", policy));
 }
 
 TEST_F(ChannelStore, TransactionsRunTheStoresTasksAtOnceAndOthersOnTheirThread)

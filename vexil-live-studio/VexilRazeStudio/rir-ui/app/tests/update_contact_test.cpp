@@ -12,10 +12,30 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
+
+// A general table whose policy connection names its own gateway.
+struct NeutralGeneralTable : vex_frontend_general_callbacks
+{
+#define UPDATE_CONTACT_GENERAL_SLOT(kind, result, name, forwarder, parameters, arguments)                              \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return result();                                                                                               \
+    }
+    VEX_FRONTEND_GENERAL_CALLBACK_LIST(UPDATE_CONTACT_GENERAL_SLOT)
+#undef UPDATE_CONTACT_GENERAL_SLOT
+};
+
+struct PolicyGatewayTable : NeutralGeneralTable
+{
+    explicit PolicyGatewayTable(const QString &gateway) : gateway(gateway) {}
+    Connection vex_get_connection() override { return {QString(), gateway, QString(), QString()}; }
+    QString gateway;
+};
 
 class UpdateContact : public testing::Test
 {
@@ -165,6 +185,52 @@ TEST_F(UpdateContact, NoUpdateEndsAtOnceOrFetchesTheLatestReleasePage)
     services.setLatestRelease("WINDOWS", "https://notes.example/win", "");
     c = check(true);
     EXPECT_TRUE(c.infoUrl.isEmpty()) << "a page of another platform is not taken";
+}
+
+// The policy connection's gateway is asked; the bundle's only while no general table answers one.
+TEST_F(UpdateContact, TheCheckAsksThePolicyConnectionsGateway)
+{
+    vex::test::ProductStandIn policy;
+    ASSERT_TRUE(policy.start());
+    const auto restore = qScopeGuard([] { vex_frontend_set_general_callbacks_internal(nullptr); });
+    const auto asked = [](vex::test::ProductStandIn &server, const QByteArray &path) {
+        int count = 0;
+        for (const auto &request : server.server().requests())
+            count += request.path == path ? 1 : 0;
+        return count;
+    };
+    services.offerRelease("2.0.3", "VexilRazeStudio_2.0.3.280.dmg", "bundle bytes");
+    services.setLatestRelease("MAC", "https://notes.example/bundle", "");
+    policy.offerNoUpdate();
+    policy.setLatestRelease("MAC", "https://notes.example/policy", "");
+
+    vex_frontend_set_general_callbacks_internal(new PolicyGatewayTable(policy.server().baseUrl()));
+    Check c = check(true);
+    EXPECT_EQ(c.result, 4);
+    EXPECT_EQ(c.infoUrl, "https://notes.example/policy");
+    EXPECT_EQ(asked(policy, vex::test::ProductStandIn::appUpdatePath()), 1);
+    EXPECT_EQ(asked(policy, vex::test::ProductStandIn::latestUpdatePath()), 1);
+    EXPECT_EQ(services.server().requestCount(), 0) << "the bundle's gateway is not asked";
+
+    // The release the policy gateway offers is the one handed back.
+    policy.offerRelease("2.0.3", "VexilRazeStudio_2.0.3.280.dmg", "policy bytes");
+    c = check();
+    EXPECT_EQ(c.result, 3);
+    EXPECT_EQ(c.fileUrl, policy.packageUrl("VexilRazeStudio_2.0.3.280.dmg"));
+    EXPECT_EQ(services.server().requestCount(), 0);
+
+    // An empty gateway in the policy connection, then no general table: the bundle's gateway.
+    for (vex_frontend_general_callbacks *table :
+         std::initializer_list<vex_frontend_general_callbacks *>{new PolicyGatewayTable(QString()), nullptr}) {
+        SCOPED_TRACE(table ? "empty gateway" : "no general table");
+        vex_frontend_set_general_callbacks_internal(table);
+        const int before = asked(services, vex::test::ProductStandIn::appUpdatePath());
+        c = check();
+        EXPECT_EQ(c.result, 3);
+        EXPECT_EQ(c.fileUrl, services.packageUrl("VexilRazeStudio_2.0.3.280.dmg"));
+        EXPECT_EQ(asked(services, vex::test::ProductStandIn::appUpdatePath()), before + 1);
+    }
+    EXPECT_EQ(asked(policy, vex::test::ProductStandIn::appUpdatePath()), 2);
 }
 
 TEST_F(UpdateContact, ServerErrorsAndBadRepliesFailTheCheck)

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 using namespace mixertest;
@@ -286,6 +288,59 @@ TEST_F(Strip, VerticalStripShowsTheToneToo)
     EXPECT_TRUE(strip->property("pressed").toBool());
     QTest::qWait(50);
     screenshot(strip, "mixer-strip-vertical");
+}
+
+namespace {
+
+// How many pixels of a widget's picture are near a colour.
+int pixelsNear(QWidget *widget, QColor color)
+{
+    const QImage picture = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                    std::abs(c.blue() - color.blue()) <
+                60)
+                ++count;
+        }
+    return count;
+}
+
+} // namespace
+
+TEST_F(Strip, MuteButtonShowsItsStateAndTheMoreButtonItsDots)
+{
+    open(-6.0);
+    auto *more = strip->findChild<QPushButton *>(QStringLiteral("volumeMenuButton"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->size(), QSize(22, 22));
+    EXPECT_GT(pixelsNear(more, QColor(0xba, 0xba, 0xba)), 6) << "the more button shows its three dots";
+
+    const QColor red(0xff, 0x4c, 0x4c), yellow(0xef, 0xfc, 0x35);
+    MuteCheckBox *mute = strip->muteButton();
+    EXPECT_EQ(mute->checkState(), Qt::Unchecked);
+    EXPECT_GT(pixelsNear(mute, QColor(0xba, 0xba, 0xba)), 10) << "sound-on speaker";
+    EXPECT_EQ(pixelsNear(mute, red), 0);
+    EXPECT_EQ(pixelsNear(mute, yellow), 0);
+
+    rir_source_set_muted(tone, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mute->checkState() == Qt::Checked; }, 2000));
+    EXPECT_GT(pixelsNear(mute, red), 4) << "sound-off cross";
+
+    config_set_bool(MixerEnvironment::globalConfig(), "General", "WarnedAboutUnassignedSources", true);
+    rir_source_set_audio_mixers(tone, 0);
+    rir_source_set_muted(tone, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mute->checkState() == Qt::PartiallyChecked; }, 2000));
+    EXPECT_GT(pixelsNear(mute, yellow), 4) << "unassigned notification mark";
+    EXPECT_EQ(pixelsNear(mute, red), 0);
+
+    QTest::qWait(200);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/mixer-strip-buttons-screen.png")));
+    config_remove_value(MixerEnvironment::globalConfig(), "General", "WarnedAboutUnassignedSources");
 }
 
 #include "moc_mixer-test-support.cpp"

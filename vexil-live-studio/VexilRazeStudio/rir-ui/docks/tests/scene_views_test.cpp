@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -388,6 +389,36 @@ TEST_F(SceneViews, DragNearTheEdgesScrollsAndLeavingStops)
     EXPECT_FALSE(content->ScrollTimerActive());
     EXPECT_FALSE(content->IsDragging());
     content->setParent(nullptr);
+}
+
+TEST_F(SceneViews, TheFloatingBarReportsEachChangeOnceAlsoBeforeTheDockIsShown)
+{
+    // Built as the main window builds its dock: the collection loads before the window shows.
+    VEXFloatScrollBarScrollArea area;
+    QSignalSpy changes(&area, &VEXFloatScrollBarScrollArea::ScrollBarVisibleChanged);
+    area.verticalScrollBar()->setRange(0, 300);
+    area.UpdateSlider();
+    area.UpdateSlider();
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_TRUE(changes.at(0).at(0).toBool());
+    EXPECT_FALSE(area.FloatScrollBar()->isHidden());
+    EXPECT_EQ(area.FloatScrollBar()->maximum(), 300);
+
+    area.verticalScrollBar()->setRange(0, 0);
+    area.UpdateSlider();
+    area.UpdateSlider();
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_FALSE(changes.at(1).at(0).toBool());
+    EXPECT_TRUE(area.FloatScrollBar()->isHidden());
+
+    area.resize(200, 300);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    area.verticalScrollBar()->setRange(0, 50);
+    area.UpdateSlider();
+    area.UpdateSlider();
+    ASSERT_EQ(changes.count(), 3);
+    EXPECT_TRUE(area.FloatScrollBar()->isVisible());
 }
 
 TEST_F(SceneViews, RenameEditorEmitsOnceOnConfirmAndNothingOnEscape)

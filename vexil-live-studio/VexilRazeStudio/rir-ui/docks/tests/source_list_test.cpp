@@ -302,6 +302,41 @@ TEST_F(SourceList, ADropIntoAGroupTellsTheMainWindowTheGroupsChildren)
         EXPECT_TRUE(id.startsWith(QLatin1String("color_source"))) << id.toStdString();
 }
 
+TEST_F(SourceList, AChildDroppedOnItsOwnGroupsRowGoesToTheTopOfTheGroup)
+{
+    QItemSelection selection(tree->GetStm()->index(0), tree->GetStm()->index(1));
+    tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    tree->GroupSelectedItems();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(0) && Row(0)->IsEditing(); }));
+    QTest::keyClick(Row(0)->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Row(0)->IsEditing(); }));
+    ASSERT_EQ(RowNames(tree), (std::vector<std::string>{"Group", "Caption", "Logo", "Backdrop"}));
+    rir_scene_t *inner = rir_sceneitem_group_get_scene(tree->GetStm()->Get(0));
+    ASSERT_TRUE(inner);
+    const size_t entries = window->undo.undo_entries().size();
+
+    // Logo, the group's lower child, dropped onto the group's own row.
+    tree->selectionModel()->select(tree->GetStm()->index(2), QItemSelectionModel::ClearAndSelect);
+    std::unique_ptr<QMimeData> drag(tree->CreateDragData());
+    DropAt(tree->visualRect(tree->GetStm()->index(0)).center(), drag.get());
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Group", "Logo", "Caption", "Backdrop"}));
+    EXPECT_EQ(SceneOrder(inner), (std::vector<std::string>{"Logo", "Caption"})) << "the top of the group";
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Group", "Backdrop"}));
+    std::vector<std::string> names;
+    for (const auto &entry : window->undo.undo_entries())
+        names.push_back(entry.name.toStdString());
+    ASSERT_EQ(names.size(), entries + 1);
+    EXPECT_EQ(names.front(), "Undo.ReorderSources") << ::testing::PrintToString(names);
+    EXPECT_TRUE(window->groupChildren.isEmpty()) << "the group's children stay the same";
+    previewtest::SaveScreenshot(window->grab().toImage(), "source-list-child-to-group-top");
+
+    // The top child dropped there again stays where it is.
+    tree->selectionModel()->select(tree->GetStm()->index(1), QItemSelectionModel::ClearAndSelect);
+    std::unique_ptr<QMimeData> again(tree->CreateDragData());
+    DropAt(tree->visualRect(tree->GetStm()->index(0)).center(), again.get());
+    EXPECT_EQ(SceneOrder(inner), (std::vector<std::string>{"Logo", "Caption"}));
+}
+
 TEST_F(SourceList, RemovedItemsLeaveTheListAndReordersMoveRowsInPlace)
 {
     SourceTreeItem *logo = Row(1);

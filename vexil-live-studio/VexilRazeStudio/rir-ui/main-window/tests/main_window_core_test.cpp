@@ -40,6 +40,7 @@
 #include <rir/rir-source-info.h>
 #include <rir/rir-transition.h>
 #include <rir/rir-vertical.h>
+#include <stdexcept>
 #include <rir/rir.h>
 
 #include <vex-studio-config.h>
@@ -931,6 +932,28 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
     EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "PreviewEnabled"));
 }
 
+TEST_F(MainWindowCore, AFailingCloseStepStillReleasesTheExitWatchdog)
+{
+    openWindow();
+    // A watchdog left armed would end this process once its short time-out passes.
+    RIRBasic::SetExitWatchdogTimeout(std::chrono::milliseconds(300));
+    std::vector<std::string> steps;
+    RIRBasic::SetShutdownStepObserver([&steps](const char *name) {
+        steps.emplace_back(name);
+        if (std::string(name) == "scene data cleared")
+            throw std::runtime_error("close step failed");
+    });
+    QCloseEvent close;
+    EXPECT_THROW(window->mainViewClose(&close), std::runtime_error);
+    RIRBasic::SetShutdownStepObserver(nullptr);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), "watchdog released");
+    QTest::qWait(800);
+    SUCCEED() << "the process outlived the watchdog's time-out";
+    RIRBasic::SetExitWatchdogTimeout(std::chrono::milliseconds(10000));
+    closeWindow();
+}
+
 TEST_F(MainWindowCore, AWindowNeverShownWritesNoDockStatesAtDestruction)
 {
     config_remove_value(global, "BasicWindow", "DocksLocked");
@@ -1141,6 +1164,12 @@ TEST_F(MainWindowCore, TheContextBarShowsTheToolbarOfTheSelectedSourcesType)
         ASSERT_TRUE(source);
         rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(scene), source);
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->Ui()->sources->model()->rowCount() == n + 1; }));
+        // A source new to the studio ends up as the only selected item of its scene, in the list too.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            auto *model = qobject_cast<SourceTreeModel *>(list->model());
+            const QModelIndexList rows = list->selectionModel()->selectedRows();
+            return rir_sceneitem_selected(item) && rows.size() == 1 && model->Get(rows.front().row()) == item;
+        }));
         click(item);
         window->UpdateContextBar(false);
         EXPECT_EQ(window->Ui()->contextSourceLabel->text().toStdString(), name);
@@ -1315,12 +1344,12 @@ TEST_F(MainWindowCore, ARowsDeleteButtonAsksThenRemovesTheItemAndUndoBringsItBac
     ASSERT_NE(deleteButton(), nullptr);
 
     int asked = 0;
-    answerAlert(QDialogButtonBox::No, &asked);
+    answerAlert(QDialogButtonBox::Cancel, &asked);
     deleteButton()->click();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(itemNamesOf(main), QStringList{"Back"}) << "refused: the item stays";
 
-    answerAlert(QDialogButtonBox::Yes, &asked);
+    answerAlert(QDialogButtonBox::Ok, &asked);
     deleteButton()->click();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(itemNamesOf(main).isEmpty());

@@ -9,6 +9,7 @@
 #include <RIRAbout.h>
 #include <RIRApp.h>
 #include <RIRBasicAdvAudio.h>
+#include <VEXCheckBox.h>
 #include <RIRBasicTransform.h>
 #include <RIRDock.h>
 #include <RIRLogReply.h>
@@ -24,8 +25,11 @@
 
 #include <vex-bundle-module.h>
 #include <vex-deployment.h>
+#include <vex-golive-stand-in.h>
+#include <vex-multitrack-service.h>
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
+#include <vex-rtmp-receiver.h>
 #include <vex-stand-in-server.h>
 #include <vex-test-files.h>
 
@@ -44,21 +48,26 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPointer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QTranslator>
 #include <QUrl>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -667,8 +676,9 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
             static_cast<QDialog *>(dialog)->accept();
         });
     };
+    // The removal's confirmation is answered Ok.
     const auto answerYes = [] {
-        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *alert) { alert->done(QDialogButtonBox::Yes); });
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *alert) { alert->done(QDialogButtonBox::Ok); });
     };
 
     struct StepRow
@@ -974,6 +984,91 @@ TEST_F(MainWindowPlumbing, HotkeysStartAndStopStreamingAndRecordingAndSwitchScen
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isLiving() && !store->isRecording(); }, 10000));
     EXPECT_GT(QFileInfo(QString::fromStdString(outputs->lastRecordingPath)).size(), 0);
+}
+
+TEST_F(MainWindowPlumbing, AMultitrackGoLiveStartsNoStreamWhenItsSetUpFailsAndGoesLiveWhenItSucceeds)
+{
+    vex::test::GoLiveStandIn configService;
+    vex::test::RtmpReceiver receiver;
+    QString error;
+    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
+    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+    // Multitrack video switched on in the profile, for a Twitch service that asks the stand-in.
+    QFile profile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"));
+    ASSERT_TRUE(profile.open(QIODevice::Append));
+    profile.write("[Stream1]\nEnableMultitrackVideo=true\n");
+    profile.close();
+    openWindow();
+    ASSERT_TRUE(config_get_bool(window->ProfileConfig(), "Stream1", "EnableMultitrackVideo"));
+    {
+        rir_service_t *service = vex::test::multitrackTwitchService(configService.url());
+        window->SetService(service);
+        rir_service_release(service);
+    }
+    VEXOutputHandler &outputs = window->OutputHandler();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    QList<int> states;
+    int failures = 0;
+    QObject tracer;
+    QObject::connect(store, &VEXChannelDataAPI::razeStateChanged, &tracer, [&states](int state) { states << state; });
+    QObject::connect(store, &VEXChannelDataAPI::startFailed, &tracer, [&failures] { ++failures; });
+    auto waitForState = [&](int state) {
+        return QTest::qWaitFor([&] { return store->currentBroadcastState() == state && states.endsWith(state); },
+                               30000);
+    };
+    // Every alert is noted and closed.
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->windowTitle() + QStringLiteral(": ") + box->messageLabel()->text();
+            box->done(0);
+        });
+    });
+    const auto restoreHook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    bindKey(hotkeyNamed("VEXBasic.StartStreaming"), RIR_KEY_F5);
+    bindKey(hotkeyNamed("VEXBasic.StopStreaming"), RIR_KEY_F6);
+
+    // The service refuses the configuration: no stream, the failure is said, the store is ready again.
+    configService.answer_status("error", "Not allowed");
+    press({0, RIR_KEY_F5});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return states.size() > 1 && states.endsWith(0); }, 30000))
+        << "states " << states.size();
+    EXPECT_EQ(states, (QList<int>{1, 2, 0}));
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(store->isLiving());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 10000));
+    EXPECT_TRUE(std::any_of(alerts.cbegin(), alerts.cend(), [](const QString &text) {
+        return text.startsWith(QTStr("Output.StartStreamFailed"));
+    })) << alerts.join(QStringLiteral(" | ")).toStdString();
+    QTest::qWait(500);
+    EXPECT_FALSE(outputs.StreamingActive());
+    EXPECT_FALSE(receiver.publishing());
+    EXPECT_EQ(store->currentBroadcastState(), 0);
+    EXPECT_EQ(window->getState(0), 0);
+
+    // The service answers: the go-live counts as started and goes live once the set-up is done.
+    states.clear();
+    alerts.clear();
+    failures = 0;
+    configService.answer_tracks({{320, 180, 600}, {160, 90, 200}}, receiver.url() + QStringLiteral("/{stream_key}"));
+    press({0, RIR_KEY_F5});
+    ASSERT_TRUE(waitForState(4)) << "state " << store->currentBroadcastState();
+    EXPECT_EQ(states, (QList<int>{1, 2, 4}));
+    EXPECT_TRUE(store->isLiving());
+    EXPECT_TRUE(outputs.StreamingActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.publishing(); }, 30000));
+    EXPECT_TRUE(receiver.stream_name().startsWith(QStringLiteral("multitrack_key")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.video_tracks().size() == 2; }, 30000));
+    EXPECT_EQ(failures, 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QStringLiteral(" | ")).toStdString();
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(
+        window->screen()->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-multitrack-live.png")));
+
+    press({0, RIR_KEY_F6});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+    ASSERT_TRUE(waitForState(0));
+    EXPECT_FALSE(store->isLiving());
 }
 
 TEST_F(MainWindowPlumbing, StudioModeHotkeysSwitchItAndTheTransitionHotkeySendsThePreviewScene)
@@ -1390,6 +1485,37 @@ TEST_F(MainWindowPlumbing, FrameRatesServicesAndOutputReadings)
     EXPECT_LT(rate, 30.0);
     window->StopStreaming(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
+}
+
+TEST_F(MainWindowPlumbing, TheAdvancedAudioWindowShowsTheNameHeaderAsTheSourceIconsSettingSays)
+{
+    openWindow();
+    for (const bool icons : {true, false}) {
+        SCOPED_TRACE(icons ? "icons shown" : "icons hidden");
+        config_set_bool(global, "BasicWindow", "ShowSourceIcons", icons);
+        ui()->actionAdvAudioProperties->trigger();
+        RIRBasicAdvAudio *audio = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto found = window->findChildren<RIRBasicAdvAudio *>();
+                audio = found.size() == 1 ? found.first() : nullptr;
+                return audio && audio->isVisible();
+            },
+            5000));
+        QLayoutItem *header = audio->form()->mainLayout->itemAtPosition(0, 0);
+        ASSERT_TRUE(header && header->widget());
+        EXPECT_EQ(header->widget()->isVisible(), icons);
+        // Listing every source keeps the header as it was.
+        auto *activeOnly = audio->form()->activeOnly;
+        ASSERT_TRUE(activeOnly->isChecked());
+        QTest::mouseClick(activeOnly, Qt::LeftButton, {}, QPoint(8, activeOnly->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !activeOnly->isChecked(); }, 3000));
+        EXPECT_EQ(header->widget()->isVisible(), icons);
+        QPointer<RIRBasicAdvAudio> closing(audio);
+        audio->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !closing; }, 5000));
+    }
+    config_set_bool(global, "BasicWindow", "ShowSourceIcons", true);
 }
 
 } // namespace

@@ -794,6 +794,65 @@ TEST_F(PreviewActions, HoveringARowOfTheSourceListFramesItsItemInThePreview)
     EXPECT_TRUE(preview->HoveredItems().empty());
 }
 
+TEST_F(PreviewActions, HoveringAGroupRowFramesTheGroupUnlessDualOutputIsOn)
+{
+    // Red and Blue grouped with the list's Group entry; the new group keeps its proposed name.
+    SelectOnly({red, blue});
+    SourceTree *tree = window->Ui()->sources;
+    tree->GroupSelectedItems();
+    SourceTreeItem *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < tree->model()->rowCount(); ++i)
+                if (SourceTreeItem *widget = tree->GetItemWidget(i);
+                    widget && rir_sceneitem_is_group(widget->SceneItem()))
+                    row = widget;
+            return row != nullptr;
+        },
+        5000));
+    if (row->IsEditing())
+        QTest::keyClick(row->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->IsEditing(); }, 5000));
+    rir_sceneitem_t *group = row->SceneItem();
+    ASSERT_TRUE(group);
+    for (rir_sceneitem_t *item : {red, blue, group})
+        rir_sceneitem_select(item, false);
+
+    const auto hover = [&] {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(row, &enter);
+    };
+    const auto leave = [&] {
+        QEvent left(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &left);
+    };
+    // The group spans Red's and Blue's boxes: its left edge at x 50 runs below Red, where nothing else is.
+    QImage shown;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            hover();
+            const std::vector<RIRSceneItem> hovered = preview->HoveredItems();
+            if (hovered.size() != 1 || hovered.front().Get() != group)
+                return false;
+            shown = ShownCanvas();
+            return ColorNear(Pixel(shown, 50, 170), window->GetHoverColor(), 40) && preview->HoverDrawn();
+        },
+        5000))
+        << "the hovered group row frames the group in the preview";
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/preview-hovered-group-row.png"));
+    leave();
+    EXPECT_TRUE(preview->HoveredItems().empty());
+
+    // With dual output on a group row marks nothing.
+    vex_set_dual_output_on(true);
+    hover();
+    EXPECT_TRUE(preview->HoveredItems().empty());
+    leave();
+    vex_set_dual_output_on(false);
+}
+
 } // namespace
 
 TEST_F(PreviewActions, ScaleMenuChecksTheOutputLevelAndTheLockTellsTheDrawingPen)

@@ -8,6 +8,8 @@
 #include <RIRBasicStudioMode.h>
 #include <RIRBasicPreview.h>
 #include <RIRBasicSourceSelect.h>
+#include <VEXCheckBox.h>
+#include <VEXRadioButton.h>
 #include <Multiview.h>
 #include <RIRProjector.h>
 #include <SourceTree.h>
@@ -797,18 +799,30 @@ TEST_F(MainWindowScenes, DeleteSceneAndUndoBringsItBackInPlaceWithItsNestedUses)
 
     // Declining changes nothing.
     const size_t entries = window->UndoStack().undo_entries().size();
-    WhenDialogsOpen({Press(QDialogButtonBox::No)});
+    WhenDialogsOpen({Press(QDialogButtonBox::Cancel)});
     window->Ui()->actionRemoveScene->trigger();
     EXPECT_TRUE(AllAnswered());
     EXPECT_TRUE(SceneExists("Blue"));
     EXPECT_EQ(window->UndoStack().undo_entries().size(), entries);
 
     blueScene = RIRSource();
-    WhenDialogsOpen({Press(QDialogButtonBox::Yes)});
+    QString asked;
+    QString askedName;
+    WhenDialogsOpen({[&](QWidget *modal) {
+        auto *alert = qobject_cast<VEXAlertView *>(modal);
+        ASSERT_TRUE(alert);
+        asked = alert->windowTitle() + QLatin1Char('|') + alert->messageLabel()->text();
+        askedName = alert->nameLabel()->text();
+        alerts.append(alert->messageLabel()->text());
+        alert->done(QDialogButtonBox::Ok);
+    }});
     window->Ui()->actionRemoveScene->trigger();
     EXPECT_TRUE(AllAnswered());
     ASSERT_EQ(alerts.size(), 2);
-    EXPECT_EQ(alerts[1], QTStr("ConfirmRemove.Text").arg(QStringLiteral("Blue")));
+    EXPECT_EQ(alerts[1], QTStr("ConfirmRemove.Text.title"));
+    EXPECT_TRUE(asked.endsWith(QTStr("ConfirmRemove.Text.title"))) << asked.toStdString();
+    EXPECT_TRUE(askedName.startsWith(QStringLiteral("Blue")))
+        << "the name stands after the message: " << askedName.toStdString();
     EXPECT_FALSE(SceneExists("Blue"));
     EXPECT_EQ(TopUndoName(), QTStr("Undo.Delete").arg(QStringLiteral("Blue")));
     EXPECT_FALSE(rir_scene_find_source(rir_scene_from_source(redScene), "Blue")) << "the nested use is dropped";
@@ -847,7 +861,48 @@ TEST_F(MainWindowScenes, DeleteSceneAndUndoBringsItBackInPlaceWithItsNestedUses)
     EXPECT_TRUE(alerts.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return DockOrder() == std::vector<std::string>{"Red"}; }, 5000));
 
-    // The last scene is never deleted.
+    // The last scene is never deleted: its items go instead, in one undo step, without asking.
+    rir_scene_t *red = rir_scene_from_source(redScene);
+    const auto redItems = [&] {
+        int count = 0;
+        rir_scene_enum_items(
+            red,
+            [](rir_scene_t *, rir_sceneitem_t *, void *param) {
+                ++*static_cast<int *>(param);
+                return true;
+            },
+            &count);
+        return count;
+    };
+    const auto rows = [&] { return window->Ui()->sources->Count(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red") && rows() == 1; }, 5000));
+    window->Ui()->actionRemoveScene->trigger();
+    EXPECT_TRUE(alerts.isEmpty()) << "emptying the last scene asks nothing";
+    EXPECT_TRUE(SceneExists("Red"));
+    EXPECT_EQ(redItems(), 0);
+    EXPECT_EQ(TopUndoName(), QTStr("Undo.Delete").arg(QStringLiteral("RedPlane")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == 0; }, 5000)) << "the source list empties";
+    SaveScreenshot("main-window-last-scene-emptied");
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_EQ(redItems(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 1; }, 5000)) << "the undo brings the item back";
+
+    // Two items: one step named by their count.
+    RIRSourceAutoRelease plane(rir_get_source_by_name("RedPlane"));
+    ASSERT_TRUE(rir_scene_add(red, plane.Get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 2; }, 5000));
+    window->Ui()->actionRemoveScene->trigger();
+    EXPECT_EQ(redItems(), 0);
+    EXPECT_EQ(TopUndoName(), QTStr("Undo.Sources.Multi").arg(QStringLiteral("2")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 0; }, 5000));
+    window->Ui()->actionMainUndo->trigger();
+    EXPECT_EQ(redItems(), 2);
+    window->Ui()->actionMainRedo->trigger();
+    EXPECT_EQ(redItems(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 0; }, 5000));
+
+    // An empty last scene: the final-scene box, and nothing changes.
+    const size_t steps = window->UndoStack().undo_entries().size();
     WhenDialogsOpen({[this](QWidget *modal) {
         auto *alert = qobject_cast<VEXAlertView *>(modal);
         ASSERT_TRUE(alert);
@@ -855,8 +910,56 @@ TEST_F(MainWindowScenes, DeleteSceneAndUndoBringsItBackInPlaceWithItsNestedUses)
         alert->done(QDialogButtonBox::Ok);
     }});
     window->Ui()->actionRemoveScene->trigger();
+    EXPECT_TRUE(AllAnswered());
     EXPECT_TRUE(SceneExists("Red"));
+    ASSERT_FALSE(alerts.isEmpty());
     EXPECT_EQ(alerts.back(), QTStr("FinalScene.Text"));
+    EXPECT_EQ(window->UndoStack().undo_entries().size(), steps);
+}
+
+TEST_F(MainWindowScenes, ARenamedSceneOrSourceStaysTheVirtualCamerasAndIsAnnounced)
+{
+    struct Renamed
+    {
+        QString id, newName, prevName;
+    };
+    QList<Renamed> renames;
+    QObject::connect(window.get(), &RIRBasic::sourceRenmame, window.get(),
+                     [&](qint64, QString id, QString newName, QString prevName) {
+                         renames.append({id, newName, prevName});
+                     });
+
+    // The camera shows Blue; the user renames Blue in the dock.
+    window->UpdateVirtualCamConfig(VCamConfig{1, "Blue", ""});
+    ClickScene("Blue");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Blue"); }, 5000));
+    window->EditSceneName();
+    QLineEdit *editor = nullptr;
+    for (VEXSceneItemView *view : dock->FindItems(QStringLiteral("Blue")))
+        for (QLineEdit *edit : view->findChildren<QLineEdit *>())
+            if (!edit->isHidden())
+                editor = edit;
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Navy"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->VirtualCamConfig().scene == "Navy"; }, 5000))
+        << window->VirtualCamConfig().scene;
+    ASSERT_EQ(renames.size(), 1);
+    EXPECT_EQ(renames[0].id, QStringLiteral("scene"));
+    EXPECT_EQ(renames[0].newName, QStringLiteral("Navy"));
+    EXPECT_EQ(renames[0].prevName, QStringLiteral("Blue"));
+
+    // A renamed source changes a camera that shows a scene of that name no more; one that shows it follows.
+    RIRSourceAutoRelease square(rir_get_source_by_name("WhiteSquare"));
+    rir_source_set_name(square.Get(), "Square");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return renames.size() == 2; }, 5000));
+    EXPECT_EQ(window->VirtualCamConfig().scene, "Navy");
+    window->UpdateVirtualCamConfig(VCamConfig{2, "", "Square"});
+    rir_source_set_name(square.Get(), "Tile");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->VirtualCamConfig().source == "Tile"; }, 5000));
+    EXPECT_TRUE(renames.back().id.startsWith(QLatin1String("color_source"))) << renames.back().id.toStdString();
+    blueScene = RIRSourceAutoRelease(rir_get_source_by_name("Navy"));
 }
 
 TEST_F(MainWindowScenes, ScreenshotsOfTheCanvasAndASourceAreWrittenAsPng)
@@ -1663,7 +1766,7 @@ TEST_F(MainWindowMenus, SourceMenuEntriesChangeTheItem)
 
     // Delete asks first, then removes the item.
     ClickRow("WhiteSquare");
-    WhenDialogsOpen({Press(QDialogButtonBox::Yes)});
+    WhenDialogsOpen({Press(QDialogButtonBox::Ok)});
     ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) { Choose(menu, {"Delete"}); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return RowOf("WhiteSquare") < 0; }, 5000));
 }
@@ -2014,6 +2117,10 @@ TEST_F(MainWindowScenes, AddSourceDialogsUndoRemovesExactlyTheItemOrSourceItAdde
         ASSERT_TRUE(dialog) << "the add-source dialog";
         QPushButton *ok = dialog->buttonBox->button(QDialogButtonBox::Ok);
         EXPECT_EQ(listed(dialog->sourceList), (QStringList{"BluePlane", "RedPlane", "WhiteSquare"}));
+        // The product's own look: its style sheet and its size, the product's buttons.
+        EXPECT_TRUE(dialog->styleSheet().contains(QStringLiteral("QListWidget#sourceList")));
+        EXPECT_EQ(dialog->initialSize(), QSize(410, 373));
+        EXPECT_TRUE(dialog->sourceVisible->isChecked());
         QTest::mouseClick(dialog->selectExisting, Qt::LeftButton);
         EXPECT_TRUE(dialog->sourceList->isEnabled());
         EXPECT_FALSE(dialog->sourceName->isEnabled());

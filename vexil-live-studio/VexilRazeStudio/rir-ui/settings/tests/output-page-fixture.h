@@ -15,7 +15,7 @@
 #include <RIRBasicSettings-output-helpers.h>
 #include <properties-view.hpp>
 #include <stream-service-host.h>
-#include <twitch-servers.h>
+#include <VEXChannelDataAPI.h>
 
 #include <vex-bundle-module.h>
 #include <vex-media-servers.h>

@@ -22,10 +22,12 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -195,6 +197,46 @@ TEST_F(SettingsDialog, AlertLinesStandInTheirOrderOnTheirPageAndSizeTheArea)
     showPage(RIRBasicSettings::AccessibilityPage);
     std::tie(shown, sum) = shownLines();
     EXPECT_EQ(shown, QStringList{"elsewhere"});
+}
+
+TEST_F(SettingsDialog, TheDialogWearsItsStyleSheetPageIconsAndColouredAlertLines)
+{
+    openDialog("Video");
+    EXPECT_TRUE(dialog->styleSheet().contains(QLatin1String("#listWidget"))) << "the dialog's style sheet is loaded";
+
+    // Every page entry carries its icon from the style sheet.
+    auto *list = child<QListWidget>("listWidget");
+    ASSERT_EQ(list->count(), 7);
+    for (int row = 0; row < list->count(); ++row)
+        EXPECT_FALSE(list->item(row)->icon().isNull()) << "page entry " << row;
+
+    // The separators are one pixel lines.
+    EXPECT_EQ(child<QLabel>("vLineLabel")->width(), 1);
+    EXPECT_EQ(child<QLabel>("hLineLabel")->height(), 1);
+
+    // Errors read red and warnings amber in the alert area.
+    QWidget *video = child<QWidget>("videoPage");
+    auto *errorSource = new QWidget(video);
+    auto *warningSource = new QWidget(video);
+    dialog->updateAlertMessage(RIRBasicSettings::Error, errorSource, QStringLiteral("An error line"));
+    dialog->updateAlertMessage(RIRBasicSettings::Warning, warningSource, QStringLiteral("A warning line"));
+    QCoreApplication::processEvents();
+    QColor errorColour;
+    QColor warningColour;
+    for (QLabel *label : dialog->findChildren<QLabel *>(QStringLiteral("alertMessageLabel"))) {
+        label->ensurePolished();
+        const QColor colour = label->palette().color(QPalette::WindowText);
+        (label->text() == QLatin1String("An error line") ? errorColour : warningColour) = colour;
+    }
+    EXPECT_EQ(errorColour, QColor(0xff, 0x6a, 0x6a));
+    EXPECT_EQ(warningColour, QColor(0xff, 0xc0, 0x00));
+
+    // The whole screen, as the user sees the dialog.
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QTest::qWait(200);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_styled_dialog.png")));
 }
 
 TEST_F(SettingsDialog, EveryFormLabelOfAPageTakesTheWidestWidthUpTo180)

@@ -14,7 +14,10 @@
 #include <rir/rir-vertical.h>
 
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -158,6 +161,35 @@ TEST_F(HotkeysPage, TheListBuildsByOwnerAndMarksPairs)
     delete dialog;
     rir_source_remove(rir_scene_get_source(scene));
     rir_scene_release(scene);
+}
+
+TEST_F(HotkeysPage, TheClearButtonsAndEveryRowButtonShowTheirIcons)
+{
+    registerHotkey("Test.NextScene", "Next scene");
+    openWindow();
+    openDialog();
+    showHotkeys();
+
+    for (const char *name : {"pushButton", "hotkeyFilterReset"}) {
+        auto *clear = child<QPushButton>(name);
+        ASSERT_NE(clear, nullptr) << name;
+        EXPECT_FALSE(clear->icon().isNull()) << name << " shows its clear icon";
+    }
+    RIRHotkeyLabel *label = row("Next scene");
+    ASSERT_TRUE(label && label->widget);
+    QStringList themes;
+    for (QPushButton *rowButton : label->widget->findChildren<QPushButton *>()) {
+        themes << rowButton->property("themeID").toString();
+        EXPECT_FALSE(rowButton->icon().isNull()) << qPrintable(themes.last());
+    }
+    themes.sort();
+    EXPECT_EQ(themes, (QStringList{"clearIconSmall", "newAddIconSmall", "newRemoveIconSmall", "revertIcon"}));
+
+    // The whole screen, as the user sees the page.
+    QTest::qWait(200);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_hotkeys_icons.png")));
 }
 
 TEST_F(HotkeysPage, OneKeyOnTwoHotkeysMarksBothAndOkMakesItWorkInTheMainWindow)
@@ -307,6 +339,41 @@ TEST_F(HotkeysPage, TheListFollowsHotkeysThatComeAndGo)
     EXPECT_EQ(row("Registered away"), nullptr);
     showHotkeys();
     EXPECT_TRUE(QTest::qWaitFor([&] { return row("Registered away") != nullptr; }, 5000));
+}
+
+TEST_F(HotkeysPage, ASourceHotkeyRenamedWhileThePageShowsTakesItsNewTextAndKeepsTheKeyBeingEdited)
+{
+    rir_source_t *timer = rir_source_create("color_source", "Countdown", nullptr, nullptr);
+    ASSERT_NE(timer, nullptr);
+    const rir_hotkey_id start = rir_hotkey_register_source(timer, "Test.TimerStart", "Start", countPress, nullptr);
+    registered.push_back(start);
+    openWindow();
+    openDialog();
+    showHotkeys();
+    RIRHotkeyEdit *edit = firstEdit("Start");
+    ASSERT_NE(edit, nullptr);
+    pressCtrl1(edit);
+    const int before = int(rows().size());
+
+    ASSERT_TRUE(rir_hotkey_set_description(start, "Pause"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row("Pause") != nullptr; }, 5000)) << "the row follows the new text";
+    EXPECT_EQ(row("Start"), nullptr);
+    EXPECT_EQ(row("Pause")->text(), QStringLiteral("Pause"));
+    EXPECT_EQ(row("Pause")->toolTip(), QStringLiteral("Pause"));
+    EXPECT_EQ(int(rows().size()), before) << "renamed in place, not rebuilt";
+    EXPECT_TRUE(edit->key == kCtrl1) << "the key being edited stays";
+    EXPECT_TRUE(button(QDialogButtonBox::Apply)->isEnabled());
+    screenshot("hotkeys_renamed");
+
+    // Away from the page the next visit shows the text too.
+    showPage(RIRBasicSettings::GeneralPage);
+    ASSERT_TRUE(rir_hotkey_set_description(start, "Resume"));
+    showHotkeys();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row("Resume") != nullptr; }, 5000));
+
+    delete dialog;
+    rir_source_remove(timer);
+    rir_source_release(timer);
 }
 
 TEST_F(HotkeysPage, WithDualOutputTheItemHotkeysSplitByCanvasAndOneKeyOnBothIsADuplicate)

@@ -10,6 +10,7 @@
 #include <auth.h>
 
 #include <QFrame>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 namespace {
@@ -277,6 +278,8 @@ TEST_F(OutputPage, TheReplayEstimateOfLargeBitratesAndLengthsStaysPositive)
     EXPECT_EQ(estimate->text(),
               QTStr("Basic.Settings.Output.ReplayBuffer.EstimateTooLarge").arg(QStringLiteral("2575332"), limit));
     EXPECT_EQ(estimate->objectName(), QStringLiteral("warningLabel"));
+    const QColor amber(0xff, 0xc0, 0x00);
+    EXPECT_EQ(estimate->palette().color(QPalette::WindowText), amber) << "the warning reads amber";
     screenshot("replay_estimate");
 
     // Back under the limit the warning goes.
@@ -284,6 +287,7 @@ TEST_F(OutputPage, TheReplayEstimateOfLargeBitratesAndLengthsStaysPositive)
     child<QSpinBox>("simpleRBSecMax")->setValue(20);
     EXPECT_EQ(estimate->text(), QTStr("Basic.Settings.Output.ReplayBuffer.Estimate").arg(QStringLiteral("6")));
     EXPECT_TRUE(estimate->objectName().isEmpty());
+    EXPECT_NE(estimate->palette().color(QPalette::WindowText), amber);
 
     struct Row
     {
@@ -466,14 +470,17 @@ TEST_F(OutputPage, TheGeneralReplayOptionsAreOfferedWhileAReplayBufferIsSetUp)
 
 TEST_F(OutputPage, ACustomTwitchChannelOffersItsIngestServersAndKeepsTheChosenOne)
 {
-    const QString cache = userPath("VexilRazeStudio/plugin_config/rtmp-services/twitch_ingests.json");
-    QDir().mkpath(QFileInfo(cache).path());
-    QFile::remove(cache);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VEX_STREAMING_FIXTURES "/twitch_ingests.json"), cache));
+    // The ingest list of the start-up, as the product hands it to the channel store.
+    const VEXChannelDataAPI::ServerList ingests{
+        {QTStr("setting.output.server.auto"), QStringLiteral("rtmp://fra.contribute.live-video.net/app")},
+        {QStringLiteral("Europe: Amsterdam, NL"), QStringLiteral("rtmp://ams.contribute.live-video.net/app")},
+        {QStringLiteral("US West: Seattle, WA"), QStringLiteral("rtmp://sea.contribute.live-video.net/app")}};
+    VEXChannelDataAPI::setRtmpPresetSources({}, [ingests] { return ingests; });
+    const auto restore = qScopeGuard([] { VEXChannelDataAPI::setRtmpPresetSources({}, {}); });
     openWindow();
     ChannelsHost host;
     host.channels = {{QStringLiteral("tw-1"), QStringLiteral("Twitch"), QStringLiteral("Custom"), 3}};
-    host.servers = initTwitchServer();
+    host.servers = VEXChannelDataAPI::getInstance()->initTwitchServer();
     ASSERT_EQ(host.servers.size(), 3);
     EXPECT_EQ(host.servers.first(), qMakePair(QTStr("setting.output.server.auto"),
                                               QStringLiteral("rtmp://fra.contribute.live-video.net/app")));

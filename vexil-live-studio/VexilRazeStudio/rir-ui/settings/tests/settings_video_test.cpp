@@ -185,7 +185,16 @@ TEST_F(VideoPage, LoadsTheStoredValuesAndOffersTheScreens)
     EXPECT_EQ(child<QStackedWidget>("stackedWidgetVideoDuaOutput")->currentIndex(), 0) << "one canvas";
     EXPECT_FALSE(button(QDialogButtonBox::Apply)->isEnabled()) << "loading is no edit";
     EXPECT_FALSE(child<VEXCheckBox>("checkBoxDualOutput")->isChecked());
+    // The switch's question mark is there to hover for its tooltip.
+    auto *tip = child<QLabel>("labelDualOutputTooltip");
+    EXPECT_EQ(tip->height(), 18);
+    EXPECT_EQ(tip->width(), 18 + 5) << "the icon and its margin";
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->toolTip(), QStringLiteral("DualOutput.Settings.Video.Switch.Tooltip"));
     screenshot("video_page");
+    QTest::qWait(100);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_video_page_screen.png")));
 
     // Every form label of the page takes one width.
     QList<QLabel *> labels;

@@ -113,6 +113,12 @@ TEST_F(MissingFilesWindow, ChoosingOneFileFindsTheOthersInItsFolderAfterOneQuest
     EXPECT_EQ(window->Model()->index(0, MissingFilesColumn::Source).data().toString(), QStringLiteral("Logo"));
     EXPECT_EQ(window->Form()->found->text(), QStringLiteral("MissingFiles.NumFound"))
         << "an untranslated key has no placeholders to fill";
+    QTableView *table = window->Form()->tableView;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return table->currentIndex().isValid(); }, 5000));
+    EXPECT_EQ(table->currentIndex(), window->Model()->index(0, MissingFilesColumn::MissingFile))
+        << "the window opens on the first missing file";
+    EXPECT_EQ(table->viewport()->findChild<QLineEdit *>(QStringLiteral("text")), nullptr)
+        << "no cell editor is open before the user picks a cell";
     screenshot(window.get(), "missing-files");
 
     AlertAnswer yes(QDialogButtonBox::Yes);

@@ -26,7 +26,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QSlider>
+#include <QToolButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -381,3 +383,71 @@ TEST_F(RemuxWindow, TheAutomaticWindowRemuxesOneFileReportsItAndClosesItself)
 }
 
 } // namespace
+
+namespace {
+
+// The colours the screen shows inside a widget: the picture's corner and whether any
+// pixel comes near the given icon colour.
+struct OnScreen
+{
+    QColor corner;
+    bool hasIconColour = false;
+};
+
+OnScreen onScreen(QWidget *widget, QColor icon)
+{
+    OnScreen seen;
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (!screen.rect().contains(area))
+        return seen;
+    seen.corner = screen.pixelColor(area.topLeft() + QPoint(1, 1));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            if (std::abs(c.red() - icon.red()) < 24 && std::abs(c.green() - icon.green()) < 24 &&
+                std::abs(c.blue() - icon.blue()) < 24)
+                seen.hasIconColour = true;
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST_F(RemuxWindow, ThePathButtonsAndTheInfoButtonShowTheirMarks)
+{
+    const QString clip = dir.filePath(QStringLiteral("clip.mkv"));
+    vex::test::writeFile(clip, "a recording");
+    open();
+    drop({QUrl::fromLocalFile(clip)});
+    ASSERT_EQ(window->Queue()->entries().size(), 1);
+    QTableView *table = window->Form()->tableView;
+    table->setCurrentIndex(window->Queue()->index(1, 1));
+    table->setCurrentIndex(window->Queue()->index(0, 1));
+    QToolButton *browse = nullptr;
+    QPushButton *clear = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            browse = table->viewport()->findChild<QToolButton *>(QStringLiteral("browseButton"));
+            clear = table->viewport()->findChild<QPushButton *>(QStringLiteral("clearButton"));
+            return browse && browse->isVisible() && clear && clear->isVisible();
+        },
+        5000));
+    QPushButton *info = button(QDialogButtonBox::Open);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->objectName(), QStringLiteral("Info"));
+    QTest::qWait(400);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/remux-editor-buttons.png")));
+
+    const QColor mark(0xba, 0xba, 0xba);
+    for (QWidget *widget :
+         {static_cast<QWidget *>(browse), static_cast<QWidget *>(clear), static_cast<QWidget *>(info)}) {
+        const OnScreen seen = onScreen(widget, mark);
+        EXPECT_TRUE(seen.hasIconColour) << widget->objectName().toStdString() << " draws its mark";
+        EXPECT_LT(seen.corner.lightness(), 0x80)
+            << widget->objectName().toStdString() << " is no light square on the dark window";
+    }
+}

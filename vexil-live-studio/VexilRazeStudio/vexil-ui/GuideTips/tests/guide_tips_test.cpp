@@ -1,7 +1,8 @@
 // The guide tips over a small main window under Xvfb: the version gate and the
 // definition file of the bundle, the widget lookup by object-name paths, the
 // show sequence with its tips at their widgets and the cover, the first click
-// closing everything, and a tip whose widget leaves its scroll area.
+// closing everything, and a tip whose widget leaves its scroll area. (Without a compositing
+// manager the tips are child widgets of the frame: guide_tips_screen_test.cpp.)
 #include <GuideRegister.h>
 #include <GuideRegisterManager.h>
 #include <VEXGuideTipsFrame.h>
@@ -119,8 +120,9 @@ protected:
     QList<VEXGuideTipsFrame *> visibleTips() const
     {
         QList<VEXGuideTipsFrame *> tips;
-        for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (auto *tip = qobject_cast<VEXGuideTipsFrame *>(top); tip && tip->isVisible())
+        // Windows of their own on a compositing desktop, else child widgets of the frame.
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (auto *tip = qobject_cast<VEXGuideTipsFrame *>(widget); tip && tip->isVisible())
                 tips.append(tip);
         }
         return tips;

@@ -10,9 +10,13 @@
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXPlatformApi.h>
 
+#include <rir/config-file.h>
 #include <rir/rir-video.h>
 
 #include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 using vex::test::ProductWindowFixture;
 
@@ -76,4 +80,48 @@ TEST_F(GuideOpening, TheResolutionButtonOpensTheGuideAndApplyChangesTheOutput)
     const QString path = QStringLiteral("/vexilpc/behavior/platformoutputguide");
     ASSERT_TRUE(services.waitForStatus(path, 1, 15000));
     EXPECT_EQ(services.statusRecords(path).first().value(QStringLiteral("platform")).toString(), "Twitch");
+}
+
+TEST_F(GuideOpening, TheGuideHasNoTitleBarButtonsKeepsItsGeometryAndLeavesItsModalRunWhenHidden)
+{
+    auto *button = frame->findChild<QPushButton *>(QStringLiteral("ResolutionBtn"));
+    ASSERT_NE(button, nullptr);
+    config_t *global = GetGlobalConfig();
+    ASSERT_NE(global, nullptr);
+    config_remove_value(global, "resolution", "resolutionGeo");
+
+    bool answered = false;
+    QPointer<ResolutionGuidePage> shown;
+    vex::test::answerNextModal<ResolutionGuidePage>([&](ResolutionGuidePage *page) {
+        answered = true;
+        shown = page;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+        vex::test::saveScreenScreenshot(QStringLiteral("resolution-guide-title-bar"));
+        const Qt::WindowFlags flags = page->windowHandle()->flags();
+        EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint)) << "no close button in the title bar";
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(page->isModal());
+
+        // The geometry goes to the global configuration as Base64 and comes back from it.
+        page->saveSettings();
+        const char *stored = config_get_string(global, "resolution", "resolutionGeo");
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(QByteArray::fromBase64(QByteArray(stored)), page->saveGeometry());
+        const QPoint place = page->pos();
+        page->move(place + QPoint(40, 30));
+        page->loadSettings();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return page->pos() == place; }, 3000))
+            << page->pos().x() << "," << page->pos().y();
+
+        // Hidden, the page is no longer modal.
+        page->hide();
+        EXPECT_FALSE(page->isModal());
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(button->isChecked());
+    if (shown)
+        shown->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown; }, 5000));
 }

@@ -3,12 +3,10 @@
 #include "ocb2b-constants.h"
 
 #include <VEXChannelDataAPI.h>
+#include <VEXDateFormate.h>
 #include <vex_channel_const.h>
 
 #include <vex-frontend-api.h>
-
-#include <QDateTime>
-#include <QLocale>
 
 namespace {
 
@@ -16,13 +14,6 @@ QString translated(const char *key)
 {
     const QString text = vex_translate_qstr(key);
     return text.isEmpty() ? QString::fromUtf8(key) : text;
-}
-
-qint64 isoToStamp(const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    return QDateTime::fromString(text, Qt::ISODate).toSecsSinceEpoch();
 }
 
 } // namespace
@@ -41,10 +32,10 @@ VEXOCB2BLiveinfoData::VEXOCB2BLiveinfoData(const QJsonObject &json)
       status(json.value(QStringLiteral("status")).toString()), scope(json.value(QStringLiteral("scope")).toString()),
       razeLink(json.value(QStringLiteral("razeLink")).toString()), isNormalRaze(false)
 {
-    timeStamp = isoToStamp(reservedAt);
-    const QDateTime time = QDateTime::fromSecsSinceEpoch(timeStamp);
-    startTimeShort = QLocale().toString(time.toLocalTime(), QLocale::ShortFormat);
-    startTimeUTC = time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
+    // The same texts as every platform's schedule; a live without a time shows none.
+    timeStamp = VEXDateFormate::iso8601ToStamp(reservedAt);
+    startTimeShort = VEXDateFormate::timeStampToShortString(timeStamp);
+    startTimeUTC = VEXDateFormate::timeStampToUTCString(timeStamp);
     const QString rtmpPath = json.value(QStringLiteral("rtmpPath")).toString();
     streamKey = rtmpPath.split(QLatin1Char('/')).last();
     // A path that ends with "/" names no key: the path stays the server. Only the last part is the

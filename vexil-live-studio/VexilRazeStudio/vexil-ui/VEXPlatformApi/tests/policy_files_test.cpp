@@ -243,6 +243,9 @@ TEST_F(PolicyFiles, ChatIconsAreCopiedOnlyWithinTheLibraryFolder)
     EXPECT_FALSE(QFile::exists(folder + "chat/platform_img/Twitch.svg")) << "the icon outside the folder is not read";
     EXPECT_FALSE(QFile::exists(escaped)) << "no icon is written outside the folder";
     EXPECT_EQ(log.count("refused: its path leaves the policy folder", 2), 2);
+    // The line naming the icon's paths is the region's only.
+    EXPECT_EQ(log.count(QStringLiteral("copy tag icon path: srcPath = ")), 1);
+    EXPECT_TRUE(log.matching(QStringLiteral("copy tag icon path"), LogLines::Scope::GeneralOnly).isEmpty());
     QFile::remove(outside);
 }
 

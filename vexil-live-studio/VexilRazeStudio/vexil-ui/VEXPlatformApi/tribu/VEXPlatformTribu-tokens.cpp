@@ -27,19 +27,6 @@
 using namespace channel_data;
 using namespace tribu_constants;
 
-namespace tribu_constants {
-
-bool isTokenValid(const QVariantMap &record, const QDateTime &now)
-{
-    const QDateTime created = record.value(g_createTime).toDateTime();
-    if (!created.isValid())
-        return false;
-    const int lifetime = record.value(g_expires_in, kDefaultLifetimeSeconds).toInt();
-    return qint64(lifetime) - created.secsTo(now) > kTokenMarginSeconds;
-}
-
-} // namespace tribu_constants
-
 namespace {
 
 QString percent(const QString &value)
@@ -90,7 +77,7 @@ void VEXPlatformTribu::storeTokens(QVariantMap &record, const QString &access, c
 void VEXPlatformTribu::getTribuRefreshTokenInfo(const RefreshCallback &callback, bool force)
 {
     const QVariantMap record = storedRecord();
-    if (!force && isTokenValid(record)) {
+    if (!force && channel_data::isTokenValid(getChannelUUID())) {
         if (callback)
             callback(false);
         return;

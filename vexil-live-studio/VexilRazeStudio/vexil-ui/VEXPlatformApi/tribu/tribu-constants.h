@@ -14,7 +14,4 @@ inline constexpr int kTokenMarginSeconds = 180;
 inline constexpr int kResultCreated = 1;
 inline constexpr int kToastMs = 5000;
 
-// The record's token ("created_at" plus "expires_in" seconds) has more than 180 s to live.
-bool isTokenValid(const QVariantMap &record, const QDateTime &now = QDateTime::currentDateTime());
-
 } // namespace tribu_constants

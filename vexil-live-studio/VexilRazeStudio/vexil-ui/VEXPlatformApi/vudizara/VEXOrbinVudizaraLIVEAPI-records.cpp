@@ -3,12 +3,12 @@
 #include "VEXOrbinVudizaraRAZEDataManager.h"
 #include "vudizara-numbers.h"
 
+#include <VEXDateFormate.h>
 #include <vex-frontend-paths.h>
 
 #include <QDateTime>
 #include <QLocale>
 #include <QMutex>
-#include <QTimeZone>
 
 #include <cmath>
 #include <limits>
@@ -43,33 +43,6 @@ QList<API::ProductInfo> readProducts(const QJsonValue &value)
 QString idText(const QJsonObject &object, const QString &key)
 {
     return QString::number(API::json_getInt64(object, key, 0));
-}
-
-// The service writes start times as the wall clock of UTC+9.
-quint32 koreanTimeStampToLocalTimeStamp(const QString &text)
-{
-    if (text.isEmpty())
-        return 0;
-    QString plain = text;
-    const qsizetype fraction = plain.indexOf(QLatin1Char('.'));
-    if (fraction >= 0)
-        plain.truncate(fraction);
-    QDateTime wall = QDateTime::fromString(plain, QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    if (!wall.isValid())
-        return 0;
-    wall.setTimeZone(QTimeZone(9 * 3600));
-    const qint64 seconds = wall.toSecsSinceEpoch();
-    return seconds > 0 ? quint32(seconds) : 0;
-}
-
-QString timeStampToUTCString(quint32 stamp)
-{
-    if (stamp == 0)
-        return {};
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(stamp);
-    const int hours = local.offsetFromUtc() / 3600;
-    return QLocale(QLocale::English).toString(local, QStringLiteral("MM/dd/yyyy hh:mm AP")) +
-           QStringLiteral(" UTC%1%2").arg(hours < 0 ? QStringLiteral("-") : QStringLiteral("+")).arg(std::abs(hours));
 }
 
 QMutex g_providerLock;
@@ -338,8 +311,10 @@ API::ScheduleInfo::ScheduleInfo(const QJsonObject &object)
 
 void API::ScheduleInfo::setExpectedStartDate(const QString &text)
 {
-    timeStamp = koreanTimeStampToLocalTimeStamp(text);
-    startTimeUtcText = timeStampToUTCString(timeStamp);
+    // The service writes start times as the wall clock of UTC+9.
+    const int64_t seconds = VEXDateFormate::koreanTimeStampToLocalTimeStamp(text);
+    timeStamp = seconds > 0 && seconds <= std::numeric_limits<quint32>::max() ? quint32(seconds) : 0;
+    startTimeUtcText = VEXDateFormate::timeStampToUTCString(timeStamp);
 }
 
 bool API::ScheduleInfo::checkStartTime(int beforeSeconds, int afterSeconds) const

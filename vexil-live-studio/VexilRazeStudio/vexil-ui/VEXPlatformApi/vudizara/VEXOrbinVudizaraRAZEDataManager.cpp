@@ -68,12 +68,22 @@ QString numberText(double value)
     return QString::number(value, 'f', 2);
 }
 
+void (*g_rowPoolsFiller)() = nullptr;
+bool g_managerMade = false;
+
 } // namespace
 
 VEXOrbinVudizaraRAZEDataManager *VEXOrbinVudizaraRAZEDataManager::instance()
 {
     static VEXOrbinVudizaraRAZEDataManager *manager = new VEXOrbinVudizaraRAZEDataManager;
     return manager;
+}
+
+void VEXOrbinVudizaraRAZEDataManager::setRowPoolsFiller(void (*fill)())
+{
+    g_rowPoolsFiller = fill;
+    if (g_managerMade && fill)
+        fill();
 }
 
 VEXOrbinVudizaraRAZEDataManager::VEXOrbinVudizaraRAZEDataManager()
@@ -84,6 +94,10 @@ VEXOrbinVudizaraRAZEDataManager::VEXOrbinVudizaraRAZEDataManager()
     loadMercavoInfo();
     loadOtherInfos();
     initVudizaraResources();
+    // 100 live-information rows, 20 picker rows and 15 keyword rows, made before any is asked for.
+    g_managerMade = true;
+    if (g_rowPoolsFiller)
+        g_rowPoolsFiller();
     m_defaultImage =
         std::make_unique<QSvgRenderer>(QStringLiteral(":resource/images/orbinshopping/img-oshopping-loading.svg"));
     m_worker = std::make_unique<VEXVEXOrbinVudizaraRAZEImageLoadThread>();

@@ -4,8 +4,8 @@
 // seller-store record (its token in the credential store), the image download
 // cache and the rounded thumbnails built on a worker thread. Created on first
 // use from the main thread; histories and the store record are main-thread
-// only, the download map may be used from any thread. Not yet: the row pools
-// of the product views.
+// only, the download map may be used from any thread. Its construction fills the
+// row pools of the product views, which the views' library names.
 #include "VEXOrbinVudizaraLIVEAPI.h"
 #include "VEXResourcesProcessThread.h"
 
@@ -109,6 +109,9 @@ public:
     static QString convertPrice(double value);
     static QString convertRate(double value);
     static qint64 getItemId();
+    // The views' library names how its row pools are filled in advance; the first
+    // construction runs it (on the main thread), as does a later naming once made.
+    static void setRowPoolsFiller(void (*fill)());
 
     QStringList getSearchKeywords() const { return m_searchKeywords; }
     QStringList addSearchKeyword(const QString &keyword);

@@ -56,6 +56,12 @@ config_t *openConfig(config_t *&config, const char *relative)
 config_t *g_shoppingConfig = nullptr;
 config_t *g_cookieConfig = nullptr;
 
+VEXPlatformOrbinVudizaraRAZE::ShoppingConfigOwner &shoppingOwner()
+{
+    static VEXPlatformOrbinVudizaraRAZE::ShoppingConfigOwner owner;
+    return owner;
+}
+
 VEXPlatformOrbinVudizaraRAZE::Host &hostStorage()
 {
     static VEXPlatformOrbinVudizaraRAZE::Host host;
@@ -80,8 +86,17 @@ VEXPlatformOrbinVudizaraRAZE::Host &VEXPlatformOrbinVudizaraRAZE::host()
     return hostStorage();
 }
 
+void VEXPlatformOrbinVudizaraRAZE::setShoppingConfigOwner(const ShoppingConfigOwner &owner)
+{
+    shoppingOwner() = owner;
+    config_close(g_shoppingConfig);
+    g_shoppingConfig = nullptr;
+}
+
 config_t *VEXPlatformOrbinVudizaraRAZE::shoppingConfig()
 {
+    if (shoppingOwner().handle)
+        return shoppingOwner().handle();
     return openConfig(g_shoppingConfig, kShoppingConfigPath);
 }
 
@@ -117,7 +132,12 @@ void VEXPlatformOrbinVudizaraRAZE::onChannelRemoved(const QVariantMap &record)
     if (type != int(ChannelType) || name != vudizara::kPlatformName || token.isEmpty())
         return;
     clearRazeInfo();
-    clearShoppingConfig();
+    // The application empties the file (and reopens its one handle); the platform's own copy
+    // serves only a program without one.
+    if (shoppingOwner().clear)
+        shoppingOwner().clear();
+    else
+        clearShoppingConfig();
     VEXOrbinVudizaraRAZEDataManager::instance()->tokenExpiredClear();
     API::logoutOrbinVudizara(this, token, this);
 }

@@ -180,6 +180,16 @@ public:
     void checkPushNotification(const std::function<void()> &continuation);
     void requestNotifyApi(const std::function<void()> &next);
 
+    // The application's handle on the shopping live configuration and its one way of
+    // emptying it (remove the file, reopen it new). Once set, the platform keeps no handle
+    // of its own on that file.
+    struct ShoppingConfigOwner
+    {
+        std::function<config_t *()> handle;
+        std::function<void()> clear;
+    };
+    static void setShoppingConfigOwner(const ShoppingConfigOwner &owner);
+
     // The shopping live configuration file (remembered check states) and the
     // cookie configuration (the account), opened on first use.
     static config_t *shoppingConfig();

@@ -7,6 +7,7 @@
 #include "youtube-log.h"
 
 #include <VEXChannelDataAPI.h>
+#include <channel-data.h>
 #include <vex-async.h>
 #include <vex-deployment.h>
 #include <vex-frontend-masking.h>
@@ -93,16 +94,6 @@ void VEXAPIYoutube::configDefaultRequest(const vex::http::Request &request, cons
     });
 }
 
-bool VEXAPIYoutube::isTokenValid(const QString &channelUuid)
-{
-    const QVariantMap record = VEXChannelDataAPI::getInstance()->getChannelInfo(channelUuid);
-    const QDateTime created = record.value(channel_data::g_createTime).toDateTime();
-    if (!created.isValid())
-        return false;
-    const int expires = record.value(channel_data::g_expires_in, channel_data::g_defaultExpiresSeconds).toInt();
-    return expires - created.secsTo(QDateTime::currentDateTime()) > kTokenMarginSeconds;
-}
-
 QByteArray VEXAPIYoutube::tokenForm(const QString &refreshToken)
 {
     // Refresh tokens hold "/" and may hold "+": every value is form-encoded.
@@ -119,7 +110,7 @@ void VEXAPIYoutube::refreshYoutubeTokenBeforeRequest(RefreshType refreshType, co
         return;
     VEXPlatformYoutube *platform = VEXPlatformYoutube::current();
     const QString uuid = platform ? platform->getChannelUUID() : QString();
-    if (refreshType == RefreshNever || (refreshType == RefreshIfExpired && isTokenValid(uuid))) {
+    if (refreshType == RefreshNever || (refreshType == RefreshIfExpired && channel_data::isTokenValid(uuid))) {
         if (continuation)
             continuation();
         else if (ok)

@@ -40,8 +40,6 @@ public:
                                                  const QObject *receiver, const OkCallback &ok,
                                                  const FailCallback &fail);
     static void showFailedLog(const QString &logName, const vex::http::Reply &reply);
-    // The stored token of the channel has more than three minutes left.
-    static bool isTokenValid(const QString &channelUuid);
     // The token form, every value form-encoded.
     static QByteArray tokenForm(const QString &refreshToken);
 

@@ -20,9 +20,11 @@
 #include <vex-product-stand-in.h>
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMutex>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -161,11 +163,24 @@ TEST_F(AccountSettings, ChangePasswordChecksLocallySendsOnePutAndClosesTheSettin
         EXPECT_EQ(view->windowTitle(), QCoreApplication::translate("VEXChangePasswordView", "login.change.password"));
         EXPECT_FALSE(view->okButton()->isEnabled());
         EXPECT_FALSE(view->okButton()->property("status").toBool());
+        // The disabled OK is dark grey, the enabled one the yellow of the login pages.
+        const auto okColor = [&] {
+            QPushButton *ok = view->okButton();
+            return ok->grab().toImage().pixelColor(6, ok->height() / 2);
+        };
+        EXPECT_EQ(okColor(), QColor(0x36, 0x36, 0x36));
         type(view->currentPasswordEdit(), kCurrent);
         EXPECT_FALSE(view->okButton()->isEnabled()) << "one field is still empty";
         type(view->newPasswordEdit(), "abcdefgh");
         EXPECT_TRUE(view->okButton()->isEnabled());
         EXPECT_TRUE(view->okButton()->property("status").toBool());
+        EXPECT_EQ(okColor(), QColor(0xef, 0xfc, 0x35));
+        QTest::qWait(100);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/account-change-password-ready-screen.png")));
+        EXPECT_EQ(
+            view->findChild<QLabel *>(QStringLiteral("changePasswordLabel"))->palette().color(QPalette::WindowText),
+            QColor(0xf1, 0xfd, 0x56));
 
         // Against the rule: the tip, and nothing is sent.
         QTest::mouseClick(view->okButton(), Qt::LeftButton);

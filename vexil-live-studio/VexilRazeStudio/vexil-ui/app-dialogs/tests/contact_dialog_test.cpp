@@ -15,6 +15,7 @@
 #include <vex-deployment.h>
 #include <vex-modal-answer.h>
 #include <vex-product-stand-in.h>
+#include <vex-test-log-lines.h>
 
 #include <rir/rir-module.h>
 #include <rir/rir.h>
@@ -23,8 +24,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
+#include <QSet>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -323,6 +327,152 @@ TEST_F(ContactSend, ASentInquiryClosesTheDialogAndARefusedOneStaysAFailure)
     EXPECT_EQ(closing.result(), QDialog::Rejected);
     EXPECT_EQ(boxes, 2) << "the failure is told";
     EXPECT_STREQ(config_get_string(global, "BasicWindow", "ContactEmail"), "kept@mail.com");
+}
+
+template <typename R> R neutral()
+{
+    if constexpr (std::is_void_v<R>)
+        return;
+    else
+        return R{};
+}
+
+// A main table whose upload answers a code the form does not know, and that looks at the form
+// while it waits for the answer.
+class OtherAnswerTable : public RIRStudioProductSlots
+{
+public:
+    using RIRStudioProductSlots::on_event;
+#define CONTACT_TEST_RIR_SLOT(kind, result, name, parameters, arguments)                                               \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutral<result>();                                                                                      \
+    }
+    RIR_FRONTEND_CALLBACK_LIST(CONTACT_TEST_RIR_SLOT)
+#undef CONTACT_TEST_RIR_SLOT
+    int vex_upload_contactus_files(VEX_CONTACTUS_QUESTION_TYPE, const QString &, const QString &,
+                                   const QList<QFileInfo> &) override
+    {
+        if (whileWaiting)
+            whileWaiting();
+        return answer;
+    }
+    int answer = 0;
+    std::function<void()> whileWaiting;
+};
+
+// While the upload waits the spinner turns over the form; an answer outside the known codes
+// only writes its log line: no box, the form stays open with its content.
+TEST(ContactWaiting, TheSpinnerTurnsAndAnUnknownAnswerOnlyLogs)
+{
+    vex::test::LogLines logs;
+    static const bool logging = [] { return vex_log_init("p", "", "k", "", "2.0.2.271", "test", "contact"); }();
+    Q_UNUSED(logging);
+    const auto restoreLog = qScopeGuard([] { vex_reset_log_handler(); });
+    OtherAnswerTable table;
+    vex_frontend_set_callbacks_internal(&table);
+    const auto restoreTable = qScopeGuard([] { vex_frontend_set_callbacks_internal(nullptr); });
+
+    VEXContactView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.findChild<QLineEdit *>(QStringLiteral("emailLineEdit"))->setText(QStringLiteral("user@mail.com"));
+    view.findChild<QTextEdit *>(QStringLiteral("textEdit"))->setPlainText(QStringLiteral("The preview is dark."));
+    QTest::mouseClick(view.findChild<VEXRadioButton *>(QStringLiteral("radioButtonTypeError")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.sendEnabled(); }, 5000));
+
+    for (int answer : {0, 7}) {
+        SCOPED_TRACE(answer);
+        table.answer = answer;
+        QSet<int> frames;
+        bool covered = false;
+        table.whileWaiting = [&] {
+            auto *overlay = view.findChild<QWidget *>(QStringLiteral("loadingBG"));
+            auto *button = overlay ? overlay->findChild<QPushButton *>(QStringLiteral("loadingBtn")) : nullptr;
+            ASSERT_NE(button, nullptr);
+            covered = overlay->isVisible() && overlay->size() == overlay->parentWidget()->size();
+            // The spinner's frames follow one another every 100 ms.
+            static_cast<void>(QTest::qWaitFor(
+                [&] {
+                    frames.insert(button->property("status").toInt());
+                    return frames.size() >= 3;
+                },
+                10000));
+            if (frames.size() >= 3)
+                vex::test::saveScreenScreenshot(QStringLiteral("contact_dialog_sending"), 0);
+        };
+        int boxes = 0;
+        vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) { box->done(QDialogButtonBox::Ok); }, &boxes);
+        const int before = logs.countNow(QStringLiteral("vex_upload_contactus_files other error"));
+        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("sendButton")), Qt::LeftButton);
+        EXPECT_TRUE(covered);
+        EXPECT_GE(frames.size(), 3) << "the spinner turns";
+        EXPECT_EQ(view.lastResult(), answer);
+        EXPECT_EQ(boxes, 0) << "no box for an answer outside 2 to 5";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return logs.countNow(QStringLiteral("vex_upload_contactus_files other error")) > before; }, 10000));
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("loadingBG")), nullptr) << "the overlay went";
+        EXPECT_EQ(view.findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(),
+                  QStringLiteral("The preview is dark."));
+    }
+}
+
+// The inquiry types take one row while their texts fit and wrap onto more rows when a
+// language's labels are long, in their order and within the form's width.
+TEST(ContactForm, TheInquiryTypesWrapWhenTheirLabelsAreLong)
+{
+    VEXContactView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QList<VEXRadioButton *> types;
+    for (const char *name :
+         {"radioButtonTypeError", "radioButtonTypeAdvice", "radioButtonTypeConsult", "radioButtonTypeOther"})
+        types.append(view.findChild<VEXRadioButton *>(QString::fromLatin1(name)));
+    ASSERT_FALSE(types.contains(nullptr));
+    auto rows = [&] {
+        QSet<int> tops;
+        for (VEXRadioButton *type : types)
+            tops.insert(type->mapTo(&view, QPoint()).y());
+        return int(tops.size());
+    };
+    auto inOrderAndInside = [&] {
+        for (qsizetype i = 0; i < types.size(); ++i) {
+            const QPoint at = types[i]->mapTo(&view, QPoint());
+            if (at.x() + types[i]->width() > view.width())
+                return false;
+            if (i > 0) {
+                const QPoint before = types[i - 1]->mapTo(&view, QPoint());
+                if (at.y() < before.y() || (at.y() == before.y() && at.x() <= before.x()))
+                    return false;
+            }
+        }
+        return true;
+    };
+    auto relabel = [&](const QStringList &labels) {
+        for (qsizetype i = 0; i < types.size(); ++i)
+            types[i]->setText(labels[i]);
+    };
+    relabel({QStringLiteral("Bug"), QStringLiteral("Idea"), QStringLiteral("Ask"), QStringLiteral("Else")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 1; }, 5000)) << "short labels share one row";
+    EXPECT_TRUE(inOrderAndInside());
+    const QString longer = QStringLiteral(" - a label as long as languages make it");
+    relabel(
+        {types[0]->text() + longer, types[1]->text() + longer, types[2]->text() + longer, types[3]->text() + longer});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows() == 4; }, 5000)) << "each long label on a row of its own";
+    EXPECT_TRUE(inOrderAndInside());
+    // The form grows with the rows: the message field below stays clear of the last type.
+    auto *message = view.findChild<QWidget *>(QStringLiteral("textBackWidget"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return message->mapTo(&view, QPoint()).y() > types[3]->mapTo(&view, QPoint()).y() + types[3]->height(); },
+        5000));
+    auto *send = view.findChild<QWidget *>(QStringLiteral("sendButton"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return send->mapTo(&view, QPoint()).y() >= message->mapTo(&view, QPoint()).y() + message->height(); },
+        5000))
+        << view.height() << " " << view.minimumHeight() << " " << view.sizeHint().height() << " "
+        << send->mapTo(&view, QPoint()).y() << " " << message->mapTo(&view, QPoint()).y() + message->height();
+    vex::test::saveScreenScreenshot(QStringLiteral("contact_dialog_long_types"));
 }
 
 } // namespace

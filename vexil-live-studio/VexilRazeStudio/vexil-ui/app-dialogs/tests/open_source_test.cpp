@@ -4,6 +4,7 @@
 // that shows the page.
 #include <vex-studio-screenshot.h>
 #include <VEXOpenSourceView.h>
+#include <VEXSyncServerManager.h>
 #include <vex-open-source.h>
 
 #include <vex-mac-wrappers.h>
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -82,6 +84,26 @@ TEST(OpenSourceLicenses, TheDialogShowsThePageAndConfirmCloses)
     QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
     EXPECT_EQ(view.result(), QDialog::Accepted);
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST(OpenSourceLicenses, TheDialogShowsThePolicyLibrarysLicencePage)
+{
+    const QString path = VEXSyncServerManager::userPolicyFolder() + QStringLiteral("license/mac/License 0.0.0.1.html");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile page(path);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write("<html><body style='color:white'>Policy licences</body></html>");
+    }
+    VEXSyncServerManager::instance()->initOpenSourceInfo();
+    VEXOpenSourceView view;
+    EXPECT_EQ(QFileInfo(view.pagePath()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    vex::test::saveScreenshot(&view, QStringLiteral("open_source_dialog_policy_page"));
+    QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    EXPECT_EQ(view.result(), QDialog::Accepted);
+    QFile::remove(path);
 }
 
 } // namespace

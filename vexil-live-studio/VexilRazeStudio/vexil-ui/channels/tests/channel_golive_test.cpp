@@ -12,6 +12,9 @@
 #include <RIRBasic.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXSyncServerManager.h>
+#include <channel-names.h>
+#include <vex-app-info.h>
 #include <VEXRazeEndDialog.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
@@ -24,6 +27,9 @@
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
 #include <vex-raze-info-runner.h>
+#include <vex-golive-stand-in.h>
+#include <vex-multitrack-service.h>
+#include <vex-rtmp-receiver.h>
 #include <vex-test-files.h>
 
 #include <rir/rir-hotkey.h>
@@ -34,6 +40,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -42,6 +50,7 @@
 #include <QTimer>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -417,6 +426,139 @@ TEST_F(ChannelGoLive, TheGoLiveButtonShowsItsLoadingFrameThenFinishAndFinishingS
     panelScreenshot("finished");
     ingest.stop();
     EXPECT_GT(QFileInfo(ingest.recording(QStringLiteral("channels"))).size(), 0);
+    store->clearAll();
+}
+
+TEST_F(ChannelGoLive, AMultitrackGoLiveStartsNoStreamWhenItsSetUpFailsAndGoesLiveWhenItSucceeds)
+{
+    vex::test::GoLiveStandIn configService;
+    vex::test::RtmpReceiver receiver;
+    QString error;
+    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
+    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+    // Multitrack video switched on in the profile, for a Twitch service that asks the stand-in.
+    const QString profile = userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini");
+    QFile file(profile);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("[Stream1]\nEnableMultitrackVideo=true\n");
+    file.close();
+    openWindow();
+    ASSERT_TRUE(config_get_bool(window->ProfileConfig(), "Stream1", "EnableMultitrackVideo"));
+    {
+        rir_service_t *service = vex::test::multitrackTwitchService(configService.url());
+        window->SetService(service);
+        rir_service_release(service);
+    }
+    VEXOutputHandler &outputs = window->OutputHandler();
+    QPushButton *golive = panel->goliveButton();
+    // Every alert is noted and closed.
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->windowTitle() + QStringLiteral(": ") + box->messageLabel()->text();
+            box->done(0);
+        });
+    });
+
+    // The service refuses the configuration: no stream, the failure is said, the panel is ready again.
+    configService.answer_status("error", "Not allowed");
+    click(golive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broadcastStates.endsWith(0); }, 30000))
+        << "states " << broadcastStates.size();
+    EXPECT_FALSE(broadcastStates.contains(4));
+    EXPECT_EQ(store->currentBroadcastState(), 0);
+    EXPECT_FALSE(store->isLiving());
+    EXPECT_FALSE(outputs.StreamingActive());
+    EXPECT_FALSE(receiver.publishing());
+    EXPECT_TRUE(std::any_of(alerts.cbegin(), alerts.cend(), [](const QString &text) {
+        return text.startsWith(QTStr("Output.StartStreamFailed"));
+    })) << alerts.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return golive->isEnabled() && !panel->goliveLoading()->isVisible(); }, 10000));
+    EXPECT_EQ(golive->text(), QTStr("Channels.GoRaze"));
+    EXPECT_FALSE(golive->isChecked());
+    panelScreenshot("multitrack-setup-failed");
+
+    // The service answers: the go-live counts as started and goes live once the set-up is done.
+    broadcastStates.clear();
+    alerts.clear();
+    configService.answer_tracks({{320, 180, 600}, {160, 90, 200}}, receiver.url() + QStringLiteral("/{stream_key}"));
+    click(golive);
+    ASSERT_TRUE(waitForState(4)) << "state " << store->currentBroadcastState();
+    EXPECT_EQ(broadcastStates, (QList<int>{1, 2, 4}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.publishing(); }, 30000));
+    EXPECT_TRUE(receiver.stream_name().startsWith(QStringLiteral("multitrack_key")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.video_tracks().size() == 2; }, 30000));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->goliveLoading()->isVisible(); }, 10000));
+    EXPECT_EQ(golive->text(), QTStr("Channels.FinishRaze"));
+    screenshot("channel-store-multitrack-live");
+
+    broadcastStates.clear();
+    click(golive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+    ASSERT_TRUE(waitForState(0));
+    EXPECT_EQ(broadcastStates, (QList<int>{5, 6, 7, 8, 9, 0}));
+    VEXAlertView::setRunHook({});
+}
+
+TEST_F(ChannelGoLive, APolicyAskingForTheProgramsOwnVersionLetsTheBroadcastGoAndANewerOneAsks)
+{
+    using namespace channel_data;
+    vex_set_vexil_version(2, 0, 2, 271);
+    VEXSyncServerManager *sync = VEXSyncServerManager::instance();
+    const auto restore = qScopeGuard([sync] { sync->resetParsedValues(); });
+    // A selected Twitch account channel beside the custom server the stream goes to.
+    QVariantMap twitch = createDefaultChannelInfoMap(QStringLiteral("Twitch"), ChannelType, QStringLiteral("Twitch"));
+    twitch.insert(g_channelStatus, int(Valid));
+    twitch.insert(g_channelUserStatus, int(Enabled));
+    store->setChannelData(twitch.value(g_channelUUID).toString(), twitch);
+    QVariantMap ingestChannel =
+        createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("Ingest"));
+    ingestChannel.insert(g_channelRtmpUrl, ingest.server_url());
+    ingestChannel.insert(g_streamKey, QStringLiteral("channels"));
+    ingestChannel.insert(g_channelStatus, int(Valid));
+    ingestChannel.insert(g_channelUserStatus, int(Enabled));
+    store->setChannelData(ingestChannel.value(g_channelUUID).toString(), ingestChannel);
+    openWindow();
+    VEXOutputHandler &outputs = window->OutputHandler();
+    QPushButton *golive = panel->goliveButton();
+    // The policy names the platform loosely spelt.
+    auto requireVersion = [sync](const char *version) {
+        sync->initPlatformVersionInfo(QJsonObject{
+            {"mac",
+             QJsonObject{{"requiredVersion",
+                          QJsonObject{{"TWITCH", QJsonObject{{"version", version}, {"needForceUpdate", true}}}}}}}});
+    };
+
+    // The program's own full version: no question, the broadcast goes live.
+    requireVersion("2.0.2.271");
+    int questions = 0;
+    VEXAlertView::setRunHook([&questions](VEXAlertView *) {
+        ++questions;
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *box) { box->done(0); });
+    });
+    click(golive);
+    ASSERT_TRUE(waitForState(4)) << "state " << store->currentBroadcastState();
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(broadcastStates, (QList<int>{1, 2, 4}));
+    EXPECT_EQ(questions, 0) << "no update question";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 10; }, 30000));
+    click(golive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.StreamingActive(); }, 30000));
+    ASSERT_TRUE(waitForState(0));
+
+    // One build newer, required: the question names the platform and Cancel keeps the program off air.
+    requireVersion("2.0.2.272");
+    broadcastStates.clear();
+    QString text;
+    int seen = 0;
+    answerAlert(QDialogButtonBox::Cancel, &text, &seen);
+    click(golive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return broadcastStates.endsWith(0); }, 30000));
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(text, QTStr("Channels.needUpdate").arg(translatePlatformName(QStringLiteral("Twitch"))));
+    EXPECT_EQ(broadcastStates, (QList<int>{1, 0}));
+    EXPECT_FALSE(outputs.StreamingActive());
     store->clearAll();
 }
 

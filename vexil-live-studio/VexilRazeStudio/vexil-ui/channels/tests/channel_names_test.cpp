@@ -126,7 +126,8 @@ TEST(ChannelNames, ThePolicysEntriesGiveTheFixedPlatformOfPresetsAndServices)
     EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("Restream")), QStringLiteral("Custom RTMP"));
     EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("Acme Live")), QStringLiteral("ORBIN Cloud B2B"));
     EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("Twitch")), QStringLiteral("Twitch"));
-    EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("youtube")), QStringLiteral("YouTube"));
+    // An entry without a platform, or none: the name as it is.
+    EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("youtube")), QStringLiteral("youtube"));
     channel_data::setSupportedPlatformsMap({});
     EXPECT_EQ(channleNameConvertFixPlatformName(QStringLiteral("Restream")), QStringLiteral("Restream"));
 }

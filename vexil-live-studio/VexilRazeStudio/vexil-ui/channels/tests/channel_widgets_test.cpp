@@ -19,7 +19,10 @@
 #include <channels-resources.h>
 #include <channel-names.h>
 #include <chat-platforms.h>
+#include <channel-images.h>
+#include <VEXSyncServerManager.h>
 
+#include <RIRApp.h>
 #include <RIRStudioAPI.h>
 #include <vex-test-log-lines.h>
 #include <VEXAlertView.h>
@@ -27,6 +30,7 @@
 #include <VEXDialogButtonBox.h>
 #include <main-window-text.h>
 #include <vex-deployment.h>
+#include <vex-frontend-paths.h>
 #include <vex-modal-answer.h>
 #include <vex_channel_const.h>
 
@@ -39,6 +43,8 @@
 #include <QGridLayout>
 #include <QHoverEvent>
 #include <QImage>
+#include <QJsonDocument>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -524,6 +530,88 @@ TEST_F(ChannelWidgets, TheAddChannelWindowShowsTheTilesWithTheLinkedOnesDisabled
     EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Twitch")});
 }
 
+TEST_F(ChannelWidgets, ThePolicysCustomServerDestinationsGetTheirOwnTilesInThePolicysOrder)
+{
+    // A policy whose channel list names a custom-server destination with its own pictures, in the
+    // user's policy library.
+    const vex_config_path_cb previousPaths = vex_get_config_path();
+    vex_set_config_path(GetAppConfigPath);
+    const auto restorePaths = qScopeGuard([previousPaths] { vex_set_config_path(previousPaths); });
+    const QString library = vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC"));
+    ASSERT_FALSE(library.isEmpty());
+    QDir().mkpath(library + QStringLiteral("/images"));
+    auto pictureIn = [&library](const char *name, QColor colour) {
+        QImage image(QSize(345, 120), QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = library + QStringLiteral("/images/") + QLatin1String(name);
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        return path;
+    };
+    const QString addIcon = pictureIn("restream_addch_off.png", Qt::darkMagenta);
+    const QString rowIcon = pictureIn("restream_mych.png", Qt::darkCyan);
+    VEXSyncServerManager *sync = VEXSyncServerManager::instance();
+    VEXSyncServerManager::AccountSource account;
+    account.channelList = [] { return QStringList{"Twitch", "Restream", "YouTube", "Custom RTMP"}; };
+    sync->setAccountSource(account);
+    const auto restore = qScopeGuard([sync] {
+        sync->setAccountSource({});
+        sync->resetParsedValues();
+    });
+    sync->initSupportedPlatforms(QJsonDocument::fromJson(R"({"supportedPlatforms": {"resolutionGuide": [],
+        "channel": {"Twitch": {"name": "Twitch"}, "YouTube": {"name": "YouTube"},
+                    "Custom RTMP": {"name": "Custom RTMP", "platform": "Custom RTMP"},
+                    "Restream": {"name": "Restream", "platform": "Custom RTMP",
+                                 "addChannelButtonIcon": "images/restream_addch_off.png",
+                                 "dashboardButtonIcon": "images/restream_mych.png"}}}})")
+                                     .object());
+    ASSERT_EQ(sync->getSupportedPlatformsList(), (QStringList{"Twitch", "Restream", "YouTube", "Custom RTMP"}));
+
+    ChannelsAddWin window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QGridLayout *grid = window.itemGrid();
+    ASSERT_EQ(grid->count(), 3);
+    const QStringList order{"Twitch", "Restream", "YouTube"};
+    for (int i = 0; i < order.size(); ++i)
+        EXPECT_EQ(grid->itemAtPosition(0, i)->widget()->objectName(), order[i]);
+    QToolButton *restream = window.tile(QStringLiteral("Restream"));
+    ASSERT_NE(restream, nullptr);
+    EXPECT_EQ(restream->text(), QStringLiteral("Restream"));
+    EXPECT_EQ(getPlatformImageFromName(QStringLiteral("Restream"), AddChannelButtonIcon, QStringLiteral("btn.+"),
+                                       QStringLiteral("\\.svg")),
+              addIcon);
+    const QImage shown = restream->icon().pixmap(QSize(115, 40)).toImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::darkMagenta))
+        << "the tile shows the policy's own picture";
+    saveShot(&window, QStringLiteral("add-channel-window-policy-destination"));
+
+    DefaultPlatformsAddList row;
+    row.resize(1000, 50);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QStringList names;
+    for (int i = 0; i < row.platformsLayout()->count(); ++i)
+        names << row.platformsLayout()->itemAt(i)->widget()->objectName();
+    EXPECT_EQ(names, (QStringList{"Twitch", "Restream", "YouTube", "Custom RTMP", "spaceLabel"}));
+    EXPECT_EQ(getPlatformImageFromName(QStringLiteral("Restream"), DashboardButtonIcon, QStringLiteral("btn-mych.+"),
+                                       QStringLiteral("\\.svg")),
+              rowIcon);
+    EXPECT_FALSE(row.platformButton(QStringLiteral("Restream"))->icon().isNull());
+    saveShot(&row, QStringLiteral("default-platforms-policy-destination"));
+
+    // Its tile opens the custom server editor with the destination chosen.
+    int editors = 0;
+    answerEditor(false, &editors);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(restream, &enter);
+    QToolButton *overlay = restream->findChild<QToolButton *>();
+    ASSERT_TRUE(overlay->isVisible());
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editors == 1; }, 5000)) << "the custom server editor opens";
+    EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Restream")});
+}
+
 TEST_F(ChannelWidgets, TheCustomServerButtonRunsItsCommandOnce)
 {
     ChannelsAddWin window;
@@ -656,6 +744,44 @@ TEST_F(ChannelWidgets, WithDualOutputTurningAChannelOnAsksForItsSide)
     EXPECT_FALSE(panel.enableSwitch()->isChecked());
     QTest::qWait(200);
     EXPECT_EQ(store->getChannelUserStatus(alone), Disabled);
+}
+
+// A platform whose account keeps several channels, of which one may stream at a time.
+class SubChannelsHandler : public IChannelHandler
+{
+public:
+    QString getPlatformName() const override { return QStringLiteral("SubChannels"); }
+    bool isMultiChildren() const override { return true; }
+};
+
+TEST_F(ChannelWidgets, SwitchingOnASubChannelSwitchesTheSelectedOneOffAndTakesItsSide)
+{
+    store->registerPlatformHandler(new SubChannelsHandler);
+    for (const bool dual : {false, true}) {
+        SCOPED_TRACE(dual ? "dual output" : "one canvas");
+        VEXChannelDataAPI::setDualOutputProbe([dual] { return dual; });
+        store->clearAll();
+        const QString first = addChannel(QStringLiteral("SubChannels"), ChannelType, Enabled,
+                                         {{g_channelDualOutput, int(dual ? VerticalOutput : NoSet)}});
+        const QString second = addChannel(QStringLiteral("SubChannels"), ChannelType, Disabled);
+        const QString other = addChannel(QStringLiteral("Twitch"), ChannelType, Enabled);
+        ChannelConfigPannel panel;
+        panel.setChannelID(second);
+        panel.show();
+        QString text;
+        int seen = 0;
+        answerAlert(QDialogButtonBox::Yes, &text, &seen);
+        QTest::mouseClick(panel.enableSwitch(), Qt::LeftButton);
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(text, QTStr("Channels.ChildDisableWaring").arg(translatePlatformName(QStringLiteral("SubChannels"))));
+        EXPECT_TRUE(waitForUserStatus(first, Disabled));
+        EXPECT_TRUE(waitForUserStatus(second, Enabled));
+        EXPECT_EQ(store->getChannelUserStatus(other), Enabled) << "another platform's channel stays on";
+        if (dual) {
+            EXPECT_EQ(store->getValueOfChannel(second, g_channelDualOutput, NoSet), VerticalOutput);
+        }
+    }
+    VEXChannelDataAPI::setDualOutputProbe([] { return false; });
 }
 
 TEST_F(ChannelWidgets, TheBarBuildsItsCapsulesStepByStepInDisplayOrder)

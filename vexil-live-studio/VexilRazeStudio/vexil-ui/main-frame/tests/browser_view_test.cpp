@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <atomic>
 #include <QScreen>
 #include <QMainWindow>
 #include <QSignalSpy>
@@ -178,6 +179,54 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
     guard(view);
     EXPECT_EQ(view.exec(), QDialog::Accepted);
     EXPECT_EQ(result.value(QStringLiteral("session")).toString(), "abc123");
+}
+
+TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
+{
+    vexCef = startBrowser();
+    ASSERT_NE(vexCef, nullptr);
+    // The main window's browser: its panel stores are the ones the browser docks use.
+    cef = vexCef;
+    const QString panel = QStringLiteral("Sign In Panel");
+    QCefCookieManager *store = getBrowserPannelCookieMgr(panel);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(VEXBrowserView::panelCookieManager(panel), store) << "the dialog uses the panel's store";
+    EXPECT_NE(VEXBrowserView::panelCookieManager(QString()), store) << "a page of no panel has a store of its own";
+
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/start",
+                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
+                     .header("Set-Cookie", "panelSession=xyz789; Path=/"));
+    server.route("GET", "/signed-in", html("<html><body>welcome</body></html>"));
+    QVariantHash result;
+    const auto check = [](QVariantHash &, const QString &url, const vex_string_map &cookies) {
+        if (!QUrl(url).path().startsWith(QLatin1String("/signed-in")))
+            return VEXResultCheckingUndecided;
+        return cookies.contains(QStringLiteral("panelSession")) ? VEXResultCheckingSucceeded : VEXResultCheckingFailed;
+    };
+    {
+        VEXBrowserView view(true, &result, server.url(QStringLiteral("/start")).toString(), {}, panel, check);
+        ASSERT_NE(view.browserWidget(), nullptr);
+        guard(view);
+        EXPECT_EQ(view.exec(), QDialog::Accepted);
+    }
+
+    // A browser dock of the panel reads the sign-in from the same store.
+    auto *product = dynamic_cast<VEXQCefCookieManager *>(store);
+    ASSERT_NE(product, nullptr);
+    std::atomic<bool> read{false};
+    std::atomic<bool> found{false};
+    product->ReadAllCookies([&](const VEXQCefCookieManager::CookieList &list) {
+        for (const VEXQCefCookieManager::Cookie &cookie : list)
+            if (cookie.name == "panelSession" && cookie.value == "xyz789")
+                found = true;
+        read = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read.load(); }, 10000));
+    EXPECT_TRUE(found);
+    DestroyPanelCookieManager();
+    cef = nullptr;
 }
 
 TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 
 #include <vex-deployment.h>
+#include <libnetclient.h>
 #include <vex-product-stand-in.h>
 #include <vex_channel_const.h>
 
@@ -21,7 +22,9 @@
 
 #include <QJsonDocument>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 
@@ -127,6 +130,130 @@ TEST_F(GeneralTable, AnalyticsAndRtmpDestinationsReachTheProductManagers)
         QVariantMap{{"streamName", "Ingest"}, {"rtmpUrl", "rtmp://127.0.0.1/live"}, {"exposure", true}, {"order", 1}}};
     EXPECT_EQ(vex_get_rtmpDestination(), destinations);
     VEXSyncServerManager::instance()->resetParsedValues();
+}
+
+// The contact form as the program sends it: the platform manager's hooks hand the held
+// platforms' service types to the upload, which posts to the policy connection's gateway.
+TEST_F(GeneralTable, TheContactFormNamesTheServiceTypeOfTheHeldPlatforms)
+{
+    vex::test::ProductStandIn services;
+    ASSERT_TRUE(services.start());
+    qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+    vex_deployment_reload();
+    vex::http::Initializer::startup();
+    RIRStudioAPI api(nullptr);
+    vex_frontend_set_callbacks_internal(&api);
+    VEXPlatformApi::installGeneralTableHooks();
+    VEXPlatformApi *manager = VEXPlatformApi::instance();
+    const auto restore = qScopeGuard([manager] {
+        manager->onAllChannelRefreshDone(); // the store holds none of them: all go
+        vex_frontend_set_callbacks_internal(nullptr);
+        vex::http::Initializer::cleanup();
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+    });
+    ASSERT_EQ(std::get<1>(vex_get_kdal_connection()), services.server().baseUrl());
+
+    struct Case
+    {
+        const char *name;
+        QList<VEXServiceType> held;
+        QByteArray serviceType;
+    };
+    const Case cases[] = {
+        {"no platform", {}, "ETC"},
+        {"YouTube alone", {VEXServiceType::YouTube}, "ETC"},
+        {"YouTube and Tavik", {VEXServiceType::YouTube, VEXServiceType::Tavik}, "IHS"},
+        {"ORBIN TV", {VEXServiceType::OrbinTV}, "IHS"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->onAllChannelRefreshDone();
+        for (VEXServiceType type : c.held)
+            ASSERT_NE(manager->buildPlatform(type), nullptr) << int(type);
+        const int before = services.server().requestCount();
+        EXPECT_EQ(vex_upload_contactus_files(VEX_CONTACTUS_ERROR_REPORT, "me@mail.example", "It stops.", {}), 1);
+        ASSERT_GT(services.server().requestCount(), before);
+        const vex::test::RecordedRequest sent = services.server().lastRequest();
+        EXPECT_EQ(sent.path, vex::test::ProductStandIn::contactPath());
+        EXPECT_TRUE(sent.body.contains("name=\"serviceType\"\r\n\r\n" + c.serviceType)) << sent.body.constData();
+        EXPECT_TRUE(sent.body.contains("name=\"questionType\"\r\n\r\nER"));
+    }
+}
+
+namespace {
+
+// A general table whose policy connection names its own gateway.
+struct NeutralGeneralTable : vex_frontend_general_callbacks
+{
+#define GENERAL_TABLE_TEST_SLOT(kind, result, name, forwarder, parameters, arguments)                                  \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return result();                                                                                               \
+    }
+    VEX_FRONTEND_GENERAL_CALLBACK_LIST(GENERAL_TABLE_TEST_SLOT)
+#undef GENERAL_TABLE_TEST_SLOT
+};
+
+struct PolicyGatewayTable : NeutralGeneralTable
+{
+    explicit PolicyGatewayTable(const QString &gateway) : gateway(gateway) {}
+    Connection vex_get_connection() override { return {QString(), gateway, QString(), QString()}; }
+    QString gateway;
+};
+
+int requestsTo(vex::test::ProductStandIn &services, const QByteArray &path)
+{
+    int count = 0;
+    for (const auto &request : services.server().requests())
+        count += request.path == path ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The notice row asks the policy connection's gateway; the bundle's only while no general table answers one.
+TEST_F(GeneralTable, TheNoticeRequestGoesToThePolicyConnectionsGateway)
+{
+    vex::test::ProductStandIn bundle, policy;
+    ASSERT_TRUE(bundle.start());
+    ASSERT_TRUE(policy.start());
+    qputenv("VEXIL_DEPLOYMENT_FILE", bundle.deploymentFile().toUtf8());
+    vex_deployment_reload();
+    vex::http::Initializer::startup();
+    RIRStudioAPI api(nullptr);
+    vex_frontend_set_callbacks_internal(&api);
+    const auto restore = qScopeGuard([] {
+        vex_frontend_set_callbacks_internal(nullptr);
+        InitializeGeneralAPIInterface();
+        vex::http::Initializer::cleanup();
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+    });
+
+    struct Case
+    {
+        const char *name;
+        vex_frontend_general_callbacks *table;
+        vex::test::ProductStandIn *asked;
+        vex::test::ProductStandIn *other;
+    };
+    const Case cases[] = {
+        {"policy connection", new PolicyGatewayTable(policy.server().baseUrl()), &policy, &bundle},
+        {"empty gateway", new PolicyGatewayTable(QString()), &bundle, &policy},
+        {"no general table", nullptr, &bundle, &policy},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        vex_frontend_set_general_callbacks_internal(c.table);
+        const int asked = requestsTo(*c.asked, vex::test::ProductStandIn::noticePath());
+        const int other = requestsTo(*c.other, vex::test::ProductStandIn::noticePath());
+        bool answered = false;
+        vex_get_new_notice_Info([&answered](const QVariantMap &) { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&answered] { return answered; }, 10000));
+        EXPECT_EQ(requestsTo(*c.asked, vex::test::ProductStandIn::noticePath()), asked + 1);
+        EXPECT_EQ(requestsTo(*c.other, vex::test::ProductStandIn::noticePath()), other);
+    }
 }
 
 namespace {

@@ -3,7 +3,8 @@
 // the size it is laid out for and its display's size, the mask around it
 // paints that picture's rectangle, a resize out of fixed scaling leaves
 // nothing to scroll, a hovered row marks its twin on the vertical preview,
-// and the vertical layout outlives dual output switched off.
+// a scene switched to shows each row's visibility on both canvases, and the
+// vertical layout outlives dual output switched off.
 #include "product-window-fixture.h"
 
 #include <RIRBasicPreview.h>
@@ -11,7 +12,9 @@
 #include <SourceTree.h>
 #include <SourceTreeItem.h>
 #include <VEXPreviewMaskWidget.h>
+#include <VEXSceneItemView.h>
 #include <VEXSceneitemMapManager.h>
+#include <rir-frontend-api.h>
 
 #include <rir/calldata.h>
 #include <rir/signal.h>
@@ -29,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 using vex::test::ProductWindowFixture;
@@ -230,6 +234,121 @@ TEST_F(ProductDualOutput, ALoadedSourceGivesTheCurrentScenesItemsTheirTwins)
     EXPECT_EQ(rir_sceneitem_get_source(twin), back.Get());
     rir_sceneitem_remove(twin);
     rir_sceneitem_remove(added);
+}
+
+TEST_F(ProductDualOutput, ASceneSwitchedToShowsEachRowsVisibilityOnBothCanvases)
+{
+    openVerticalPreview();
+    basic->InitRIRCallbacks();
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    manager->setCurrentSceneProvider([this] { return RIRSource(RIRSourceAutoRelease(basic->GetCurrentScene())); });
+    const auto restore = qScopeGuard([manager] { manager->setCurrentSceneProvider({}); });
+
+    // A second scene whose items have no vertical twins yet: "Back" shown, "Front" hidden.
+    addScenesUpTo(2);
+    rir_source_t *stageSource = addedScenes.back();
+    rir_scene_t *stage = rir_scene_from_source(stageSource);
+    RIRSourceAutoRelease back(rir_get_source_by_name("Back"));
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_int(settings, "color", 0xFF2040C0);
+    rir_source_t *front = rir_source_create("color_source", "Front", settings, nullptr);
+    rir_data_release(settings);
+    ASSERT_NE(front, nullptr);
+    const auto dropFront = qScopeGuard([front] { rir_source_release(front); });
+    rir_sceneitem_t *backItem = rir_scene_add(stage, back.Get());
+    rir_sceneitem_t *frontItem = rir_scene_add(stage, front);
+    ASSERT_TRUE(backItem && frontItem);
+    rir_sceneitem_set_visible(frontItem, false);
+    ASSERT_FALSE(manager->getVerticalSceneitem(backItem));
+
+    SourceTree *tree = basic->Ui()->sources;
+    // The source list's dock is shown, as in the program.
+    for (QWidget *w = tree; w; w = w->parentWidget())
+        if (auto *dock = qobject_cast<RIRDock *>(w))
+            dock->show();
+    const auto rowOf = [tree](rir_sceneitem_t *item) -> SourceTreeItem * {
+        for (int i = 0; i < tree->model()->rowCount(); ++i)
+            if (SourceTreeItem *widget = tree->GetItemWidget(i); widget && widget->SceneItem().Get() == item)
+                return widget;
+        return nullptr;
+    };
+    static int transitionsEnded = 0;
+    const auto counter = [](rir_frontend_event event, void *) {
+        if (event == RIR_FRONTEND_EVENT_TRANSITION_STOPPED)
+            ++transitionsEnded;
+    };
+    rir_frontend_add_event_callback(counter, nullptr);
+    const auto stopCounting = qScopeGuard([counter] { rir_frontend_remove_event_callback(counter, nullptr); });
+    // The switch a click on a scene's tile makes (the scene list itself
+    // serves the application's main window, not this one).
+    const auto switchTo = [&](const char *name) {
+        RIRSourceAutoRelease scene(rir_get_source_by_name(name));
+        ASSERT_NE(scene.Get(), nullptr) << name;
+        const int before = transitionsEnded;
+        basic->SetCurrentScene(RIRSource(scene.Get()), false);
+        // The fade has ended when the window tells it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                RIRSourceAutoRelease current(basic->GetCurrentScene());
+                return transitionsEnded > before && current.Get() &&
+                       strcmp(rir_source_get_name(current.Get()), name) == 0;
+            },
+            5000))
+            << name;
+    };
+    struct Row
+    {
+        const char *name;
+        rir_sceneitem_t *item;
+        bool horizontal, vertical, either;
+    };
+    const auto check = [&](const Row &row) {
+        SCOPED_TRACE(row.name);
+        SourceTreeItem *widget = rowOf(row.item);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->HorizontalBox()->isChecked(), row.horizontal);
+        EXPECT_EQ(widget->HorizontalBox()->toolTip(),
+                  QTStr(row.horizontal ? "main.sources.tree.hor.hide" : "main.sources.tree.hor.show"));
+        EXPECT_EQ(widget->VerticalBox()->isChecked(), row.vertical);
+        EXPECT_EQ(widget->VerticalBox()->toolTip(),
+                  QTStr(row.vertical ? "main.sources.tree.ver.hide" : "main.sources.tree.ver.show"));
+        EXPECT_EQ(widget->VisibilityBox()->isChecked(), row.either);
+        EXPECT_EQ(widget->VisibilityBox()->toolTip(),
+                  QTStr(row.either ? "main.sources.tree.hide" : "main.sources.tree.show"));
+    };
+
+    // A hovered row shows the boxes of both canvases.
+    const auto hover = [&](rir_sceneitem_t *item) {
+        SourceTreeItem *widget = rowOf(item);
+        ASSERT_NE(widget, nullptr);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(widget, &enter);
+        EXPECT_TRUE(widget->HorizontalBox()->isVisible() && widget->VerticalBox()->isVisible());
+    };
+
+    // The switch gives the items their twins, with the items' own visibility,
+    // and the rows show them once the transition has ended.
+    switchTo("Scene 2");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            SourceTreeItem *widget = rowOf(backItem);
+            return manager->getVerticalSceneitem(backItem) && manager->getVerticalSceneitem(frontItem) && widget &&
+                   widget->VerticalBox()->isChecked();
+        },
+        5000))
+        << "the shown item's row shows its new twin as shown";
+    RIRSceneItem backTwin = manager->getVerticalSceneitem(backItem);
+    RIRSceneItem frontTwin = manager->getVerticalSceneitem(frontItem);
+    EXPECT_TRUE(rir_sceneitem_visible(backTwin));
+    EXPECT_FALSE(rir_sceneitem_visible(frontTwin));
+    for (const Row &row : {Row{"Back", backItem, true, true, true}, Row{"Front", frontItem, false, false, false}})
+        check(row);
+    hover(backItem);
+    screenshot("dual_output_scene_switch_new_twins");
+
+    switchTo("Main");
+    rir_sceneitem_remove(backTwin);
+    rir_sceneitem_remove(frontTwin);
 }
 
 TEST_F(ProductDualOutput, StudioModeRefusedWithDualOutputShowsItsTipBesideTheStudioModeButton)

@@ -377,10 +377,29 @@ TEST_F(ProductMixer, TheDockTitleButtonsAddMuteAllAndTurnTheMixer)
     QToolButton *master = button(form->mixerDock, "audioMasterControl");
     ASSERT_NE(master, nullptr);
     ASSERT_NE(button(form->mixerDock, "audioAdvanced"), nullptr);
+    // Both buttons show their pictures: a speaker, crossed in red while everything is muted.
+    const auto pixelsNear = [](QWidget *widget, QColor color) {
+        const QImage picture = widget->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                        std::abs(c.blue() - color.blue()) <
+                    60)
+                    ++count;
+            }
+        return count;
+    };
+    const QColor grey(0xba, 0xba, 0xba), red(0xff, 0x4c, 0x4c);
+    EXPECT_GT(pixelsNear(button(form->mixerDock, "audioAdvanced"), grey), 6);
     const bool before = VEXAudioControl::instance()->GetMuteState();
+    EXPECT_GT(pixelsNear(master, grey), 6);
+    EXPECT_EQ(pixelsNear(master, red) > 0, before);
     QTest::mouseClick(master, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return VEXAudioControl::instance()->GetMuteState() != before; }));
     EXPECT_EQ(master->property("muteAllAudio").toBool(), !before);
+    EXPECT_EQ(pixelsNear(master, red) > 0, !before) << "the crossed speaker follows the master mute";
     EXPECT_EQ(master->toolTip(), QTStr(before ? "Basic.Main.MuteAllAudio" : "Basic.Main.UnmuteAllAudio"));
     QTest::mouseClick(master, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return VEXAudioControl::instance()->GetMuteState() == before; }));

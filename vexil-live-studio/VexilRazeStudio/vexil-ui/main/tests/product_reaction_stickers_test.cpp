@@ -266,9 +266,14 @@ TEST_F(ProductReactionStickers, AClickedStickerShowsInThePreviewWithTransparentE
     EXPECT_TRUE(QTest::qWaitFor([&] { return !tile->borderLabel()->property("select").toBool(); }, 5000));
     screenshot("reaction_sticker_in_preview");
 
+    // The side-bar button shows the panel open while it is, closed once it is hidden.
+    QAbstractButton *sideButton = frame->sideBarButton(WindowConfigEnum::VexilStickerConfig);
+    EXPECT_TRUE(sideButton->property("showMode").toBool());
     // Opened again, the panel starts on Recent with the sticker first.
     panel->hide();
+    EXPECT_FALSE(sideButton->property("showMode").toBool());
     panel->show();
+    EXPECT_TRUE(sideButton->property("showMode").toBool());
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->currentCategory() == "Recent"; }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->tiles("Recent").isEmpty(); }, 10000));
     EXPECT_EQ(panel->tiles("Recent").first()->property("stickerData").value<StickerData>().id, "TOUCH_101");

@@ -19,6 +19,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <VEXPreviewProgramTitle.h>
+#include <VEXSyncServerManager.h>
 
 #include <vex-frontend-api.h>
 #include <vex-mac-api.h>
@@ -671,4 +672,21 @@ TEST_F(ProductSideBar, ClosingKeepsTheStoredInteractionWindowSize)
     basic->closeMainBegin();
     EXPECT_EQ(config_get_int(GetGlobalConfig(), "InteractionWindow", "cx"), 800);
     EXPECT_EQ(config_get_int(GetGlobalConfig(), "InteractionWindow", "cy"), 600);
+}
+
+TEST_F(ProductSideBar, TheCommunityButtonOpensTheSyncedPolicysLink)
+{
+    OpenedUrls opened;
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
+    auto *community = frame->findChild<QPushButton *>(QStringLiteral("discordBtn"));
+    ASSERT_NE(community, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return community->isVisible(); }, 5000));
+    QTest::mouseClick(community, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.urls.isEmpty(); }, 5000));
+    ASSERT_EQ(opened.urls.size(), 1);
+    // The launch wizard shows the same link.
+    EXPECT_EQ(opened.urls.first(), QUrl(VEXSyncServerManager::instance()->getDiscordUrl()));
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }

@@ -19,7 +19,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QThread>
 
 #include <functional>
@@ -774,4 +779,49 @@ TEST_F(ProductSources, ABusinessAccountsChatPageGetsThePlatformIcons)
         }
     }
     VEXLoginUserInfo::getInstance()->setUserData(QJsonObject());
+}
+
+// A browser source's context bar shows the refresh button with its picture, as the
+// main window's "SourceToolBar" style sheet draws it.
+TEST_F(ProductSources, TheBrowserContextBarShowsItsRefreshPicture)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/resource/images/wizard/ic-reroad-normal.svg")));
+    rir_source_t *page = createSource("browser_source", "Refreshable page");
+    ASSERT_NE(page, nullptr);
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(current), page);
+    ASSERT_NE(item, nullptr);
+    basic->Ui()->contextContainer->setVisible(true);
+    rir_sceneitem_select(item, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetCurrentSceneItem() == item; }, 5000));
+    basic->UpdateContextBar(true);
+    QPushButton *refresh = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            refresh = basic->Ui()->contextContainer->findChild<QPushButton *>(QStringLiteral("refresh"));
+            return refresh && refresh->isVisible();
+        },
+        5000));
+    // The sheet's size: 18 px of picture and its padding.
+    EXPECT_EQ(refresh->size(), QSize(30, 30));
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_browser_context_bar"), 0);
+    const QRect place(refresh->mapToGlobal(QPoint(0, 0)), refresh->size());
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage button = screen.copy(place);
+    ASSERT_FALSE(button.isNull());
+    const QRgb background = qRgb(0x44, 0x44, 0x44);
+    int drawn = 0;
+    int filled = 0;
+    for (int y = 0; y < button.height(); ++y) {
+        for (int x = 0; x < button.width(); ++x) {
+            const QRgb pixel = button.pixel(x, y) | 0xff000000u;
+            filled += pixel == background;
+            // The picture's light strokes on the dark button.
+            drawn += qGray(pixel) > 0x80;
+        }
+    }
+    EXPECT_GT(filled, button.width() * button.height() / 2) << "the button's own background";
+    EXPECT_GT(drawn, 10) << "the refresh picture is drawn, not a blank square";
+    rir_sceneitem_remove(item);
 }

@@ -313,6 +313,96 @@ TEST_F(ProductStickers, AClickedGifStickerShowsInThePreviewAndComesBackWithTheCo
     screenshot("giphy_sticker_loaded");
 }
 
+namespace {
+
+// How many pixels of the widget's picture are near the colour.
+int pixelsNear(QWidget *widget, QRgb colour)
+{
+    const QImage picture = widget->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            count += near(picture.pixel(x, y), colour, 8) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+// The window's style sheet: a sticker whose preview is lost shows the default picture, a clicked
+// one the accent border and the spinner while its original comes, and the empty recent list and
+// the lists without network their own pictures.
+TEST_F(ProductStickers, TheStickerSheetShowsTheDefaultPictureTheChosenStickerAndTheEmptyPages)
+{
+    const QByteArray original = makeGif(folder.filePath("original.gif"), kStickerColour, 64);
+    const QByteArray preview = makeGif(folder.filePath("preview.gif"), kStickerColour, 32);
+    ASSERT_FALSE(original.isEmpty());
+    serveTrending(stickerJson("good", 64) + "," + stickerJson("lost", 64), 2);
+    services.server().route("GET", "/giphy/good/original.gif",
+                            Reply::withStatus(200, original).header("Content-Type", "image/gif").delayed(1500));
+    serveGif("/giphy/good/preview.gif", preview);
+    services.server().route("GET", "/giphy/lost/preview.gif", Reply::withStatus(404, "missing"));
+
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 2; }, 10000));
+    MovieLabel *good = view->tiles().at(0);
+    MovieLabel *lost = view->tiles().at(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return good->frameCount() > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost->property("useDefaultIcon").toBool(); }, 10000));
+    EXPECT_EQ(good->size(), QSize(78, 78));
+    EXPECT_GT(pixelsNear(lost, qRgb(0x5a, 0x5a, 0x5e)), 60) << "the lost preview shows the default picture";
+    EXPECT_EQ(pixelsNear(good, qRgb(0x5a, 0x5a, 0x5e)), 0) << "a shown preview has no default picture";
+    EXPECT_EQ(pixelsNear(good, qRgb(0xef, 0xfc, 0x35)), 0);
+
+    // The recent tab before any sticker was used: its own empty picture and no retry button.
+    auto *recentTab = view->findChild<QPushButton *>(QStringLiteral("btn_recent"));
+    ASSERT_NE(recentTab, nullptr);
+    QTest::mouseClick(recentTab, Qt::LeftButton);
+    ScrollAreaWithNoDataTip *recent = view->recentList();
+    ASSERT_NE(recent, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recent->isVisible() && recent->IsNoDataPageVisible(); }, 5000));
+    auto *emptyIcon = recent->findChild<QLabel *>(QStringLiteral("iconNoData"));
+    ASSERT_NE(emptyIcon, nullptr);
+    EXPECT_EQ(emptyIcon->size(), QSize(90, 90));
+    EXPECT_GT(pixelsNear(emptyIcon, qRgb(0x44, 0x44, 0x47)), 100) << "the empty recent list shows its picture";
+    EXPECT_EQ(pixelsNear(emptyIcon, qRgb(0xc3, 0x41, 0x51)), 0);
+    screenshot("giphy_sheet_recent_empty");
+
+    EXPECT_FALSE(recent->page()->retryButton()->isVisible());
+    auto *trendingTab = view->findChild<QPushButton *>(QStringLiteral("btn_trending"));
+    QTest::mouseClick(trendingTab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->trendingList()->isVisible(); }, 5000));
+
+    // The click marks the tile in the accent colour and spins while the original comes.
+    QTest::mouseClick(good, Qt::LeftButton);
+    auto *spinner = good->findChild<QLabel *>(QStringLiteral("labelIconLoading"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(spinner->size(), QSize(24, 24));
+    const QImage chosen = good->grab().toImage();
+    for (const QPoint &edge : {QPoint(0, 39), QPoint(77, 39), QPoint(39, 0), QPoint(39, 77)})
+        EXPECT_TRUE(near(chosen.pixel(edge), qRgb(0xef, 0xfc, 0x35), 8))
+            << edge.x() << "," << edge.y() << " " << QColor(chosen.pixel(edge)).name().toStdString();
+    // The spinner turns every 100 ms.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pixelsNear(spinner, qRgb(0xef, 0xfc, 0x35)) > 4; }, 1000))
+        << "the spinner shows no picture at status " << spinner->property("status").toString().toStdString();
+    screenshot("giphy_sheet_chosen_and_default");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spinner->isVisible(); }, 15000));
+    EXPECT_FALSE(near(good->grab().toImage().pixel(0, 39), qRgb(0xef, 0xfc, 0x35), 8))
+        << "the selection goes once the original is there";
+
+    // Without network the trending list shows the disconnected picture with its retry button.
+    setOnline(false);
+    ScrollAreaWithNoDataTip *trending = view->trendingList();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trending->IsNoDataPageVisible(); }, 5000));
+    auto *retryIcon = trending->findChild<QLabel *>(QStringLiteral("iconNoData"));
+    ASSERT_NE(retryIcon, nullptr);
+    EXPECT_GT(pixelsNear(retryIcon, qRgb(0xc3, 0x41, 0x51)), 20) << "the retry page shows the disconnected picture";
+    EXPECT_EQ(trending->page()->retryButton()->size(), QSize(110, 27));
+    screenshot("giphy_sheet_offline");
+    setOnline(true);
+}
+
 TEST_F(ProductStickers, FailedDownloadsAndListsGiveTheirMessageAndAddNothing)
 {
     // The list itself fails: the sticker API's server error leaves only the toast.

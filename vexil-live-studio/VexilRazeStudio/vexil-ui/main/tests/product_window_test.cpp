@@ -3,7 +3,9 @@
 // shows and hides the vertical preview, a refused stream shows its alert, a
 // dock is detached and brought back, and the menus' actions do their work.
 #include <VEXBasic.h>
+#include <VEXContactView.h>
 #include <VEXMainView.h>
+#include <VEXSyncServerManager.h>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
@@ -31,6 +33,10 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDataStream>
+#include <QMimeData>
+#include <QStandardItemModel>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QDesktopServices>
@@ -52,6 +58,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 using vex::test::writeFile;
@@ -196,12 +203,25 @@ TEST_F(ProductWindow, ARefusedStreamShowsItsAlert)
     vex::test::OwnLiveServiceForLives ownService(services);
     ASSERT_TRUE(vex::test::addCustomRtmpChannel(QStringLiteral("refused"), QStringLiteral("rtmp://127.0.0.1:1/live"),
                                                 QStringLiteral("studio")));
-    QString shown;
+    // The error form: the time of the error, the guide and the contact-us link, which closes
+    // the one-button box and opens the contact form holding the error's message.
+    QString shown, time, contactText;
+    bool guided = false;
     VEXAlertView::setRunHook([&](VEXAlertView *) {
         vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
             shown = box->messageLabel()->text();
+            if (auto *label = box->findChild<QLabel *>(QStringLiteral("errMsgCurrentTimeLabel")))
+                time = label->text();
+            guided = box->findChild<QLabel *>(QStringLiteral("errMsgGuideLabel")) != nullptr;
             vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_refused_stream_alert"), 0);
-            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+            auto *link = box->findChild<ContactUsButton *>(QStringLiteral("errMsgContactUsButton"));
+            ASSERT_NE(link, nullptr) << "the box is the error form";
+            vex::test::answerNextModal<VEXContactView>([&](VEXContactView *contact) {
+                contactText = contact->findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText();
+                vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_refused_stream_contact_form"), 0);
+                contact->reject();
+            });
+            QTest::mouseClick(link, Qt::LeftButton, {}, link->rect().center());
         });
     });
     basic->ControlsDock()->show();
@@ -218,6 +238,65 @@ TEST_F(ProductWindow, ARefusedStreamShowsItsAlert)
     EXPECT_TRUE(shown.startsWith(expected.alertMsg)) << shown.toStdString();
     EXPECT_GT(shown.size(), expected.alertMsg.size());
     EXPECT_FALSE(basic->OutputHandler().streamingActive());
+    EXPECT_TRUE(guided);
+    const QDateTime at = QDateTime::fromString(time, Qt::ISODate);
+    EXPECT_TRUE(at.isValid()) << time.toStdString();
+    EXPECT_LT(std::abs(at.secsTo(QDateTime::currentDateTime())), 600) << time.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !contactText.isEmpty(); }, 15000)) << "the link opens the contact form";
+    EXPECT_TRUE(contactText.startsWith(shown + QLatin1Char('\n'))) << contactText.toStdString();
+}
+
+// Scenes and sources travel inside a QVariant by their uuid with the program's own meta-type
+// data: the transition list's entries go through an item model's drag data and come back as
+// the same transition, and the current scene streams and reads back as itself.
+TEST_F(ProductWindow, ScenesAndTransitionsStreamByTheirUuid)
+{
+    for (const char *name : {"RIRScene", "RIRSource"}) {
+        const QMetaType type = QMetaType::fromName(name);
+        ASSERT_TRUE(type.isValid()) << name;
+        EXPECT_TRUE(type.hasRegisteredDataStreamOperators()) << name;
+    }
+    QComboBox *transitions = basic->GetTransitionCombobox();
+    ASSERT_NE(transitions, nullptr);
+    ASSERT_GT(transitions->count(), 0);
+    const RIRSource transition = transitions->itemData(0).value<RIRSource>();
+    ASSERT_NE(transition.Get(), nullptr);
+    std::unique_ptr<QMimeData> drag(transitions->model()->mimeData({transitions->model()->index(0, 0)}));
+    ASSERT_NE(drag, nullptr);
+    const QString uuid = QString::fromUtf8(rir_source_get_uuid(transition));
+    const QByteArray encoded = drag->data(QStringLiteral("application/x-qabstractitemmodeldatalist"));
+    QByteArray uuidBytes;
+    {
+        QDataStream out(&uuidBytes, QIODevice::WriteOnly);
+        out << uuid;
+    }
+    EXPECT_TRUE(encoded.contains(uuidBytes.mid(4))) << "the drag data names the transition by its uuid";
+
+    // A scene's source dragged between lists arrives as the same source.
+    rir_source_t *sceneSource = basic->GetCurrentScene();
+    ASSERT_NE(sceneSource, nullptr);
+    RIRScene current(rir_scene_from_source(sceneSource));
+    QStandardItemModel list;
+    auto *entry = new QStandardItem(QStringLiteral("Main"));
+    entry->setData(QVariant::fromValue(RIRSource(sceneSource)), Qt::UserRole);
+    list.appendRow(entry);
+    rir_source_release(sceneSource);
+    std::unique_ptr<QMimeData> sceneDrag(list.mimeData({list.index(0, 0)}));
+    QStandardItemModel dropped;
+    ASSERT_TRUE(dropped.dropMimeData(sceneDrag.get(), Qt::CopyAction, 0, 0, QModelIndex()));
+    ASSERT_NE(dropped.item(0), nullptr);
+    EXPECT_EQ(dropped.item(0)->data(Qt::UserRole).value<RIRSource>().Get(), rir_scene_get_source(current));
+    ASSERT_NE(current.Get(), nullptr);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QVariant::fromValue(current);
+        EXPECT_EQ(out.status(), QDataStream::Ok);
+    }
+    QDataStream in(&bytes, QIODevice::ReadOnly);
+    QVariant read;
+    in >> read;
+    EXPECT_EQ(read.value<RIRScene>().Get(), current.Get());
 }
 
 TEST_F(ProductWindow, ADockIsDetachedAndBroughtBack)
@@ -366,6 +445,24 @@ TEST_F(ProductWindow, TheChatDockFirstFloatsBesideTheFrame)
     chat->setFloating(false);
 }
 
+TEST_F(ProductWindow, TheDocksMenusChatEntryShowsAndHidesTheChat)
+{
+    QDockWidget *chat = basic->Ui()->chatDock;
+    config_t *global = GetGlobalConfig();
+    ASSERT_NE(global, nullptr);
+    config_set_bool(global, "ChatConfig", "initializedGeometry", true);
+    config_set_bool(global, "ChatConfig", "isResetDockClicked", false);
+    chat->hide();
+    QAction *entry = chat->toggleViewAction();
+    ASSERT_TRUE(basic->Ui()->menuDocks->actions().contains(entry));
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(entry));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isVisible(); }, 5000)) << "the chat shows";
+    EXPECT_TRUE(chat->property("vis").toBool());
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_docks_menu_chat"), 0);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(entry));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chat->isVisible(); }, 5000)) << "the chat hides again";
+}
+
 TEST_F(ProductWindow, MenuActionsDoTheirWork)
 {
     OpenedUrls opened;
@@ -388,7 +485,8 @@ TEST_F(ProductWindow, MenuActionsDoTheirWork)
         {form->actionUserGuide, QUrl(host("userGuide") + "/")},
         {form->actionRepair, QUrl(host("rirHelp"))},
         {form->actionVexilPolicy, QUrl(host("web") + "/en_us/policy/privacy_content.html")},
-        {form->actionVexilDiscord, QUrl(host("community") + "/")},
+        // The community link is the synced policy's, as in the launch wizard.
+        {form->actionVexilDiscord, QUrl(VEXSyncServerManager::instance()->getDiscordUrl())},
         {videos, QUrl::fromLocalFile(recordings)},
     };
     for (const Case &c : cases) {

@@ -12,6 +12,7 @@
 #include <RIRBasicFilters.h>
 #include <VEXBasicProperties.h>
 #include <VEXFiltersItemView.h>
+#include <QFile>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
@@ -311,7 +312,14 @@ TEST_F(SourceProperties, TheFiltersWindowListsAndEditsFiltersInTheProductRowsAnd
     auto *row = qobject_cast<VEXFiltersItemView *>(list->itemWidget(list->item(0)));
     ASSERT_NE(row, nullptr) << "the filter is not shown in the product's row";
     EXPECT_EQ(row->GetFilter().Get(), crop.Get());
+    // The lists draw through the product's delegate: the selected row knows it.
+    EXPECT_NE(qobject_cast<VEXFiltersItemDelegate *>(list->itemDelegate()), nullptr);
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/resource/css/RIRBasicFilters.css")));
+    EXPECT_TRUE(QFile::exists(QStringLiteral(":/resource/css/VisibilityCheckBox.css")));
+    EXPECT_FALSE(filters->styleSheet().isEmpty()) << "the window's style sheet";
     list->setCurrentRow(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->GetCurrentState(); }, 5000)) << "the row is not told it is selected";
+    EXPECT_EQ(row->form()->nameLabel->property("status").toString(), "visible.selected");
     auto *form = qobject_cast<VEXPropertiesView *>(filters->PropertiesView());
     ASSERT_NE(form, nullptr) << "the filter is not edited in the product's form";
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->findBinding("left") != nullptr; }, 5000));
@@ -328,6 +336,11 @@ TEST_F(SourceProperties, TheFiltersWindowListsAndEditsFiltersInTheProductRowsAnd
     const QRect clickable = box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, clickable.center());
     EXPECT_FALSE(rir_source_enabled(crop));
+    // The name follows in the style sheet's colour of a disabled, selected filter.
+    QLabel *nameLabel = row->form()->nameLabel;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nameLabel->property("status").toString() == "invisible.selected"; }, 5000))
+        << nameLabel->property("status").toString().toStdString();
+    EXPECT_EQ(nameLabel->palette().color(QPalette::WindowText), QColor(0x7a, 0x7f, 0x34));
     auto *left = qobject_cast<QSpinBox *>(form->findBinding("left")->boundWidget());
     ASSERT_NE(left, nullptr);
     left->setFocus();
@@ -340,6 +353,29 @@ TEST_F(SourceProperties, TheFiltersWindowListsAndEditsFiltersInTheProductRowsAnd
         },
         5000));
     screenshot(filters, "vexui-main_filters_window_product_rows");
+
+    // Tab in the rename editor keeps the editing on this filter.
+    RIRSourceAutoRelease second = rir_source_create_private("crop_filter", "Crop two", nullptr);
+    ASSERT_NE(second.Get(), nullptr);
+    rir_source_filter_add(back, second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->count() == 2; }, 5000));
+    list->setCurrentRow(0);
+    filters->RenameEffectFilter();
+    QLineEdit *editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            editor = list->viewport()->findChild<QLineEdit *>();
+            return editor && editor->isVisible();
+        },
+        5000));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QTest::qWait(200);
+    EXPECT_EQ(list->currentRow(), 0) << "Tab moved the editing to the next filter";
+    const QRect next = list->visualItemRect(list->item(1));
+    for (QLineEdit *open : list->viewport()->findChildren<QLineEdit *>())
+        EXPECT_FALSE(open->isVisible() && open->geometry().intersects(next)) << "an editor opened on the next filter";
+    EXPECT_STREQ(rir_source_get_name(second), "Crop two");
+    rir_source_filter_remove(back, second);
 
     // Removing the source from the list closes its filters window.
     basic->DeleteFiltersWindow(RIRSource(back.Get()));

@@ -43,6 +43,7 @@ static void initWindowResources()
     Q_INIT_RESOURCE(music);
     Q_INIT_RESOURCE(status);
     Q_INIT_RESOURCE(platform_api);
+    Q_INIT_RESOURCE(settings_dialog);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <VEXBgmHost.h>
 #include <VEXBgmLibraryItem.h>
 #include <VEXBgmLibraryView.h>
+#include <VEXLabels.h>
 #include <VEXPushButtons.h>
 #include <VEXToastMsgFrame.h>
 #include <bgm-messages.h>
@@ -38,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -601,6 +603,22 @@ TEST_F(MusicDock, AnOpenPropertiesWindowShowsTheSongsTheDockAdds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
     // The window counts the songs of the play list.
     EXPECT_TRUE(shownTexts(window).contains(QStringLiteral("0 songs"))) << shownTexts(window).toStdString();
+    // The tips text is never cut, however narrow its label gets (the form may still be rebuilt
+    // once: the label is looked up again until one survives the narrowing).
+    bool checked = false;
+    for (int attempt = 0; attempt < 5 && !checked; ++attempt) {
+        QPointer<VEXLabel> tips = window->findChild<VEXLabel *>(QStringLiteral("songTipsLabel"));
+        ASSERT_FALSE(tips.isNull());
+        const QString full = tips->Text();
+        ASSERT_FALSE(full.isEmpty());
+        tips->setFixedWidth(tips->fontMetrics().horizontalAdvance(full) / 2);
+        QTest::qWait(150);
+        if (!tips)
+            continue;
+        EXPECT_EQ(tips->text(), full);
+        checked = true;
+    }
+    EXPECT_TRUE(checked) << "no tips label stayed";
 
     const QString song = vex::test::makeMp3(local.path(), "dock", 3.0, "Dock Song", "Tester");
     dock->OnAudioFileDraggedIn({song});

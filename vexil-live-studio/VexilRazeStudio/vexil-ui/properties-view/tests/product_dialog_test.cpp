@@ -55,6 +55,7 @@
 #include <vex-mac-api.h>
 #include <vex-path.h>
 #include <vex-properties-host-fake.h>
+#include <vex-test-log-lines.h>
 
 #include <gtest/gtest.h>
 #include <vex-modal-answer.h>
@@ -316,6 +317,9 @@ class ProductDialog : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The user steps of the forms reach the log (no logger program: the lines stay in this process).
+        vex_log_start_logger_on_demand(true);
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "product-dialog");
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         ASSERT_EQ(vex::test::resetCpuVideo(320, 180), RIR_VIDEO_SUCCESS);
         ASSERT_TRUE(openModule("rir-image-source"));
@@ -510,6 +514,7 @@ struct KindCase
 TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
 {
     g_log = FixtureLog{};
+    vex::test::LogLines logLines;
     RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "kinds", nullptr, nullptr);
     const std::string opening = settingsJson(source);
     auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 1);
@@ -660,13 +665,35 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
              EXPECT_TRUE(rir_data_get_bool(texts, "text-content-change-1"));
              EXPECT_STREQ(rir_data_get_string(texts, "text-content-2"), "second");
          }},
-        {"text-motion-text", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "tmt")->setValue(33); },
+        {"text-motion-text",
+         [](VEXPropertiesView *v) {
+             // Slider and spin box follow each other: a change of either is one user step.
+             boundAs<QSlider>(v, "tmt")->setValue(31);
+             boundAs<QSpinBox>(v, "tmt")->setValue(33);
+         },
          [sub](rir_data_t *s) {
              EXPECT_EQ(rir_data_get_int(sub(s, "tmt"), "font-size"), 33);
              EXPECT_TRUE(rir_data_get_bool(sub(s, "tmt"), "is-font-settings"));
+             EXPECT_EQ(vex::test::LogLines::count("UI: [UI STEP] property window:font-size  Click", 3), 2);
          }},
-        {"text-motion-colour", [](VEXPropertiesView *v) { boundAs<QSpinBox>(v, "tmcol")->setValue(70); },
-         [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "tmcol"), "text-color-alpha"), 70); }},
+        {"text-motion-colour",
+         [](VEXPropertiesView *v) {
+             boundAs<QSlider>(v, "tmcol")->setValue(60);
+             boundAs<QSpinBox>(v, "tmcol")->setValue(70);
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(sub(s, "tmcol"), "text-color-alpha"), 70);
+             EXPECT_EQ(vex::test::LogLines::count("property window:text-color-alpha ", 3), 2);
+         }},
+        {"text-motion-speed",
+         [](VEXPropertiesView *v) {
+             boundAs<QSpinBox>(v, "tmm")->setValue(7);
+             boundAs<QSlider>(v, "tmm")->setValue(8);
+         },
+         [sub](rir_data_t *s) {
+             EXPECT_EQ(rir_data_get_int(sub(s, "tmm"), "text-motion-speed"), 8);
+             EXPECT_EQ(vex::test::LogLines::count("property window:text-motion-speed ", 3), 2);
+         }},
         {"text-motion-locked-switch",
          [](VEXPropertiesView *v) {
              auto *background = boundAs<VEXCheckBox>(v, "tmlock", 0);
@@ -684,6 +711,7 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          [sub](rir_data_t *s) {
              EXPECT_TRUE(rir_data_get_bool(sub(s, "tmlock"), "is-bk-color-on"));
              EXPECT_TRUE(rir_data_get_bool(sub(s, "tmlock"), "is-outline-color-on"));
+             EXPECT_EQ(vex::test::LogLines::count("property window:is-outline-color "), 1);
          }},
         {"text-motion-motion", [](VEXPropertiesView *v) { click(boundAs<VEXRadioButtonGroup>(v, "tmm")->button(1)); },
          [sub](rir_data_t *s) { EXPECT_EQ(rir_data_get_int(sub(s, "tmm"), "text-motion"), 0); }},
@@ -704,6 +732,7 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          [sub](rir_data_t *s) {
              EXPECT_EQ(rir_data_get_int(sub(s, "tmpre"), "text-color"), 4278255360);
              EXPECT_TRUE(rir_data_get_bool(sub(s, "tmpre"), "text-color-change"));
+             EXPECT_EQ(vex::test::LogLines::count("property window:text-color "), 1);
          }},
         {"text-motion-two-colour-preset",
          [](VEXPropertiesView *v) {

@@ -12,9 +12,12 @@
 #include "VEXVirtualBackgroundResourceList.h"
 #include "VEXPropertyModel.h"
 #include "VEXTextMotionWidgets.h"
+#include "VEXCTPropertiesUi.h"
 
 #include <vex-studio-screenshot.h>
 #include <VEXDialogButtonBox.h>
+#include <VEXAlertView.h>
+#include <vex-modal-answer.h>
 
 #include <rir/rir-core.h>
 #include <rir/rir-module.h>
@@ -154,6 +157,8 @@ struct VirtualBackgroundTable final : NeutralTable
         return w;
     }
     void vex_show_virtual_background() override { ++shownWindows; }
+    ITextMotionTemplateHelper *vex_get_chat_template_helper_instance() override { return chatHelper; }
+    ITextMotionTemplateHelper *chatHelper = nullptr;
     void rir_frontend_open_source_filters(rir_source_t *source) override { filtersOpened.push_back(source); }
 
     std::vector<FixtureResourceList::Resource> resources;
@@ -211,6 +216,8 @@ public:
                 button->setParent(nullptr);
     }
     QButtonGroup *getBKTemplateButtons() override { return backgrounds; }
+    void removeCustomTemplate(int id) override { removed.push_back(id); }
+    std::vector<int> removed;
 
     QPointer<QButtonGroup> basic;
     QPointer<QButtonGroup> custom;
@@ -236,6 +243,15 @@ rir_properties_t *chatProperties(void *)
     vex_properties_create(props, VEX_PROPERTY_TM_TEMPLATE_TAB, "cttab", "Template groups");
     vex_properties_create(props, VEX_PROPERTY_TM_TAB_TEMPLATE_LIST, "ctlist", "Templates");
     vex_properties_create(props, VEX_PROPERTY_CT_BK_TEMPLATE, "ctbk", "Background template");
+    return props;
+}
+
+// A form of the generic chat style list alone.
+rir_properties_t *chatStyleProperties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    rir_property_t *p = vex_properties_create(props, VEX_PROPERTY_CHAT_TEMPLATE_LIST, "ctstyle", "Style");
+    rir_property_set_long_description(p, "A long description of the chat styles that wraps in its row");
     return props;
 }
 
@@ -293,9 +309,12 @@ protected:
             rir_data_set_default_string(settings, "item_id", "");
         });
         registerFixture("vex_camera_rows_fixture", cameraRowsProperties, [](rir_data_t *) {});
+        registerFixture("vex_chat_style_fixture", chatStyleProperties,
+                        [](rir_data_t *settings) { rir_data_set_default_int(settings, "ctstyle", 3); });
         chat = new FixtureChatHelper;
         vex_properties_set_template_helpers(nullptr, chat);
         table = new VirtualBackgroundTable;
+        table->chatHelper = chat;
         vex_frontend_set_callbacks_internal(table);
     }
     static void TearDownTestSuite()
@@ -430,6 +449,91 @@ TEST_F(ProductKinds, ChatWidgetTemplatesAndBackgroundTemplatesAreChosenFromTheir
     EXPECT_EQ(chat->basic->buttons().size(), 2) << "the store lost its buttons with the form";
     for (QAbstractButton *button : chat->basic->buttons())
         EXPECT_EQ(button->parent(), nullptr) << "a template button went with the form";
+}
+
+TEST_F(ProductKinds, TheChatStyleListMarksTheStoredStyleAndStoresTheClickedOne)
+{
+    RIRSourceAutoRelease source = rir_source_create("vex_chat_style_fixture", "styles", nullptr, nullptr);
+    Dialog d(source);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.dialog));
+    QLabel *desc = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (desc = d.view()->findChild<QLabel *>("chatTemplateList_descLabel")) != nullptr; }, 5000));
+    EXPECT_TRUE(desc->wordWrap()) << "the long description wraps";
+    const auto style = [&](int id) -> QAbstractButton * {
+        for (auto *button : d.view()->findChildren<ChatTemplate *>("chatTemplateList_template"))
+            if (button->property("style").toInt() == id)
+                return button;
+        return nullptr;
+    };
+    ASSERT_NE(style(3), nullptr);
+    EXPECT_TRUE(style(3)->isChecked());
+    click(style(1));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            RIRDataAutoRelease now = rir_source_get_settings(source);
+            return rir_data_get_int(now, "ctstyle") == 1;
+        },
+        5000));
+    screenshot(d.dialog, "chat-style-list");
+    ASSERT_TRUE(d.cancel());
+}
+
+TEST_F(ProductKinds, RemovingACustomChatTemplateResetsEveryChatWidgetThatUsedIt)
+{
+    // Two chat widgets use custom template 12, a third uses template 3.
+    std::vector<RIRSourceAutoRelease> sources;
+    for (int i = 0; i < 3; ++i) {
+        RIRDataAutoRelease settings = rir_data_create();
+        rir_data_set_int(settings, "Chat.Template.List", i < 2 ? 12 : 3);
+        rir_data_set_int(settings, "ctbk", 2);
+        sources.emplace_back(
+            rir_source_create("vexil_chatv2_source", ("chat " + std::to_string(i)).c_str(), settings, nullptr));
+    }
+    chat->initTemplateButtons();
+    auto *custom = new ChatTemplate(chat->custom, 12, QStringLiteral("Mine"), QString(), true, "#000000");
+    chat->buttons.append(custom);
+    chat->removed.clear();
+    {
+        Dialog d(sources[0].Get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(d.dialog));
+        QPushButton *customTab = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (auto *button : d.view()->findChildren<QPushButton *>("TMTabTemplistBtn"))
+                    if (button->text() == "CUSTOM")
+                        customTab = button;
+                return customTab != nullptr;
+            },
+            5000));
+        click(customTab);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return custom->isVisible(); }, 5000)) << "the custom template is placed";
+        auto *remove = custom->findChild<QPushButton *>("chatTemplateRemoveBtn");
+        ASSERT_NE(remove, nullptr);
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *box) { box->done(QDialogButtonBox::Ok); });
+        remove->click();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                RIRDataAutoRelease first = rir_source_get_settings(sources[0].Get());
+                RIRDataAutoRelease second = rir_source_get_settings(sources[1].Get());
+                return !rir_data_has_user_value(first, "Chat.Template.List") &&
+                       !rir_data_has_user_value(second, "Chat.Template.List");
+            },
+            5000))
+            << "the widgets that used the template keep their settings";
+        RIRDataAutoRelease third = rir_source_get_settings(sources[2].Get());
+        EXPECT_EQ(rir_data_get_int(third, "Chat.Template.List"), 3);
+        EXPECT_EQ(rir_data_get_int(third, "ctbk"), 2) << "a widget of another template is left alone";
+        RIRDataAutoRelease second = rir_source_get_settings(sources[1].Get());
+        EXPECT_FALSE(rir_data_has_user_value(second, "ctbk")) << "all settings of a reset widget go";
+        EXPECT_EQ(chat->removed, std::vector<int>{12}) << "the template is dropped once";
+        screenshot(d.dialog, "chat-template-removed");
+        // The page changed: leaving asks whether to keep the edits.
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *box) { box->done(QDialogButtonBox::Discard); });
+        ASSERT_TRUE(d.cancel());
+    }
+    chat->custom->removeButton(custom);
+    delete custom;
 }
 
 TEST_F(ProductKinds, VirtualBackgroundRowsEditTheSourceAndCancelRestores)

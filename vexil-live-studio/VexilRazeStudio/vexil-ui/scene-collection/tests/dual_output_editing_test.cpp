@@ -759,7 +759,7 @@ TEST_F(DualOutputEditing, ARowsDeleteButtonRemovesTheItemWithItsTwin)
 
     int asked = 0;
     vex::test::answerNextModal<VEXAlertView>(
-        [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Yes)->click(); }, &asked);
+        [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Ok)->click(); }, &asked);
     remove->click();
     EXPECT_EQ(asked, 1);
     red = nullptr;
@@ -835,7 +835,7 @@ TEST_F(DualOutputEditing, UndoingARowsDeleteBringsItsVerticalTwinBack)
         ASSERT_NE(remove, nullptr);
         int asked = 0;
         vex::test::answerNextModal<VEXAlertView>(
-            [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Yes)->click(); }, &asked);
+            [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Ok)->click(); }, &asked);
         remove->click();
         EXPECT_EQ(asked, 1);
     };

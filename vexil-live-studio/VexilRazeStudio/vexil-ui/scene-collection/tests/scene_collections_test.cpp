@@ -22,12 +22,14 @@
 #include <vex-app-info.h>
 
 #include <rir/rir.h>
+#include <rir-frontend-api.h>
 
 #include <gtest/gtest.h>
 
 #include <QStackedWidget>
 #include <VEXEdits.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDateTime>
@@ -785,6 +787,54 @@ TEST_F(SceneCollections, HandedOverFilesAreFoundOrImportedOnce)
     EXPECT_EQ(alerts.size(), 1);
     EXPECT_EQ(registry->GetDatas().size(), listed + 3);
     EXPECT_EQ(vex_collection_current_file(), QStringLiteral("Dropped"));
+}
+
+// A plug-in's switch by name goes through the list's own switch: the copied sources and filters
+// of the collection left can no longer be pasted.
+TEST_F(SceneCollections, APluginsSwitchByNameIsTheListsSwitch)
+{
+    writeBytes(pathOf("Home"), collectionJson("Home"));
+    writeBytes(pathOf("Away"), collectionJson("Away"));
+    open("Home", "Home");
+    ASSERT_EQ(currentSceneName(window.get()), QStringLiteral("Home scene"));
+    QStringList events;
+    const auto record = [](rir_frontend_event event, void *param) {
+        if (event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING)
+            static_cast<QStringList *>(param)->append(QStringLiteral("changing"));
+        else if (event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED)
+            static_cast<QStringList *>(param)->append(QStringLiteral("changed"));
+    };
+    rir_frontend_add_event_callback(record, &events);
+    const auto pasteEnabled = [this] {
+        QStringList enabled;
+        for (const char *name : {"actionPasteFilters", "actionPasteRef", "actionPasteDup"})
+            if (auto *action = window->findChild<QAction *>(QLatin1String(name)); action && action->isEnabled())
+                enabled << QLatin1String(name);
+        return enabled;
+    };
+    const auto enablePaste = [this] {
+        for (const char *name : {"actionPasteFilters", "actionPasteRef", "actionPasteDup"})
+            if (auto *action = window->findChild<QAction *>(QLatin1String(name)))
+                action->setEnabled(true);
+    };
+
+    // Names that are not listed, also in another case, change nothing.
+    enablePaste();
+    for (const char *name : {"Nowhere", "away"})
+        rir_frontend_set_current_scene_collection(name);
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Home"));
+    EXPECT_TRUE(events.isEmpty());
+
+    rir_frontend_set_current_scene_collection("Away");
+    EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Away"));
+    EXPECT_EQ(vex_collection_current_file(), QStringLiteral("Away"));
+    EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Away scene"));
+    EXPECT_TRUE(pasteEnabled().isEmpty()) << pasteEnabled().join(',').toStdString();
+    EXPECT_EQ(events, QStringList({"changing", "changed"}));
+    const QList<VEXSceneCollectionData> rows = registry->GetDatas();
+    for (const VEXSceneCollectionData &row : rows)
+        EXPECT_EQ(row.current, row.name == QStringLiteral("Away")) << row.name.toStdString();
+    rir_frontend_remove_event_callback(record, &events);
 }
 
 TEST(HandOverSlot, OneStringUnderTheLockReadByAnotherHandle)

@@ -6,10 +6,13 @@
 // ones the groups' twins show.
 #include <VEXSceneCollections.h>
 #include <VEXSceneitemMapManager.h>
+#include <VEXSceneitemTwinHooks.h>
 #include <scene-collection-util.h>
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
+#include <SourceTree.h>
+#include <ui_RIRBasic.h>
 #include <VEXAlertView.h>
 #include <VEXNameDialog.h>
 #include <source-list-host.h>
@@ -21,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -414,7 +419,7 @@ TEST_F(TwinMapUpkeep, SaveReloadRenameCopyDeleteAndGroupUndoKeepTheMapWhole)
          }},
         {"copy deleted",
          [&] {
-             whenDialogsOpen({press(QDialogButtonBox::Yes)});
+             whenDialogsOpen({press(QDialogButtonBox::Ok)});
              window->DeleteSelectedScene(RIRScene(sceneNamed("Stage copy")));
              EXPECT_TRUE(allAnswered());
              settle();
@@ -451,4 +456,81 @@ TEST_F(TwinMapUpkeep, SaveReloadRenameCopyDeleteAndGroupUndoKeepTheMapWhole)
         step.apply();
         expectWhole(step.name);
     }
+}
+
+TEST_F(TwinMapUpkeep, OrderMovesOfAGroupMoveItsVerticalGroupToo)
+{
+    const auto colour = [](const char *name) {
+        return QJsonObject{{"id", "color_source"},
+                           {"versioned_id", "color_source_v3"},
+                           {"name", name},
+                           {"settings", QJsonObject{{"width", 32}, {"height", 32}}}};
+    };
+    const auto item = [](const char *name, int id) {
+        return QJsonObject{{"name", name}, {"id", id}, {"visible", true}};
+    };
+    const QJsonArray sources{
+        QJsonObject{{"id", "scene"},
+                    {"versioned_id", "scene"},
+                    {"name", "Show"},
+                    {"settings", QJsonObject{{"id_counter", 3}, {"items", QJsonArray{item("A", 1), item("B", 2)}}}}},
+        colour("A"), colour("B"), colour("D")};
+    QFile file(scenes + "Twins.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"name", "Twins"},
+                                         {"current_scene", "Show"},
+                                         {"scene_order", QJsonArray{QJsonObject{{"name", "Show"}}}},
+                                         {"sources", sources}})
+                   .toJson());
+    file.close();
+    openWindow();
+    VEXSceneitemTwinHooks hooks(window.get(), nullptr);
+    rir_scene_t *show = sceneNamed("Show");
+    {
+        rir_sceneitem_t *d = rir_scene_add(show, sourceNamed("D"));
+        ASSERT_TRUE(rir_scene_insert_group(show, "G", &d, 1));
+    }
+    manager->switchToDualOutputModeForAllScenes();
+    settle();
+    rir_sceneitem_t *group = rir_scene_find_source(show, "G");
+    ASSERT_TRUE(group);
+    RIRSceneItem twin = manager->getCurVerticalSceneitem(group);
+    ASSERT_TRUE(twin) << "the group's own vertical group";
+    const auto lowestVertical = [&]() -> rir_sceneitem_t * {
+        for (rir_sceneitem_t *entry : itemsOf(show))
+            if (vex_is_vertical_sceneitem(entry))
+                return entry;
+        return nullptr;
+    };
+    const auto lowestHorizontal = [&]() -> rir_sceneitem_t * {
+        for (rir_sceneitem_t *entry : itemsOf(show))
+            if (!vex_is_vertical_sceneitem(entry))
+                return entry;
+        return nullptr;
+    };
+    ASSERT_NE(lowestVertical(), twin.Get());
+
+    // The group's row selected in the source list, then Order > Move to Bottom.
+    SourceTree *list = window->Ui()->sources;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < list->Count(); ++row)
+                if (list->GetItems().at(row).Get() == group) {
+                    list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::ClearAndSelect);
+                    return true;
+                }
+            return false;
+        },
+        5000));
+    ASSERT_EQ(window->GetCurrentSceneItem(), group);
+    const size_t entries = window->UndoStack().undo_entries().size();
+    window->Ui()->actionMoveToBottom->trigger();
+    EXPECT_EQ(lowestHorizontal(), group);
+    EXPECT_EQ(lowestVertical(), twin.Get()) << "the vertical group moved with the group";
+    EXPECT_EQ(window->UndoStack().undo_entries().size(), entries + 1);
+
+    // Undo puts both back.
+    window->UndoStack().undo();
+    settle();
+    EXPECT_NE(lowestHorizontal(), rir_scene_find_source(show, "G"));
 }

@@ -4,6 +4,8 @@
 // suspended) the network drops raise the error toast with the dropped count.
 #include <vex-studio-screenshot.h>
 #include <VEXBasicStatusBar.h>
+#include <VEXPreviewProgramTitle.h>
+#include <VEXTimerDisplay.h>
 #include <VEXBasicStatusPanel.h>
 #include <vex-status-figures.h>
 
@@ -279,7 +281,7 @@ TEST_F(StatusStreaming, TheBarShowsTheStreamAndAStalledIngestRaisesTheDropNotice
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return sawEvent(VEXStatusEventSendRate, [](const VexilStatus &s) { return s.bitrate > 2000; }) &&
-                   bar->data().networkTotal > 30 && bar->getStartTime() >= 2;
+                   bar->data().networkTotal > 30 && bar->razeTitle()->liveDisplay()->elapsedSeconds() >= 2;
         },
         30000))
         << bar->data().streamKbps;
@@ -293,7 +295,7 @@ TEST_F(StatusStreaming, TheBarShowsTheStreamAndAStalledIngestRaisesTheDropNotice
     EXPECT_DOUBLE_EQ(bar->data().targetFps, 30.0);
     EXPECT_NE(panel->form().streamBitrate->text(), QStringLiteral("0 kb/s"));
     EXPECT_TRUE(panel->form().streamBitrate->property("active").toBool());
-    const QString liveText = static_cast<QLabel *>(bar->razeLabelWidget())->text();
+    const QString liveText = bar->razeTitle()->liveDisplay()->timeLabel()->text();
     EXPECT_TRUE(liveText.contains(QStringLiteral("00:00:0"))) << liveText.toStdString();
     EXPECT_TRUE(frame->toasts.isEmpty());
     grab(bar, "status_bar_streaming");

@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QSignalSpy>
 
+#include <optional>
+#include <utility>
+
 using namespace vex::test;
 
 namespace {
@@ -178,6 +181,16 @@ TEST_F(AccountPictures, TheBusinessServicePicturesBecomeItsIconsAndA26001SetsThe
     EXPECT_TRUE(QTest::qWaitFor(
         [handler] { return handler->getOCB2BServiceConnfigRes().value("code").toString() == "1101"; }, 5000))
         << "the error body is kept";
+
+    // Asked directly, the refusal hands over its body and the error table's record of it.
+    std::optional<std::pair<QJsonObject, VEXErrorHandler::RetData>> refused;
+    handler->getOCB2BServiceResFromRemote(
+        [](const QJsonObject &) { ADD_FAILURE() << "a refused request succeeded"; },
+        [&](const QJsonObject &body, const VEXErrorHandler::RetData &error) { refused.emplace(body, error); }, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.has_value(); }, 5000));
+    EXPECT_EQ(refused->first.value("code").toString(), "1101");
+    EXPECT_TRUE(refused->second.isMatched);
+    EXPECT_EQ(int(refused->second.vexilCode), 26001);
 }
 
 TEST_F(AccountPictures, AStoredServiceIdThatIsNotAPlainNameAsksNothing)
@@ -189,7 +202,7 @@ TEST_F(AccountPictures, AStoredServiceIdThatIsNotAPlainNameAsksNothing)
         EXPECT_FALSE(VEXLoginDataHandler::instance()->getOCPThumbnail().has_value());
         bool failed = false;
         VEXLoginDataHandler::instance()->getOCB2BServiceResFromRemote(
-            {}, [&](const QJsonObject &) { failed = true; }, nullptr);
+            {}, [&](const QJsonObject &, const VEXErrorHandler::RetData &) { failed = true; }, nullptr);
         EXPECT_TRUE(QTest::qWaitFor([&] { return failed; }, 5000));
         EXPECT_EQ(services.server().requestCount(), 0);
     }

@@ -172,8 +172,10 @@ TEST_F(AccountSignIn, TheTokenRedirectIsAskedOnlyOfTheGatewayAndStoresTheTokens)
         EXPECT_EQ(providers.server().requestCount(), 0);
     }
 
-    // A token reply the gateway refuses, or one that is not JSON, fails with the alert.
-    for (const Reply &reply : {Reply::json(R"({"code":"1301"})", 400), Reply::text("<html>ok</html>")}) {
+    // A token reply the gateway refuses, one that is not JSON, or one without an access token fails with
+    // the alert.
+    for (const Reply &reply : {Reply::json(R"({"code":"1301"})", 400), Reply::text("<html>ok</html>"),
+                               Reply::json(R"({"refresh_token":"r","expires_in":3600})")}) {
         AlertAnswers alerts;
         services.server().route("GET", ProductStandIn::businessTokenPath(), reply);
         EXPECT_FALSE(

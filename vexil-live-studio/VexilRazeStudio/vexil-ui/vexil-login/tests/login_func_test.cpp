@@ -49,3 +49,19 @@ TEST(LoginFunc, TheLanguageTableOfTheBundle)
     EXPECT_EQ(VEXLoginFunc::getVexilVersionWithBuild(), "2.0.2.271");
     EXPECT_TRUE(VEXLoginFunc::getKdalUrl().endsWith("/kdal/v1/connections.json"));
 }
+
+// One rule for every page that names the product web site's language folder.
+TEST(LoginFunc, TheWebSiteLanguageOfALocale)
+{
+    const struct
+    {
+        const char *locale;
+        const char *language;
+    } cases[] = {
+        {"ko-KR", "ko_kr"}, {"ko_KR", "ko_kr"}, {"id-ID", "id_id"}, {"en-US", "en_us"}, {"ja-JP", "en_us"},
+        {"en-GB", "en_us"}, {"ko-kr", "en_us"}, {"ko", "en_us"},    {"", "en_us"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VEXLoginFunc::supportLanguageOf(QString::fromUtf8(c.locale)), QString::fromUtf8(c.language))
+            << c.locale;
+}

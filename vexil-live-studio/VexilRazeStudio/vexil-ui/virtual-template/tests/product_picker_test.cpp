@@ -131,6 +131,9 @@ protected:
         camera = rir_source_create("color_source", "Camera", cameraSettings, nullptr);
         rir_sceneitem_t *cameraItem = addToScene(camera);
         ASSERT_NE(cameraItem, nullptr);
+        // The added camera is selected alone once the list has taken the selection the window gave it;
+        // only then is the background chosen, or that late selection would undo the choice.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetCurrentSceneItem() == cameraItem; }, 5000));
         // Selected in the source list once the list shows it.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

@@ -13,6 +13,7 @@
 #include <vex-app-info.h>
 #include <vex-cmdline.h>
 #include <vex-deployment.h>
+#include <vex-frontend-api.h>
 #include <vex-http-client.h>
 #include <vex-modal-answer.h>
 #include <vex-path.h>
@@ -28,9 +29,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -293,20 +296,35 @@ TEST_F(LaunchWizard, TheScheduleRowShowsTheNextBroadcastErrorsAndLoading)
     const QDateTime laterToday = now.time().hour() < 23 ? now.addSecs(600) : now;
     const QDateTime tomorrow = now.addDays(1);
     const QDateTime yesterday = now.addDays(-1);
+    // The platform shows under the program's own name for it (the locale's, as en-US.ini has them).
+    vex_set_translate_cb([](const char *key) -> const char * {
+        static const QHash<QByteArray, QByteArray> names = {
+            {"Channels.youtube", "YouTube"}, {"Channels.afreeca_tv", "AfreecaTV"}, {"Channels.twitch", "Twitch"}};
+        const auto found = names.constFind(QByteArray(key));
+        return found == names.constEnd() ? key : found->constData();
+    });
+    const auto untranslate = qScopeGuard([] { vex_set_translate_cb(nullptr); });
     const struct
     {
         QDateTime start;
         const char *colour;
-    } cases[] = {{laterToday, "#EFFC35"}, {tomorrow, "#BABABA"}, {yesterday, "#BABABA"}};
+        const char *platform;
+        const char *shown;
+    } cases[] = {{laterToday, "#EFFC35", "YouTube", "YouTube"},
+                 {tomorrow, "#BABABA", "afreecaTV", "AfreecaTV"},
+                 {yesterday, "#BABABA", "Twitch", "Twitch"}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.platform);
         send(1, {{channel_data::g_timeStamp, c.start.toSecsSinceEpoch()},
                  {channel_data::g_nickName, QStringLiteral("Evening show")},
-                 {channel_data::g_channelName, QStringLiteral("YouTube")}});
+                 {channel_data::g_channelName, QString::fromUtf8(c.platform)}});
         EXPECT_EQ(row->infoText(), QStringLiteral("Evening show"));
         EXPECT_TRUE(row->timeText().contains(QLatin1String(c.colour))) << row->timeText().toStdString();
         EXPECT_TRUE(row->timeText().contains(QLocale::c().toString(c.start, QStringLiteral("MMM dd, yyyy h:mm AP"))))
             << row->timeText().toStdString();
-        EXPECT_EQ(row->tipText(), QTStr("YouTube"));
+        EXPECT_EQ(row->tipText(), QString::fromUtf8(c.shown));
+        if (QLatin1String(c.platform) == QLatin1String("afreecaTV"))
+            vex::test::saveScreenshot(wizard, QStringLiteral("vexui-widzard_launch_wizard_schedule_afreecatv"));
     }
     vex::test::saveScreenshot(wizard, QStringLiteral("vexui-widzard_launch_wizard_schedule"));
 

@@ -15,6 +15,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 
 namespace {
 
@@ -98,6 +99,11 @@ TEST_F(WizardSchedule, AtStartTheWizardShowsTheYoutubeChannelsNextBroadcast)
         kUuid, vex::test::youtubeChannel(kUuid, QStringLiteral("yt-access"), QStringLiteral("1//yt-refresh")));
     VEXPlatformApi::instance()->onAddChannel(kUuid);
     ASSERT_NE(VEXPlatformApi::instance()->getExistedPlatformById(kUuid), nullptr);
+    // The platform shows under the program's own name for it, as the locale has it.
+    vex_set_translate_cb([](const char *key) -> const char * {
+        return QByteArray(key) == QByteArrayLiteral("Channels.youtube") ? "YouTube" : key;
+    });
+    const auto untranslate = qScopeGuard([] { vex_set_translate_cb(nullptr); });
     store->startUpdateScheduleList();
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->infoText() == QLatin1String("Morning show"); }, 20000))
         << row->infoText().toStdString() << " / " << youtube.calls().join(QLatin1Char(' ')).toStdString();

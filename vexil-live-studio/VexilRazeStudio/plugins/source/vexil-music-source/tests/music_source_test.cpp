@@ -4,6 +4,9 @@
 #include "support/audio-test-support.h"
 #include "support/modules-test-support.h"
 
+#include "vex-frontend-api.h"
+#include "vex-stand-in-server.h"
+
 #include "rir/calldata.h"
 #include "rir/rir-properties-vex.h"
 #include "rir/rir-properties.h"
@@ -11,7 +14,9 @@
 #include "rir/signal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +28,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -66,6 +72,39 @@ rir_volmeter_t *meterPeaksOf(rir_source_t *source, Peak &peak)
         &peak);
     return meter;
 }
+
+template <typename R> R neutral()
+{
+    if constexpr (std::is_void_v<R>)
+        return;
+    else
+        return R{};
+}
+
+// The main program's table: neutral answers, and the network state the test sets.
+struct Frontend : vex_frontend_callbacks
+{
+#define MUSIC_TEST_RIR_SLOT(kind, result, name, parameters, arguments)                                                 \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutral<result>();                                                                                      \
+    }
+    RIR_FRONTEND_CALLBACK_LIST(MUSIC_TEST_RIR_SLOT)
+#undef MUSIC_TEST_RIR_SLOT
+#define MUSIC_TEST_VEX_SLOT(kind, result, name, forwarder, parameters, arguments)                                      \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutral<result>();                                                                                      \
+    }
+    VEX_FRONTEND_CALLBACK_LIST(MUSIC_TEST_VEX_SLOT)
+#undef MUSIC_TEST_VEX_SLOT
+};
+
+struct Network final : Frontend
+{
+    std::atomic<bool> online{true};
+    bool vex_get_network_state() override { return online; }
+};
 
 class MusicSource : public ::testing::Test
 {
@@ -309,6 +348,35 @@ TEST_F(MusicSource, ThreeSongsPlayInOrderIntoTheMixer)
     rir_volmeter_destroy(meter);
 }
 
+// Removing the playing song moves on to the song listed after it, or stops when none follows.
+TEST_F(MusicSource, RemovingThePlayingSongMovesOnOrStops)
+{
+    const QString a = song("a", 3.0), b = song("b", 3.0), c = song("c", 3.0);
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(c, "C") + "," + entryJson(b, "B") + "," +
+            entryJson(a, "A") + "]}");
+    command(R"({"method":"bgm_play_mode","play in order":true,"random play":false})");
+    command(R"({"method":"bgm_loop","is_loop":false,"loopMode":"NoLoop"})");
+    play(b, "B");
+    ASSERT_TRUE(tickUntil([&] { return notes.has(22, 1) && query("get_current_url", "title") == "B"; }, 5000));
+    notes.clear();
+    command(R"({"method":"bgm_remove","duration_type":"1","remove_url":")" + b.toStdString() + "\"}");
+    EXPECT_EQ(playList(), (std::vector<std::string>{"A", "C"}));
+    EXPECT_TRUE(tickUntil([&] { return query("get_current_url", "title") == "C"; }, 5000))
+        << "the song after the removed one plays";
+    EXPECT_EQ(selected(), "C");
+
+    command(R"({"method":"bgm_remove","duration_type":"1","remove_url":")" + a.toStdString() + "\"}");
+    ASSERT_EQ(playList(), (std::vector<std::string>{"C"}));
+    ASSERT_TRUE(tickUntil([&] { return notes.has(22, 1); }, 5000));
+    notes.clear();
+    command(R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopAll"})");
+    command(R"({"method":"bgm_remove","duration_type":"1","remove_url":")" + c.toStdString() + "\"}");
+    EXPECT_TRUE(playList().empty());
+    EXPECT_TRUE(tickUntil([&] { return notes.has(22, RIR_MEDIA_STATE_ENDED); }, 5000))
+        << "removing the only song stops it and the dock learns the end";
+    EXPECT_EQ(query("get_current_url", "music"), "");
+}
+
 // Songs that decode interleaved, or at another rate than the mix, are heard as well.
 TEST_F(MusicSource, SongsOfEveryDecodedLayoutReachTheMixer)
 {
@@ -449,6 +517,9 @@ TEST_F(MusicSource, PropertiesListTheSongsAndTheListComesBackWithTheCollection)
     rir_property_t *first = rir_properties_first(props);
     ASSERT_TRUE(first);
     EXPECT_EQ(std::string(rir_property_name(first)), std::string("2") + " songs");
+    // A row without label whose text is never elided.
+    EXPECT_EQ(vex_property_get_flags(first) & (VEX_PROPERTY_FLAG_TIPS_NOT_ELIDED | 1u),
+              VEX_PROPERTY_FLAG_TIPS_NOT_ELIDED | 1u);
     rir_property_t *list = rir_properties_get(props, "music");
     ASSERT_TRUE(list);
     EXPECT_EQ(vex_property_bgm_list_item_count(list), 2u);
@@ -602,6 +673,71 @@ TEST_F(MusicSource, UpdatesFromTwoThreadsAtOnceLeaveNoChildBehind)
         rir_wait_for_destroy_queue();
         ASSERT_EQ(childrenAlive(), before) << "round " << round;
     }
+}
+
+// Library songs started from the source's own controls, with no music dock in the program: an
+// ended song moves on in the source while the network is up, and only the end of the list (or an
+// end while the network is down) is reported.
+TEST_F(MusicSource, AnEndedLibrarySongMovesOnInTheSourceWhileTheNetworkIsUp)
+{
+    vex::test::StandInServer library;
+    ASSERT_TRUE(library.start());
+    const auto serve = [&](const char *name) {
+        QFile file(song(QString::fromLatin1(name), 0.6));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray path = QByteArray("/music/") + name + ".m4a";
+        library.route("GET", path,
+                      vex::test::Reply::withStatus(200, file.readAll()).header("Content-Type", "audio/mp4"));
+        return library.baseUrl() + QString::fromLatin1(path);
+    };
+    const QString a = serve("a"), b = serve("b");
+    const auto online = [](std::string json) {
+        json.replace(json.find(R"("is_local_file":true)"), 20, R"("is_local_file":false)");
+        return json;
+    };
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + online(entryJson(b, "B")) + "," +
+            online(entryJson(a, "A")) + "]}");
+    ASSERT_EQ(playList(), (std::vector<std::string>{"A", "B"}));
+    command(R"({"method":"bgm_play_mode","play in order":true,"random play":false})");
+    command(R"({"method":"bgm_loop","is_loop":false,"loopMode":"NoLoop"})");
+
+    static Network network;
+    vex_frontend_set_callbacks_internal(&network);
+    const auto restore = qScopeGuard([] { vex_frontend_set_callbacks_internal(nullptr); });
+
+    // The stock restart with the selected song, as the source's context bar and properties start it.
+    command(online(entryJson(a, "A")).insert(1, R"("method":"bgm_play",)"));
+    rir_source_media_restart(source);
+    std::vector<std::string> order;
+    bool endedBetween = false;
+    const bool bothPlayed = tickUntil(
+        [&] {
+            const std::string playing = rir_source_media_get_state(source) == RIR_MEDIA_STATE_PLAYING
+                                            ? query("get_current_url", "title")
+                                            : std::string();
+            if (!playing.empty() && (order.empty() || order.back() != playing))
+                order.push_back(playing);
+            if (order.size() < 2 && notes.has(22, RIR_MEDIA_STATE_ENDED))
+                endedBetween = true;
+            return order.size() == 2;
+        },
+        20000);
+    EXPECT_TRUE(bothPlayed) << "played " << order.size() << "; requests " << library.requestCount();
+    EXPECT_EQ(order, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(endedBetween) << "the first song's end is not left to the dock";
+    EXPECT_TRUE(tickUntil([&] { return notes.has(22, RIR_MEDIA_STATE_ENDED); }, 10000))
+        << "the end of the list is reported";
+    EXPECT_TRUE(query("get_current_url", "title").empty()) << "nothing follows the last song";
+
+    // With the network down the end is the dock's to tell, and the source stays on the song.
+    notes.clear();
+    network.online = false;
+    command(online(entryJson(a, "A")).insert(1, R"("method":"bgm_play",)"));
+    rir_source_media_restart(source);
+    ASSERT_TRUE(tickUntil([&] { return notes.has(22, RIR_MEDIA_STATE_PLAYING); }, 10000));
+    EXPECT_TRUE(tickUntil([&] { return notes.has(22, RIR_MEDIA_STATE_ENDED); }, 10000));
+    tick(0.5);
+    EXPECT_EQ(selected(), "A") << "no next song without the network";
 }
 
 } // namespace

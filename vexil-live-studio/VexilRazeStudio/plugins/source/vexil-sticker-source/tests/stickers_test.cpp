@@ -6,6 +6,8 @@
 #include "support/gs-test-gif.h"
 
 #include "liblog.h"
+#include "rir/platform.h"
+#include "rir/rir-module.h"
 #include "rir/rir-properties.h"
 #include "rir/rir-source-info.h"
 #include "rir/rir-video.h"
@@ -147,6 +149,14 @@ TEST_F(StickerSourceTest, AnUnloadedGifStickerDecodesOnlyWhileShown)
         bool unload;
         uint32_t hiddenWidth;
     };
+    // The module exports the memory-use query that callers of the image source know.
+    rir_module_t *module = rir_get_module("vexil-sticker-source");
+    ASSERT_TRUE(module);
+    using MemoryUsage = uint64_t (*)(void *);
+    auto memoryUsage =
+        reinterpret_cast<MemoryUsage>(os_dlsym(rir_get_module_lib(module), "image_source_get_memory_usage"));
+    ASSERT_TRUE(memoryUsage);
+    EXPECT_EQ(memoryUsage(nullptr), 0u);
     for (const Case c : {Case{true, 0u}, Case{false, 5u}}) {
         SCOPED_TRACE(c.unload ? "unload" : "persistent");
         const std::string settings =

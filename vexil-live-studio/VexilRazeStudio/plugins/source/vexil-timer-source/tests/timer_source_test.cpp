@@ -5,6 +5,7 @@
 #include "vex-browser-test-env.h"
 #include "support/modules-test-support.h"
 #include "vex-bundle-module.h"
+#include "vex-sound-server.h"
 
 #include "liblog.h"
 #include "rir/calldata.h"
@@ -24,12 +25,14 @@
 #include "vex-frontend-api.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +168,51 @@ struct Peak
     }
 };
 
+// What the monitoring device plays: the null sink's monitor read by parec as 32-bit float.
+class MonitorRecorder
+{
+public:
+    bool start()
+    {
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(QStringLiteral("parec"), {"-d", "null.monitor", "--format=float32le", "--rate=48000",
+                                                "--channels=2", "--raw", "--latency-msec=20"});
+        return process.waitForStarted(10000);
+    }
+    ~MonitorRecorder()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    // Drops what came so far.
+    void clear()
+    {
+        process.readAllStandardOutput();
+        pending.clear();
+    }
+    // The loudest sample that came since the last clear, read for the given time.
+    float peakFor(int ms)
+    {
+        float peak = 0.0f;
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            process.waitForReadyRead(50);
+            pending += process.readAllStandardOutput();
+            const qsizetype whole = pending.size() / qsizetype(sizeof(float)) * qsizetype(sizeof(float));
+            const auto *samples = reinterpret_cast<const float *>(pending.constData());
+            for (qsizetype i = 0; i < whole / qsizetype(sizeof(float)); ++i)
+                peak = std::max(peak, std::fabs(samples[i]));
+            pending.remove(0, whole);
+        }
+        return peak;
+    }
+
+private:
+    QProcess process;
+    QByteArray pending;
+};
+
 QImage drawSource(rir_source_t *source, uint32_t cx, uint32_t cy)
 {
     return rirtest::render(source, cx, cy);
@@ -189,6 +237,9 @@ class TimerSourceTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // A private sound server first, so the monitoring device is there when the core starts.
+        sound = new vex::test::SoundServer;
+        soundRunning = sound->start();
         vex_set_log_handler(LogLines::handler, &logs);
         vex_log_init("p", "", "k", "", "1.0.0.1", "test", "timer-source");
         vex_frontend_set_callbacks_internal(&events);
@@ -245,6 +296,8 @@ protected:
         vex_frontend_set_callbacks_internal(nullptr);
         vex_log_cleanup();
         vex_reset_log_handler();
+        delete sound;
+        sound = nullptr;
     }
 
     void TearDown() override
@@ -348,6 +401,25 @@ protected:
         rir_hotkey_trigger_routed_callback(find.id, false);
         QTest::qWait(50);
     }
+    // The text the hotkey settings list for one of the source's hotkeys.
+    static QString hotkeyDescription(rir_source_t *s, const char *name)
+    {
+        struct Find
+        {
+            rir_source_t *source;
+            const char *name;
+            QString description = QStringLiteral("<none>");
+        } find{s, name};
+        rir_enum_hotkeys(
+            [](void *data, rir_hotkey_id, rir_hotkey_t *key) {
+                auto *f = static_cast<Find *>(data);
+                if (qstrcmp(rir_hotkey_get_name(key), f->name) == 0 && rir_hotkey_get_registerer(key) == f->source)
+                    f->description = QString::fromUtf8(rir_hotkey_get_description(key));
+                return true;
+            },
+            &find);
+        return find.description;
+    }
     // What the properties view does for a user's change: the flag, then the callback.
     static bool userChange(rir_properties_t *props, const char *name, rir_data_t *settings)
     {
@@ -367,6 +439,8 @@ protected:
     static inline LogLines logs;
     static inline rir_scene_t *scene = nullptr;
     static inline QTemporaryDir *timerData = nullptr;
+    static inline vex::test::SoundServer *sound = nullptr;
+    static inline bool soundRunning = false;
     std::vector<rir_source_t *> created;
     std::vector<bool> okEnabled;
 };
@@ -416,6 +490,7 @@ TEST_F(TimerSourceTest, CountdownPageCountsAndItsEndSoundReachesTheMixer)
     EXPECT_NE(counting, finished) << "the digits changed while counting";
     const QJsonObject state = query(timer, "get_timer_state");
     EXPECT_EQ(state.value("start_text").toString(), "Reset");
+    EXPECT_EQ(hotkeyDescription(timer, "TimerSource.Start"), "Reset") << "the hotkey settings follow the state";
     EXPECT_TRUE(state.value("start_highlight").toBool());
     EXPECT_TRUE(rir_source_audio_active(timer));
     EXPECT_TRUE(QTest::qWaitFor([&] { return peak.value() > 0.1f; }, 10000))
@@ -425,6 +500,51 @@ TEST_F(TimerSourceTest, CountdownPageCountsAndItsEndSoundReachesTheMixer)
     command(timer, "start_clicked");
     EXPECT_TRUE(waitState(0)) << "start in the finished state resets";
     EXPECT_FALSE(waitMessage("timer Log control:", "cancel").isEmpty());
+}
+
+// The end sound is heard once, through the timer: on the monitoring device it follows the timer's
+// mute and volume, and a muted timer leaves the monitor silent.
+TEST_F(TimerSourceTest, TheEndSoundIsHeardOnceThroughTheTimerAndFollowsItsMuteAndVolume)
+{
+    if (!soundRunning || !rir_audio_monitoring_available())
+        GTEST_SKIP() << "no sound server for monitoring";
+    MonitorRecorder monitor;
+    ASSERT_TRUE(monitor.start());
+    rir_source_t *timer = makeTimer("monitored", R"({"template_list":1,"timer_type":2,"checkbox_hms_hour":0,
+        "checkbox_hms_min":0,"checkbox_hms_second":1,"listen_list":"1_Classic.wav"})");
+    ASSERT_TRUE(pageLoaded(timer));
+    EXPECT_EQ(rir_source_get_monitoring_type(timer), RIR_MONITORING_TYPE_MONITOR_ONLY);
+    Peak relayed;
+    rir_source_add_audio_capture_callback(timer, Peak::capture, &relayed);
+
+    // One countdown to its end; the loudest sample the monitor played meanwhile.
+    const auto endOnce = [&](float volume, bool muted) {
+        rir_source_set_volume(timer, volume);
+        rir_source_set_muted(timer, muted);
+        logs.clear();
+        command(timer, "start_clicked");
+        EXPECT_TRUE(waitState(1));
+        QTest::qWait(300);
+        monitor.clear();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lastState() == 4; }, kWaitMs)) << "the count ends";
+        // The sound is 0.8 s long; the monitor's own delay is short.
+        const float peak = monitor.peakFor(2500);
+        command(timer, "start_clicked");
+        EXPECT_TRUE(waitState(0));
+        return peak;
+    };
+    const float full = endOnce(1.0f, false);
+    EXPECT_GT(relayed.value(), 0.1f) << "the end sound is the timer's own audio";
+    EXPECT_GT(full, 0.1f) << "the end sound reaches the monitor";
+    // Sox made the tone at 0.6 of full scale: heard once, the monitor never plays it louder.
+    EXPECT_LT(full, 0.75f) << "heard twice: the child's copy and the relay";
+    const float half = endOnce(0.5f, false);
+    EXPECT_NEAR(half / full, 0.5f, 0.1f) << "the timer's volume scales the whole sound; " << half << " of " << full;
+    const float muted = endOnce(1.0f, true);
+    EXPECT_LT(muted, 0.01f) << "a muted timer leaves the monitor silent";
+    rir_source_set_muted(timer, false);
+    rir_source_set_volume(timer, 1.0f);
+    rir_source_remove_audio_capture_callback(timer, Peak::capture, &relayed);
 }
 
 TEST_F(TimerSourceTest, AMissingPageLeavesTheTimerEmptyWithOneErrorLine)
@@ -462,14 +582,32 @@ TEST_F(TimerSourceTest, LiveTimeFollowsTheBroadcast)
 TEST_F(TimerSourceTest, StartHotkeyStepsThroughTheStatesAndClocksHideTheirHotkeys)
 {
     rir_source_t *timer = makeTimer("hotkeys", R"({"timer_type":2,"checkbox_hms_min":1})", false);
+    EXPECT_EQ(hotkeyDescription(timer, "TimerSource.Start"), "Start");
+    EXPECT_EQ(hotkeyDescription(timer, "TimerSource.Cancel"), "Cancel");
     std::vector<int> states;
+    // The start hotkey's description follows the state: "timer.btn.pause", then "timer.btn.restart".
+    const char *startTexts[] = {"Pause", "Resume", "Pause", "Pause"};
+    int step = 0;
     for (int expected : {1, 2, 3, 1}) {
         pressHotkey(timer, "TimerSource.Start");
         waitState(expected);
         states.push_back(lastState());
+        EXPECT_EQ(hotkeyDescription(timer, "TimerSource.Start"), startTexts[step++]) << "state " << expected;
+        EXPECT_EQ(hotkeyDescription(timer, "TimerSource.Cancel"), "Cancel");
     }
     EXPECT_EQ(states, (std::vector<int>{1, 2, 3, 1}));
     pressHotkey(timer, "TimerSource.Cancel");
+    EXPECT_TRUE(waitState(0));
+    EXPECT_EQ(hotkeyDescription(timer, "TimerSource.Start"), "Start");
+
+    // A stopwatch's cancel reads "Reset" from its creation; a finished count's start reads "Reset" too.
+    rir_source_t *stopwatch = makeTimer("stopwatch keys", R"({"timer_type":3})", false);
+    EXPECT_EQ(hotkeyDescription(stopwatch, "TimerSource.Cancel"), "Reset");
+    pressHotkey(stopwatch, "TimerSource.Start");
+    EXPECT_TRUE(waitState(1));
+    EXPECT_EQ(hotkeyDescription(stopwatch, "TimerSource.Start"), "Pause");
+    EXPECT_EQ(hotkeyDescription(stopwatch, "TimerSource.Cancel"), "Reset");
+    pressHotkey(stopwatch, "TimerSource.Cancel");
     EXPECT_TRUE(waitState(0));
 
     rir_data_t *priv = rir_source_get_private_settings(timer);

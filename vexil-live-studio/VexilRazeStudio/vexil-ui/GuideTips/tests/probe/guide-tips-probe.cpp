@@ -69,7 +69,8 @@ QJsonArray describeTips()
 {
     QJsonArray list;
     for (QWidget *tip : tips(true)) {
-        QWidget *aligned = tip->parentWidget();
+        // The widget it points at (its parent, unless the tip is drawn in the window).
+        auto *aligned = tip->property("aliginWidget").value<QWidget *>();
         QJsonObject entry;
         QTextDocument text;
         if (auto *label = tip->findChild<QLabel *>(QStringLiteral("TextLabel")))
@@ -79,7 +80,7 @@ QJsonArray describeTips()
         entry.insert("widgetVisible", aligned && aligned->isVisible());
         if (aligned) {
             const QRect place(aligned->mapToGlobal(QPoint(0, 0)), aligned->size());
-            entry.insert("gap", gapTo(tip->frameGeometry(), place));
+            entry.insert("gap", gapTo(QRect(tip->mapToGlobal(QPoint(0, 0)), tip->size()), place));
         }
         list.append(entry);
     }

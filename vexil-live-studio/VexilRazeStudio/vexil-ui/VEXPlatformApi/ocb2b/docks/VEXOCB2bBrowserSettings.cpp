@@ -205,7 +205,7 @@ void VEXOCB2bBrowserSettings::onRefreshButtonClicked()
     isRequesting = true;
     VEXLoginDataHandler::instance()->getOCB2BServiceResFromRemote(
         [this](const QJsonObject &config) { onPagesReplied(config); },
-        [this](const QJsonObject &body) { onPagesFailed(body); }, this);
+        [this](const QJsonObject &body, const VEXErrorHandler::RetData &) { onPagesFailed(body); }, this);
 }
 
 void VEXOCB2bBrowserSettings::onPagesReplied(const QJsonObject &config)

@@ -8,6 +8,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXDateFormate.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
 #include <VEXLoginUserInfo.h>
@@ -196,6 +197,29 @@ TEST(Ocb2bLiveinfoData, ReservedLivesSortFutureFirstThenThePast)
     EXPECT_FALSE(live.isNeedUpdate(other));
     other.title = "t";
     EXPECT_TRUE(live.isNeedUpdate(other));
+}
+
+TEST(Ocb2bLiveinfoData, ReservedTimesUseTheSharedTextsAndAMissingTimeShowsNone)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Seoul");
+    tzset();
+    const VEXOCB2BLiveinfoData reserved(QJsonObject{{"razeId", "r1"}, {"reservedAt", "2023-11-14T22:13:20.000Z"}});
+    EXPECT_EQ(reserved.timeStamp, 1700000000);
+    EXPECT_EQ(reserved.startTimeShort, "11/15 07:13 AM");
+    EXPECT_EQ(reserved.startTimeUTC, "11/15/2023 07:13 AM UTC+9");
+    EXPECT_EQ(reserved.startTimeShort, VEXDateFormate::timeStampToShortString(reserved.timeStamp));
+    for (const QJsonObject &json : {QJsonObject{{"razeId", "r2"}}, QJsonObject{{"reservedAt", ""}}}) {
+        const VEXOCB2BLiveinfoData timeless(json);
+        EXPECT_EQ(timeless.timeStamp, 0);
+        EXPECT_TRUE(timeless.startTimeShort.isEmpty()) << timeless.startTimeShort.toStdString();
+        EXPECT_TRUE(timeless.startTimeUTC.isEmpty()) << timeless.startTimeUTC.toStdString();
+    }
+    if (oldZone.isEmpty())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
 }
 
 TEST_F(Ocb2bPlatform, ADueTokenIsRefreshedOnceBeforeTheReservedLivesAndTheNewLivesEditsSurviveASwitch)

@@ -22,6 +22,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,6 +175,41 @@ TEST_F(KitHelpers, ServiceTextsReadTheSameMomentInEveryZone)
     EXPECT_EQ(VEXDateFormate::timeStringToStamp(QStringLiteral("tomorrow")), 0);
     EXPECT_EQ(VEXDateFormate::koreanTimeStampToLocalTimeStamp(QString()), 0);
     EXPECT_EQ(VEXDateFormate::iso8601ToStamp(QString()), 0);
+}
+
+// The one rule of each reader, as the shopping schedules and the business lives use it.
+TEST_F(KitHelpers, KoreanWallClockAndIsoTextsAsATable)
+{
+    struct Case
+    {
+        const char *text;
+        int64_t korean; // koreanTimeStampToLocalTimeStamp
+        int64_t iso;    // iso8601ToStamp; -1: the local reading of the text
+    };
+    const Case cases[] = {
+        {"2023-11-15T07:13:20", 1700000000, -1},
+        {"2023-11-15T07:13:20.123", 1700000000, -1},
+        {"2024-07-15T21:00:00.5", 1721044800, -1},
+        {"2023-11-14T22:13:20Z", 0, 1700000000},
+        {"2024-07-15T14:00:00+02:00", 0, 1721044800},
+        {"2024-07-15T21:00:00+09:00", 0, 1721044800},
+        {"", 0, 0},
+        {"tomorrow", 0, 0},
+        {"2024-13-40T99:00:00", 0, 0},
+    };
+    for (const char *zoneName : {"Asia/Seoul", "UTC", "America/New_York"}) {
+        const LocalZone zone(zoneName);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(zoneName) + " " + c.text);
+            const QString text = QString::fromLatin1(c.text);
+            EXPECT_EQ(VEXDateFormate::koreanTimeStampToLocalTimeStamp(text), c.korean);
+            const int64_t local =
+                QDateTime::fromString(QString(text).remove(QRegularExpression(QStringLiteral("\\.[0-9]+"))),
+                                      QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"))
+                    .toSecsSinceEpoch();
+            EXPECT_EQ(VEXDateFormate::iso8601ToStamp(text), c.iso < 0 ? local : c.iso);
+        }
+    }
 }
 
 TEST_F(KitHelpers, CalendarDaysAndTokenMargin)

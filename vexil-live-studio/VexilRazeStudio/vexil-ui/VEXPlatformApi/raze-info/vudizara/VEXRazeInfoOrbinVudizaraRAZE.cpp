@@ -31,10 +31,13 @@
 #include <vex-raze-info-runner.h>
 #include <log-bridge.h>
 #include <vex-frontend-api.h>
+#include <VEXCopyLabel.h>
+#include <scroll-areas.h>
 #include <vex-frontend-paths.h>
 #include <vex-net-url-values.h>
 #include <vex-qobject-id.h>
 #include <vex-ui-css.h>
+#include <vex-ui-geometry.h>
 #include <vex-ui-modal.h>
 
 #include <liblog.h>
@@ -224,9 +227,12 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     titleColumn->addSpacing(18);
     root->addWidget(titleWidget);
 
-    m_scrollArea = new QScrollArea(body);
+    m_scrollArea = new VScrollArea(body);
     m_scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    m_scrollArea->setVerticalScrollBar(new VEXCommonScrollBar(m_scrollArea));
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vex_scroll_area_clips_to_bounds(m_scrollArea, true);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     auto *contents = new QWidget(m_scrollArea);
@@ -239,18 +245,26 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
 
     auto *thumbRow = new QHBoxLayout;
     thumbRow->setObjectName(QStringLiteral("horizontalLayout_6"));
-    thumbRow->addStretch();
-    m_thumbnailButton = new VEXSelectImageButton(contents);
+    // The picture's band; the style sheet gives it its height of 173.
+    auto *thumbBand = new QWidget(contents);
+    thumbBand->setObjectName(QStringLiteral("thumbnaiBg"));
+    auto *thumbBandRow = new QHBoxLayout(thumbBand);
+    thumbBandRow->setObjectName(QStringLiteral("horizontalLayout_7"));
+    thumbBandRow->setSpacing(5);
+    thumbBandRow->setContentsMargins(0, 0, 0, 0);
+    thumbBandRow->addStretch();
+    m_thumbnailButton = new VEXSelectImageButton(thumbBand);
     m_thumbnailButton->setObjectName(QStringLiteral("thumbnailButton"));
     m_thumbnailButton->setProperty("platform", tr_("Orbin Vudizara RAZE"));
     // Pictures are cropped to 170 x 226 and shown at 130 x 173.
     m_thumbnailButton->setImageSize(QSize(170, 226));
     m_thumbnailButton->setFixedSize(130, 173);
-    thumbRow->addWidget(m_thumbnailButton);
-    auto *star = new QLabel(QStringLiteral("*"), contents);
+    thumbBandRow->addWidget(m_thumbnailButton);
+    auto *star = new QLabel(QStringLiteral("*"), thumbBand);
     star->setObjectName(QStringLiteral("starLabel"));
-    thumbRow->addWidget(star, 0, Qt::AlignRight | Qt::AlignTop);
-    thumbRow->addStretch();
+    thumbBandRow->addWidget(star, 0, Qt::AlignRight | Qt::AlignTop);
+    thumbBandRow->addStretch();
+    thumbRow->addWidget(thumbBand);
     column->addLayout(thumbRow);
     column->addSpacing(3);
     m_guideLabel = new QLabel(tr_("orbinshopping.liveinfo.choose.test.schedule.guide"), contents);
@@ -281,8 +295,16 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     m_scheduleGuideLabel->setObjectName(QStringLiteral("scheduleGuideLabel"));
     m_scheduleGuideLabel->setTextFormat(Qt::RichText);
     m_scheduleGuideLabel->setWordWrap(true);
-    column->addWidget(m_scheduleGuideLabel);
-    column->addSpacing(10);
+    m_scheduleGuideLabel->setFocusPolicy(Qt::StrongFocus);
+    auto *guideRow = new QHBoxLayout;
+    guideRow->setObjectName(QStringLiteral("horizontalLayout_18"));
+    guideRow->setContentsMargins(0, 0, 0, 0);
+    guideRow->addStretch();
+    guideRow->addWidget(m_scheduleGuideLabel);
+    column->addLayout(guideRow);
+    // 20 px under the guide for a schedule, none for a new broadcast (updateScheduleGuideUI).
+    m_scheduleGuideGap = new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    column->addSpacerItem(m_scheduleGuideGap);
 
     auto addRow = [&](QLabel *label, QWidget *field, const char *name) {
         auto *row = new QHBoxLayout;
@@ -734,7 +756,11 @@ void VEXRazeInfoOrbinVudizaraRAZE::updateRazeSummaryUI()
 
 void VEXRazeInfoOrbinVudizaraRAZE::updateScheduleGuideUI()
 {
+    m_scheduleGuideLabel->setText(tr_("OrbinVudizaraRaze.RazeInfo.Schedule.Raze.Guide"));
     m_scheduleGuideLabel->setVisible(!m_prepareInfo.isNowLiving);
+    m_scheduleGuideGap->changeSize(0, m_prepareInfo.isNowLiving ? 0 : 20, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    if (QLayout *layout = m_scrollArea->widget() ? m_scrollArea->widget()->layout() : nullptr)
+        layout->invalidate();
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::updateRazeDateUI()
@@ -761,7 +787,9 @@ void VEXRazeInfoOrbinVudizaraRAZE::updateRazeDateUI()
     button.title = m_prepareInfo.isNowLiving ? tr_("New") : m_prepareInfo.title;
     if (!dateText.isEmpty() && !hour.isEmpty() && !minute.isEmpty() && !ap.isEmpty())
         button.timeText = VEXDateFormate::timeStampToShortString(stamp);
-    m_scheCombox->setupButton(button);
+    // A test schedule carries the test badge on the button.
+    m_scheCombox->setupButton(button.title, button.timeText,
+                              !m_prepareInfo.isNowLiving && m_prepareInfo.releaseLevel == QLatin1String("TEST"));
     for (QPushButton *date : {m_yearButton, m_hourButton, m_minuteButton, m_apButton})
         date->setEnabled(m_prepareInfo.isNowLiving);
 }
@@ -820,6 +848,11 @@ QLabel *VEXRazeInfoOrbinVudizaraRAZE::toast() const
     return m_toastLabel.data();
 }
 
+int VEXRazeInfoOrbinVudizaraRAZE::scheduleGuideGap() const
+{
+    return m_scheduleGuideGap->sizeHint().height();
+}
+
 void VEXRazeInfoOrbinVudizaraRAZE::showToast(const QString &text)
 {
     m_toastTimer->start(5000);
@@ -832,16 +865,21 @@ void VEXRazeInfoOrbinVudizaraRAZE::createToastWidget()
 {
     if (m_toastLabel)
         return;
-    m_toastLabel = new QLabel(this);
-    m_toastLabel->setObjectName(QStringLiteral("labelToast"));
+    // A native view of its own keeps the toast above the native child views.
+    m_toastLabel = new QLabel(this, Qt::SubWindow | Qt::FramelessWindowHint);
+    m_toastLabel->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    m_toastLabel->setAttribute(Qt::WA_NativeWindow);
     m_toastLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_toastLabel->setObjectName(QStringLiteral("labelToast"));
+    m_toastLabel->setMouseTracking(true);
     m_toastLabel->setWordWrap(true);
-    auto *clear = new QPushButton(m_toastLabel);
-    clear->setObjectName(QStringLiteral("pushButtonClear"));
-    clear->setFixedSize(16, 16);
-    connect(clear, &QPushButton::clicked, m_toastLabel.data(), &QObject::deleteLater);
     m_toastLabel->show();
     m_toastLabel->raise();
+    m_toastClearButton = new QPushButton(m_toastLabel);
+    m_toastClearButton->setObjectName(QStringLiteral("pushButtonClear"));
+    m_toastClearButton->setFixedSize(16, 16);
+    m_toastClearButton->show();
+    connect(m_toastClearButton, &QPushButton::clicked, m_toastLabel.data(), &QObject::deleteLater);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::adjustToastSize()
@@ -850,8 +888,8 @@ void VEXRazeInfoOrbinVudizaraRAZE::adjustToastSize()
         return;
     m_toastLabel->setFixedSize(width() - 50, 40);
     m_toastLabel->move(25, 73);
-    if (auto *clear = m_toastLabel->findChild<QPushButton *>(QStringLiteral("pushButtonClear")))
-        clear->move(m_toastLabel->width() - 26, 12);
+    if (m_toastClearButton)
+        m_toastClearButton->move(m_toastLabel->width() - 26, 12);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::on_linkButton_clicked()

@@ -26,6 +26,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QSpacerItem;
 class QTimer;
 class VEXLineEdit;
 class VEXPlatformOrbinVudizaraRAZE;
@@ -99,6 +100,10 @@ public:
     VEXVudizaraCalenderCombox *hourButton() const { return m_hourButton; }
     VEXVudizaraCalenderCombox *minuteButton() const { return m_minuteButton; }
     QLabel *toast() const;
+    QScrollArea *scrollArea() const { return m_scrollArea; }
+    QLabel *scheduleGuideLabel() const { return m_scheduleGuideLabel; }
+    // The height of the gap under the schedule guide.
+    int scheduleGuideGap() const;
 
 public slots:
     void on_cancelButton_clicked();
@@ -179,6 +184,7 @@ private:
     QPushButton *m_linkButton = nullptr;
     VEXScheduleCombox *m_scheCombox = nullptr;
     QLabel *m_scheduleGuideLabel = nullptr;
+    QSpacerItem *m_scheduleGuideGap = nullptr;
     VEXLineEdit *m_lineEditTitle = nullptr;
     VEXLineEdit *m_summaryLineEdit = nullptr;
     QWidget *m_dateItemWidget = nullptr;
@@ -210,5 +216,6 @@ private:
     // The stand-by images' scaling worker, made before the form and joined by the destructor.
     std::unique_ptr<VEXVEXOrbinVudizaraRAZEImageScaleThread> m_imageScaleThread;
     QPointer<QLabel> m_toastLabel;
+    QPointer<QPushButton> m_toastClearButton;
     QTimer *m_toastTimer = nullptr;
 };

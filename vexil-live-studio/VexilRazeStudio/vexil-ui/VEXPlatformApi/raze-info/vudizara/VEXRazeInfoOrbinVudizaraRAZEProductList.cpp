@@ -162,23 +162,35 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::buildForm()
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
 
-    auto *titleRow = new QHBoxLayout;
-    titleRow->setObjectName(QStringLiteral("titleWidgetLayout"));
+    // The title bar is placed by hand at titleLabelY, the tabs sit to its right.
+    m_titleWidget = new QWidget(this);
+    m_titleWidget->setObjectName(QStringLiteral("titleWidget"));
+    auto *titleRow = new QHBoxLayout(m_titleWidget);
     titleRow->setSpacing(4);
-    auto *title = new QLabel(requiredTitle(tr_("orbinshopping.product.title")), this);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    auto *leftBox = new QHBoxLayout;
+    leftBox->setContentsMargins(0, 0, 0, 1);
+    leftBox->setSpacing(0);
+    auto *rightBox = new QHBoxLayout;
+    rightBox->setContentsMargins(0, 2, 0, 0);
+    rightBox->setSpacing(0);
+    auto *title = new QLabel(requiredTitle(tr_("orbinshopping.product.title")), m_titleWidget);
     title->setObjectName(QStringLiteral("titleLabel"));
-    titleRow->addWidget(title);
-    m_countBadge = new VEXRazeInfoOrbinVudizaraRAZEProductCountBadge(this);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    leftBox->addWidget(title);
+    m_countBadge = new VEXRazeInfoOrbinVudizaraRAZEProductCountBadge(m_titleWidget);
     m_countBadge->setObjectName(QStringLiteral("productCountBadge"));
     m_countBadge->hide();
-    titleRow->addWidget(m_countBadge);
+    rightBox->addWidget(m_countBadge);
+    titleRow->addLayout(leftBox);
+    titleRow->addLayout(rightBox);
     titleRow->addStretch();
     auto *attachment = new QWidget(this);
     attachment->setObjectName(QStringLiteral("attachmentWidget"));
     auto *tabs = new QHBoxLayout(attachment);
     tabs->setObjectName(QStringLiteral("horizontalLayout_3"));
     tabs->setSpacing(0);
-    tabs->setContentsMargins(0, 10, 0, 0);
+    tabs->setContentsMargins(113, 10, 0, 0);
     m_mainButton = new VEXProductBtn(attachment);
     m_mainButton->setObjectName(QStringLiteral("mainProductBtn"));
     m_mainButton->setTitle(tr_("OrbinVudizaraRaze.RazeInfo.Raze.Products"));
@@ -187,8 +199,11 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::buildForm()
     m_subButton->setTitle(tr_("OrbinVudizaraRaze.RazeInfo.Other.Products"));
     tabs->addWidget(m_mainButton);
     tabs->addWidget(m_subButton);
-    titleRow->addWidget(attachment);
-    column->addLayout(titleRow);
+    tabs->addStretch();
+    column->addWidget(attachment);
+    // 19 as the dialog's style sheet has it, also where the list was polished before it had the dialog.
+    setTitleLabelY(kTitleLabelY);
+    m_titleWidget->raise();
 
     m_noProductPage = new QWidget(this);
     m_noProductPage->setObjectName(QStringLiteral("noProductPage"));
@@ -378,9 +393,21 @@ QList<ProductInfo> VEXRazeInfoOrbinVudizaraRAZEProductList::fixedOrUnfixed(VEXPr
     return found;
 }
 
-void VEXRazeInfoOrbinVudizaraRAZEProductList::reorder(VEXProductType type)
+// A product fixed now goes to the top; one unfixed goes right after the products that stay fixed.
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setProductRepresent(VEXProductType type, qint64 productNo, bool fixed)
 {
-    m_products.insert(type, fixedOrUnfixed(type, true) + fixedOrUnfixed(type, false));
+    QList<ProductInfo> list = m_products.value(type);
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < list.size() && index < 0; ++i)
+        if (list.at(i).productNo == productNo)
+            index = i;
+    if (index < 0)
+        return;
+    const qsizetype fixedBefore = fixedOrUnfixed(type, true).size();
+    ProductInfo product = list.takeAt(index);
+    product.represent = fixed;
+    list.insert(fixed ? 0 : std::max<qsizetype>(fixedBefore - 1, 0), product);
+    m_products.insert(type, list);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::setAllProducts(const QList<ProductInfo> &products, bool refresh)
@@ -423,6 +450,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
         VEXRazeInfoOrbinVudizaraRAZEProductItemView::dealloc(m_itemViews, m_productsLayout);
         showPage(false, false, false, true);
         m_countBadge->setProductCount(getProductCount(), true);
+        m_titleWidget->adjustSize();
         updateProductBtnNumber();
         updateFixProductTip();
     }
@@ -544,6 +572,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::updateProductsInfo(const QList<Pro
                                                                  const QList<ProductInfo> &unfixed)
 {
     m_countBadge->setProductCount(getProductCount(), true);
+    m_titleWidget->adjustSize();
     updateProductBtnNumber();
     updateFixProductTip();
     if (m_ownerScrollArea)
@@ -574,6 +603,12 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::updateProductsInfo(const QList<Pro
     }
 }
 
+void VEXRazeInfoOrbinVudizaraRAZEProductList::setTitleLabelY(int y)
+{
+    m_titleWidget->adjustSize();
+    m_titleWidget->move(0, y);
+}
+
 void VEXRazeInfoOrbinVudizaraRAZEProductList::onBtnGroupClicked(int id)
 {
     VEXLoadNextPage::deleteLoadNextPage(m_nextPageLoader);
@@ -591,6 +626,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked()
     if (!parentView)
         parentView = vex_get_main_view();
     std::optional<QList<ProductInfo>> chosen;
+    QList<qint64> newRecent;
     if (pickerRunner()) {
         chosen = pickerRunner()(m_platform, type, m_products.value(type), m_products.value(other), m_isLiving,
                                 m_isPlanningRaze, parentView);
@@ -603,7 +639,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked()
                                                                : tr_("OrbinVudizaraRaze.RazeInfo.Other.Products"));
         if (m_productDialog->exec() == QDialog::Accepted && m_productDialog) {
             chosen = m_productDialog->getSelectedProducts();
-            VEXOrbinVudizaraRAZEDataManager::instance()->addRecentProductNos(m_productDialog->getNewRecentProductNos());
+            newRecent = m_productDialog->getNewRecentProductNos();
         }
     }
     if (!chosen)
@@ -635,41 +671,44 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked()
         fixed.append(last);
     }
     m_products.insert(type, fixed + unfixed);
+    // The picker's history grows only when the list changed.
+    if (!newRecent.isEmpty())
+        VEXOrbinVudizaraRAZEDataManager::instance()->addRecentProductNos(newRecent);
     setProducts(type, fixed, unfixed, false);
     emit productChangedOrUpdated(true);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::onFixButtonClicked(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row)
 {
+    vex_ui_step(false, kModule, "Fix Product Button", "Click", __FILE__, __LINE__);
     const VEXProductType type = getProductType();
     if (type != VEXProductMain || !row)
         return;
     const qint64 number = row->getProductNo();
-    QList<ProductInfo> &list = m_products[type];
     const bool fix = !row->isFixed();
     if (fix && fixedOrUnfixed(type, true).size() >= kMaxFixedProducts) {
-        VEXAlertView::warning(vex_get_toplevel_view(this, nullptr), tr_("Alert.Title"),
-                              tr_("OrbinVudizaraRaze.RazeInfo.Product.MaxFixed"));
+        VEXAlertView::information(vex_get_toplevel_view(this, nullptr), tr_("Alert.Title"),
+                                  tr_("OrbinVudizaraRaze.RazeInfo.FixProduct.Limit"), QDialogButtonBox::Ok);
         return;
     }
-    for (ProductInfo &product : list)
-        if (product.productNo == number)
-            product.represent = fix;
-    reorder(type);
+    if (!fix && !numbersOf(fixedOrUnfixed(type, true)).contains(number))
+        return;
+    setProductRepresent(type, number, fix);
     setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), false);
     emit productChangedOrUpdated(true);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::onRemoveButtonClicked(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row)
 {
+    vex_ui_step(false, kModule, "Remove Product Button", "Click", __FILE__, __LINE__);
     if (!row)
         return;
     const VEXProductType type = getProductType();
     QList<ProductInfo> &list = m_products[type];
     // While live the broadcast keeps at least one main product.
     if (m_isLiving && type == VEXProductMain && list.size() <= 1) {
-        VEXAlertView::warning(vex_get_toplevel_view(this, nullptr), tr_("Alert.Title"),
-                              tr_("OrbinVudizaraRaze.RazeInfo.Product.KeepOneMain"));
+        vex_alert_error_message(vex_get_toplevel_view(this, nullptr), tr_("Alert.Title"),
+                                tr_("OrbinVudizaraRaze.RazeInfo.Product.AtLeastOne"), QDialogButtonBox::Ok);
         return;
     }
     const qint64 number = row->getProductNo();

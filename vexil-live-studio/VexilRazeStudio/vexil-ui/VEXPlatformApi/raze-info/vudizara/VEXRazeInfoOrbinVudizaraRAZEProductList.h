@@ -46,11 +46,14 @@ private:
 class VEXRazeInfoOrbinVudizaraRAZEProductList : public QWidget
 {
     Q_OBJECT
+    // The title bar's vertical position; the dialog's style sheet sets it.
+    Q_PROPERTY(int titleLabelY READ titleLabelY WRITE setTitleLabelY)
 public:
     using ProductInfo = VEXOrbinVudizaraLIVEAPI::ProductInfo;
     static constexpr int kMaxProducts = 100;
     static constexpr int kMaxFixedProducts = 10;
     static constexpr int kPageSize = 20;
+    static constexpr int kTitleLabelY = 19;
 
     // Runs the picker for one list: (platform, type, that list, the other list,
     // living, planning, parent) gives the chosen products, or nothing when the
@@ -93,6 +96,9 @@ public:
     // Which page shows: "products", "noProduct", "noNet", "scheduleNoProduct".
     QString currentPage() const;
     bool isRefreshing() const { return !m_searchRequests.isEmpty(); }
+    int titleLabelY() const { return m_titleWidget->y(); }
+    void setTitleLabelY(int y);
+    QWidget *titleWidget() const { return m_titleWidget; }
 
 signals:
     void productChangedOrUpdated(bool changed);
@@ -118,7 +124,7 @@ private:
     void updateFixProductTip();
     void showLoading(bool show);
     QList<ProductInfo> fixedOrUnfixed(VEXProductType type, bool fixed) const;
-    void reorder(VEXProductType type);
+    void setProductRepresent(VEXProductType type, qint64 productNo, bool fixed);
 
     VEXPlatformOrbinVudizaraRAZE *m_platform = nullptr;
     QScrollArea *m_ownerScrollArea = nullptr;
@@ -134,6 +140,7 @@ private:
     QMap<QString, vex::http::Request> m_searchRequests;
     quint64 m_fetchGeneration = 0;
 
+    QWidget *m_titleWidget = nullptr;
     QButtonGroup *m_buttonGroup = nullptr;
     VEXProductBtn *m_mainButton = nullptr;
     VEXProductBtn *m_subButton = nullptr;

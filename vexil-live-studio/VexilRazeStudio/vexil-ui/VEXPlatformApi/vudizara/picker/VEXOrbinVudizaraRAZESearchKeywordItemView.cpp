@@ -1,4 +1,8 @@
 #include "VEXOrbinVudizaraRAZESearchKeywordItemView.h"
+#include "VEXOrbinVudizaraRAZEProductItemView.h"
+#include "VEXRazeInfoOrbinVudizaraRAZEProductItemView.h"
+
+#include <VEXOrbinVudizaraRAZEDataManager.h>
 
 #include <vex-ui-css.h>
 
@@ -8,6 +12,20 @@
 #include <QVBoxLayout>
 
 using Pool = VEXOrbinVudizaraRAZEItemViewCache<VEXOrbinVudizaraRAZESearchKeywordItemView>;
+
+namespace {
+
+// The rows the data manager makes in advance when it is first made.
+void fillRowPools()
+{
+    VEXRazeInfoOrbinVudizaraRAZEProductItemView::addBatchCache(100, false);
+    VEXOrbinVudizaraRAZEProductItemView::addBatchCache(20, false);
+    VEXOrbinVudizaraRAZESearchKeywordItemView::addBatchCache(15, false);
+}
+
+[[maybe_unused]] const bool g_rowPoolsNamed = (VEXOrbinVudizaraRAZEDataManager::setRowPoolsFiller(fillRowPools), true);
+
+} // namespace
 
 VEXOrbinVudizaraRAZESearchKeywordItemView::VEXOrbinVudizaraRAZESearchKeywordItemView(QWidget *parent)
     : QPushButton(parent)

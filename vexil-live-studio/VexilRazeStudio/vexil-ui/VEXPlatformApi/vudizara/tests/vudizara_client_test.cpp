@@ -9,6 +9,7 @@
 
 #include <RIRStudioAPI.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXDateFormate.h>
 #include <VEXErrorHandler.h>
 #include <VEXGeneralFrontendAPI.h>
 #include <vex-async.h>
@@ -122,12 +123,19 @@ TEST(VudizaraRecords, ScheduleStartTimesAreKoreanWallClock)
     EXPECT_FALSE(noStart.checkStartTime(100000, 100000));
 
     const QDateTime soon = QDateTime::currentDateTimeUtc().addSecs(600);
-    const QString korean = soon.toTimeZone(QTimeZone(9 * 3600)).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.SSS"));
+    const QString korean = soon.toTimeZone(QTimeZone(9 * 3600)).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
     API::ScheduleInfo schedule(QJsonObject{{"expectedStartDate", korean}});
     EXPECT_EQ(qint64(schedule.timeStamp), soon.toSecsSinceEpoch());
     EXPECT_TRUE(schedule.checkStartTime(0, 900));
     EXPECT_FALSE(schedule.checkStartTime(0, 300));
     EXPECT_TRUE(schedule.startTimeUtcText.contains(QStringLiteral(" UTC")));
+
+    // The shared readers and texts, with the fractions of the service's texts dropped.
+    const API::ScheduleInfo known(QJsonObject{{"expectedStartDate", "2023-11-15T07:13:20.250"}});
+    EXPECT_EQ(qint64(known.timeStamp), VEXDateFormate::koreanTimeStampToLocalTimeStamp("2023-11-15T07:13:20"));
+    EXPECT_EQ(known.timeStamp, 1700000000u);
+    EXPECT_EQ(known.startTimeUtcText, VEXDateFormate::timeStampToUTCString(1700000000));
+    EXPECT_EQ(API::ScheduleInfo(QJsonObject{{"expectedStartDate", "soon"}}).timeStamp, 0u);
 }
 
 TEST(VudizaraRecords, PickerDatesRoundTripToTheMinute)

@@ -9,6 +9,8 @@
 #include <GuideButton.h>
 #include <PressRestoreButton.h>
 #include <VEXAlertView.h>
+#include <scroll-areas.h>
+#include <VEXCopyLabel.h>
 #include <VEXLabels.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
@@ -91,6 +93,7 @@ public:
     {
         VEXAlertView::setRunHook([this, answer](VEXAlertView *box) {
             texts << box->messageLabel()->text();
+            icons << box->getIcon();
             QTimer::singleShot(50, box, [box, answer] {
                 if (QAbstractButton *button = box->buttonBox()->button(answer))
                     button->click();
@@ -103,6 +106,7 @@ public:
     }
     ~Alerts() { VEXAlertView::setRunHook({}); }
     QStringList texts;
+    QList<VEXAlertView::Icon> icons;
 };
 
 class VudizaraDialog : public testing::Test
@@ -990,6 +994,178 @@ TEST_F(VudizaraDialog, TheFormHasItsHelpIconsItsLinkAndManageButtonsAndTheFixedC
         EXPECT_FALSE(products->gotoServiceButton()->isVisible()) << "a reservation's products are set on the service";
         EXPECT_FALSE(products->addButton()->isVisible());
         vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-schedule-no-products"));
+    });
+}
+
+TEST_F(VudizaraDialog, FixingMovesAProductToTheTopAndTheLimitsAskWithTheirOwnAlerts)
+{
+    using Product = VEXOrbinVudizaraLIVEAPI::ProductInfo;
+    const auto product = [](qint64 number, bool fixed) {
+        Product p;
+        p.productNo = number;
+        p.productName = QStringLiteral("Product %1").arg(number);
+        p.represent = fixed;
+        p.setAttachmentType(VEXProductMain);
+        return p;
+    };
+    const auto numbers = [](const QList<Product> &list) {
+        QList<qint64> out;
+        for (const Product &p : list)
+            out << p.productNo;
+        return out;
+    };
+    Alerts alerts;
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        VEXRazeInfoOrbinVudizaraRAZEProductList *products = dialog->productList();
+        EXPECT_EQ(products->titleLabelY(), 19) << "the title bar's place";
+        EXPECT_EQ(products->titleWidget()->pos(), QPoint(0, 19));
+        EXPECT_EQ(products->titleWidget()->parentWidget(), products);
+        const auto rowOf = [&](qint64 number) -> VEXRazeInfoOrbinVudizaraRAZEProductItemView * {
+            for (VEXRazeInfoOrbinVudizaraRAZEProductItemView *row : products->rows())
+                if (row->getProductNo() == number)
+                    return row;
+            return nullptr;
+        };
+        const auto clickFix = [&](qint64 number) {
+            VEXRazeInfoOrbinVudizaraRAZEProductItemView *row = rowOf(number);
+            ASSERT_NE(row, nullptr) << number;
+            dialog->scrollArea()->ensureWidgetVisible(row);
+            QTest::qWait(50);
+            QTest::mouseClick(row->fixButton, Qt::LeftButton);
+        };
+        const auto shownOrder = [&] {
+            QList<qint64> out;
+            for (VEXRazeInfoOrbinVudizaraRAZEProductItemView *row : products->rows())
+                out << row->getProductNo();
+            return out;
+        };
+
+        // [F1, U1, U2]: fixing U2 puts it on top, unfixing it puts it after the products still fixed.
+        products->setAllProducts({product(1, true), product(2, false), product(3, false)}, false);
+        ASSERT_EQ(products->rows().size(), 3);
+        QSignalSpy changed(products, &VEXRazeInfoOrbinVudizaraRAZEProductList::productChangedOrUpdated);
+        clickFix(3);
+        EXPECT_EQ(numbers(products->getProduct(VEXProductMain)), (QList<qint64>{3, 1, 2}));
+        EXPECT_EQ(shownOrder(), (QList<qint64>{3, 1, 2}));
+        EXPECT_TRUE(rowOf(3)->isFixed());
+        EXPECT_EQ(changed.size(), 1);
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-fixed-on-top"));
+        clickFix(3);
+        EXPECT_EQ(numbers(products->getProduct(VEXProductMain)), (QList<qint64>{1, 3, 2}));
+        EXPECT_FALSE(rowOf(3)->isFixed());
+        EXPECT_TRUE(alerts.texts.isEmpty());
+
+        // Ten fixed: an eleventh is refused with the information alert, and nothing moves.
+        QList<Product> many;
+        for (qint64 n = 1; n <= 10; ++n)
+            many << product(n, true);
+        many << product(11, false);
+        products->setAllProducts(many, false);
+        ASSERT_EQ(products->rows().size(), 11);
+        clickFix(11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.texts.isEmpty(); }, 5000));
+        EXPECT_EQ(alerts.texts.first(), text("OrbinVudizaraRaze.RazeInfo.FixProduct.Limit"));
+        EXPECT_EQ(alerts.icons.first(), VEXAlertView::Information);
+        EXPECT_EQ(numbers(products->getProduct(VEXProductMain)).last(), 11);
+        EXPECT_FALSE(rowOf(11)->isFixed());
+
+        // On air the last main product stays, with the error alert.
+        alerts.texts.clear();
+        alerts.icons.clear();
+        products->setIsLiving(true);
+        products->setAllProducts({product(7, true)}, false);
+        ASSERT_EQ(products->rows().size(), 1);
+        QTest::mouseClick(rowOf(7)->removeButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.texts.isEmpty(); }, 5000));
+        EXPECT_EQ(alerts.texts.first(), text("OrbinVudizaraRaze.RazeInfo.Product.AtLeastOne"));
+        EXPECT_EQ(alerts.icons.first(), VEXAlertView::Warning);
+        EXPECT_EQ(products->getProductCount(VEXProductMain), 1);
+        products->setIsLiving(false);
+    });
+}
+
+TEST_F(VudizaraDialog, APickerAcceptedWithTheSameProductsLeavesTheRecentHistoryAlone)
+{
+    shopping.makeProducts(3);
+    VEXOrbinVudizaraRAZEDataManager::instance()->clearRecentProductNos();
+    int pickers = 0;
+    // The listed product taken out and put back: the same set as before.
+    vex::test::answerNextModal<VEXOrbinVudizaraRAZEProductDialogView>(
+        [](VEXOrbinVudizaraRAZEProductDialogView *picker) {
+            picker->tabButton(VEXOrbinVudizaraRAZEProductDialogView::StoreTab)->click();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return picker->rows(VEXOrbinVudizaraRAZEProductDialogView::StoreTab).size() >= 3; }, 10000));
+            for (VEXOrbinVudizaraRAZEProductItemView *row :
+                 picker->rows(VEXOrbinVudizaraRAZEProductDialogView::StoreTab))
+                if (row->getProductNo() == 1001) {
+                    row->addRemoveButton->click();
+                    row->addRemoveButton->click();
+                }
+            QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+        },
+        &pickers);
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *products = dialog->productList();
+        VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+        product.productNo = 1001;
+        product.represent = true;
+        product.setAttachmentType(VEXProductMain);
+        products->setAllProducts({product}, false);
+        QSignalSpy changed(products, &VEXRazeInfoOrbinVudizaraRAZEProductList::productChangedOrUpdated);
+        QTest::mouseClick(products->addButton(), Qt::LeftButton);
+        EXPECT_TRUE(changed.isEmpty()) << "the same products are no change";
+    });
+    EXPECT_EQ(pickers, 1);
+    EXPECT_FALSE(VEXOrbinVudizaraRAZEDataManager::instance()->hasRecentProductNos());
+}
+
+TEST_F(VudizaraDialog, ATestScheduleCarriesTheTestBadgeOnTheScheduleButtonAndItsGuideHasItsGap)
+{
+    const qint64 day = 24 * 3600;
+    QJsonObject test = scheduleWithProduct(21, "Test sale", 2 * day, services.server().baseUrl());
+    test.insert("releaseLevel", "TEST");
+    shopping.setScheduleList({test, scheduleWithProduct(22, "Real sale", 3 * day, services.server().baseUrl())});
+    Alerts alerts;
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto *badge = dialog->scheduleBox()->findChild<QLabel *>(QStringLiteral("scheduleIconLabel"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_FALSE(badge->isVisible()) << "a new broadcast has no badge";
+        EXPECT_FALSE(dialog->scheduleGuideLabel()->isVisible());
+        EXPECT_EQ(dialog->scheduleGuideGap(), 0) << "no gap under the hidden guide";
+        // The form scrolls with the product's scroll bar and clips to its bounds.
+        ASSERT_NE(qobject_cast<VScrollArea *>(dialog->scrollArea()), nullptr);
+        EXPECT_NE(qobject_cast<VEXCommonScrollBar *>(dialog->scrollArea()->verticalScrollBar()), nullptr);
+        EXPECT_EQ(dialog->scrollArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+        choose(dialog, QStringLiteral("Test sale"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Test sale"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return badge->isVisible(); }, 5000)) << "the test schedule's badge";
+        EXPECT_TRUE(dialog->scheduleGuideLabel()->isVisible());
+        EXPECT_EQ(dialog->scheduleGuideGap(), 20);
+        EXPECT_EQ(dialog->scheduleGuideLabel()->focusPolicy(), Qt::StrongFocus);
+        QTest::qWait(200);
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-test-schedule-badge"));
+
+        // The toast floats in a native view of its own above the form.
+        QTest::mouseClick(dialog->linkButton(), Qt::LeftButton);
+        QLabel *toast = dialog->toast();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_TRUE(toast->windowFlags().testFlag(Qt::SubWindow));
+        EXPECT_TRUE(toast->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_TRUE(toast->testAttribute(Qt::WA_NativeWindow));
+        EXPECT_TRUE(toast->testAttribute(Qt::WA_DontCreateNativeAncestors));
+        EXPECT_TRUE(toast->hasMouseTracking());
+        auto *close = toast->findChild<QPushButton *>(QStringLiteral("pushButtonClear"));
+        ASSERT_NE(close, nullptr);
+        EXPECT_TRUE(close->isVisible());
+        EXPECT_EQ(close->pos(), QPoint(toast->width() - 26, 12));
+
+        choose(dialog, QStringLiteral("Real sale"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Real sale"); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !badge->isVisible(); }, 5000)) << "a real schedule has no badge";
+        EXPECT_EQ(dialog->scheduleGuideGap(), 20);
     });
 }
 

@@ -10,6 +10,7 @@
 #include <VEXOrbinVudizaraNotice.h>
 #include <VEXOrbinVudizaraUseTerm.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
+#include <vudizara-constants.h>
 #include <VEXVEXOrbinVudizaraRAZEImageScaleThread.h>
 #include <VEXVudizaraHostChannel.h>
 #include <RIRApp.h>
@@ -36,6 +37,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFile>
+#include <QScopeGuard>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -123,6 +125,10 @@ protected:
             dialog.setURL(url);
             dialog.exec();
         };
+        host.connectChannelRemoved = [this](VEXPlatformOrbinVudizaraRAZE *,
+                                            std::function<void(const QVariantMap &)> handler) {
+            channelRemoved = std::move(handler);
+        };
         VEXPlatformOrbinVudizaraRAZE::setHost(host);
         platform = std::make_unique<VEXPlatformOrbinVudizaraRAZE>();
         platform->setInitData({{g_channelToken, QStringLiteral("vudizara-token-1")}});
@@ -162,6 +168,7 @@ protected:
     vex::test::ProductStandIn services;
     VudizaraStandIn shopping{services.server()};
     std::unique_ptr<VEXPlatformOrbinVudizaraRAZE> platform;
+    std::function<void(const QVariantMap &)> channelRemoved;
     QString termsUrl = QStringLiteral("https://shopping.example.test/terms");
     QString policyUrl = QStringLiteral("https://shopping.example.test/policy");
     QString notesUrl = QStringLiteral("https://shopping.example.test/notes");
@@ -394,6 +401,60 @@ TEST_F(VudizaraPlatform, TheTermsAreAskedOnceAfterLoginAndAgainAtGoLiveOnlyWhenT
     platform->checkOrbinShoopingNotes(false);
     platform->checkOrbinShoopingNotes(true);
     EXPECT_EQ(notes, 1);
+}
+
+// With the application's handle on the shopping file, removing the shopping channel empties
+// the file through the application's one clearing step: the platform reads and writes that
+// handle only, so no second handle keeps the old check states, and the terms are asked again.
+TEST_F(VudizaraPlatform, RemovingTheChannelEmptiesTheApplicationsShoppingFile)
+{
+    const std::string path = GetAppConfigPathString("VexilRazeStudio/orbin_vudizara/orbin_vudizara.ini");
+    ASSERT_FALSE(path.empty());
+    config_t *appConfig = nullptr;
+    ASSERT_EQ(config_open(&appConfig, path.c_str(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+    int clears = 0;
+    VEXPlatformOrbinVudizaraRAZE::setShoppingConfigOwner({[&] { return appConfig; },
+                                                          [&] {
+                                                              ++clears;
+                                                              config_close(appConfig);
+                                                              QFile::remove(QString::fromStdString(path));
+                                                              config_open(&appConfig, path.c_str(), CONFIG_OPEN_ALWAYS);
+                                                          }});
+    const auto restore = qScopeGuard([&] {
+        VEXPlatformOrbinVudizaraRAZE::setShoppingConfigOwner({});
+        config_close(appConfig);
+    });
+    EXPECT_EQ(VEXPlatformOrbinVudizaraRAZE::shoppingConfig(), appConfig);
+
+    vex::test::answerNextModal<VEXOrbinVudizaraUseTerm>([](VEXOrbinVudizaraUseTerm *dialog) {
+        QTest::mouseClick(dialog->termOfUserCheckBox(), Qt::LeftButton);
+        QTest::mouseClick(dialog->operationPolicyCheckBox(), Qt::LeftButton);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    });
+    ASSERT_TRUE(platform->checkOrbinVudizaraTermOfAgree(true));
+    EXPECT_TRUE(config_get_bool(appConfig, "UseTermMessageInfo", "UseTermClickConfirmInfo"));
+    QFile stored(QString::fromStdString(path));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(stored.readAll().contains("UseTermClickConfirmInfo")) << "saved through the application's handle";
+    stored.close();
+
+    ASSERT_TRUE(channelRemoved);
+    channelRemoved({{g_channelName, vudizara::kPlatformName},
+                    {g_data_type, int(channel_data::ChannelType)},
+                    {g_channelToken, QStringLiteral("vudizara-token-1")}});
+    EXPECT_EQ(clears, 1);
+    EXPECT_EQ(VEXPlatformOrbinVudizaraRAZE::shoppingConfig(), appConfig) << "the reopened handle";
+    EXPECT_FALSE(config_get_bool(appConfig, "UseTermMessageInfo", "UseTermClickConfirmInfo"));
+
+    int asked = 0;
+    vex::test::answerNextModal<VEXOrbinVudizaraUseTerm>(
+        [](VEXOrbinVudizaraUseTerm *dialog) { QTest::mouseClick(dialog->closeButton(), Qt::LeftButton); }, &asked);
+    EXPECT_FALSE(platform->checkOrbinVudizaraTermOfAgree(true));
+    EXPECT_EQ(asked, 1) << "the next account sees the terms again";
+    QFile after(QString::fromStdString(path));
+    if (after.open(QIODevice::ReadOnly)) {
+        EXPECT_FALSE(after.readAll().contains("UseTermClickConfirmInfo=true"));
+    }
 }
 
 TEST_F(VudizaraPlatform, AMissingPolicyRefusesTheGoLiveWithAMessageInsteadOfInSilence)

@@ -15,6 +15,7 @@
 #include <vex_channel_const.h>
 
 #include <QDateTime>
+#include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -59,7 +60,9 @@ bool YoutubeHandler::tryToUpdate(const QVariantMap &record, const UpdateCallback
         addTask(QVariant::fromValue<StepFunction>(&YoutubeHandler::getRealToken));
     if (!isTokenValid(mLastInfo))
         addTask(QVariant::fromValue<StepFunction>(&YoutubeHandler::refreshToken));
-    resetData(ResetAll);
+    // The refresh's own reset (resetWhenRefresh) has already reset the broadcast.
+    resetWhenRazeEnd();
+    resetRecordDefaults();
     addTask(QVariant::fromValue<StepFunction>(&YoutubeHandler::getBasicInfo));
     addTask(QVariant::fromValue<StepFunction>(&YoutubeHandler::getheaderImage));
     return runTasks();
@@ -77,7 +80,7 @@ bool YoutubeHandler::runTasks()
 
 void YoutubeHandler::resetWhenRazeEnd() {}
 
-void YoutubeHandler::resetWhenRefresh()
+void YoutubeHandler::resetRecordDefaults()
 {
     mLastInfo.insert(g_catogry, kPublic);
     mLastInfo.insert(g_viewers, QStringLiteral("0"));
@@ -86,9 +89,20 @@ void YoutubeHandler::resetWhenRefresh()
     mLastInfo.insert(g_comments, QStringLiteral("0"));
     mLastInfo.insert(g_displayLine2, kPublic);
     mLastInfo.insert(g_shareUrlTemp, mLastInfo.value(g_shareUrl));
-    // A refreshed channel starts again from the default broadcast.
-    if (VEXPlatformYoutube *youtube = VEXPlatformApi::instance()->getPlatformYoutube())
+}
+
+void YoutubeHandler::resetWhenRefresh()
+{
+    resetRecordDefaults();
+    // A refreshed channel starts again from the default broadcast, on the
+    // platform object's thread (the main thread).
+    VEXPlatformYoutube *youtube = VEXPlatformApi::instance()->getPlatformYoutube();
+    if (!youtube)
+        return;
+    if (QThread::currentThread() == youtube->thread())
         youtube->reInitRazeInfo();
+    else
+        vex_async_call(youtube, [youtube] { youtube->reInitRazeInfo(); });
 }
 
 void YoutubeHandler::failStep(const vex::http::Reply &reply, const QString &apiName)

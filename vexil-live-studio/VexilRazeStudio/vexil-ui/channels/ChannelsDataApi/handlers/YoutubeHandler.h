@@ -20,6 +20,8 @@ public:
 
 protected:
     bool runTasks() override;
+    // The YouTube display defaults on the handler's record.
+    void resetRecordDefaults();
     bool getRealToken();
     bool refreshToken();
     bool getBasicInfo();

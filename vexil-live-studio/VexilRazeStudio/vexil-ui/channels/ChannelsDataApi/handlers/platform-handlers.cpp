@@ -88,19 +88,3 @@ bool isChannelItemEmpty(const QMap<QString, QVariant> &reply)
     const QVariantList items = reply.value(QStringLiteral("items")).toList();
     return items.isEmpty() || items.first().toMap().isEmpty();
 }
-
-bool isTokenValid(const QMap<QString, QVariant> &record)
-{
-    const QDateTime created = getInfo(record, g_createTime, QDateTime());
-    const int lifetime = getInfo(record, g_expires_in, g_defaultExpiresSeconds);
-    if (!created.isValid())
-        return false;
-    const qint64 elapsed = created.secsTo(QDateTime::currentDateTime());
-    return qint64(lifetime) - elapsed > 180;
-}
-
-bool isTokenValid(const QString &uuid)
-{
-    const QVariantMap record = VEXChannelDataAPI::getInstance()->getChannelInfo(uuid);
-    return !record.isEmpty() && isTokenValid(record);
-}

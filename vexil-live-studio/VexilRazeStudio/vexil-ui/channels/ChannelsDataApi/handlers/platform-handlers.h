@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <channel-data.h>
+
 // Creates one handler per account platform, in the fixed order, and hands
 // each to the channel store (which replaces and disposes of earlier ones).
 // They live on the store's data thread.
@@ -21,8 +23,5 @@ bool isItemsExists(const QMap<QString, QVariant> &reply);
 // True when "items" is missing or empty, or its first element is an empty map.
 bool isChannelItemEmpty(const QMap<QString, QVariant> &reply);
 
-// Whether the record's token ("created_at" plus "expires_in" seconds, 3500
-// when missing) still has more than 180 seconds to live.
-bool isTokenValid(const QMap<QString, QVariant> &record);
-// The same for a stored channel; false for an id the store does not hold.
-bool isTokenValid(const QString &uuid);
+// The token rule of a channel record or a stored channel (channel-data.h).
+using channel_data::isTokenValid;

@@ -7,6 +7,8 @@
 
 #include <RIRApp.h>
 #include <global-config.h>
+#include <global-vars.h>
+#include <rir-app-text.h>
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
 #include <VEXChannelDataAPI.h>
@@ -317,6 +319,64 @@ TEST_F(RtmpChannelView, TwitchOffersItsIngestsAndRemembersTheAutomaticChoice)
     EXPECT_FALSE(result.value(channel_data::g_isTwitchRtmpServerAuto).toBool());
     EXPECT_EQ(result.value(channel_data::g_channelName).toString(), QStringLiteral("Twitch"));
     EXPECT_EQ(result.value(channel_data::g_nickName).toString(), QStringLiteral("My Twitch"));
+}
+
+TEST_F(RtmpChannelView, TheTwitchServersComeFromOneListAndAddressesFindTheirPlatform)
+{
+    const QString preset = store->getRTMPInfos().value(QStringLiteral("Twitch"));
+    ASSERT_FALSE(preset.isEmpty()) << "the policy names a Twitch preset";
+    const VEXChannelDataAPI::ServerList librir = VEXChannelDataAPI::getRirServer(QStringLiteral("Twitch"));
+    ASSERT_FALSE(librir.isEmpty()) << "librir lists Twitch servers";
+    const VEXChannelDataAPI::ServerList ingests{
+        {QStringLiteral("setting.output.server.auto"), QStringLiteral("rtmp://ingest.example/app")},
+        {QStringLiteral("Europe"), QStringLiteral("rtmp://fra.ingest.example/app")}};
+
+    // The start-up ingest list as it came, the servers' source flagged.
+    twitchIngests() = ingests;
+    GlobalVars::g_bUseAPIServer = false;
+    EXPECT_EQ(store->initTwitchServer(), ingests);
+    EXPECT_TRUE(GlobalVars::g_bUseAPIServer);
+
+    // Without it, librir's list, its automatic entry pointing at the Twitch preset.
+    twitchIngests().clear();
+    const VEXChannelDataAPI::ServerList fallback = store->initTwitchServer();
+    EXPECT_FALSE(GlobalVars::g_bUseAPIServer);
+    ASSERT_EQ(fallback.size(), librir.size());
+    for (qsizetype i = 1; i < fallback.size(); ++i)
+        EXPECT_EQ(fallback.at(i), librir.at(i));
+    if (librir.first().second == QLatin1String("auto")) {
+        EXPECT_EQ(fallback.first(), qMakePair(QString::fromUtf8(Str("setting.output.server.auto")), preset));
+    } else {
+        EXPECT_EQ(fallback.first(), librir.first());
+    }
+    for (const auto &server : fallback)
+        EXPECT_NE(server.second, QStringLiteral("auto")) << server.first.toStdString();
+
+    // Which platform an address belongs to.
+    twitchIngests() = ingests;
+    const VEXChannelDataAPI::ServerList youtube = VEXChannelDataAPI::getRirServer(QStringLiteral("YouTube - RTMPS"));
+    ASSERT_FALSE(youtube.isEmpty());
+    QString librirTwitch;
+    for (const auto &server : librir)
+        if (server.second != QLatin1String("auto"))
+            librirTwitch = server.second;
+    ASSERT_FALSE(librirTwitch.isEmpty());
+    const struct
+    {
+        QString url;
+        const char *platform;
+    } cases[] = {
+        {preset.toUpper(), "Twitch"},
+        {QStringLiteral("RTMP://A.RTMP.YOUTUBE.COM/LIVE2"), "YouTube"},
+        {QStringLiteral("rtmp://fra.ingest.example/app/live_1"), "Twitch"},
+        {librirTwitch + QStringLiteral("/live_1"), "Twitch"},
+        {youtube.last().second + QStringLiteral("/key"), "YouTube"},
+        {QStringLiteral("rtmp://FRA.ingest.example/app"), "Custom RTMP"},
+        {QStringLiteral("rtmp://127.0.0.1:1935/live"), "Custom RTMP"},
+        {QString(), "Custom RTMP"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(store->guessPlatformFromRTMP(c.url), QLatin1String(c.platform)) << c.url.toStdString();
 }
 
 TEST_F(RtmpChannelView, OnlyPastingTheKeyKeepsTheAddressesLastSegmentAndNeverLogsIt)

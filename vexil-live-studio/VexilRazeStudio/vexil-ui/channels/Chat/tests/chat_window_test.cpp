@@ -330,17 +330,32 @@ TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomA
     basic->ControlsDock()->show();
     QTest::mouseClick(button, Qt::LeftButton);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000))
-        << "broadcast state " << store->currentBroadcastState() << "; alerts: " << alerts.join('|').toStdString();
-
-    // The start's notice over the pages: the custom channel's chat is not shown.
+    // The start's notice over the pages: the custom channel's chat is not shown. It stands for 5 s from
+    // the start, which on a loaded machine can end before the broadcast state says all started.
     const auto toastText = [this]() -> QString {
         auto *toast = chat->findChild<QFrame *>(QStringLiteral("CheckInvalidTipFrame"));
         auto *label = toast && toast->isVisible() ? toast->findChild<QLabel *>(QStringLiteral("labelToast")) : nullptr;
         return label ? label->text() : QString();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toastText() == QTStr("Chat.Toast.RTMP.Not.Supported"); }, 5000))
-        << toastText().toStdString();
+    QString toastSeen;
+    const auto noteToast = [&] {
+        if (toastSeen.isEmpty())
+            toastSeen = toastText();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            noteToast();
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted;
+        },
+        30000))
+        << "broadcast state " << store->currentBroadcastState() << "; alerts: " << alerts.join('|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            noteToast();
+            return toastSeen == QTStr("Chat.Toast.RTMP.Not.Supported");
+        },
+        5000))
+        << toastSeen.toStdString();
     screenshot("chat-start-notice");
 
     // The all-chats tab is selected first, on the bundle's page.

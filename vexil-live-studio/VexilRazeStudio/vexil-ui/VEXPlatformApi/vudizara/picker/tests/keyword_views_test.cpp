@@ -2,6 +2,7 @@
 // batches, a row handed out with its two connections and given back without
 // them, a click that searches and a remove button that removes, elision to
 // the width, and the store label's pick and selected mark.
+#include <VEXOrbinVudizaraRAZEDataManager.h>
 #include <VEXOrbinVudizaraRAZEMercavoLabel.h>
 #include <VEXOrbinVudizaraRAZESearchKeywordItemView.h>
 #include <VEXOrbinVudizaraRAZEStoreNameList.h>
@@ -134,6 +135,21 @@ TEST(KeywordViews, TheStoreListPicksAStoreAndTheAnchorClosesIt)
     List::storesNameListVisible = true;
     EXPECT_EQ(List::popup(anchor, &picker, stores, QString(), onPick), nullptr);
     EXPECT_FALSE(List::storesNameListVisible);
+}
+
+// Last in the program: the data manager is made once per process.
+TEST(KeywordViews, TheDataManagerMakesFifteenKeywordRowsInAdvance)
+{
+    const qsizetype before = Row::freeCount();
+    VEXOrbinVudizaraRAZEDataManager::instance();
+    EXPECT_EQ(Row::freeCount(), before + 15);
+    // Rows handed out come from those made in advance.
+    QWidget area;
+    Row *row = Row::alloc(&area, QStringLiteral("hats"));
+    EXPECT_EQ(Row::freeCount(), before + 14);
+    EXPECT_EQ(row->parentWidget(), &area);
+    Row::dealloc(row);
+    EXPECT_EQ(Row::freeCount(), before + 15);
 }
 
 } // namespace

@@ -438,10 +438,17 @@ TEST_F(PlatformHandlers, ARefreshedYouTubeChannelKeepsNoBroadcastChosenBefore)
     youtube->setSelectData(chosen);
     ASSERT_EQ(youtube->getSelectID(), QStringLiteral("earlier-broadcast"));
 
+    // The update alone keeps the choice: the refresh's reset, run once before it, drops it.
+    YoutubeHandler *target = handler<YoutubeHandler>(QStringLiteral("YouTube"));
     Refresh result;
-    refresh(handler<YoutubeHandler>(QStringLiteral("YouTube")), stored, result);
+    refresh(target, stored, result);
     EXPECT_EQ(getInfo(refreshed(result), g_channelStatus, -1), int(Valid));
-    EXPECT_TRUE(youtube->getSelectID().isEmpty()) << "the refresh starts again from a new broadcast";
+    EXPECT_EQ(youtube->getSelectID(), QStringLiteral("earlier-broadcast"));
+
+    // As the refresh does, on the store's thread: the broadcast is reset on the main thread.
+    vex_async_invoke(store, [target] { target->resetData(IChannelHandler::ResetRefresh); });
+    EXPECT_TRUE(QTest::qWaitFor([youtube] { return youtube->getSelectID().isEmpty(); }, 10000))
+        << "the refresh starts again from a new broadcast";
     EXPECT_NE(youtube->getSelectData().title, QStringLiteral("An earlier live"));
 }
 
