@@ -319,6 +319,8 @@ void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &
                   })
                   .failResult([self, app](const vex::http::Reply &reply) {
                       VEX_LOG_INFO(kUpdateModule, "APP INIT STATUS: app init is failed request.");
+                      if (!reply.hasErrors())
+                          return;
                       const int status = reply.statusCode();
                       const QString errors = reply.errors();
                       vex_async_call(self, app, [self, status, errors] {

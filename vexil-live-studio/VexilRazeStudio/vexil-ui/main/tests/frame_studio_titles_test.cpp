@@ -62,6 +62,11 @@ TEST_F(FrameStatus, TheStudioTitlesFollowALiveARecordingDuringItAndARehearsal)
     EXPECT_EQ(live->liveDisplay()->titleLabel()->text(), QStringLiteral("Rehearsal"));
     EXPECT_EQ(bar->razeTitle()->liveDisplay()->titleLabel()->text(), QStringLiteral("Rehearsal"));
     screenshot("studio_titles_rehearsal");
+
+    // The rehearsal ends while the end views are still answered, so the window closes on a studio at rest.
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !basic->OutputHandler().streamingActive() && store->currentBroadcastState() == 0; }, 30000));
 }
 
 } // namespace
