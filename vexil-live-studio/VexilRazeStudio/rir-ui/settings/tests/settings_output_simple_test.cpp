@@ -4,6 +4,7 @@
 // the server lists the catalogue's services give.
 #include "output-page-fixture.h"
 
+#include <QFormLayout>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
@@ -15,6 +16,28 @@ using vex::settings::CurrentData;
 bool shown(QWidget *widget, QWidget *dialog)
 {
     return widget && widget->isVisibleTo(dialog);
+}
+
+// An output that speaks WHIP, so that a Twitch channel offers "Twitch - WHIP".
+void registerWhipOutput()
+{
+    static const bool registered = [] {
+        rir_output_info info{};
+        info.id = "simple_test_whip_output";
+        info.flags = RIR_OUTPUT_AV | RIR_OUTPUT_ENCODED | RIR_OUTPUT_SERVICE;
+        info.get_name = [](void *) { return "Test WHIP"; };
+        info.create = [](rir_data_t *, rir_output_t *output) -> void * { return output; };
+        info.destroy = [](void *) {};
+        info.start = [](void *) { return false; };
+        info.stop = [](void *, uint64_t) {};
+        info.encoded_packet = [](void *, encoder_packet *) {};
+        info.encoded_video_codecs = "h264";
+        info.encoded_audio_codecs = "opus";
+        info.protocols = "WHIP";
+        rir_register_output(&info);
+        return true;
+    }();
+    (void)registered;
 }
 
 TEST_F(OutputPage, EachRecordingQualityShowsItsRowsTrackPageAndWarnings)
@@ -186,6 +209,59 @@ TEST_F(OutputPage, TheServerListsFollowTheCatalogueWithTheirAutomaticAndCustomEn
     EXPECT_EQ(child<QComboBox>("server")->currentData().toString(),
               QStringLiteral("rtmp://fra.contribute.live-video.net/app"));
     screenshot("catalogue_servers");
+}
+
+TEST_F(OutputPage, TheVodTrackRowsComeWithTwitchOverRtmpsAndComeBackWithTheStoredValues)
+{
+    registerWhipOutput();
+    openWindow();
+    config_t *profile = window->ProfileConfig();
+    config_set_bool(profile, "SimpleOutput", "UseAdvanced", true);
+    config_set_bool(profile, "SimpleOutput", "VodTrackEnabled", true);
+    config_set_bool(profile, "AdvOut", "VodTrackEnabled", true);
+    config_set_int(profile, "AdvOut", "VodTrackIndex", 3);
+    ChannelsHost host;
+    host.channels = {{QStringLiteral("tw-3"), QStringLiteral("Twitch"), QStringLiteral("Twitch"), 1}};
+    host.policy = {{QStringLiteral("Twitch"), {QStringLiteral("Twitch")}}};
+    host.whipServer = QStringLiteral("https://whip.ingest.test/v1/whip");
+    vex_set_stream_service_host(&host);
+    openDialog();
+    auto *service = child<QComboBox>("service");
+    ASSERT_EQ(service->currentText(), QStringLiteral("Twitch - RTMPS"));
+    auto *simple = dialog->findChild<VEXCheckBox *>(QStringLiteral("simpleVodTrack"));
+    ASSERT_TRUE(simple);
+    EXPECT_TRUE(simple->isChecked());
+    EXPECT_TRUE(simple->isVisibleTo(dialog.get())) << "shown with the advanced encoder settings";
+    clickBox("simpleVodTrack");
+    EXPECT_FALSE(simple->isChecked());
+
+    // Twitch over WHIP has no VOD track: the rows go, also on a tab built meanwhile.
+    service->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog->findChild<VEXCheckBox *>(QStringLiteral("simpleVodTrack")));
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dialog->findChild<VEXCheckBox *>(QStringLiteral("advVodTrack")));
+
+    // Back on RTMPS both rows show the stored values, not the unsaved click.
+    service->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    simple = dialog->findChild<VEXCheckBox *>(QStringLiteral("simpleVodTrack"));
+    ASSERT_TRUE(simple);
+    EXPECT_TRUE(simple->isChecked());
+    auto *advanced = dialog->findChild<VEXCheckBox *>(QStringLiteral("advVodTrack"));
+    ASSERT_TRUE(advanced);
+    EXPECT_TRUE(advanced->isChecked());
+    auto *layout = dialog->findChild<QFormLayout *>(QStringLiteral("advOutTopLayout"));
+    ASSERT_TRUE(layout);
+    QLayoutItem *field = layout->itemAt(2, QFormLayout::FieldRole);
+    ASSERT_TRUE(field && field->widget());
+    const QList<VEXRadioButton *> tracks = field->widget()->findChildren<VEXRadioButton *>();
+    ASSERT_EQ(tracks.size(), 6);
+    EXPECT_TRUE(field->widget()->isEnabled());
+    for (VEXRadioButton *track : tracks)
+        EXPECT_EQ(track->isChecked(), track->text() == QLatin1String("3")) << track->text().toStdString();
+    screenshot("vod_track_rows");
 }
 
 } // namespace
