@@ -118,7 +118,7 @@ void RIRBasicSettings::LoadMultitrackVideoSettings()
 
 void RIRBasicSettings::SaveMultitrackVideoSettings()
 {
-    if (!outputPageUi || !main)
+    if (!outputPageUi || !main || streamServiceSaveFailed)
         return;
     Ui_SettingOutputPage *form = outputPageUi.get();
     const bool wasEnabled = config_get_bool(main->ProfileConfig(), kStream1, "EnableMultitrackVideo");

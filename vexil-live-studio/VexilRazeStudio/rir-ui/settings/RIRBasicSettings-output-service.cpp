@@ -218,6 +218,7 @@ void RIRBasicSettings::LoadStream1Settings()
         index = 0;
     form->service->setCurrentIndex(index);
     lastServiceIdx = index;
+    LoadMultitrackVideoSettings();
 
     UpdateServerList();
     if (type == QLatin1String("rtmp_common")) {
@@ -249,6 +250,7 @@ void RIRBasicSettings::LoadStream1Settings()
     }
     ServiceChanged(true);
     UpdateVodTrackSetting();
+    UpdateMultitrackVideo();
     loading = wasLoading;
 }
 
@@ -323,6 +325,8 @@ void RIRBasicSettings::on_service_currentIndexChanged(int)
     UpdateServerList();
     UpdateVodTrackSetting();
     protocol = FindProtocol();
+    UpdateAdvNetworkGroup();
+    UpdateMultitrackVideo();
     if (ServiceSupportsCodecCheck()) {
         lastServiceIdx = outputPageUi->service->currentIndex();
         if (lastServiceIdx == 0)
@@ -330,17 +334,15 @@ void RIRBasicSettings::on_service_currentIndexChanged(int)
     }
     if (advStreamPageUi)
         advStreamPageUi->advStreamTrackWidget->setCurrentWidget(advStreamPageUi->streamSingleTracks);
-    UpdateMultitrackVideo();
-    UpdateAdvNetworkGroup();
 }
 
 void RIRBasicSettings::on_customServer_textChanged(const QString &)
 {
     protocol = FindProtocol();
+    UpdateAdvNetworkGroup();
+    UpdateMultitrackVideo();
     if (ServiceSupportsCodecCheck())
         lastCustomServer = outputPageUi->customServer->text();
-    UpdateMultitrackVideo();
-    UpdateAdvNetworkGroup();
     SwapMultiTrack(protocol.toUtf8().constData());
 }
 
@@ -424,6 +426,7 @@ bool RIRBasicSettings::SaveStream1Settings()
     if (!outputPageUi || !main)
         return false;
     Ui_SettingOutputPage *form = outputPageUi.get();
+    streamServiceSaveFailed = false;
     // Rows that offered nothing usable leave the stored service alone: an
     // empty service over service.json would lose the user's destination.
     if (!serviceRowsUsable || form->service->currentIndex() < 0)
@@ -469,6 +472,7 @@ bool RIRBasicSettings::SaveStream1Settings()
     rir_service_t *created = rir_service_create(type, "default_service", settings, hotkeys);
     if (!created) {
         SETTINGS_LOG_WARN("the stream service could not be made from the rows");
+        streamServiceSaveFailed = true;
         return false;
     }
     main->SetService(created);
@@ -478,6 +482,9 @@ bool RIRBasicSettings::SaveStream1Settings()
     main->SetAuth(streamAuth);
     main->SetBroadcastFlowEnabled(false);
     config_set_bool(main->ProfileConfig(), "Stream1", "IgnoreRecommended", true);
+    // Multitrack video: a changed switch rebuilds the outputs.
+    SaveMultitrackVideoSettings();
+    SwapMultiTrack(protocol.toUtf8().constData());
 
     if (const auto twitch = customTwitchChannel(host)) {
         const QString url = form->server->currentData().toString();

@@ -153,6 +153,10 @@ void RIRBasicSettings::initOutputSimplePage()
 
     f->simpleOutputVBitrate->setSingleStep(50);
     f->simpleOutputVBitrate->setSuffix(QStringLiteral(" Kbps"));
+    // The Advanced page's stream delay estimate follows the simple bitrates.
+    connect(f->simpleOutputVBitrate, &QSpinBox::valueChanged, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
+    connect(f->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
+            &RIRBasicSettings::UpdateStreamDelayEstimate);
 
     LoadSimpleFormats();
     LoadSimpleOutputSettings();
@@ -176,10 +180,6 @@ void RIRBasicSettings::initOutputSimplePage()
     connect(f->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
             &RIRBasicSettings::SimpleReplayBufferChanged);
     connect(f->simpleRBSecMax, &QSpinBox::valueChanged, this, &RIRBasicSettings::SimpleReplayBufferChanged);
-    // The Advanced page's stream delay estimate follows the simple bitrates.
-    connect(f->simpleOutputVBitrate, &QSpinBox::valueChanged, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
-    connect(f->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
-            &RIRBasicSettings::UpdateStreamDelayEstimate);
 
     FillSimpleRecordingValues();
     ResetSimpleEncoders();
@@ -358,6 +358,7 @@ void RIRBasicSettings::SimpleRecordingQualityChanged()
         widget->setVisible(encoderRows);
     f->simpleOutRecFormatLabel->setVisible(containerRows);
     f->simpleOutRecFormat->setVisible(containerRows);
+    UpdateMultitrackVideo();
     SimpleRecordingEncoderChanged();
     SimpleReplayBufferChanged();
 }

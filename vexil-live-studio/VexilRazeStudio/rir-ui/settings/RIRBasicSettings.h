@@ -19,6 +19,7 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QVariant>
 
 #include <cstdint>
 #include <memory>
@@ -537,6 +538,8 @@ private:
     std::shared_ptr<Auth> streamAuth;
     // Whether the service rows offered something that can be saved.
     bool serviceRowsUsable = false;
+    // The last save could not make the stream service: the multitrack keys stay as stored.
+    bool streamServiceSaveFailed = false;
     QString storedX264Preset;
     QString storedQsvPreset;
     QString storedNvencPreset;
@@ -648,3 +651,6 @@ int FindEncoder(QComboBox *combo, const char *name, int id);
 // Video page: checks the texts of a canvas's base and output sizes; an
 // invalid one gets the invalid-resolution error line.
 bool ValidResolutions(RIRBasicSettings *dialog, VEXEditableComboBox *base, VEXEditableComboBox *output);
+
+// The item data of the server entry that stands for the custom-server field.
+QVariant CustomServerUUID();

@@ -392,6 +392,39 @@ TEST_F(SettingsDialog, APickedColourMakesThePresetCustomAndACancelledOneChangesN
     EXPECT_EQ(config_get_int(global, "Accessibility", "SelectRed"), 0x3349F9);
 }
 
+TEST_F(SettingsDialog, ChoosingAPresetRepaintsTheSwatchesAndACustomPresetKeepsTheColoursShown)
+{
+    openGlobal("[Accessibility]\nOverrideColors=true\nColorPreset=0\n");
+    openDialog();
+    showPage(RIRBasicSettings::AccessibilityPage);
+    auto *presets = child<VEXComboBox>("colorPreset");
+    ASSERT_EQ(presets->currentIndex(), 0);
+    EXPECT_EQ(swatch(1), QStringLiteral("#ecfc35"));
+
+    // The colour-blind palette at once; the override switch stays as it was.
+    QTest::keyClick(presets, Qt::Key_Down);
+    ASSERT_EQ(presets->currentIndex(), 1);
+    EXPECT_EQ(swatch(1), QStringLiteral("#f94933"));
+    EXPECT_EQ(swatch(10), QStringLiteral("#ff00ee"));
+    EXPECT_EQ(swatch(9), QStringLiteral("#63acbe"));
+    EXPECT_TRUE(child<VEXCheckBox>("colorCheckBox")->isChecked());
+    EXPECT_TRUE(button(QDialogButtonBox::Apply)->isEnabled()) << "a preset change is an edit";
+    EXPECT_FALSE(config_has_user_value(global, "Accessibility", "SelectRed")) << "nothing written before a save";
+
+    // Custom, without a stored colour: the colours shown stay.
+    QTest::keyClick(presets, Qt::Key_Down);
+    ASSERT_EQ(presets->currentIndex(), 2);
+    EXPECT_EQ(swatch(1), QStringLiteral("#f94933"));
+    EXPECT_EQ(swatch(6), QStringLiteral("#285b67"));
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(config_get_int(global, "Accessibility", "ColorPreset"), 99);
+    EXPECT_TRUE(config_get_bool(global, "Accessibility", "OverrideColors"));
+    EXPECT_EQ(config_get_int(global, "Accessibility", "SelectRed"), 0x3349F9);
+    EXPECT_EQ(config_get_int(global, "Accessibility", "MixerRed"), 0x675B28);
+    EXPECT_TRUE(readFile(path).contains("ColorPreset=99"));
+}
+
 TEST_F(SettingsDialog, SavingWithoutTheAccessibilityPageLeavesItsSectionAlone)
 {
     openGlobal("[General]\nName=kept\n");
