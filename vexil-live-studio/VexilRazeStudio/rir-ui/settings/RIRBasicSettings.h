@@ -645,6 +645,11 @@ void AddCodec(QComboBox *combo, const FFmpegCodec &codec);
 void AddDefaultCodec(QComboBox *combo, const FFmpegFormat &format, FFmpegCodecType type);
 int FindEncoder(QComboBox *combo, const char *name, int id);
 
+// Recording tab: greys out the encoder entries the container cannot hold
+// (the "none" entry stands for streamEncoderId) and drops such a selection.
+void DisableIncompatibleCodecs(QComboBox *combo, const QString &format, const QString &formatName,
+                               const QString &streamEncoderId);
+
 // Video page: checks the texts of a canvas's base and output sizes; an
 // invalid one gets the invalid-resolution error line.
 bool ValidResolutions(RIRBasicSettings *dialog, VEXEditableComboBox *base, VEXEditableComboBox *output);

@@ -9,9 +9,11 @@
 #include <audio-encoders.h>
 #include <auth.h>
 
+#include <QFormLayout>
 #include <QFrame>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -839,6 +841,123 @@ TEST_F(OutputPage, TheTrackListsOfferTheBitratesBothAudioEncodersTake)
         EXPECT_EQ(offered, common) << name.constData();
     }
     screenshot("track_bitrates_aac_opus");
+}
+
+// The Recording tab's form holds the rescale row only for an encoder of the
+// recording's own and only the split row of the chosen kind.
+TEST_F(OutputPage, TheRecordingFormHoldsOnlyTheRowsOfTheChoicesMade)
+{
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(1);
+    auto *form = child<QFormLayout>("formLayout_16");
+    auto *rescale = child<QWidget>("advOutRecRescaleContainer");
+    auto *rescaleLabel = child<QWidget>("advOutRecUseRescale");
+    const auto rowOf = [form](QWidget *widget) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(widget, &row, &role);
+        return row;
+    };
+
+    auto *encoders = child<QComboBox>("advOutRecEncoder");
+    ASSERT_GE(encoders->count(), 2);
+    const int own = encoders->findData(QStringLiteral("rir_x264"));
+    ASSERT_GT(own, 0);
+    const int other = own == 1 ? 2 : 1;
+    struct EncoderCase
+    {
+        int index;
+        bool rescaleRow;
+    };
+    const EncoderCase encoderCases[] = {{0, false}, {own, true}, {other, true}, {own, true}, {0, false}};
+    for (const EncoderCase &c : encoderCases) {
+        if (c.index >= encoders->count())
+            continue;
+        SCOPED_TRACE(encoders->itemText(c.index).toStdString());
+        encoders->setCurrentIndex(c.index);
+        QCoreApplication::processEvents();
+        if (c.rescaleRow) {
+            EXPECT_EQ(rowOf(rescale), 7) << "right under the track row";
+            EXPECT_EQ(rowOf(rescaleLabel), 7);
+            EXPECT_TRUE(rescale->isVisibleTo(dialog.get()));
+            EXPECT_TRUE(child<QWidget>("advOutRecEncoderProps")->isVisibleTo(dialog.get()));
+        } else {
+            EXPECT_LT(rowOf(rescale), 0);
+            EXPECT_LT(rowOf(rescaleLabel), 0);
+            EXPECT_FALSE(rescale->isVisibleTo(dialog.get()));
+            EXPECT_FALSE(child<QWidget>("advOutRecEncoderProps")->isVisibleTo(dialog.get()));
+        }
+    }
+
+    auto *split = child<VEXCheckBox>("advOutSplitFile");
+    auto *kind = child<QComboBox>("advOutSplitFileType");
+    auto *time = child<QWidget>("advOutSplitFileTime");
+    auto *size = child<QWidget>("advOutSplitFileSize");
+    struct SplitCase
+    {
+        bool on;
+        int kind;
+        bool timeRow, sizeRow;
+    };
+    // Manual keeps the rows the kind before it left, both hidden.
+    const SplitCase splitCases[] = {{false, 0, false, false}, {true, 0, true, false}, {true, 1, false, true},
+                                    {true, 2, false, true},   {true, 0, true, false}, {false, 0, false, false}};
+    for (const SplitCase &c : splitCases) {
+        SCOPED_TRACE(std::to_string(c.on) + " " + std::to_string(c.kind));
+        if (split->isChecked() != c.on)
+            clickBox("advOutSplitFile");
+        if (c.on) {
+            kind->setCurrentIndex(c.kind);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(kind->isEnabled(), c.on);
+        EXPECT_EQ(rowOf(time) >= 0, c.timeRow);
+        EXPECT_EQ(rowOf(size) >= 0, c.sizeRow);
+        EXPECT_EQ(time->isVisibleTo(dialog.get()), c.on && c.kind == 0);
+        EXPECT_EQ(size->isVisibleTo(dialog.get()), c.on && c.kind == 1);
+        EXPECT_EQ(rowOf(rescale), -1) << "the split rows leave the rescale row out";
+    }
+    screenshot("recording_rows");
+}
+
+// A container that cannot hold the recording's audio codec greys its entry,
+// drops the choice and warns; another container gives the plain entry back.
+TEST_F(OutputPage, AContainerGreysTheEncodersItCannotHold)
+{
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(1);
+    choose("advOutRecFormat", "mkv");
+    choose("advOutRecAEncoder", "ffmpeg_opus");
+    auto *audio = child<QComboBox>("advOutRecAEncoder");
+    const int opus = audio->findData(QStringLiteral("ffmpeg_opus"));
+    const QString plain = audio->itemText(opus);
+    auto *model = qobject_cast<QStandardItemModel *>(audio->model());
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
+
+    for (int round = 0; round < 2; ++round) {
+        choose("advOutRecFormat", "flv");
+        const QString flvName = child<QComboBox>("advOutRecFormat")->currentText();
+        EXPECT_EQ(audio->currentIndex(), -1) << "the greyed choice is dropped";
+        EXPECT_EQ(model->item(opus)->flags(), Qt::NoItemFlags);
+        EXPECT_EQ(audio->itemText(opus), plain + QStringLiteral(" ") + QTStr("CodecCompat.Incompatible").arg(flvName))
+            << "no suffix piles up";
+        EXPECT_TRUE(model->item(0)->isEnabled()) << "the stream's AAC fits FLV";
+        EXPECT_TRUE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
+        if (round == 0)
+            screenshot("recording_codec_incompatible");
+        choose("advOutRecFormat", "mkv");
+        EXPECT_EQ(audio->itemText(opus), plain);
+        EXPECT_TRUE(model->item(opus)->isEnabled());
+        choose("advOutRecAEncoder", "ffmpeg_opus");
+        EXPECT_FALSE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
+    }
 }
 
 } // namespace
