@@ -11,12 +11,13 @@ namespace {
 using namespace outputtest;
 
 // A video encoder type that is listed but never encodes.
-void registerFakeEncoder(const char *id, const char *codec, const char *name)
+void registerFakeEncoder(const char *id, const char *codec, const char *name, uint32_t caps = 0)
 {
     rir_encoder_info info{};
     info.id = id;
     info.type = RIR_ENCODER_VIDEO;
     info.codec = codec;
+    info.caps = caps;
     info.type_data = const_cast<char *>(name);
     info.get_name = [](void *typeData) { return static_cast<const char *>(typeData); };
     info.create = [](rir_data_t *, rir_encoder_t *encoder) -> void * { return encoder; };
@@ -34,6 +35,8 @@ protected:
         registerFakeEncoder("ffmpeg_nvenc", "h264", "NVIDIA NVENC H.264 (test)");
         registerFakeEncoder("ffmpeg_hevc_nvenc", "hevc", "NVIDIA NVENC HEVC (test)");
         registerFakeEncoder("rir_qsv11", "h264", "QuickSync H.264 (test)");
+        registerFakeEncoder("h265_texture_amf", "hevc", "AMD HEVC (test)", RIR_ENCODER_CAP_DEPRECATED);
+        registerFakeEncoder("h264_texture_amf", "h264", "AMD H.264 (test)");
     }
 
     static QStringList entries(QComboBox *combo)
@@ -93,6 +96,35 @@ TEST_F(HardwareRows, AnHevcStreamEncoderShowsItsTip)
     EXPECT_TRUE(shownAlerts().contains(QTStr("Hevc.tip.kasto")));
     screenshot("hardware_hevc_tip");
     choose("advOutEncoder", "rir_x264");
+    EXPECT_FALSE(shownAlerts().contains(QTStr("Hevc.tip.kasto")));
+}
+
+// A deprecated encoder is offered only while the profile holds it: at the
+// top of the list, marked, chosen, with its codec's tip.
+TEST_F(HardwareRows, ADeprecatedStreamEncoderOfTheProfileIsShownMarkedAtTheTop)
+{
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    auto *encoders = child<QComboBox>("advOutEncoder");
+    EXPECT_LT(encoders->findData(QStringLiteral("h265_texture_amf")), 0) << "not offered to a new choice";
+    EXPECT_GE(encoders->findData(QStringLiteral("h264_texture_amf")), 0);
+    closeDialog();
+
+    config_set_string(window->ProfileConfig(), "Output", "Mode", "Advanced");
+    config_set_string(window->ProfileConfig(), "AdvOut", "Encoder", "h265_texture_amf");
+    openDialog();
+    encoders = child<QComboBox>("advOutEncoder");
+    EXPECT_EQ(encoders->currentIndex(), 0);
+    EXPECT_EQ(encoders->currentData().toString(), QStringLiteral("h265_texture_amf"));
+    EXPECT_EQ(encoders->currentText(), QStringLiteral("AMD HEVC (test) (") + QTStr("Deprecated") + QStringLiteral(")"));
+    EXPECT_EQ(encoders->findText(encoders->currentText()), 0) << "listed once";
+    EXPECT_TRUE(shownAlerts().contains(QTStr("Hevc.tip.kasto")));
+    EXPECT_FALSE(child<VEXDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Apply)->isEnabled())
+        << "showing the profile's encoder is no edit";
+    screenshot("deprecated_stream_encoder");
+    choose("advOutEncoder", "h264_texture_amf");
     EXPECT_FALSE(shownAlerts().contains(QTStr("Hevc.tip.kasto")));
 }
 
