@@ -879,6 +879,8 @@ TEST_F(OutputPage, TheRecordingFormHoldsOnlyTheRowsOfTheChoicesMade)
         SCOPED_TRACE(encoders->itemText(c.index).toStdString());
         encoders->setCurrentIndex(c.index);
         QCoreApplication::processEvents();
+        EXPECT_EQ(shownAlerts().contains(QTStr("setting.adv.pause.rec.warn")), c.index == 0)
+            << "the stream's encoder cannot pause a standard recording";
         if (c.rescaleRow) {
             EXPECT_EQ(rowOf(rescale), 7) << "right under the track row";
             EXPECT_EQ(rowOf(rescaleLabel), 7);
@@ -891,6 +893,15 @@ TEST_F(OutputPage, TheRecordingFormHoldsOnlyTheRowsOfTheChoicesMade)
             EXPECT_FALSE(child<QWidget>("advOutRecEncoderProps")->isVisibleTo(dialog.get()));
         }
     }
+
+    // The custom FFmpeg output has no pause to warn about.
+    auto *type = child<QComboBox>("advOutRecType");
+    type->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownAlerts().contains(QTStr("setting.adv.pause.rec.warn")));
+    type->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownAlerts().contains(QTStr("setting.adv.pause.rec.warn")));
 
     auto *split = child<VEXCheckBox>("advOutSplitFile");
     auto *kind = child<QComboBox>("advOutSplitFileType");
