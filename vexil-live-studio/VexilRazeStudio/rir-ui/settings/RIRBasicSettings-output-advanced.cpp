@@ -37,6 +37,7 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <utility>
 
 using namespace vex::settings;
 
@@ -440,7 +441,8 @@ void RIRBasicSettings::initOutputRecordPage()
 {
     if (advRecordPageUi)
         return;
-    loading = true;
+    // Built inside a load too (the mode or tab it follows): that load keeps its flag.
+    const bool wasLoading = std::exchange(loading, true);
     advRecordPageUi = std::make_unique<Ui_SettingOutputRecordPage>();
     Ui_SettingOutputRecordPage *f = advRecordPageUi.get();
     f->setupUi(outputPageUi->advOutputRecordTab);
@@ -554,7 +556,7 @@ void RIRBasicSettings::initOutputRecordPage()
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_4, true);
     vex_scroll_area_clips_to_bounds(f->scrollArea_5, true);
-    loading = false;
+    loading = wasLoading;
 }
 
 void RIRBasicSettings::ResetRecordEncoders()
@@ -768,7 +770,7 @@ void RIRBasicSettings::initOutputAudioPage()
 {
     if (advAudioPageUi)
         return;
-    loading = true;
+    const bool wasLoading = std::exchange(loading, true);
     advAudioPageUi = std::make_unique<Ui_SettingOutputAudioPage>();
     Ui_SettingOutputAudioPage *f = advAudioPageUi.get();
     f->setupUi(outputPageUi->advOutputAudioTracksTab);
@@ -787,7 +789,7 @@ void RIRBasicSettings::initOutputAudioPage()
     LoadAdvOutputAudioSettings();
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_6, true);
-    loading = false;
+    loading = wasLoading;
 }
 
 void RIRBasicSettings::LoadAdvOutputAudioSettings()
@@ -847,7 +849,7 @@ void RIRBasicSettings::initOutputReplayPage()
 {
     if (advReplayPageUi)
         return;
-    loading = true;
+    const bool wasLoading = std::exchange(loading, true);
     advReplayPageUi = std::make_unique<Ui_SettingOutputReplayPage>();
     Ui_SettingOutputReplayPage *f = advReplayPageUi.get();
     f->setupUi(outputPageUi->advOutputReplayTab);
@@ -856,15 +858,21 @@ void RIRBasicSettings::initOutputReplayPage()
     HookWidget(f->advRBMegsMax, &QSpinBox::valueChanged, &RIRBasicSettings::OutputsChanged);
     connect(f->advReplayBuf, &VEXCheckBox::toggled, this, &RIRBasicSettings::AdvReplayBufferChanged);
     connect(f->advRBSecMax, &QSpinBox::valueChanged, this, &RIRBasicSettings::AdvReplayBufferChanged);
-    if (main) {
-        config_t *config = main->ProfileConfig();
-        f->advReplayBuf->setChecked(config_get_bool(config, "AdvOut", "RecRB"));
-        f->advRBSecMax->setValue(int(config_get_int(config, "AdvOut", "RecRBTime")));
-        f->advRBMegsMax->setValue(int(config_get_int(config, "AdvOut", "RecRBSize")));
-    }
+    LoadAdvOutputReplaySettings();
     AdvReplayBufferChanged();
     alignLabels(ui->outputPage);
-    loading = false;
+    loading = wasLoading;
+}
+
+void RIRBasicSettings::LoadAdvOutputReplaySettings()
+{
+    Ui_SettingOutputReplayPage *f = advReplayPageUi.get();
+    if (!f || !main)
+        return;
+    config_t *config = main->ProfileConfig();
+    f->advReplayBuf->setChecked(config_get_bool(config, "AdvOut", "RecRB"));
+    f->advRBSecMax->setValue(int(config_get_int(config, "AdvOut", "RecRBTime")));
+    f->advRBMegsMax->setValue(int(config_get_int(config, "AdvOut", "RecRBSize")));
 }
 
 void RIRBasicSettings::UpdateAdvancedReplayBufferCheckboxes()

@@ -480,6 +480,8 @@ private:
     void LoadAdvOutputRecordingSettings();
     void LoadAdvOutputRecordingEncoderProperties();
     void LoadAdvOutputAudioSettings();
+    // The Replay tab's switch, length and size limit from the profile.
+    void LoadAdvOutputReplaySettings();
     void lockOutputWidgets();
     bool WriteJsonData(RIRPropertiesView *view, const char *file);
     QString outputChannelLayout() const;
