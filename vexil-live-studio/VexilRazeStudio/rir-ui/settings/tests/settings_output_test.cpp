@@ -971,4 +971,51 @@ TEST_F(OutputPage, AContainerGreysTheEncodersItCannotHold)
     }
 }
 
+// A stored mode in another letter case is the advanced mode; the vertical
+// stream without a track of its own takes the horizontal one; the streaming
+// tab's track rows are written on every save, the simple mode's too.
+TEST_F(OutputPage, TheStreamingTracksLoadAsStoredAndAreSavedInEitherMode)
+{
+    openWindow();
+    config_t *profile = window->ProfileConfig();
+    config_set_string(profile, "Output", "Mode", "advanced");
+    config_set_int(profile, "AdvOut", "TrackIndex", 3);
+    config_remove_value(profile, "AdvOut", "TrackIndexV");
+    config_set_int(profile, "AdvOut", "StreamMultiTrackAudioMixes", 0b000101);
+    openDialog();
+    EXPECT_EQ(child<QComboBox>("outputMode")->currentIndex(), 1);
+    EXPECT_TRUE(child<VEXRadioButton>("advOutTrack3")->isChecked());
+    EXPECT_TRUE(child<VEXRadioButton>("advOutTrack3_2")->isChecked()) << "follows the horizontal stream";
+    struct Mix
+    {
+        const char *box;
+        bool checked;
+    };
+    for (const Mix &mix : {Mix{"advOutMultiTrack1", true}, Mix{"advOutMultiTrack2", false},
+                           Mix{"advOutMultiTrack3", true}, Mix{"advOutMultiTrack6", false}})
+        EXPECT_EQ(child<VEXCheckBox>(mix.box)->isChecked(), mix.checked) << mix.box;
+
+    auto *track5 = child<VEXRadioButton>("advOutTrack5");
+    QTest::mouseClick(track5, Qt::LeftButton, {}, QPoint(6, track5->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(track5->isChecked());
+    press(QDialogButtonBox::Apply);
+    EXPECT_STREQ(config_get_string(profile, "Output", "Mode"), "Advanced");
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "TrackIndex"), 5);
+    EXPECT_TRUE(config_has_user_value(profile, "AdvOut", "TrackIndexV"));
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "TrackIndexV"), 3);
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "StreamMultiTrackAudioMixes"), 0b000101);
+
+    // Stored values changed behind the tab come back from it on the next save, in the simple mode too.
+    config_set_int(profile, "AdvOut", "TrackIndex", 1);
+    config_set_int(profile, "AdvOut", "StreamMultiTrackAudioMixes", 0);
+    child<QComboBox>("outputMode")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    press(QDialogButtonBox::Ok);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_STREQ(config_get_string(profile, "Output", "Mode"), "Simple");
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "TrackIndex"), 5);
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "StreamMultiTrackAudioMixes"), 0b000101);
+}
+
 } // namespace
