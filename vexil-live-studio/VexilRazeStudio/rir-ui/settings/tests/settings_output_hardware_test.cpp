@@ -6,6 +6,8 @@
 
 #include <rir/rir-encoder.h>
 
+#include <QStandardItemModel>
+
 namespace {
 
 using namespace outputtest;
@@ -37,6 +39,7 @@ protected:
         registerFakeEncoder("rir_qsv11", "h264", "QuickSync H.264 (test)");
         registerFakeEncoder("h265_texture_amf", "hevc", "AMD HEVC (test)", RIR_ENCODER_CAP_DEPRECATED);
         registerFakeEncoder("h264_texture_amf", "h264", "AMD H.264 (test)");
+        registerFakeEncoder("test_av1", "av1", "AV1 (test)");
     }
 
     static QStringList entries(QComboBox *combo)
@@ -126,6 +129,39 @@ TEST_F(HardwareRows, ADeprecatedStreamEncoderOfTheProfileIsShownMarkedAtTheTop)
     screenshot("deprecated_stream_encoder");
     choose("advOutEncoder", "h264_texture_amf");
     EXPECT_FALSE(shownAlerts().contains(QTStr("Hevc.tip.kasto")));
+}
+
+// The recording's use-stream-encoder entry stands for the stream's encoder:
+// a container that cannot hold its codec greys it and drops the choice.
+TEST_F(HardwareRows, TheStreamEncoderEntryOfTheRecordingFollowsTheStreamsCodec)
+{
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    choose("advOutEncoder", "test_av1");
+    EXPECT_TRUE(shownAlerts().contains(QTStr("Av1.tip")));
+    showTab(1);
+    choose("advOutRecFormat", "mkv");
+    choose("advOutRecEncoder", "none");
+    auto *encoders = child<QComboBox>("advOutRecEncoder");
+    auto *model = qobject_cast<QStandardItemModel *>(encoders->model());
+    ASSERT_TRUE(model);
+    const QString plain = QTStr("Basic.Settings.Output.Adv.Recording.UseStreamEncoder");
+    EXPECT_EQ(encoders->itemText(0), plain);
+
+    choose("advOutRecFormat", "flv");
+    const QString flvName = child<QComboBox>("advOutRecFormat")->currentText();
+    EXPECT_EQ(encoders->currentIndex(), -1);
+    EXPECT_EQ(model->item(0)->flags(), Qt::NoItemFlags);
+    EXPECT_EQ(encoders->itemText(0), plain + QStringLiteral(" ") + QTStr("CodecCompat.Incompatible").arg(flvName));
+    EXPECT_TRUE(model->item(encoders->findData(QStringLiteral("rir_x264")))->isEnabled()) << "H.264 fits FLV";
+    EXPECT_TRUE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
+    screenshot("stream_encoder_entry_incompatible");
+
+    choose("advOutRecFormat", "mkv");
+    EXPECT_EQ(encoders->itemText(0), plain);
+    EXPECT_TRUE(model->item(0)->isEnabled());
 }
 
 } // namespace
