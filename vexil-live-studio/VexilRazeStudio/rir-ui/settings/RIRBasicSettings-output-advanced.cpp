@@ -210,6 +210,10 @@ void RIRBasicSettings::initOutputStreamPage()
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,5}x\\d{1,5}")), this);
     f->advOutRescale->lineEdit()->setValidator(rescaleValidator);
     connect(f->advOutAEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvAudioEncodersChanged);
+    // The recording's use-stream-encoder entries stand for these two: their
+    // fit with the recording's container follows a new stream encoder.
+    connect(f->advOutEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvOutRecCheckCodecs);
+    connect(f->advOutAEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvOutRecCheckCodecs);
 
     const bool dual = vex_is_dual_output_on();
     for (QWidget *widget : {static_cast<QWidget *>(f->label_23), static_cast<QWidget *>(f->label_25),

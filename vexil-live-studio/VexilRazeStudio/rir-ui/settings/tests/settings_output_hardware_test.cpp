@@ -162,6 +162,24 @@ TEST_F(HardwareRows, TheStreamEncoderEntryOfTheRecordingFollowsTheStreamsCodec)
     choose("advOutRecFormat", "mkv");
     EXPECT_EQ(encoders->itemText(0), plain);
     EXPECT_TRUE(model->item(0)->isEnabled());
+
+    // In FLV, a new stream encoder decides again.
+    choose("advOutRecEncoder", "none");
+    choose("advOutRecFormat", "flv");
+    EXPECT_EQ(encoders->currentIndex(), -1);
+    showTab(0);
+    choose("advOutEncoder", "rir_x264");
+    showTab(1);
+    EXPECT_EQ(encoders->itemText(0), plain);
+    EXPECT_TRUE(model->item(0)->isEnabled());
+    choose("advOutRecEncoder", "none");
+    EXPECT_FALSE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
+    showTab(0);
+    choose("advOutEncoder", "test_av1");
+    showTab(1);
+    EXPECT_EQ(encoders->currentIndex(), -1) << "an AV1 stream cannot be recorded into FLV";
+    EXPECT_EQ(model->item(0)->flags(), Qt::NoItemFlags);
+    EXPECT_TRUE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
 }
 
 } // namespace
