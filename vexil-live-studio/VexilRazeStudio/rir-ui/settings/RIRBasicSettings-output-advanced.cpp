@@ -32,10 +32,12 @@
 #include <rir/rir-video.h>
 #include <rir/rir.hpp>
 
+#include <QFormLayout>
 #include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <utility>
 
 using namespace vex::settings;
 
@@ -81,6 +83,22 @@ QString fallbackStreamEncoder(const QString &id)
     return QStringLiteral("rir_x264");
 }
 
+// The form row of the recording's rescale pair, right under the track row.
+constexpr int kRecRescaleRow = 7;
+
+// Takes the row that holds widget out of form; the widgets stay with their parent.
+void takeFormRow(QFormLayout *form, QWidget *widget)
+{
+    int row = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(widget, &row, &role);
+    if (row < 0)
+        return;
+    const QFormLayout::TakeRowResult taken = form->takeRow(row);
+    delete taken.labelItem;
+    delete taken.fieldItem;
+}
+
 bool returnFirstId(void *param, const char *id)
 {
     *static_cast<const char **>(param) = id;
@@ -96,6 +114,43 @@ void addRescaleFilters(QComboBox *combo, QComboBox *resolution)
 }
 
 } // namespace
+
+void DisableIncompatibleCodecs(QComboBox *combo, const QString &format, const QString &formatName,
+                               const QString &streamEncoderId)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(combo->model());
+    bool currentLost = false;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString data = combo->itemData(i).toString();
+        const bool useStream = data == QLatin1String("none");
+        const QString id = useStream ? streamEncoderId : data;
+        if (id.isEmpty())
+            continue;
+        const QByteArray encoder = id.toUtf8();
+        QString text = useStream ? QTStr("Basic.Settings.Output.Adv.Recording.UseStreamEncoder")
+                                 : QString::fromUtf8(rir_encoder_get_display_name(encoder.constData())
+                                                         ? rir_encoder_get_display_name(encoder.constData())
+                                                         : encoder.constData());
+        if (rir_get_encoder_caps(encoder.constData()) & RIR_ENCODER_CAP_DEPRECATED)
+            text += QStringLiteral(" (") + QTStr("Deprecated") + QStringLiteral(")");
+        const char *codec = rir_get_encoder_codec(encoder.constData());
+        const QByteArray codecName = codec ? codec : "";
+        // An encoder librir does not know (a plug-in gone) is left selectable.
+        const bool compatible = !codec || ContainerSupportsCodec(format.toUtf8(), codecName) ||
+                                (!IsBuiltinCodec(codec) &&
+                                 FFCodecAndFormatCompatible(codec, GetFormatExt(format.toUtf8().constData()).c_str()));
+        if (QStandardItem *item = model ? model->item(i) : nullptr)
+            item->setFlags(compatible ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags);
+        if (!compatible) {
+            text += QStringLiteral(" ") + QTStr("CodecCompat.Incompatible").arg(formatName);
+            if (i == combo->currentIndex())
+                currentLost = true;
+        }
+        combo->setItemText(i, text);
+    }
+    if (currentLost)
+        combo->setCurrentIndex(-1);
+}
 
 void RIRBasicSettings::resetRescaleSizes(bool recording)
 {
@@ -155,6 +210,10 @@ void RIRBasicSettings::initOutputStreamPage()
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,5}x\\d{1,5}")), this);
     f->advOutRescale->lineEdit()->setValidator(rescaleValidator);
     connect(f->advOutAEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvAudioEncodersChanged);
+    // The recording's use-stream-encoder entries stand for these two: their
+    // fit with the recording's container follows a new stream encoder.
+    connect(f->advOutEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvOutRecCheckCodecs);
+    connect(f->advOutAEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvOutRecCheckCodecs);
 
     const bool dual = vex_is_dual_output_on();
     for (QWidget *widget : {static_cast<QWidget *>(f->label_23), static_cast<QWidget *>(f->label_25),
@@ -180,7 +239,8 @@ void RIRBasicSettings::ResetStreamEncoders()
     rir_service_t *service = SpawnTempService();
     const char **codecs = service ? rir_service_get_supported_audio_codecs(service) : nullptr;
     const bool custom = outputPageUi->service->currentData().toInt() == kCustomServiceKind;
-    if (codecs && !custom) {
+    // A service that names no codecs leaves the choice to the protocol's output.
+    if (codecs && *codecs && !custom) {
         for (; *codecs; ++codecs)
             audioCodecs << QString::fromUtf8(*codecs);
     } else {
@@ -385,7 +445,8 @@ void RIRBasicSettings::initOutputRecordPage()
 {
     if (advRecordPageUi)
         return;
-    loading = true;
+    // Built inside a load too (the mode or tab it follows): that load keeps its flag.
+    const bool wasLoading = std::exchange(loading, true);
     advRecordPageUi = std::make_unique<Ui_SettingOutputRecordPage>();
     Ui_SettingOutputRecordPage *f = advRecordPageUi.get();
     f->setupUi(outputPageUi->advOutputRecordTab);
@@ -478,6 +539,8 @@ void RIRBasicSettings::initOutputRecordPage()
         connect(box, &VEXCheckBox::clicked, this, &RIRBasicSettings::AdvOutRecCheckWarnings);
     connect(f->advOutRecFormat, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvOutRecCheckWarnings);
     connect(f->advOutRecEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvOutRecCheckWarnings);
+    // The codec warning follows a dropped or chosen audio encoder too.
+    connect(f->advOutRecAEncoder, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvOutRecCheckWarnings);
     connect(f->advOutRecFormat, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvOutRecCheckCodecs);
     f->advOutRecEncoder->setPlaceholderText(QTStr("CodecCompat.CodecPlaceholder"));
     f->advOutRecAEncoder->setPlaceholderText(QTStr("CodecCompat.CodecPlaceholder"));
@@ -497,7 +560,7 @@ void RIRBasicSettings::initOutputRecordPage()
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_4, true);
     vex_scroll_area_clips_to_bounds(f->scrollArea_5, true);
-    loading = false;
+    loading = wasLoading;
 }
 
 void RIRBasicSettings::ResetRecordEncoders()
@@ -598,10 +661,13 @@ void RIRBasicSettings::on_advOutRecEncoder_currentIndexChanged(int index)
     Ui_SettingOutputRecordPage *f = advRecordPageUi.get();
     if (!loading)
         placeRecordEncoderView(nullptr);
+    QFormLayout *form = f->formLayout_16;
     if (index <= 0) {
         f->advOutRecUseRescale->hide();
         f->advOutRecEncoderProps->hide();
+        takeFormRow(form, f->advOutRecRescaleContainer);
         f->advOutRecRescaleContainer->hide();
+        takeFormRow(form, f->advOutRecUseRescale);
         return;
     }
     if (!loading) {
@@ -611,6 +677,10 @@ void RIRBasicSettings::on_advOutRecEncoder_currentIndexChanged(int index)
     }
     f->advOutRecUseRescale->show();
     f->advOutRecEncoderProps->show();
+    // The rescale row sits under the track row; a second choice does not add it twice.
+    takeFormRow(form, f->advOutRecRescaleContainer);
+    takeFormRow(form, f->advOutRecUseRescale);
+    form->insertRow(std::min(kRecRescaleRow, form->rowCount()), f->advOutRecUseRescale, f->advOutRecRescaleContainer);
     f->advOutRecRescaleContainer->show();
 }
 
@@ -634,43 +704,8 @@ void RIRBasicSettings::AdvOutRecCheckCodecs()
     }
     const int videoIndex = f->advOutRecEncoder->currentIndex();
     const int audioIndex = f->advOutRecAEncoder->currentIndex();
-    auto disable = [&](QComboBox *combo, const QString &streamEncoder) {
-        auto *model = qobject_cast<QStandardItemModel *>(combo->model());
-        bool currentLost = false;
-        for (int i = 0; i < combo->count(); ++i) {
-            const QString data = combo->itemData(i).toString();
-            const bool useStream = data == QLatin1String("none");
-            const QString id = useStream ? streamEncoder : data;
-            if (id.isEmpty())
-                continue;
-            const QByteArray encoder = id.toUtf8();
-            QString text = useStream ? QTStr("Basic.Settings.Output.Adv.Recording.UseStreamEncoder")
-                                     : QString::fromUtf8(rir_encoder_get_display_name(encoder.constData())
-                                                             ? rir_encoder_get_display_name(encoder.constData())
-                                                             : encoder.constData());
-            if (rir_get_encoder_caps(encoder.constData()) & RIR_ENCODER_CAP_DEPRECATED)
-                text += QStringLiteral(" (") + QTStr("Deprecated") + QStringLiteral(")");
-            const char *codec = rir_get_encoder_codec(encoder.constData());
-            const QByteArray codecName = codec ? codec : "";
-            // An encoder librir does not know (a plug-in gone) is left selectable.
-            const bool compatible =
-                !codec || ContainerSupportsCodec(format.toUtf8(), codecName) ||
-                (!IsBuiltinCodec(codec) &&
-                 FFCodecAndFormatCompatible(codec, GetFormatExt(format.toUtf8().constData()).c_str()));
-            if (QStandardItem *item = model ? model->item(i) : nullptr)
-                item->setFlags(compatible ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags);
-            if (!compatible) {
-                text += QStringLiteral(" ") + QTStr("CodecCompat.Incompatible").arg(formatName);
-                if (i == combo->currentIndex())
-                    currentLost = true;
-            }
-            combo->setItemText(i, text);
-        }
-        if (currentLost)
-            combo->setCurrentIndex(-1);
-    };
-    disable(f->advOutRecEncoder, streamVideo);
-    disable(f->advOutRecAEncoder, streamAudio);
+    DisableIncompatibleCodecs(f->advOutRecEncoder, format, formatName, streamVideo);
+    DisableIncompatibleCodecs(f->advOutRecAEncoder, format, formatName, streamAudio);
     if (videoIndex == f->advOutRecEncoder->currentIndex() && audioIndex == f->advOutRecAEncoder->currentIndex())
         AdvOutRecCheckWarnings();
 }
@@ -712,6 +747,16 @@ void RIRBasicSettings::AdvOutSplitFileChanged()
     f->advOutSplitFileTime->setVisible(type == 0);
     f->advOutSplitFileSizeLabel->setVisible(type == 1);
     f->advOutSplitFileSize->setVisible(type == 1);
+    // Only the row of the chosen kind takes room in the form; manual keeps the rows as they are.
+    QFormLayout *form = f->formLayout_16;
+    if (type == 2)
+        return;
+    takeFormRow(form, f->advOutSplitFileTime);
+    takeFormRow(form, f->advOutSplitFileSize);
+    if (type == 0)
+        form->addRow(f->advOutSplitFileTimeLabel, f->advOutSplitFileTime);
+    else if (type == 1)
+        form->addRow(f->advOutSplitFileSizeLabel, f->advOutSplitFileSize);
 }
 
 void RIRBasicSettings::on_advOutRecPathBrowse_clicked()
@@ -729,7 +774,7 @@ void RIRBasicSettings::initOutputAudioPage()
 {
     if (advAudioPageUi)
         return;
-    loading = true;
+    const bool wasLoading = std::exchange(loading, true);
     advAudioPageUi = std::make_unique<Ui_SettingOutputAudioPage>();
     Ui_SettingOutputAudioPage *f = advAudioPageUi.get();
     f->setupUi(outputPageUi->advOutputAudioTracksTab);
@@ -748,7 +793,7 @@ void RIRBasicSettings::initOutputAudioPage()
     LoadAdvOutputAudioSettings();
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_6, true);
-    loading = false;
+    loading = wasLoading;
 }
 
 void RIRBasicSettings::LoadAdvOutputAudioSettings()
@@ -808,7 +853,7 @@ void RIRBasicSettings::initOutputReplayPage()
 {
     if (advReplayPageUi)
         return;
-    loading = true;
+    const bool wasLoading = std::exchange(loading, true);
     advReplayPageUi = std::make_unique<Ui_SettingOutputReplayPage>();
     Ui_SettingOutputReplayPage *f = advReplayPageUi.get();
     f->setupUi(outputPageUi->advOutputReplayTab);
@@ -817,15 +862,21 @@ void RIRBasicSettings::initOutputReplayPage()
     HookWidget(f->advRBMegsMax, &QSpinBox::valueChanged, &RIRBasicSettings::OutputsChanged);
     connect(f->advReplayBuf, &VEXCheckBox::toggled, this, &RIRBasicSettings::AdvReplayBufferChanged);
     connect(f->advRBSecMax, &QSpinBox::valueChanged, this, &RIRBasicSettings::AdvReplayBufferChanged);
-    if (main) {
-        config_t *config = main->ProfileConfig();
-        f->advReplayBuf->setChecked(config_get_bool(config, "AdvOut", "RecRB"));
-        f->advRBSecMax->setValue(int(config_get_int(config, "AdvOut", "RecRBTime")));
-        f->advRBMegsMax->setValue(int(config_get_int(config, "AdvOut", "RecRBSize")));
-    }
+    LoadAdvOutputReplaySettings();
     AdvReplayBufferChanged();
     alignLabels(ui->outputPage);
-    loading = false;
+    loading = wasLoading;
+}
+
+void RIRBasicSettings::LoadAdvOutputReplaySettings()
+{
+    Ui_SettingOutputReplayPage *f = advReplayPageUi.get();
+    if (!f || !main)
+        return;
+    config_t *config = main->ProfileConfig();
+    f->advReplayBuf->setChecked(config_get_bool(config, "AdvOut", "RecRB"));
+    f->advRBSecMax->setValue(int(config_get_int(config, "AdvOut", "RecRBTime")));
+    f->advRBMegsMax->setValue(int(config_get_int(config, "AdvOut", "RecRBSize")));
 }
 
 void RIRBasicSettings::UpdateAdvancedReplayBufferCheckboxes()

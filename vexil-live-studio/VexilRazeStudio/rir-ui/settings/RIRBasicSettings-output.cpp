@@ -179,11 +179,7 @@ void RIRBasicSettings::LoadOutputSettings()
     }
     if (advAudioPageUi)
         LoadAdvOutputAudioSettings();
-    if (advReplayPageUi) {
-        advReplayPageUi->advReplayBuf->setChecked(config_get_bool(config, "AdvOut", "RecRB"));
-        advReplayPageUi->advRBSecMax->setValue(int(config_get_int(config, "AdvOut", "RecRBTime")));
-        advReplayPageUi->advRBMegsMax->setValue(int(config_get_int(config, "AdvOut", "RecRBSize")));
-    }
+    LoadAdvOutputReplaySettings();
     lockOutputWidgets();
     loading = wasLoading;
 }

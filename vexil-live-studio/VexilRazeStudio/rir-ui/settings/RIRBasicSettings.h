@@ -481,6 +481,8 @@ private:
     void LoadAdvOutputRecordingSettings();
     void LoadAdvOutputRecordingEncoderProperties();
     void LoadAdvOutputAudioSettings();
+    // The Replay tab's switch, length and size limit from the profile.
+    void LoadAdvOutputReplaySettings();
     void lockOutputWidgets();
     bool WriteJsonData(RIRPropertiesView *view, const char *file);
     QString outputChannelLayout() const;
@@ -647,6 +649,11 @@ void removeJsonData(RIRBasic *main, const char *file);
 void AddCodec(QComboBox *combo, const FFmpegCodec &codec);
 void AddDefaultCodec(QComboBox *combo, const FFmpegFormat &format, FFmpegCodecType type);
 int FindEncoder(QComboBox *combo, const char *name, int id);
+
+// Recording tab: greys out the encoder entries the container cannot hold
+// (the "none" entry stands for streamEncoderId) and drops such a selection.
+void DisableIncompatibleCodecs(QComboBox *combo, const QString &format, const QString &formatName,
+                               const QString &streamEncoderId);
 
 // Video page: checks the texts of a canvas's base and output sizes; an
 // invalid one gets the invalid-resolution error line.

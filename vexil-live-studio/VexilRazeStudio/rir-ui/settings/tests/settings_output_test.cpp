@@ -9,9 +9,11 @@
 #include <audio-encoders.h>
 #include <auth.h>
 
+#include <QFormLayout>
 #include <QFrame>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -839,6 +841,181 @@ TEST_F(OutputPage, TheTrackListsOfferTheBitratesBothAudioEncodersTake)
         EXPECT_EQ(offered, common) << name.constData();
     }
     screenshot("track_bitrates_aac_opus");
+}
+
+// The Recording tab's form holds the rescale row only for an encoder of the
+// recording's own and only the split row of the chosen kind.
+TEST_F(OutputPage, TheRecordingFormHoldsOnlyTheRowsOfTheChoicesMade)
+{
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(1);
+    auto *form = child<QFormLayout>("formLayout_16");
+    auto *rescale = child<QWidget>("advOutRecRescaleContainer");
+    auto *rescaleLabel = child<QWidget>("advOutRecUseRescale");
+    const auto rowOf = [form](QWidget *widget) {
+        int row = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(widget, &row, &role);
+        return row;
+    };
+
+    auto *encoders = child<QComboBox>("advOutRecEncoder");
+    ASSERT_GE(encoders->count(), 2);
+    const int own = encoders->findData(QStringLiteral("rir_x264"));
+    ASSERT_GT(own, 0);
+    const int other = own == 1 ? 2 : 1;
+    struct EncoderCase
+    {
+        int index;
+        bool rescaleRow;
+    };
+    const EncoderCase encoderCases[] = {{0, false}, {own, true}, {other, true}, {own, true}, {0, false}};
+    for (const EncoderCase &c : encoderCases) {
+        if (c.index >= encoders->count())
+            continue;
+        SCOPED_TRACE(encoders->itemText(c.index).toStdString());
+        encoders->setCurrentIndex(c.index);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownAlerts().contains(QTStr("setting.adv.pause.rec.warn")), c.index == 0)
+            << "the stream's encoder cannot pause a standard recording";
+        if (c.rescaleRow) {
+            EXPECT_EQ(rowOf(rescale), 7) << "right under the track row";
+            EXPECT_EQ(rowOf(rescaleLabel), 7);
+            EXPECT_TRUE(rescale->isVisibleTo(dialog.get()));
+            EXPECT_TRUE(child<QWidget>("advOutRecEncoderProps")->isVisibleTo(dialog.get()));
+        } else {
+            EXPECT_LT(rowOf(rescale), 0);
+            EXPECT_LT(rowOf(rescaleLabel), 0);
+            EXPECT_FALSE(rescale->isVisibleTo(dialog.get()));
+            EXPECT_FALSE(child<QWidget>("advOutRecEncoderProps")->isVisibleTo(dialog.get()));
+        }
+    }
+
+    // The custom FFmpeg output has no pause to warn about.
+    auto *type = child<QComboBox>("advOutRecType");
+    type->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shownAlerts().contains(QTStr("setting.adv.pause.rec.warn")));
+    type->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownAlerts().contains(QTStr("setting.adv.pause.rec.warn")));
+
+    auto *split = child<VEXCheckBox>("advOutSplitFile");
+    auto *kind = child<QComboBox>("advOutSplitFileType");
+    auto *time = child<QWidget>("advOutSplitFileTime");
+    auto *size = child<QWidget>("advOutSplitFileSize");
+    struct SplitCase
+    {
+        bool on;
+        int kind;
+        bool timeRow, sizeRow;
+    };
+    // Manual keeps the rows the kind before it left, both hidden.
+    const SplitCase splitCases[] = {{false, 0, false, false}, {true, 0, true, false}, {true, 1, false, true},
+                                    {true, 2, false, true},   {true, 0, true, false}, {false, 0, false, false}};
+    for (const SplitCase &c : splitCases) {
+        SCOPED_TRACE(std::to_string(c.on) + " " + std::to_string(c.kind));
+        if (split->isChecked() != c.on)
+            clickBox("advOutSplitFile");
+        if (c.on) {
+            kind->setCurrentIndex(c.kind);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(kind->isEnabled(), c.on);
+        EXPECT_EQ(rowOf(time) >= 0, c.timeRow);
+        EXPECT_EQ(rowOf(size) >= 0, c.sizeRow);
+        EXPECT_EQ(time->isVisibleTo(dialog.get()), c.on && c.kind == 0);
+        EXPECT_EQ(size->isVisibleTo(dialog.get()), c.on && c.kind == 1);
+        EXPECT_EQ(rowOf(rescale), -1) << "the split rows leave the rescale row out";
+    }
+    screenshot("recording_rows");
+}
+
+// A container that cannot hold the recording's audio codec greys its entry,
+// drops the choice and warns; another container gives the plain entry back.
+TEST_F(OutputPage, AContainerGreysTheEncodersItCannotHold)
+{
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    showTab(1);
+    choose("advOutRecFormat", "mkv");
+    choose("advOutRecAEncoder", "ffmpeg_opus");
+    auto *audio = child<QComboBox>("advOutRecAEncoder");
+    const int opus = audio->findData(QStringLiteral("ffmpeg_opus"));
+    const QString plain = audio->itemText(opus);
+    auto *model = qobject_cast<QStandardItemModel *>(audio->model());
+    ASSERT_TRUE(model);
+    EXPECT_FALSE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
+
+    for (int round = 0; round < 2; ++round) {
+        choose("advOutRecFormat", "flv");
+        const QString flvName = child<QComboBox>("advOutRecFormat")->currentText();
+        EXPECT_EQ(audio->currentIndex(), -1) << "the greyed choice is dropped";
+        EXPECT_EQ(model->item(opus)->flags(), Qt::NoItemFlags);
+        EXPECT_EQ(audio->itemText(opus), plain + QStringLiteral(" ") + QTStr("CodecCompat.Incompatible").arg(flvName))
+            << "no suffix piles up";
+        EXPECT_TRUE(model->item(0)->isEnabled()) << "the stream's AAC fits FLV";
+        EXPECT_TRUE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
+        if (round == 0)
+            screenshot("recording_codec_incompatible");
+        choose("advOutRecFormat", "mkv");
+        EXPECT_EQ(audio->itemText(opus), plain);
+        EXPECT_TRUE(model->item(opus)->isEnabled());
+        choose("advOutRecAEncoder", "ffmpeg_opus");
+        EXPECT_FALSE(shownAlerts().contains(QTStr("OutputWarnings.CodecIncompatible")));
+    }
+}
+
+// A stored mode in another letter case is the advanced mode; the vertical
+// stream without a track of its own takes the horizontal one; the streaming
+// tab's track rows are written on every save, the simple mode's too.
+TEST_F(OutputPage, TheStreamingTracksLoadAsStoredAndAreSavedInEitherMode)
+{
+    openWindow();
+    config_t *profile = window->ProfileConfig();
+    config_set_string(profile, "Output", "Mode", "advanced");
+    config_set_int(profile, "AdvOut", "TrackIndex", 3);
+    config_remove_value(profile, "AdvOut", "TrackIndexV");
+    config_set_int(profile, "AdvOut", "StreamMultiTrackAudioMixes", 0b000101);
+    openDialog();
+    EXPECT_EQ(child<QComboBox>("outputMode")->currentIndex(), 1);
+    EXPECT_TRUE(child<VEXRadioButton>("advOutTrack3")->isChecked());
+    EXPECT_TRUE(child<VEXRadioButton>("advOutTrack3_2")->isChecked()) << "follows the horizontal stream";
+    struct Mix
+    {
+        const char *box;
+        bool checked;
+    };
+    for (const Mix &mix : {Mix{"advOutMultiTrack1", true}, Mix{"advOutMultiTrack2", false},
+                           Mix{"advOutMultiTrack3", true}, Mix{"advOutMultiTrack6", false}})
+        EXPECT_EQ(child<VEXCheckBox>(mix.box)->isChecked(), mix.checked) << mix.box;
+
+    auto *track5 = child<VEXRadioButton>("advOutTrack5");
+    QTest::mouseClick(track5, Qt::LeftButton, {}, QPoint(6, track5->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(track5->isChecked());
+    press(QDialogButtonBox::Apply);
+    EXPECT_STREQ(config_get_string(profile, "Output", "Mode"), "Advanced");
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "TrackIndex"), 5);
+    EXPECT_TRUE(config_has_user_value(profile, "AdvOut", "TrackIndexV"));
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "TrackIndexV"), 3);
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "StreamMultiTrackAudioMixes"), 0b000101);
+
+    // Stored values changed behind the tab come back from it on the next save, in the simple mode too.
+    config_set_int(profile, "AdvOut", "TrackIndex", 1);
+    config_set_int(profile, "AdvOut", "StreamMultiTrackAudioMixes", 0);
+    child<QComboBox>("outputMode")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    press(QDialogButtonBox::Ok);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_STREQ(config_get_string(profile, "Output", "Mode"), "Simple");
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "TrackIndex"), 5);
+    EXPECT_EQ(config_get_int(profile, "AdvOut", "StreamMultiTrackAudioMixes"), 0b000101);
 }
 
 } // namespace
