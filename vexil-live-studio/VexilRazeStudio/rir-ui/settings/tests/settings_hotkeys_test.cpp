@@ -163,6 +163,93 @@ TEST_F(HotkeysPage, TheListBuildsByOwnerAndMarksPairs)
     rir_scene_release(scene);
 }
 
+TEST_F(HotkeysPage, OwnersSortByteWiseEqualNamesShareATitleAndPrivateOrUprightOnesStayOut)
+{
+    pair = rir_hotkey_pair_register_frontend("Test.Start", "Start the test", "Test.Stop", "Stop the test", pairPress,
+                                             pairPress, nullptr, nullptr);
+    // Listed sources, by name: upper case sorts before lower case, and two
+    // sources of one name stand under one title.
+    struct Owner
+    {
+        const char *name;
+        const char *description;
+        bool isPrivate;
+        bool listed;
+    };
+    const Owner owners[] = {
+        {"audio", "Key of audio", false, true},     {"Zoom", "Key of Zoom", false, true},
+        {"Same", "First key of Same", false, true}, {"Same", "Second key of Same", false, true},
+        {"Hidden", "Key of Hidden", true, false},
+    };
+    std::vector<rir_source_t *> sources;
+    for (const Owner &owner : owners) {
+        rir_source_t *source = owner.isPrivate ? rir_source_create_private("color_source", owner.name, nullptr)
+                                               : rir_source_create("color_source", owner.name, nullptr, nullptr);
+        ASSERT_NE(source, nullptr) << owner.name;
+        sources.push_back(source);
+        registered.push_back(
+            rir_hotkey_register_source(source, "Test.SourceKey", owner.description, countPress, nullptr));
+    }
+    // A scene of the vertical canvas lists none of its hotkeys.
+    rir_scene_t *upright = vex_create_vertical_scene("Upright");
+    ASSERT_NE(upright, nullptr);
+    registered.push_back(rir_hotkey_register_source(rir_scene_get_source(upright), "Test.UprightKey", "Key of Upright",
+                                                    countPress, nullptr));
+    const auto cleanUp = qScopeGuard([&] {
+        delete dialog;
+        for (rir_source_t *source : sources) {
+            rir_source_remove(source);
+            rir_source_release(source);
+        }
+        rir_source_remove(rir_scene_get_source(upright));
+        rir_scene_release(upright);
+    });
+    openWindow();
+    openDialog();
+    showHotkeys();
+
+    for (const Owner &owner : owners)
+        EXPECT_EQ(row(owner.description) != nullptr, owner.listed) << owner.description;
+    EXPECT_EQ(row("Key of Upright"), nullptr);
+
+    // The list form from top to bottom: titles of these owners and the rows under them.
+    auto *container = child<QFormLayout>("hotkeyFormLayout")->itemAt(0)->widget();
+    auto *form = qobject_cast<QFormLayout *>(container->layout());
+    ASSERT_NE(form, nullptr);
+    QStringList seen;
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QLayoutItem *field = form->itemAt(r, QFormLayout::FieldRole);
+        QLayoutItem *span = form->itemAt(r, QFormLayout::SpanningRole);
+        if (field && field->spacerItem()) {
+            EXPECT_EQ(span, field) << "row " << r << ": spacers span the row";
+        }
+        auto *title = span ? qobject_cast<QLabel *>(span->widget()) : nullptr;
+        if (title && title->property("useFor") == "QGroupBox")
+            seen << QStringLiteral("title ") + title->text();
+        QLayoutItem *label = form->itemAt(r, QFormLayout::LabelRole);
+        if (auto *hotkey = label ? qobject_cast<RIRHotkeyLabel *>(label->widget()) : nullptr)
+            seen << hotkey->property("fullName").toString();
+    }
+    const QStringList mine{"title Same",  "First key of Same", "Second key of Same", "title Zoom",
+                           "Key of Zoom", "title audio",       "Key of audio"};
+    QStringList ours;
+    for (const QString &entry : seen)
+        if (mine.contains(entry))
+            ours << entry;
+    EXPECT_EQ(ours, mine);
+    EXPECT_EQ(seen.count(QStringLiteral("title Same")), 1);
+
+    // A pair whose partner is left out of the load is not marked.
+    RIRHotkeyLabel *stop = row("Stop the test");
+    ASSERT_TRUE(stop && stop->widget);
+    const rir_hotkey_id stopId = stop->widget->id;
+    dialog->LoadHotkeySettings(stopId);
+    EXPECT_EQ(row("Stop the test"), nullptr);
+    ASSERT_NE(row("Start the test"), nullptr);
+    EXPECT_FALSE(row("Start the test")->text().endsWith(QStringLiteral(" *")));
+    EXPECT_EQ(row("Start the test")->pairPartner, nullptr);
+}
+
 TEST_F(HotkeysPage, TheClearButtonsAndEveryRowButtonShowTheirIcons)
 {
     registerHotkey("Test.NextScene", "Next scene");
