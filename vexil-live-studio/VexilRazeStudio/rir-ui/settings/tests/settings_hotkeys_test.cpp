@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <atomic>
 
@@ -401,6 +402,58 @@ TEST_F(HotkeysPage, TheFiltersHideTheOtherRows)
     EXPECT_EQ(visibleRows(), QStringList{"Mark the moment"});
     QTest::mouseClick(child<QPushButton>("hotkeyFilterReset"), Qt::LeftButton);
     EXPECT_EQ(visibleRows(), all);
+}
+
+TEST_F(HotkeysPage, TheDuplicateMarkFiltersByItsKeyAloneAndGroupTitlesStayVisible)
+{
+    registerHotkey("Test.NextScene", "Next scene");
+    registerHotkey("Test.Mark", "Mark the moment");
+    rir_source_t *timer = rir_source_create("color_source", "Countdown", nullptr, nullptr);
+    ASSERT_NE(timer, nullptr);
+    registered.push_back(rir_hotkey_register_source(timer, "Test.TimerStart", "Start", countPress, nullptr));
+    const auto cleanUp = qScopeGuard([&] {
+        delete dialog;
+        rir_source_remove(timer);
+        rir_source_release(timer);
+    });
+    openWindow();
+    openDialog();
+    showHotkeys();
+    RIRHotkeyEdit *next = firstEdit("Next scene");
+    RIRHotkeyEdit *mark = firstEdit("Mark the moment");
+    ASSERT_TRUE(next && mark);
+    pressCtrl1(next);
+    pressCtrl1(mark);
+    ASSERT_TRUE(mark->hasDuplicate);
+
+    auto *search = child<QLineEdit>("hotkeyFilterSearch");
+    QTest::keyClicks(search, QStringLiteral("scene"));
+    ASSERT_FALSE(row("Mark the moment")->isVisibleTo(dialog));
+
+    // The user clicks the duplicate mark of a visible row.
+    QToolButton *markIcon = nullptr;
+    for (QToolButton *icon : next->findChildren<QToolButton *>())
+        markIcon = icon->isVisibleTo(next) ? icon : markIcon;
+    ASSERT_NE(markIcon, nullptr) << "the duplicate mark shows";
+    QTest::mouseClick(markIcon, Qt::LeftButton);
+
+    EXPECT_TRUE(search->text().isEmpty()) << "the text filter is cleared";
+    EXPECT_FALSE(child<QPushButton>("pushButton")->isEnabled());
+    EXPECT_TRUE(child<RIRHotkeyEdit>("hotkeyFilterInput")->key == kCtrl1);
+    EXPECT_TRUE(child<QPushButton>("hotkeyFilterReset")->isEnabled());
+    QStringList shown;
+    for (RIRHotkeyLabel *label : rows())
+        if (label->isVisibleTo(dialog))
+            shown << label->property("fullName").toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Mark the moment", "Next scene"}));
+    EXPECT_FALSE(row("Start")->isVisibleTo(dialog));
+    bool titleShown = false;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        titleShown = titleShown || (label->text() == QStringLiteral("Countdown") &&
+                                    label->property("useFor") == "QGroupBox" && label->isVisibleTo(dialog));
+    EXPECT_TRUE(titleShown) << "a group whose hotkeys are all hidden keeps its title";
+    screenshot("hotkeys_filter_by_duplicate");
 }
 
 TEST_F(HotkeysPage, TheListFollowsHotkeysThatComeAndGo)
