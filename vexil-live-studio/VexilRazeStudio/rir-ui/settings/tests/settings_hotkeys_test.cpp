@@ -334,6 +334,31 @@ TEST_F(HotkeysPage, OneKeyOnTwoHotkeysMarksBothAndOkMakesItWorkInTheMainWindow)
     EXPECT_TRUE(QTest::qWaitFor([] { return g_presses.load() == 1; }, 5000)) << "Ctrl+1 runs it in the main window";
 }
 
+TEST_F(HotkeysPage, AKeyPutBackLeavesApplyOnAndSavesNothingForIt)
+{
+    registerHotkey("Test.NextScene", "Next scene");
+    openWindow();
+    openDialog();
+    showHotkeys();
+    RIRHotkeyEdit *next = firstEdit("Next scene");
+    ASSERT_NE(next, nullptr);
+    pressCtrl1(next);
+    ASSERT_TRUE(button(QDialogButtonBox::Apply)->isEnabled());
+
+    // The row's revert button puts the stored key back: nothing is changed any more.
+    QPushButton *revert = nullptr;
+    for (QPushButton *candidate : row("Next scene")->widget->findChildren<QPushButton *>())
+        revert = candidate->property("themeID") == "revertIcon" ? candidate : revert;
+    ASSERT_NE(revert, nullptr);
+    QTest::mouseClick(revert, Qt::LeftButton);
+    EXPECT_TRUE(firstEdit("Next scene")->key.key == RIR_KEY_NONE) << "the stored key was none";
+    EXPECT_FALSE(row("Next scene")->widget->Changed());
+    EXPECT_TRUE(button(QDialogButtonBox::Apply)->isEnabled()) << "Apply stays on once a hotkey was edited";
+    QTest::mouseClick(button(QDialogButtonBox::Apply), Qt::LeftButton);
+    EXPECT_EQ(config_get_string(profile(), "Hotkeys", "Test.NextScene"), nullptr)
+        << "an unchanged hotkey writes nothing";
+}
+
 TEST_F(HotkeysPage, EverySaveOfTheHotkeysStoresTheReplayBuffersKeys)
 {
     registerHotkey("Test.Mark", "Mark the moment");
