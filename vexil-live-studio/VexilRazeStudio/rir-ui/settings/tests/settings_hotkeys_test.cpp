@@ -593,4 +593,43 @@ TEST_F(HotkeysPage, WithDualOutputTheItemHotkeysSplitByCanvasAndOneKeyOnBothIsAD
     rir_scene_release(scene);
 }
 
+TEST_F(HotkeysPage, WithDualOutputTheItemRowsOfACanvasSortByTheItemsNames)
+{
+    openWindow();
+    vex_set_dual_output_on(true);
+    const auto dualOff = qScopeGuard([] { vex_set_dual_output_on(false); });
+    // The texts of the locale file, which the test's text lookup does not read.
+    rir_hotkeys_set_sceneitem_hotkeys_translations("Show '%1'", "Hide '%1'");
+    const auto keysOnly =
+        qScopeGuard([] { rir_hotkeys_set_sceneitem_hotkeys_translations("SceneItemShow", "SceneItemHide"); });
+    rir_scene_t *scene = rir_scene_create("Zoom");
+    // Added in the reverse of their names' order.
+    for (const char *name : {"Zed", "Alpha"}) {
+        rir_source_t *color = rir_source_create("color_source", name, nullptr, nullptr);
+        ASSERT_NE(rir_scene_add(scene, color), nullptr);
+        rir_source_release(color);
+    }
+    openDialog();
+    showHotkeys();
+
+    QTabWidget *tabs = nullptr;
+    for (QTabWidget *candidate : dialog->findChildren<QTabWidget *>())
+        tabs = candidate->count() == 2 ? candidate : tabs;
+    ASSERT_NE(tabs, nullptr);
+    auto *form = qobject_cast<QFormLayout *>(tabs->widget(0)->layout());
+    ASSERT_NE(form, nullptr);
+    QStringList items;
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QLayoutItem *label = form->itemAt(r, QFormLayout::LabelRole);
+        if (auto *hotkey = label ? qobject_cast<RIRHotkeyLabel *>(label->widget()) : nullptr)
+            items << (hotkey->text().contains(QStringLiteral("'Alpha'")) ? QStringLiteral("Alpha")
+                                                                         : QStringLiteral("Zed"));
+    }
+    EXPECT_EQ(items, (QStringList{"Alpha", "Alpha", "Zed", "Zed"})) << "show and hide of each item, by its name";
+
+    delete dialog;
+    rir_source_remove(rir_scene_get_source(scene));
+    rir_scene_release(scene);
+}
+
 } // namespace
