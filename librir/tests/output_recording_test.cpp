@@ -239,6 +239,27 @@ TEST_F(Recording, SplitByTimeGivesTwoFilesAndFileChanged)
     EXPECT_EQ(second_probe.audio_codec, QStringLiteral("aac"));
 }
 
+TEST_F(Recording, AnActiveRecordingIsCountedAndNamedUntilItStops)
+{
+    Encoders encoders(1);
+    rir_output_t *output = file_output(path(QStringLiteral("counted.mkv")));
+    encoders.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_EQ(vex_get_active_output_count(), 0);
+    EXPECT_EQ(vex_get_active_output_name(0), nullptr);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(render_frames(encoders.video, 10));
+    EXPECT_EQ(vex_get_active_output_count(), 1);
+    ASSERT_NE(vex_get_active_output_name(0), nullptr);
+    EXPECT_STREQ(vex_get_active_output_name(0), "test recording");
+    EXPECT_EQ(vex_get_active_output_name(1), nullptr);
+    EXPECT_EQ(vex_get_active_output_name(-1), nullptr);
+    rir_output_stop(output);
+    EXPECT_EQ(vex_get_active_output_count(), 0);
+    EXPECT_EQ(vex_get_active_output_name(0), nullptr);
+    rir_output_release(output);
+}
+
 TEST_F(Recording, FailuresAreReportedAndRaiseNoStart)
 {
     struct Case

@@ -2,6 +2,7 @@
 // listener; reconnecting, refused connections, and the service types with their catalogue.
 #include "support/output-test-support.h"
 
+#include <rir/rir-properties.h>
 #include <rir/rir-service-catalogue.h>
 
 #include <QFileInfo>
@@ -268,6 +269,52 @@ TEST(Services, CatalogueAndCustomServicesAnswerProtocolCodecsAndOutput)
         EXPECT_TRUE(rir_service_can_try_to_connect(service));
         rir_service_release(service);
     }
+}
+
+TEST(Services, ChoosingACatalogueServiceFillsItsProtocolServersAndMultitrackTexts)
+{
+    struct Case
+    {
+        const char *service;
+        const char *protocol; // null: the catalogue does not hold it
+        const char *first_server_url;
+        bool multitrack;
+    };
+    const Case cases[] = {
+        {"Twitch", "RTMP", "rtmp://live.twitch.tv/app", true},
+        {"Amazon IVS", "RTMPS", "rtmps://global.contribute.live-video.net:443/app", true},
+        {"YouTube - RTMPS", "RTMPS", "rtmps://a.rtmps.youtube.com:443/live2", false},
+        {"No Such Service", nullptr, nullptr, false},
+    };
+    rir_properties_t *props = rir_get_service_properties("rtmp_common");
+    ASSERT_NE(props, nullptr);
+    rir_property_t *services = rir_properties_get(props, "service");
+    rir_property_t *servers = rir_properties_get(props, "server");
+    ASSERT_TRUE(services && servers);
+    bool listed = false;
+    for (size_t i = 0; i < rir_property_list_item_count(services); ++i)
+        listed = listed || std::string(rir_property_list_item_string(services, i)) == "Twitch";
+    EXPECT_TRUE(listed) << "the service list names the catalogue";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.service);
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "service", c.service);
+        rir_property_modified(services, settings);
+        const bool held = c.protocol != nullptr;
+        EXPECT_EQ(rir_data_has_user_value(settings, "protocol"), held);
+        if (held) {
+            EXPECT_STREQ(rir_data_get_string(settings, "protocol"), c.protocol);
+            ASSERT_GT(rir_property_list_item_count(servers), 0u);
+            EXPECT_STRNE(rir_property_list_item_name(servers, 0), "");
+            EXPECT_STREQ(rir_property_list_item_string(servers, 0), c.first_server_url);
+        } else {
+            EXPECT_EQ(rir_property_list_item_count(servers), 0u);
+        }
+        EXPECT_EQ(rir_data_has_user_value(settings, "multitrack_video_name"), c.multitrack);
+        EXPECT_EQ(rir_data_has_user_value(settings, "multitrack_video_disclaimer"), c.multitrack);
+        rir_data_release(settings);
+    }
+    rir_properties_destroy(props);
 }
 
 TEST(Services, CatalogueLimitsAreAppliedToEncoderSettings)

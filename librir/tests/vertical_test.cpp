@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,66 @@ TEST(VerticalHotkeys, AVerticalItemHasItsOwnShowAndHideKeys)
     EXPECT_NE(hotkey_owner(h[0]).first, nullptr);
     press(hide_key);
     EXPECT_TRUE(rir_sceneitem_visible(t.horizontal));
+}
+
+// Ids that the plain and the all-canvas enumerations visit, of hotkeys and of bindings.
+struct Visited
+{
+    std::vector<int64_t> hotkeys, bindings;
+};
+
+Visited visited(bool all)
+{
+    Visited v;
+    const auto hotkey = [](void *data, rir_hotkey_id id, rir_hotkey_t *) {
+        static_cast<Visited *>(data)->hotkeys.push_back(int64_t(id));
+        return true;
+    };
+    const auto binding = [](void *data, size_t, rir_hotkey_binding_t *b) {
+        static_cast<Visited *>(data)->bindings.push_back(int64_t(rir_hotkey_binding_get_hotkey_id(b)));
+        return true;
+    };
+    if (all) {
+        vex_enum_hotkeys_all(hotkey, &v);
+        vex_enum_hotkey_bindings_all(binding, &v);
+    } else {
+        rir_enum_hotkeys(hotkey, &v);
+        rir_enum_hotkey_bindings(binding, &v);
+    }
+    return v;
+}
+
+bool contains(const std::vector<int64_t> &ids, int64_t id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+TEST(VerticalHotkeys, OnlyTheAllCanvasEnumerationsVisitTheVerticalItemsKeysAndBindings)
+{
+    Twins t;
+    ASSERT_NE(t.vertical, nullptr);
+    int64_t v[2], h[2];
+    vex_get_sceneitem_hotkey_ids(t.vertical, v);
+    vex_get_sceneitem_hotkey_ids(t.horizontal, h);
+    rir_key_combination_t vertical_key = combo(RIR_KEY_L), horizontal_key = combo(RIR_KEY_M);
+    vex_rir_hotkey_load_bindings(rir_hotkey_id(v[0]), &vertical_key, 1);
+    vex_rir_hotkey_load_bindings(rir_hotkey_id(h[0]), &horizontal_key, 1);
+
+    struct Case
+    {
+        bool all;
+        bool verticalVisited;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.all ? "all canvases" : "main canvas");
+        const Visited seen = visited(c.all);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(contains(seen.hotkeys, h[i]));
+            EXPECT_EQ(contains(seen.hotkeys, v[i]), c.verticalVisited);
+        }
+        EXPECT_TRUE(contains(seen.bindings, h[0]));
+        EXPECT_EQ(contains(seen.bindings, v[0]), c.verticalVisited);
+    }
 }
 
 TEST(VerticalHotkeys, SavedBindingsLoadIntoARecreatedTwin)

@@ -112,9 +112,11 @@ bool isSceneItemWidget(const QPointer<RIRHotkeyWidget> &widget)
     return widget && vex_is_sceneitem_hotkey_id(widget->id);
 }
 
+// A new row whose spanning item is a 0 x 10 spacer (addItem would put it in
+// the field column).
 void addSpacerRow(QFormLayout *form)
 {
-    form->addItem(new QSpacerItem(0, 10));
+    form->setItem(form->rowCount(), QFormLayout::SpanningRole, new QSpacerItem(0, 10));
 }
 
 // Adds one block of owner groups to the list form, sorted by owner name.

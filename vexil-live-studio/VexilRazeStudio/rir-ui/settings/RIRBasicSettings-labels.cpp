@@ -56,8 +56,7 @@ void RIRBasicSettings::alignLabels(QWidget *page)
     for (const QLabel *label : labels)
         width = std::max(width, QFontMetrics(label->font()).horizontalAdvance(label->text()));
 
-    // The General page has a layout once its form is built.
-    if (page == ui->generalPage && page->layout()) {
+    if (page == ui->generalPage && generalPageUi) {
         appendNamedLabels(page, kGeneralExtraLabels, std::size(kGeneralExtraLabels), labels);
         width = kGeneralLabelWidth;
     }

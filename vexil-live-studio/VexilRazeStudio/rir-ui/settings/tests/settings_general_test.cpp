@@ -17,11 +17,16 @@
 
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardItemModel>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -119,6 +124,54 @@ TEST_F(GeneralPage, LoadsTheStoredValuesAndWritesOnlyWhatTheUserChanged)
     EXPECT_FALSE(config_has_user_value(global, "General", "Language"));
     const QByteArray written = vex::test::readFile(userPath("VexilRazeStudio/global.ini"));
     EXPECT_TRUE(written.contains("MultiviewLayout=4")) << "saved to disk";
+}
+
+TEST_F(GeneralPage, ItsLabelsTake133AndTheAdvancedPagesLooseLabelsShareItsFormWidth)
+{
+    openWindow();
+    openDialog();
+    const auto formLabels = [&](const char *pageName) {
+        QList<QLabel *> labels;
+        for (QFormLayout *form : child<QWidget>(pageName)->findChildren<QFormLayout *>())
+            labels << RIRBasicSettings::getLabelsFromForm(form);
+        return labels;
+    };
+    struct Case
+    {
+        int page;
+        const char *pageName;
+        std::vector<const char *> loose;
+        int fixed; // 0: the widest text, at most 180
+    };
+    const Case cases[] = {
+        {RIRBasicSettings::GeneralPage, "generalPage", {"label_9", "label_10", "label_64"}, 133},
+        {RIRBasicSettings::AdvancedPage,
+         "advancedPage",
+         {"label_7", "label_57", "label_21", "label_17", "label_56", "bindToIPLabel"},
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pageName);
+        showPage(c.page);
+        QList<QLabel *> labels = formLabels(c.pageName);
+        ASSERT_FALSE(labels.isEmpty());
+        for (const char *name : c.loose) {
+            auto *label = child<QLabel>(name);
+            ASSERT_NE(label, nullptr) << name;
+            labels << label;
+        }
+        int width = c.fixed;
+        if (!width) {
+            for (QLabel *label : labels)
+                width = std::max(width, QFontMetrics(label->font()).horizontalAdvance(label->text()));
+            width = std::min(width, 180);
+        }
+        for (QLabel *label : labels) {
+            EXPECT_EQ(label->styleSheet(), QStringLiteral("min-width: %1").arg(width))
+                << label->objectName().toStdString();
+            EXPECT_TRUE(label->wordWrap()) << label->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(GeneralPage, ANewLanguageAsksToRestart)

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <atomic>
 
@@ -163,6 +164,93 @@ TEST_F(HotkeysPage, TheListBuildsByOwnerAndMarksPairs)
     rir_scene_release(scene);
 }
 
+TEST_F(HotkeysPage, OwnersSortByteWiseEqualNamesShareATitleAndPrivateOrUprightOnesStayOut)
+{
+    pair = rir_hotkey_pair_register_frontend("Test.Start", "Start the test", "Test.Stop", "Stop the test", pairPress,
+                                             pairPress, nullptr, nullptr);
+    // Listed sources, by name: upper case sorts before lower case, and two
+    // sources of one name stand under one title.
+    struct Owner
+    {
+        const char *name;
+        const char *description;
+        bool isPrivate;
+        bool listed;
+    };
+    const Owner owners[] = {
+        {"audio", "Key of audio", false, true},     {"Zoom", "Key of Zoom", false, true},
+        {"Same", "First key of Same", false, true}, {"Same", "Second key of Same", false, true},
+        {"Hidden", "Key of Hidden", true, false},
+    };
+    std::vector<rir_source_t *> sources;
+    for (const Owner &owner : owners) {
+        rir_source_t *source = owner.isPrivate ? rir_source_create_private("color_source", owner.name, nullptr)
+                                               : rir_source_create("color_source", owner.name, nullptr, nullptr);
+        ASSERT_NE(source, nullptr) << owner.name;
+        sources.push_back(source);
+        registered.push_back(
+            rir_hotkey_register_source(source, "Test.SourceKey", owner.description, countPress, nullptr));
+    }
+    // A scene of the vertical canvas lists none of its hotkeys.
+    rir_scene_t *upright = vex_create_vertical_scene("Upright");
+    ASSERT_NE(upright, nullptr);
+    registered.push_back(rir_hotkey_register_source(rir_scene_get_source(upright), "Test.UprightKey", "Key of Upright",
+                                                    countPress, nullptr));
+    const auto cleanUp = qScopeGuard([&] {
+        delete dialog;
+        for (rir_source_t *source : sources) {
+            rir_source_remove(source);
+            rir_source_release(source);
+        }
+        rir_source_remove(rir_scene_get_source(upright));
+        rir_scene_release(upright);
+    });
+    openWindow();
+    openDialog();
+    showHotkeys();
+
+    for (const Owner &owner : owners)
+        EXPECT_EQ(row(owner.description) != nullptr, owner.listed) << owner.description;
+    EXPECT_EQ(row("Key of Upright"), nullptr);
+
+    // The list form from top to bottom: titles of these owners and the rows under them.
+    auto *container = child<QFormLayout>("hotkeyFormLayout")->itemAt(0)->widget();
+    auto *form = qobject_cast<QFormLayout *>(container->layout());
+    ASSERT_NE(form, nullptr);
+    QStringList seen;
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QLayoutItem *field = form->itemAt(r, QFormLayout::FieldRole);
+        QLayoutItem *span = form->itemAt(r, QFormLayout::SpanningRole);
+        if (field && field->spacerItem()) {
+            EXPECT_EQ(span, field) << "row " << r << ": spacers span the row";
+        }
+        auto *title = span ? qobject_cast<QLabel *>(span->widget()) : nullptr;
+        if (title && title->property("useFor") == "QGroupBox")
+            seen << QStringLiteral("title ") + title->text();
+        QLayoutItem *label = form->itemAt(r, QFormLayout::LabelRole);
+        if (auto *hotkey = label ? qobject_cast<RIRHotkeyLabel *>(label->widget()) : nullptr)
+            seen << hotkey->property("fullName").toString();
+    }
+    const QStringList mine{"title Same",  "First key of Same", "Second key of Same", "title Zoom",
+                           "Key of Zoom", "title audio",       "Key of audio"};
+    QStringList ours;
+    for (const QString &entry : seen)
+        if (mine.contains(entry))
+            ours << entry;
+    EXPECT_EQ(ours, mine);
+    EXPECT_EQ(seen.count(QStringLiteral("title Same")), 1);
+
+    // A pair whose partner is left out of the load is not marked.
+    RIRHotkeyLabel *stop = row("Stop the test");
+    ASSERT_TRUE(stop && stop->widget);
+    const rir_hotkey_id stopId = stop->widget->id;
+    dialog->LoadHotkeySettings(stopId);
+    EXPECT_EQ(row("Stop the test"), nullptr);
+    ASSERT_NE(row("Start the test"), nullptr);
+    EXPECT_FALSE(row("Start the test")->text().endsWith(QStringLiteral(" *")));
+    EXPECT_EQ(row("Start the test")->pairPartner, nullptr);
+}
+
 TEST_F(HotkeysPage, TheClearButtonsAndEveryRowButtonShowTheirIcons)
 {
     registerHotkey("Test.NextScene", "Next scene");
@@ -246,6 +334,31 @@ TEST_F(HotkeysPage, OneKeyOnTwoHotkeysMarksBothAndOkMakesItWorkInTheMainWindow)
     EXPECT_TRUE(QTest::qWaitFor([] { return g_presses.load() == 1; }, 5000)) << "Ctrl+1 runs it in the main window";
 }
 
+TEST_F(HotkeysPage, AKeyPutBackLeavesApplyOnAndSavesNothingForIt)
+{
+    registerHotkey("Test.NextScene", "Next scene");
+    openWindow();
+    openDialog();
+    showHotkeys();
+    RIRHotkeyEdit *next = firstEdit("Next scene");
+    ASSERT_NE(next, nullptr);
+    pressCtrl1(next);
+    ASSERT_TRUE(button(QDialogButtonBox::Apply)->isEnabled());
+
+    // The row's revert button puts the stored key back: nothing is changed any more.
+    QPushButton *revert = nullptr;
+    for (QPushButton *candidate : row("Next scene")->widget->findChildren<QPushButton *>())
+        revert = candidate->property("themeID") == "revertIcon" ? candidate : revert;
+    ASSERT_NE(revert, nullptr);
+    QTest::mouseClick(revert, Qt::LeftButton);
+    EXPECT_TRUE(firstEdit("Next scene")->key.key == RIR_KEY_NONE) << "the stored key was none";
+    EXPECT_FALSE(row("Next scene")->widget->Changed());
+    EXPECT_TRUE(button(QDialogButtonBox::Apply)->isEnabled()) << "Apply stays on once a hotkey was edited";
+    QTest::mouseClick(button(QDialogButtonBox::Apply), Qt::LeftButton);
+    EXPECT_EQ(config_get_string(profile(), "Hotkeys", "Test.NextScene"), nullptr)
+        << "an unchanged hotkey writes nothing";
+}
+
 TEST_F(HotkeysPage, EverySaveOfTheHotkeysStoresTheReplayBuffersKeys)
 {
     registerHotkey("Test.Mark", "Mark the moment");
@@ -314,6 +427,58 @@ TEST_F(HotkeysPage, TheFiltersHideTheOtherRows)
     EXPECT_EQ(visibleRows(), QStringList{"Mark the moment"});
     QTest::mouseClick(child<QPushButton>("hotkeyFilterReset"), Qt::LeftButton);
     EXPECT_EQ(visibleRows(), all);
+}
+
+TEST_F(HotkeysPage, TheDuplicateMarkFiltersByItsKeyAloneAndGroupTitlesStayVisible)
+{
+    registerHotkey("Test.NextScene", "Next scene");
+    registerHotkey("Test.Mark", "Mark the moment");
+    rir_source_t *timer = rir_source_create("color_source", "Countdown", nullptr, nullptr);
+    ASSERT_NE(timer, nullptr);
+    registered.push_back(rir_hotkey_register_source(timer, "Test.TimerStart", "Start", countPress, nullptr));
+    const auto cleanUp = qScopeGuard([&] {
+        delete dialog;
+        rir_source_remove(timer);
+        rir_source_release(timer);
+    });
+    openWindow();
+    openDialog();
+    showHotkeys();
+    RIRHotkeyEdit *next = firstEdit("Next scene");
+    RIRHotkeyEdit *mark = firstEdit("Mark the moment");
+    ASSERT_TRUE(next && mark);
+    pressCtrl1(next);
+    pressCtrl1(mark);
+    ASSERT_TRUE(mark->hasDuplicate);
+
+    auto *search = child<QLineEdit>("hotkeyFilterSearch");
+    QTest::keyClicks(search, QStringLiteral("scene"));
+    ASSERT_FALSE(row("Mark the moment")->isVisibleTo(dialog));
+
+    // The user clicks the duplicate mark of a visible row.
+    QToolButton *markIcon = nullptr;
+    for (QToolButton *icon : next->findChildren<QToolButton *>())
+        markIcon = icon->isVisibleTo(next) ? icon : markIcon;
+    ASSERT_NE(markIcon, nullptr) << "the duplicate mark shows";
+    QTest::mouseClick(markIcon, Qt::LeftButton);
+
+    EXPECT_TRUE(search->text().isEmpty()) << "the text filter is cleared";
+    EXPECT_FALSE(child<QPushButton>("pushButton")->isEnabled());
+    EXPECT_TRUE(child<RIRHotkeyEdit>("hotkeyFilterInput")->key == kCtrl1);
+    EXPECT_TRUE(child<QPushButton>("hotkeyFilterReset")->isEnabled());
+    QStringList shown;
+    for (RIRHotkeyLabel *label : rows())
+        if (label->isVisibleTo(dialog))
+            shown << label->property("fullName").toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"Mark the moment", "Next scene"}));
+    EXPECT_FALSE(row("Start")->isVisibleTo(dialog));
+    bool titleShown = false;
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        titleShown = titleShown || (label->text() == QStringLiteral("Countdown") &&
+                                    label->property("useFor") == "QGroupBox" && label->isVisibleTo(dialog));
+    EXPECT_TRUE(titleShown) << "a group whose hotkeys are all hidden keeps its title";
+    screenshot("hotkeys_filter_by_duplicate");
 }
 
 TEST_F(HotkeysPage, TheListFollowsHotkeysThatComeAndGo)
@@ -422,6 +587,45 @@ TEST_F(HotkeysPage, WithDualOutputTheItemHotkeysSplitByCanvasAndOneKeyOnBothIsAD
     EXPECT_TRUE(left.first()->isVisibleTo(tabs->widget(0)));
     EXPECT_FALSE(left.last()->isVisibleTo(tabs->widget(0)));
     EXPECT_FALSE(right.last()->isVisibleTo(tabs->widget(1)));
+
+    delete dialog;
+    rir_source_remove(rir_scene_get_source(scene));
+    rir_scene_release(scene);
+}
+
+TEST_F(HotkeysPage, WithDualOutputTheItemRowsOfACanvasSortByTheItemsNames)
+{
+    openWindow();
+    vex_set_dual_output_on(true);
+    const auto dualOff = qScopeGuard([] { vex_set_dual_output_on(false); });
+    // The texts of the locale file, which the test's text lookup does not read.
+    rir_hotkeys_set_sceneitem_hotkeys_translations("Show '%1'", "Hide '%1'");
+    const auto keysOnly =
+        qScopeGuard([] { rir_hotkeys_set_sceneitem_hotkeys_translations("SceneItemShow", "SceneItemHide"); });
+    rir_scene_t *scene = rir_scene_create("Zoom");
+    // Added in the reverse of their names' order.
+    for (const char *name : {"Zed", "Alpha"}) {
+        rir_source_t *color = rir_source_create("color_source", name, nullptr, nullptr);
+        ASSERT_NE(rir_scene_add(scene, color), nullptr);
+        rir_source_release(color);
+    }
+    openDialog();
+    showHotkeys();
+
+    QTabWidget *tabs = nullptr;
+    for (QTabWidget *candidate : dialog->findChildren<QTabWidget *>())
+        tabs = candidate->count() == 2 ? candidate : tabs;
+    ASSERT_NE(tabs, nullptr);
+    auto *form = qobject_cast<QFormLayout *>(tabs->widget(0)->layout());
+    ASSERT_NE(form, nullptr);
+    QStringList items;
+    for (int r = 0; r < form->rowCount(); ++r) {
+        QLayoutItem *label = form->itemAt(r, QFormLayout::LabelRole);
+        if (auto *hotkey = label ? qobject_cast<RIRHotkeyLabel *>(label->widget()) : nullptr)
+            items << (hotkey->text().contains(QStringLiteral("'Alpha'")) ? QStringLiteral("Alpha")
+                                                                         : QStringLiteral("Zed"));
+    }
+    EXPECT_EQ(items, (QStringList{"Alpha", "Alpha", "Zed", "Zed"})) << "show and hide of each item, by its name";
 
     delete dialog;
     rir_source_remove(rir_scene_get_source(scene));
