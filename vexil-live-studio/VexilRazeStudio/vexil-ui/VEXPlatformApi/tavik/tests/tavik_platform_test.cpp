@@ -39,6 +39,7 @@
 #include <QListWidget>
 #include <QMutex>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <VEXLabels.h>
 #include <QTest>
@@ -63,6 +64,25 @@ const char *translate(const char *key)
         return "Only followers chat.";
     return "";
 }
+
+// A general table whose remote-policy record names the stand-in gateway as the API host.
+struct NeutralGeneralTable : vex_frontend_general_callbacks
+{
+#define TAVIK_TEST_GENERAL_SLOT(kind, result, name, forwarder, parameters, arguments)                                  \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return result();                                                                                               \
+    }
+    VEX_FRONTEND_GENERAL_CALLBACK_LIST(TAVIK_TEST_GENERAL_SLOT)
+#undef TAVIK_TEST_GENERAL_SLOT
+};
+
+struct PolicyGatewayTable : NeutralGeneralTable
+{
+    explicit PolicyGatewayTable(const QString &gateway) : gateway(gateway) {}
+    Connection vex_get_connection() override { return {QString(), gateway, QString(), QString()}; }
+    QString gateway;
+};
 
 class TavikPlatform : public testing::Test
 {
@@ -426,4 +446,28 @@ TEST_F(TavikPlatform, TheRowsHelpIconsStandAfterTheirTitlesAndShowStarredTipsAsL
         vex::test::saveScreenshot(dialog, QStringLiteral("tavik-liveinfo-help-icons"));
         QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
     });
+}
+
+// The chat page and the own live service get the channel's ids and tokens;
+// the chat page's global host is the remote-policy record's API host.
+TEST_F(TavikPlatform, TheChatPageAndTheOwnServiceGetTheChannelsParameters)
+{
+    VEXPlatformTavik *tavikPlatform = platform();
+    ASSERT_NE(tavikPlatform, nullptr);
+    const auto restore = qScopeGuard([] { vex_frontend_set_general_callbacks_internal(nullptr); });
+    vex_frontend_set_general_callbacks_internal(new PolicyGatewayTable(gateway.baseUrl()));
+    const QJsonObject web = tavikPlatform->getWebChatParams();
+    EXPECT_EQ(web.keys(), (QStringList{"access_token", "global_uri", "hmac_salt", "name", "simulcast_seq", "sub_name",
+                                       "userId", "x-vexil-access-token"}));
+    EXPECT_EQ(web.value("global_uri").toString(), gateway.baseUrl());
+    EXPECT_FALSE(web.value("global_uri").toString().isEmpty());
+    EXPECT_EQ(web.value("name").toString(), "TAVIK");
+    EXPECT_EQ(web.value("sub_name").toString(), "TAVIK");
+    EXPECT_EQ(web.value("userId").toString(), TavikStandIn::firstChannelId());
+    EXPECT_EQ(web.value("x-vexil-access-token").toString(), TavikStandIn::accessToken());
+    EXPECT_EQ(tavikPlatform->getMqttChatParams().keys(), (QStringList{"accessToken", "cookie"}));
+    const QJsonObject start = tavikPlatform->getRazeStartParams();
+    EXPECT_EQ(start.value("channelId").toString(), TavikStandIn::firstChannelId());
+    EXPECT_EQ(start.value("simulcastChannel").toString(), TavikStandIn::firstChannelName());
+    EXPECT_TRUE(start.value("razeLink").toString().endsWith("/raze/" + TavikStandIn::firstChannelId()));
 }
