@@ -40,6 +40,8 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QScopeGuard>
+
+#include <optional>
 #include <QSignalSpy>
 #include <VEXLabels.h>
 #include <QTest>
@@ -470,4 +472,60 @@ TEST_F(TavikPlatform, TheChatPageAndTheOwnServiceGetTheChannelsParameters)
     EXPECT_EQ(start.value("channelId").toString(), TavikStandIn::firstChannelId());
     EXPECT_EQ(start.value("simulcastChannel").toString(), TavikStandIn::firstChannelName());
     EXPECT_TRUE(start.value("razeLink").toString().endsWith("/raze/" + TavikStandIn::firstChannelId()));
+}
+
+// Outside a go-live a save updates the live only when an editable field
+// changed, then deletes the service's thumbnail when the user removed it and
+// chose none; a refused delete ends the save with the update's alert and
+// commits nothing.
+TEST_F(TavikPlatform, ASaveUpdatesWhatChangedAndDeletesARemovedThumbnail)
+{
+    struct Case
+    {
+        const char *name;
+        bool retitle;
+        bool hasThumbnail;
+        bool imageDeleted;
+        QStringList methods;
+        bool saved;
+    };
+    // The stand-in keeps thumbnails of lives only: the channel's refuses the delete.
+    const Case cases[] = {
+        {"retitled, thumbnail removed", true, true, true, {"PUT", "DELETE"}, false},
+        {"retitled, thumbnail kept", true, true, false, {"PUT"}, true},
+        {"unchanged, removed flag without a thumbnail", false, false, true, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VEXPlatformTavik *tavikPlatform = platform();
+        ASSERT_NE(tavikPlatform, nullptr);
+        const qsizetype before = tavik->requests().size();
+        const qsizetype alertsBefore = alerts.size() + frontend.alerts.size();
+        const VEXTavikLiveinfoData selected = tavikPlatform->selectData;
+        VEXTavikLiveinfoData edited = selected;
+        edited.thumbnailUrl = c.hasThumbnail ? gateway.baseUrl() + "/thumbs/old.png" : QString();
+        if (c.retitle)
+            edited.title = QStringLiteral("Retitled: %1").arg(c.name);
+        QObject receiver;
+        std::optional<bool> saved;
+        tavikPlatform->saveSettings([&saved](bool ok) { saved = ok; }, edited, QString(), &receiver, c.imageDeleted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 10000));
+        EXPECT_EQ(*saved, c.saved);
+        QStringList methods;
+        const QList<vex::test::RecordedRequest> sent = tavik->requests().mid(before);
+        for (const vex::test::RecordedRequest &request : sent)
+            methods << QString::fromLatin1(request.method);
+        EXPECT_EQ(methods, c.methods);
+        if (methods.contains("DELETE")) {
+            EXPECT_EQ(sent.last().path, TavikStandIn::basePath() + "/raze/tk-channel-1/thumbnail");
+        }
+        EXPECT_EQ(alerts.size() + frontend.alerts.size() - alertsBefore, c.saved ? 0 : 1);
+        if (c.saved) {
+            EXPECT_EQ(tavikPlatform->selectData.title, edited.title);
+        } else {
+            EXPECT_EQ(tavikPlatform->selectData.title, selected.title) << "a failed save commits nothing";
+            EXPECT_TRUE(tavikPlatform->lastFailureText.startsWith(TK_API_DeleteThumbnail))
+                << tavikPlatform->lastFailureText.toStdString();
+        }
+    }
 }
