@@ -15,6 +15,7 @@
 #include <tavik/VEXRazeInfoTavik.h>
 #include <VEXRazeInfoSearchListWidget.h>
 #include <VEXSearchCombobox.h>
+#include <VEXOrbinTVDataHandler.h>
 #include <VEXTavikDataHandler.h>
 #include <VEXTavikLiveinfoData.h>
 #include <VEXRadioButton.h>
@@ -528,4 +529,45 @@ TEST_F(TavikPlatform, ASaveUpdatesWhatChangedAndDeletesARemovedThumbnail)
                 << tavikPlatform->lastFailureText.toStdString();
         }
     }
+}
+
+// A record that the Tavik or the Orbin TV handler cannot hand to a platform
+// object of its own comes back at once as one copy marked failed; the live-end
+// view lists a Tavik channel's viewers, with the default icon when none is named.
+TEST_F(TavikPlatform, AChannelTheHandlersCannotRefreshComesBackMarkedFailed)
+{
+    VEXTavikDataHandler tavikHandler;
+    VEXOrbinTVDataHandler orbinHandler;
+    struct Case
+    {
+        const char *name;
+        ChannelDataBaseHandler *handler;
+        QVariantMap record;
+    };
+    const Case cases[] = {
+        {"Tavik, a custom RTMP channel", &tavikHandler,
+         QVariantMap{{g_channelUUID, QStringLiteral("rtmp-channel")}, {g_data_type, 3}}},
+        {"Orbin TV, the Tavik channel", &orbinHandler, store->getChannelInfo(kUuid)},
+        {"Orbin TV, no channel uuid", &orbinHandler,
+         QVariantMap{{g_data_type, int(ChannelType)}, {g_fixPlatformName, QStringLiteral("ORBIN TV")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QList<QVariantMap>> answers;
+        EXPECT_FALSE(
+            c.handler->tryToUpdate(c.record, [&answers](const QList<QVariantMap> &records) { answers << records; }));
+        ASSERT_EQ(answers.size(), 1) << "called back before it returns";
+        QVariantMap failed = c.record;
+        failed.insert(g_channelStatus, int(Error));
+        EXPECT_EQ(answers.first(), QList<QVariantMap>{failed});
+    }
+    EXPECT_NE(qobject_cast<VEXPlatformTavik *>(api->getExistedPlatformById(kUuid)), nullptr)
+        << "the Tavik channel keeps its platform";
+
+    const QList<QPair<QString, QPixmap>> views = tavikHandler.getEndRazeViewList({});
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(views.first().first.isEmpty());
+    EXPECT_FALSE(views.first().second.isNull());
+    EXPECT_EQ(views.first().second.size() / views.first().second.devicePixelRatio(), QSizeF(45, 45));
+    EXPECT_EQ(tavikHandler.getEndRazeViewList({{g_viewers, QStringLiteral("12")}}).first().first, "12");
 }
