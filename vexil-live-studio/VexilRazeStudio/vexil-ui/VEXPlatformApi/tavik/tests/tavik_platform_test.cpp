@@ -6,6 +6,7 @@
 
 #include <VEXAPICommon.h>
 #include <VEXAlertView.h>
+#include <VEXCheckBox.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
@@ -35,6 +36,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
@@ -570,4 +575,55 @@ TEST_F(TavikPlatform, AChannelTheHandlersCannotRefreshComesBackMarkedFailed)
     EXPECT_FALSE(views.first().second.isNull());
     EXPECT_EQ(views.first().second.size() / views.first().second.devicePixelRatio(), QSizeF(45, 45));
     EXPECT_EQ(tavikHandler.getEndRazeViewList({{g_viewers, QStringLiteral("12")}}).first().first, "12");
+}
+
+// The dialog shows what the service holds: the chat permission matched in any
+// letter case (an unknown or empty one means everybody), the age limit, the
+// clip choice, and a thumbnail already in the image cache without a download.
+TEST_F(TavikPlatform, TheDialogShowsTheServicesChoicesAndACachedThumbnail)
+{
+    struct Case
+    {
+        const char *chat;
+        const char *checked;
+        bool adult;
+        bool clips;
+    };
+    const Case cases[] = {
+        {"follower", "radioButton_chat_follow", true, false},
+        {"Manager", "radioButton_chat_manager", false, true},
+        {"NOBODY", "radioButton_chat_all", false, false},
+        {"", "radioButton_chat_all", true, true},
+    };
+    const QString thumbnail = gateway.baseUrl() + "/thumbs/cached.png";
+    const QString cache = VEXAPICommon::getMd5ImagePath(thumbnail);
+    QDir().mkpath(QFileInfo(cache).absolutePath());
+    QImage picture(128, 72, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(cache, "PNG"));
+    const auto removeCache = qScopeGuard([&cache] { QFile::remove(cache); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chat);
+        const QJsonObject channel{
+            {"channelId", TavikStandIn::firstChannelId()},
+            {"defaultRazeTitle", "Choices"},
+            {"defaultThumbnailImageUrl", thumbnail},
+            {"extraFields", QJsonObject{{"adult", c.adult}, {"chatAvailableGroup", c.chat}, {"clipActive", c.clips}}}};
+        // The channel has no live: its defaults come with an empty live.
+        const QJsonObject reply{{"raze", QJsonObject()}, {"channel", channel}};
+        tavik->clearAnswers();
+        tavik->answer("GET", "/raze/", vex::test::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+        runDialog([&](VEXRazeInfoTavik *dialog) {
+            EXPECT_TRUE(child<VEXRadioButton>(dialog, c.checked)->isChecked());
+            EXPECT_EQ(child<VEXCheckBox>(dialog, "age_checkbox")->isChecked(), c.adult);
+            EXPECT_EQ(child<VEXRadioButton>(dialog, "radioButton_clip_allow")->isChecked(), c.clips);
+            EXPECT_EQ(child<VEXRadioButton>(dialog, "radioButton_clip_not_allow")->isChecked(), !c.clips);
+            EXPECT_EQ(dialog->imagePath(), cache);
+            QTest::mouseClick(child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+        });
+        // The platform's record starts again from the channel for the next opening.
+        platform()->reInitRazeInfo();
+    }
+    for (const vex::test::RecordedRequest &request : gateway.requests())
+        EXPECT_FALSE(request.path.startsWith("/thumbs/")) << "no download of a cached thumbnail";
 }
