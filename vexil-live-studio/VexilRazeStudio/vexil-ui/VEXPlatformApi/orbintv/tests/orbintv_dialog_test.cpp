@@ -229,3 +229,28 @@ TEST_F(OrbinTvDialog, OpenedOnAScheduledLiveTheServiceNoLongerListsItFallsBackTo
     EXPECT_FALSE(dialog->isLoading());
     dialog.reset();
 }
+
+// A scheduled live chosen in the drop-down that the service no longer lists
+// when OK is pressed: one error alert, and the dialog stays open with the same
+// choice and without its loading.
+TEST_F(OrbinTvDialog, AChosenScheduleTheServiceDroppedKeepsTheDialogOpenWithItsChoice)
+{
+    orbin->setLives({QJsonObject{{"oliveId", 52},
+                                 {"title", "Dropped later"},
+                                 {"startDate", double((QDateTime::currentSecsSinceEpoch() + 3600) * 1000)}}});
+    openScheduleList();
+    ASSERT_EQ(dialog->entries().size(), 1u);
+    clickEntry(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->selectedOliveId() == 52; }, 3000));
+    orbin->setLives({});
+    vex::test::RecordingFrontendTable frontend;
+    QSignalSpy closed(dialog.get(), &QDialog::finished);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frontend.alerts.isEmpty() && !dialog->isLoading(); }, 10000));
+    EXPECT_EQ(frontend.alerts, QStringList{QStringLiteral("broadcast.invalid.schedule")});
+    EXPECT_TRUE(closed.isEmpty()) << "the dialog stays open";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->selectedOliveId(), 52);
+    EXPECT_TRUE(orbin->requests("POST").isEmpty()) << "nothing is started or changed";
+    dialog.reset();
+}
