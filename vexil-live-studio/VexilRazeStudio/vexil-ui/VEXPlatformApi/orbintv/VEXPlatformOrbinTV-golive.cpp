@@ -336,8 +336,9 @@ void VEXPlatformOrbinTV::scheduleStartWithCheck(const GoLiveCallback &callback, 
             callback(false, orbintv::kLocalFailure);
             return;
         }
-        ORBINTV_INFO_CH(self->displayName(), "Orbin TV stream is not publishing, wait %dms and retry, channel: %s",
-                        orbintv::kPublishingRetryMs, ORBINTV_CHANNEL);
+        // The retry comes after kPublishingRetryMs; the line keeps its wording.
+        ORBINTV_INFO_CH(self->displayName(), "Orbin TV stream is not publishing, wait 5s and retry, channel: %s",
+                        ORBINTV_CHANNEL);
         if (self->publishingCheckTimer) {
             self->publishingCheckTimer->stop();
             delete self->publishingCheckTimer;

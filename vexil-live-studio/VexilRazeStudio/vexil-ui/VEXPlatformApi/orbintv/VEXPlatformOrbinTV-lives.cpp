@@ -7,7 +7,6 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformVexil.h>
 #include <VEXDateFormate.h>
-#include <VEXAlertView.h>
 #include <IVEXPlatformHost.h>
 #include <log-bridge.h>
 #include <rir-app-text.h>
@@ -269,7 +268,8 @@ void VEXPlatformOrbinTV::onCheckStatus()
         QString message = translated("RazeInfo.raze.error.stoped.byRemote");
         if (message.contains(QLatin1String("%1")))
             message = message.arg(orbintv::kPlatformName);
-        VEXAlertView::open(nullptr, translated("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        vex_alert_error_message(nullptr, translated("Alert.Title"), message, QDialogButtonBox::Ok,
+                                QDialogButtonBox::Ok);
         if (!self.isValid())
             return;
         self->clearRazeInfo();

@@ -270,6 +270,6 @@ QJsonObject VEXPlatformTavik::getWebChatParams()
                        {QStringLiteral("access_token"), accountCookie()},
                        {QStringLiteral("x-vexil-access-token"), getChannelCookie()},
                        {QStringLiteral("simulcast_seq"), data().simulcastSeq},
-                       {QStringLiteral("global_uri"), std::get<0>(vex_get_kdal_connection())},
+                       {QStringLiteral("global_uri"), std::get<1>(vex_get_kdal_connection())},
                        {QStringLiteral("hmac_salt"), VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT}};
 }

@@ -204,3 +204,53 @@ TEST_F(OrbinTvDialog, AScheduledLiveAndBackKeepTheNewLivesEditsAndAnUnchangedOkS
     QTest::qWait(200);
     EXPECT_EQ(server.requestCount(), 0);
 }
+
+// Opened on a scheduled live the service no longer lists, the dialog shows one
+// error alert and falls back to the new live with its default title.
+TEST_F(OrbinTvDialog, OpenedOnAScheduledLiveTheServiceNoLongerListsItFallsBackToTheNewLive)
+{
+    dialog.reset();
+    const VEXPlatformOrbinTV::RazeInfo gone(QJsonObject{{"oliveId", 41}, {"title", "Cancelled show"}});
+    bool stored = false;
+    platform->updateRazeInfo(
+        {gone}, 41, false, gone.title, QString(), [&stored](bool ok, int) { stored = ok; }, QString());
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(platform->getRazeInfo()->isScheRaze);
+    vex::test::RecordingFrontendTable frontend;
+    dialog = std::make_unique<VEXRazeInfoOrbinTV>(platform.get(), store->getChannelInfo(kChannel));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frontend.alerts.isEmpty(); }, 10000));
+    EXPECT_EQ(frontend.alerts, QStringList{QStringLiteral("broadcast.invalid.schedule")}) << "an error alert";
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    EXPECT_EQ(dialog->selectedOliveId(), -1);
+    EXPECT_TRUE(dialog->titleEdit()->isEnabled());
+    EXPECT_EQ(dialog->titleEdit()->text(), platform->getImmediateRazeInfo()->title);
+    EXPECT_TRUE(dialog->guideLabel()->text().isEmpty());
+    EXPECT_FALSE(dialog->isLoading());
+    dialog.reset();
+}
+
+// A scheduled live chosen in the drop-down that the service no longer lists
+// when OK is pressed: one error alert, and the dialog stays open with the same
+// choice and without its loading.
+TEST_F(OrbinTvDialog, AChosenScheduleTheServiceDroppedKeepsTheDialogOpenWithItsChoice)
+{
+    orbin->setLives({QJsonObject{{"oliveId", 52},
+                                 {"title", "Dropped later"},
+                                 {"startDate", double((QDateTime::currentSecsSinceEpoch() + 3600) * 1000)}}});
+    openScheduleList();
+    ASSERT_EQ(dialog->entries().size(), 1u);
+    clickEntry(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->selectedOliveId() == 52; }, 3000));
+    orbin->setLives({});
+    vex::test::RecordingFrontendTable frontend;
+    QSignalSpy closed(dialog.get(), &QDialog::finished);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frontend.alerts.isEmpty() && !dialog->isLoading(); }, 10000));
+    EXPECT_EQ(frontend.alerts, QStringList{QStringLiteral("broadcast.invalid.schedule")});
+    EXPECT_TRUE(closed.isEmpty()) << "the dialog stays open";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->selectedOliveId(), 52);
+    EXPECT_TRUE(orbin->requests("POST").isEmpty()) << "nothing is started or changed";
+    dialog.reset();
+}

@@ -401,6 +401,36 @@ TEST_F(OrbinTvPlatform, AScheduledLiveOpensOnceTheStreamIsPublishing)
     EXPECT_TRUE(store->getChannelInfo(kChannel).value(g_shareUrl).toString().isEmpty());
 }
 
+// A stream the service never sees publishing ends the scheduled start after
+// the first check and fifteen retries a second apart; a start without a live
+// id sends nothing.
+TEST_F(OrbinTvPlatform, AStreamThatNeverPublishesEndsTheScheduledStartAfterItsRetries)
+{
+    LogLines log;
+    orbin->setPublishing({false});
+    platform->getRaze()->razeId = 78;
+    std::optional<std::pair<bool, int>> result;
+    platform->scheduleStart([&result](bool ok, int code) { result = {ok, code}; }, false, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 40000));
+    EXPECT_FALSE(result->first);
+    EXPECT_EQ(result->second, -10000);
+    EXPECT_EQ(orbin->streamInfoRequests(), 16);
+    EXPECT_TRUE(orbin->requests("POST", "/vexil_pc/orblive/lives/78/open").isEmpty());
+    EXPECT_FALSE(log.matching("Orbin TV stream is not publishing, wait 5s and retry").isEmpty());
+    EXPECT_FALSE(log.matching("Orbin TV start live failed").isEmpty());
+    EXPECT_TRUE(alerts.isEmpty()) << "a time-out shows no alert";
+
+    // No live recorded: the open reports (false, 0) without a request.
+    orbin->setPublishing({true});
+    platform->getRaze()->razeId = -1;
+    result.reset();
+    platform->scheduleStart([&result](bool ok, int code) { result = {ok, code}; }, false, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
+    EXPECT_EQ(*result, std::make_pair(false, 0));
+    EXPECT_FALSE(log.matching("Orbin TV open live failed, live id invalid").isEmpty());
+    EXPECT_TRUE(orbin->requests("POST", "/vexil_pc/orblive/lives/").isEmpty()) << "no live was opened";
+}
+
 TEST_F(OrbinTvPlatform, AStatusCheckReadsTheCountsAndALiveClosedOnTheServiceEndsTheBroadcast)
 {
     // Without an opened live nothing is asked.

@@ -268,8 +268,7 @@ void VEXRazeInfoOrbinTV::processGetScheLives(bool ok, const QList<VEXPlatformOrb
         return;
     }
     hideLoading();
-    VEXAlertView::open(this, tr_("Alert.Title"), tr_("broadcast.invalid.schedule"), QDialogButtonBox::Ok,
-                       QDialogButtonBox::Ok);
+    showInvalidSchedule();
     showNewLive();
 }
 
@@ -392,7 +391,7 @@ void VEXRazeInfoOrbinTV::titleEdited()
         QString message = tr_("RazeInfo.Title.Length.Check.arg");
         if (message.contains(QLatin1String("%2")))
             message = message.arg(kTitleLimit).arg(m_platform ? m_platform->getChannelName() : QString());
-        VEXAlertView::open(this, tr_("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        VEXAlertView::warning(this, tr_("Alert.Title"), message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     }
 }
 
@@ -432,8 +431,8 @@ void VEXRazeInfoOrbinTV::cancelButtonClicked()
 
 void VEXRazeInfoOrbinTV::showInvalidSchedule()
 {
-    VEXAlertView::open(this, tr_("Alert.Title"), tr_("broadcast.invalid.schedule"), QDialogButtonBox::Ok,
-                       QDialogButtonBox::Ok);
+    vex_alert_error_message(this, tr_("Alert.Title"), tr_("broadcast.invalid.schedule"), QDialogButtonBox::Ok,
+                            QDialogButtonBox::Ok);
 }
 
 void VEXRazeInfoOrbinTV::onOk(bool rehearsal)

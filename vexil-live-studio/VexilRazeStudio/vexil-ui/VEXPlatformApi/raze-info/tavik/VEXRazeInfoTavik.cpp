@@ -115,6 +115,7 @@ void VEXRazeInfoTavik::buildForm()
     scroll->setObjectName(QStringLiteral("scrollArea"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto *contents = new QWidget(scroll);
     contents->setObjectName(QStringLiteral("scrollAreaWidgetContents_2"));
     auto *contentsLayout = new QVBoxLayout(contents);
@@ -136,6 +137,7 @@ void VEXRazeInfoTavik::buildForm()
     auto *thumbTip = new QLabel(text("tavik.thum.tip"), thumb);
     thumbTip->setObjectName(QStringLiteral("thumDetailLabel"));
     thumbLayout->addWidget(thumbTip, 0, Qt::AlignHCenter | Qt::AlignTop);
+    thumbLayout->addStretch();
     contentsLayout->addWidget(thumb, 0, Qt::AlignTop);
 
     auto *mid = new QWidget(contents);
@@ -190,7 +192,6 @@ void VEXRazeInfoTavik::buildForm()
     chatRow->setObjectName(QStringLiteral("ageRadioWidget"));
     auto *chatLayout = new QHBoxLayout(chatRow);
     chatLayout->setContentsMargins(0, 0, 0, 0);
-    chatLayout->setSpacing(18);
     chatLayout->setSpacing(2);
     m_chatAll = new VEXRadioButton(text("tavik.chat.limit.all"), chatRow);
     m_chatAll->setObjectName(QStringLiteral("radioButton_chat_all"));

@@ -6,6 +6,7 @@
 
 #include <VEXAPICommon.h>
 #include <VEXAlertView.h>
+#include <VEXCheckBox.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
@@ -15,6 +16,7 @@
 #include <tavik/VEXRazeInfoTavik.h>
 #include <VEXRazeInfoSearchListWidget.h>
 #include <VEXSearchCombobox.h>
+#include <VEXOrbinTVDataHandler.h>
 #include <VEXTavikDataHandler.h>
 #include <VEXTavikLiveinfoData.h>
 #include <VEXRadioButton.h>
@@ -34,11 +36,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMutex>
 #include <QPushButton>
+#include <QScopeGuard>
+
+#include <optional>
 #include <QSignalSpy>
 #include <VEXLabels.h>
 #include <QTest>
@@ -63,6 +72,25 @@ const char *translate(const char *key)
         return "Only followers chat.";
     return "";
 }
+
+// A general table whose remote-policy record names the stand-in gateway as the API host.
+struct NeutralGeneralTable : vex_frontend_general_callbacks
+{
+#define TAVIK_TEST_GENERAL_SLOT(kind, result, name, forwarder, parameters, arguments)                                  \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return result();                                                                                               \
+    }
+    VEX_FRONTEND_GENERAL_CALLBACK_LIST(TAVIK_TEST_GENERAL_SLOT)
+#undef TAVIK_TEST_GENERAL_SLOT
+};
+
+struct PolicyGatewayTable : NeutralGeneralTable
+{
+    explicit PolicyGatewayTable(const QString &gateway) : gateway(gateway) {}
+    Connection vex_get_connection() override { return {QString(), gateway, QString(), QString()}; }
+    QString gateway;
+};
 
 class TavikPlatform : public testing::Test
 {
@@ -426,4 +454,176 @@ TEST_F(TavikPlatform, TheRowsHelpIconsStandAfterTheirTitlesAndShowStarredTipsAsL
         vex::test::saveScreenshot(dialog, QStringLiteral("tavik-liveinfo-help-icons"));
         QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
     });
+}
+
+// The chat page and the own live service get the channel's ids and tokens;
+// the chat page's global host is the remote-policy record's API host.
+TEST_F(TavikPlatform, TheChatPageAndTheOwnServiceGetTheChannelsParameters)
+{
+    VEXPlatformTavik *tavikPlatform = platform();
+    ASSERT_NE(tavikPlatform, nullptr);
+    const auto restore = qScopeGuard([] { vex_frontend_set_general_callbacks_internal(nullptr); });
+    vex_frontend_set_general_callbacks_internal(new PolicyGatewayTable(gateway.baseUrl()));
+    const QJsonObject web = tavikPlatform->getWebChatParams();
+    EXPECT_EQ(web.keys(), (QStringList{"access_token", "global_uri", "hmac_salt", "name", "simulcast_seq", "sub_name",
+                                       "userId", "x-vexil-access-token"}));
+    EXPECT_EQ(web.value("global_uri").toString(), gateway.baseUrl());
+    EXPECT_FALSE(web.value("global_uri").toString().isEmpty());
+    EXPECT_EQ(web.value("name").toString(), "TAVIK");
+    EXPECT_EQ(web.value("sub_name").toString(), "TAVIK");
+    EXPECT_EQ(web.value("userId").toString(), TavikStandIn::firstChannelId());
+    EXPECT_EQ(web.value("x-vexil-access-token").toString(), TavikStandIn::accessToken());
+    EXPECT_EQ(tavikPlatform->getMqttChatParams().keys(), (QStringList{"accessToken", "cookie"}));
+    const QJsonObject start = tavikPlatform->getRazeStartParams();
+    EXPECT_EQ(start.value("channelId").toString(), TavikStandIn::firstChannelId());
+    EXPECT_EQ(start.value("simulcastChannel").toString(), TavikStandIn::firstChannelName());
+    EXPECT_TRUE(start.value("razeLink").toString().endsWith("/raze/" + TavikStandIn::firstChannelId()));
+}
+
+// Outside a go-live a save updates the live only when an editable field
+// changed, then deletes the service's thumbnail when the user removed it and
+// chose none; a refused delete ends the save with the update's alert and
+// commits nothing.
+TEST_F(TavikPlatform, ASaveUpdatesWhatChangedAndDeletesARemovedThumbnail)
+{
+    struct Case
+    {
+        const char *name;
+        bool retitle;
+        bool hasThumbnail;
+        bool imageDeleted;
+        QStringList methods;
+        bool saved;
+    };
+    // The stand-in keeps thumbnails of lives only: the channel's refuses the delete.
+    const Case cases[] = {
+        {"retitled, thumbnail removed", true, true, true, {"PUT", "DELETE"}, false},
+        {"retitled, thumbnail kept", true, true, false, {"PUT"}, true},
+        {"unchanged, removed flag without a thumbnail", false, false, true, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VEXPlatformTavik *tavikPlatform = platform();
+        ASSERT_NE(tavikPlatform, nullptr);
+        const qsizetype before = tavik->requests().size();
+        const qsizetype alertsBefore = alerts.size() + frontend.alerts.size();
+        const VEXTavikLiveinfoData selected = tavikPlatform->selectData;
+        VEXTavikLiveinfoData edited = selected;
+        edited.thumbnailUrl = c.hasThumbnail ? gateway.baseUrl() + "/thumbs/old.png" : QString();
+        if (c.retitle)
+            edited.title = QStringLiteral("Retitled: %1").arg(c.name);
+        QObject receiver;
+        std::optional<bool> saved;
+        tavikPlatform->saveSettings([&saved](bool ok) { saved = ok; }, edited, QString(), &receiver, c.imageDeleted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 10000));
+        EXPECT_EQ(*saved, c.saved);
+        QStringList methods;
+        const QList<vex::test::RecordedRequest> sent = tavik->requests().mid(before);
+        for (const vex::test::RecordedRequest &request : sent)
+            methods << QString::fromLatin1(request.method);
+        EXPECT_EQ(methods, c.methods);
+        if (methods.contains("DELETE")) {
+            EXPECT_EQ(sent.last().path, TavikStandIn::basePath() + "/raze/tk-channel-1/thumbnail");
+        }
+        EXPECT_EQ(alerts.size() + frontend.alerts.size() - alertsBefore, c.saved ? 0 : 1);
+        if (c.saved) {
+            EXPECT_EQ(tavikPlatform->selectData.title, edited.title);
+        } else {
+            EXPECT_EQ(tavikPlatform->selectData.title, selected.title) << "a failed save commits nothing";
+            EXPECT_TRUE(tavikPlatform->lastFailureText.startsWith(TK_API_DeleteThumbnail))
+                << tavikPlatform->lastFailureText.toStdString();
+        }
+    }
+}
+
+// A record that the Tavik or the Orbin TV handler cannot hand to a platform
+// object of its own comes back at once as one copy marked failed; the live-end
+// view lists a Tavik channel's viewers, with the default icon when none is named.
+TEST_F(TavikPlatform, AChannelTheHandlersCannotRefreshComesBackMarkedFailed)
+{
+    VEXTavikDataHandler tavikHandler;
+    VEXOrbinTVDataHandler orbinHandler;
+    struct Case
+    {
+        const char *name;
+        ChannelDataBaseHandler *handler;
+        QVariantMap record;
+    };
+    const Case cases[] = {
+        {"Tavik, a custom RTMP channel", &tavikHandler,
+         QVariantMap{{g_channelUUID, QStringLiteral("rtmp-channel")}, {g_data_type, 3}}},
+        {"Orbin TV, the Tavik channel", &orbinHandler, store->getChannelInfo(kUuid)},
+        {"Orbin TV, no channel uuid", &orbinHandler,
+         QVariantMap{{g_data_type, int(ChannelType)}, {g_fixPlatformName, QStringLiteral("ORBIN TV")}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QList<QVariantMap>> answers;
+        EXPECT_FALSE(
+            c.handler->tryToUpdate(c.record, [&answers](const QList<QVariantMap> &records) { answers << records; }));
+        ASSERT_EQ(answers.size(), 1) << "called back before it returns";
+        QVariantMap failed = c.record;
+        failed.insert(g_channelStatus, int(Error));
+        EXPECT_EQ(answers.first(), QList<QVariantMap>{failed});
+    }
+    EXPECT_NE(qobject_cast<VEXPlatformTavik *>(api->getExistedPlatformById(kUuid)), nullptr)
+        << "the Tavik channel keeps its platform";
+
+    const QList<QPair<QString, QPixmap>> views = tavikHandler.getEndRazeViewList({});
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_TRUE(views.first().first.isEmpty());
+    EXPECT_FALSE(views.first().second.isNull());
+    EXPECT_EQ(views.first().second.size() / views.first().second.devicePixelRatio(), QSizeF(45, 45));
+    EXPECT_EQ(tavikHandler.getEndRazeViewList({{g_viewers, QStringLiteral("12")}}).first().first, "12");
+}
+
+// The dialog shows what the service holds: the chat permission matched in any
+// letter case (an unknown or empty one means everybody), the age limit, the
+// clip choice, and a thumbnail already in the image cache without a download.
+TEST_F(TavikPlatform, TheDialogShowsTheServicesChoicesAndACachedThumbnail)
+{
+    struct Case
+    {
+        const char *chat;
+        const char *checked;
+        bool adult;
+        bool clips;
+    };
+    const Case cases[] = {
+        {"follower", "radioButton_chat_follow", true, false},
+        {"Manager", "radioButton_chat_manager", false, true},
+        {"NOBODY", "radioButton_chat_all", false, false},
+        {"", "radioButton_chat_all", true, true},
+    };
+    const QString thumbnail = gateway.baseUrl() + "/thumbs/cached.png";
+    const QString cache = VEXAPICommon::getMd5ImagePath(thumbnail);
+    QDir().mkpath(QFileInfo(cache).absolutePath());
+    QImage picture(128, 72, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(cache, "PNG"));
+    const auto removeCache = qScopeGuard([&cache] { QFile::remove(cache); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.chat);
+        const QJsonObject channel{
+            {"channelId", TavikStandIn::firstChannelId()},
+            {"defaultRazeTitle", "Choices"},
+            {"defaultThumbnailImageUrl", thumbnail},
+            {"extraFields", QJsonObject{{"adult", c.adult}, {"chatAvailableGroup", c.chat}, {"clipActive", c.clips}}}};
+        // The channel has no live: its defaults come with an empty live.
+        const QJsonObject reply{{"raze", QJsonObject()}, {"channel", channel}};
+        tavik->clearAnswers();
+        tavik->answer("GET", "/raze/", vex::test::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+        runDialog([&](VEXRazeInfoTavik *dialog) {
+            EXPECT_TRUE(child<VEXRadioButton>(dialog, c.checked)->isChecked());
+            EXPECT_EQ(child<VEXCheckBox>(dialog, "age_checkbox")->isChecked(), c.adult);
+            EXPECT_EQ(child<VEXRadioButton>(dialog, "radioButton_clip_allow")->isChecked(), c.clips);
+            EXPECT_EQ(child<VEXRadioButton>(dialog, "radioButton_clip_not_allow")->isChecked(), !c.clips);
+            EXPECT_EQ(dialog->imagePath(), cache);
+            QTest::mouseClick(child<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+        });
+        // The platform's record starts again from the channel for the next opening.
+        platform()->reInitRazeInfo();
+    }
+    for (const vex::test::RecordedRequest &request : gateway.requests())
+        EXPECT_FALSE(request.path.startsWith("/thumbs/")) << "no download of a cached thumbnail";
 }
