@@ -270,9 +270,8 @@ TEST_F(AccountSettings, APlatformAccountShowsItsRoundStoredAvatarWithTheBadge)
     openDialog(&host);
     auto *block = dialog->findChild<VEXSettingGeneralView *>();
     ASSERT_TRUE(block);
-    VEXSettingGeneralView::Account account = VEXSettingGeneralView::Account::current();
-    account.loginPlatformName = QStringLiteral("twitch");
-    block->initUi(account);
+    // The block reads the sign-in platform from the account: its badge shows as the dialog opens.
+    EXPECT_EQ(VEXSettingGeneralView::Account::current().loginPlatformName, QStringLiteral("Twitch"));
     VEXComplexHeaderIcon *icon = block->userIcon();
     const QImage shown = icon->pixmap().toImage();
     ASSERT_EQ(shown.size(), QSize(110, 110));
