@@ -286,6 +286,11 @@ TEST(LanguageTool, TheFormStartsWithOkAndTheDefaultAlert)
     MutiLanguageTestView tool;
     EXPECT_EQ(tool.windowTitle(), QStringLiteral("MutiLanguage Tool"));
     EXPECT_EQ(tool.size(), QSize(600, 450));
+    // The product icon, in its sizes.
+    const QImage icon = tool.windowIcon().pixmap(QSize(32, 32)).toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(QColor(icon.pixel(16, 29)), QColor(0xef, 0xfc, 0x35));
     auto *type = tool.findChild<QComboBox *>(QStringLiteral("comboBox_message_type"));
     auto *title = tool.findChild<QComboBox *>(QStringLiteral("comboBox_title_key"));
     EXPECT_EQ(type->currentText(), QStringLiteral("Normal"));
