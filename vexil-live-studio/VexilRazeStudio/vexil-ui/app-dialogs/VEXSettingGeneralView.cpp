@@ -2,6 +2,7 @@
 
 #include "VEXComplexHeaderIcon.h"
 #include "app-dialogs-log.h"
+#include "app-dialogs-resources.h"
 
 #include <main-window-text.h>
 #include <VEXChangePasswordView.h>
@@ -12,6 +13,7 @@
 #include <VEXCopyLabel.h>
 #include <liblog.h>
 #include <vex-frontend-api.h>
+#include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 
 #include <QDialog>
@@ -51,6 +53,8 @@ VEXSettingGeneralView::Account VEXSettingGeneralView::Account::current()
 VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("VEXSettingGeneralView"));
+    vex_init_app_dialogs_resources();
+    vex_add_css(this, {QStringLiteral("VEXSettingGeneralView")});
     auto *columns = new QHBoxLayout(this);
     columns->setObjectName(QStringLiteral("horizontalLayout_3"));
     columns->setSpacing(0);
