@@ -1,4 +1,5 @@
 #include "MutiLanguageTestView.h"
+#include "app-dialogs-resources.h"
 
 #include <VEXAlertView.h>
 #include <vex-frontend-api.h>
@@ -17,6 +18,7 @@
 MutiLanguageTestView::MutiLanguageTestView(QWidget *parent)
     : VEXDialogView(parent, {}, VEXToplevelWidget::NoCreateWinId)
 {
+    vex_init_app_dialogs_resources();
     vex_add_css(this,
                 {QStringLiteral("VEXLoginMainView"), QStringLiteral("VexilLoginView"), QStringLiteral("VEXEidt")});
     QWidget *form = content();

@@ -1,4 +1,5 @@
 #include "VEXAboutView.h"
+#include "app-dialogs-resources.h"
 
 #include <main-window-text.h>
 
@@ -32,6 +33,7 @@ QSpacerItem *fixedSpacer(int height)
 VEXAboutView::VEXAboutView(QWidget *parent) : VEXDialogView(parent, {}, VEXToplevelWidget::NoCreateWinId)
 {
     setResizeEnabled(false);
+    vex_init_app_dialogs_resources();
     vex_set_css(this, {QStringLiteral("VEXAboutView")});
 
     QWidget *form = content();

@@ -1,4 +1,5 @@
 #include "VEXNoticeView.h"
+#include "app-dialogs-resources.h"
 #include "app-dialogs-log.h"
 
 #include <main-window-text.h>
@@ -117,6 +118,7 @@ void VEXNoticeView::initUI()
     connect(confirmButton, &QPushButton::clicked, this, &VEXNoticeView::on_confirmButton_clicked);
 
     setResizeEnabled(false);
+    vex_init_app_dialogs_resources();
     vex_add_css(this, {QStringLiteral("VEXNoticeView")});
     if (!contentUrl.isEmpty()) {
         page = vex::browser::newBrowserWidget(vex::browser::Params()

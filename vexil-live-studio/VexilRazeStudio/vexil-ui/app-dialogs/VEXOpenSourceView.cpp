@@ -1,5 +1,6 @@
 #include "VEXOpenSourceView.h"
 
+#include "app-dialogs-resources.h"
 #include "vex-open-source.h"
 
 #include <VEXSyncServerManager.h>
@@ -19,6 +20,7 @@
 
 VEXOpenSourceView::VEXOpenSourceView(QWidget *parent) : VEXDialogView(parent, {}, VEXToplevelWidget::NoCreateWinId)
 {
+    vex_init_app_dialogs_resources();
     vex_add_css(this, {QStringLiteral("VEXOpenSourceView")});
     QWidget *form = content();
     form->setObjectName(QStringLiteral("VEXOpenSourceView"));

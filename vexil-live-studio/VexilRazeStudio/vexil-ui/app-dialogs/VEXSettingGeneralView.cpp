@@ -2,19 +2,21 @@
 
 #include "VEXComplexHeaderIcon.h"
 #include "app-dialogs-log.h"
+#include "app-dialogs-resources.h"
 
 #include <main-window-text.h>
 #include <VEXChangePasswordView.h>
 #include <VEXLoginUserInfo.h>
+#include <channel-images.h>
 
 #include <VEXAlertView.h>
 #include <VEXCopyLabel.h>
 #include <liblog.h>
 #include <vex-frontend-api.h>
+#include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 
 #include <QDialog>
-#include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -25,22 +27,6 @@
 
 namespace {
 VEXSettingGeneralView::ChangePasswordRunner g_changePassword;
-
-// The badge image of a platform among the bundled channel resources: the first
-// whose name matches prefix + name (blanks removed) + pattern.
-QString platformImage(const QString &name, const QString &prefix, const QString &pattern)
-{
-    const QString stem = prefix + QString(name).remove(QLatin1Char(' '));
-    const QRegularExpression match(QRegularExpression::escape(stem) + pattern,
-                                   QRegularExpression::CaseInsensitiveOption);
-    QDirIterator it(QStringLiteral(":/channels/resource"), QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        if (match.match(it.fileName()).hasMatch())
-            return it.filePath();
-    }
-    return {};
-}
 
 // The settings dialog the block sits in: the dialog at the top of its window.
 QDialog *settingsDialog(QWidget *block)
@@ -58,6 +44,7 @@ VEXSettingGeneralView::Account VEXSettingGeneralView::Account::current()
     account.userCode = info->getUserCode();
     account.email = info->getEmail();
     account.nickname = info->getNickname();
+    account.loginPlatformName = info->getLoginPlatformName();
     account.businessServiceName = info->getOCPPlatformServiceName();
     account.thumbnailPath = vex_vexil_user_thumbnail_path();
     return account;
@@ -66,6 +53,8 @@ VEXSettingGeneralView::Account VEXSettingGeneralView::Account::current()
 VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("VEXSettingGeneralView"));
+    vex_init_app_dialogs_resources();
+    vex_add_css(this, {QStringLiteral("VEXSettingGeneralView")});
     auto *columns = new QHBoxLayout(this);
     columns->setObjectName(QStringLiteral("horizontalLayout_3"));
     columns->setSpacing(0);
@@ -162,7 +151,8 @@ void VEXSettingGeneralView::initUi(const Account &account)
             m_userIcon->setPlatformPixmap(
                 badge.isNull() ? badge : badge.scaled(136, 136, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         } else {
-            const QString image = platformImage(account.businessServiceName, QString(), QStringLiteral(".*profile"));
+            const QString image = channel_data::getPlatformImageFromName(account.businessServiceName, 0, QString(),
+                                                                         QStringLiteral(".*profile"));
             if (!account.businessServiceName.isEmpty() && !image.isEmpty() && QFile::exists(image))
                 m_userIcon->setPlatformPixmap(QPixmap(image));
             else if (!platform.isEmpty())

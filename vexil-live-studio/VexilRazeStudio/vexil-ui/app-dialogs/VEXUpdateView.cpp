@@ -1,4 +1,5 @@
 #include "VEXUpdateView.h"
+#include "app-dialogs-resources.h"
 #include "app-dialogs-log.h"
 
 #include <VEXCustomMacWindow.h>
@@ -101,6 +102,7 @@ void VEXUpdateView::initUI()
     connect(m_nextUpdateBtn, &QPushButton::clicked, this, &VEXUpdateView::on_nextUpdateBtn_clicked);
     connect(m_nowUpdateBtn, &QPushButton::clicked, this, &VEXUpdateView::on_nowUpdateBtn_clicked);
 
+    vex_init_app_dialogs_resources();
     vex_add_css(this, {QStringLiteral("VEXUpdateView")});
 
     // The release notes come from the update service: only a web address is loaded.

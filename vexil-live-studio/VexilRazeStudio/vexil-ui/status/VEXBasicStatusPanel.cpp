@@ -193,15 +193,12 @@ void VEXBasicStatusPanel::updateStatusPanel(VEXBasicStatusData &data)
     const bool dual = vex_is_dual_output_on();
     data.activeFps = activeFps;
     data.targetFps = target;
-    data.streamOutputFps = outputLabels[0].fps;
-    data.recordOutputFps = outputLabels[1].fps;
-    data.streamOutputFpsV = dual ? outputLabels[0].fpsV : 0.0;
-    {
-        HeldOutput stream(rir_frontend_get_streaming_output());
-        data.streamSendTimeMs = stream.output ? double(vex_output_avg_send_time_ms(stream.output)) : 0.0;
-        HeldOutput vertical(dual ? vex_frontend_get_streaming_output_v() : nullptr);
-        data.streamSendTimeMsV = vertical.output ? double(vex_output_avg_send_time_ms(vertical.output)) : 0.0;
-    }
+    RIRBasic *main = RIRBasic::Get();
+    data.streamOutputFps = main ? main->GetStreamingOutputFPS(false) : 0.0;
+    data.recordOutputFps = main ? main->GetRecordingOutputFPS() : 0.0;
+    data.streamOutputFpsV = main && dual ? main->GetStreamingOutputFPS(true) : 0.0;
+    data.streamSendTimeMs = main ? double(main->GetStreamingNetworkMilliTime(false)) : 0.0;
+    data.streamSendTimeMsV = main && dual ? double(main->GetStreamingNetworkMilliTime(true)) : 0.0;
 
     if (visible) {
         ui->realtimeFramerate->setText(QStringLiteral("%1 / %2 fps").arg(activeFps, 0, 'f', 2).arg(target, 0, 'f', 2));
@@ -278,7 +275,8 @@ void VEXBasicStatusPanel::updateStatusPanel(VEXBasicStatusData &data)
             data.encodingTotalV = encodedV.total;
             data.encodingDropPercentV = encodedV.percent;
             outputLabels[0].Update_v(vertical.output, data);
-            if (!(activeV && vex_statistics_get_dump(vertical.output, &data.streamStatsV)))
+            // An inactive vertical output keeps the timings of its last active refresh.
+            if (activeV && !vex_statistics_get_dump(vertical.output, &data.streamStatsV))
                 data.streamStatsV = {};
         }
     } else {
@@ -321,15 +319,6 @@ uint64_t updateRate(uint64_t bytes, uint64_t now, RateState state)
     return sent;
 }
 
-double updateFps(int32_t frames, uint64_t now, int32_t &lastFrames, uint64_t &lastTime)
-{
-    const double seconds = double(int64_t(now - lastTime)) / 1000000000.0;
-    const double fps = frames >= lastFrames && lastTime && seconds >= 0.01 ? (frames - lastFrames) / seconds : 0.0;
-    lastFrames = frames;
-    lastTime = now;
-    return fps;
-}
-
 } // namespace
 
 void VEXBasicStatusPanel::OutputLabels::Update(const rir_output_t *output, bool rec, VEXBasicStatusData &data)
@@ -340,7 +329,6 @@ void VEXBasicStatusPanel::OutputLabels::Update(const rir_output_t *output, bool 
     const uint64_t now = os_gettime_ns();
     const uint64_t sent = updateRate(bytes, now, {lastBytesSent, lastBytesSentTime, kbps});
     const double megabytes = double(bytes) / (1024.0 * 1024.0);
-    fps = updateFps(active ? rir_output_get_total_frames(output) : 0, now, lastFrames, lastFramesTime);
     if (rec) {
         data.recordKbps = kbps;
         data.recordWrittenMiB = uint64_t(megabytes);
@@ -390,7 +378,6 @@ void VEXBasicStatusPanel::OutputLabels::Update_v(const rir_output_t *output, VEX
     const uint64_t now = os_gettime_ns();
     const uint64_t sent = updateRate(bytes, now, {lastBytesSentV, lastBytesSentTimeV, kbpsV});
     const double megabytes = double(bytes) / (1024.0 * 1024.0);
-    fpsV = updateFps(active ? rir_output_get_total_frames(output) : 0, now, lastFramesV, lastFramesTimeV);
     data.streamKbpsV = kbpsV;
     data.streamSentMiBV = uint64_t(megabytes);
     if (active != lastActiveV)

@@ -82,13 +82,6 @@ public:
         int32_t firstDroppedV = 0;
         double kbps = 0.0;
         double kbpsV = 0.0;
-        // Frame rate of the output between two updates.
-        int32_t lastFrames = 0;
-        uint64_t lastFramesTime = 0;
-        int32_t lastFramesV = 0;
-        uint64_t lastFramesTimeV = 0;
-        double fps = 0.0;
-        double fpsV = 0.0;
 
         void Update(const rir_output_t *output, bool rec, VEXBasicStatusData &data);
         void Update_v(const rir_output_t *output, VEXBasicStatusData &data);

@@ -270,9 +270,8 @@ TEST_F(AccountSettings, APlatformAccountShowsItsRoundStoredAvatarWithTheBadge)
     openDialog(&host);
     auto *block = dialog->findChild<VEXSettingGeneralView *>();
     ASSERT_TRUE(block);
-    VEXSettingGeneralView::Account account = VEXSettingGeneralView::Account::current();
-    account.loginPlatformName = QStringLiteral("twitch");
-    block->initUi(account);
+    // The block reads the sign-in platform from the account: its badge shows as the dialog opens.
+    EXPECT_EQ(VEXSettingGeneralView::Account::current().loginPlatformName, QStringLiteral("Twitch"));
     VEXComplexHeaderIcon *icon = block->userIcon();
     const QImage shown = icon->pixmap().toImage();
     ASSERT_EQ(shown.size(), QSize(110, 110));
@@ -317,6 +316,16 @@ TEST_F(AccountSettings, TheAccountButtonsShowTheirWholeTexts)
         ASSERT_TRUE(button && button->isVisible()) << name;
         EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": " << button->text().toStdString();
         EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+        EXPECT_EQ(button->height(), 27) << name;
+        EXPECT_EQ(button->font().pixelSize(), 12) << name;
     }
+    // The block's own look: 112 px high, the nickname large and bold.
+    auto *block = dialog->findChild<VEXSettingGeneralView *>();
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->height(), 112);
+    auto *nick = child<QLabel>("nickName");
+    ASSERT_TRUE(nick);
+    EXPECT_EQ(nick->font().pixelSize(), 20);
+    EXPECT_TRUE(nick->font().bold());
     screenshot("account_block_buttons");
 }

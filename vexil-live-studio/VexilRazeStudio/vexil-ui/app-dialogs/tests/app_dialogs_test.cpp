@@ -6,6 +6,7 @@
 #include <VEXComplexHeaderIcon.h>
 #include <VEXCopyLabel.h>
 #include <VEXDialogView.h>
+#include <VEXNoticeView.h>
 #include <VEXSettingGeneralView.h>
 #include <VEXUpdateView.h>
 
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
@@ -30,6 +32,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -95,6 +98,61 @@ TEST(AboutDialog, OnlyTheCheckButtonAcceptsAndTheSizeIsFixed)
         whenShown(c.close);
         EXPECT_EQ(about.exec(), c.result) << c.how;
     }
+}
+
+// The share of a widget's painted pixels that have the colour.
+double colourShare(QWidget *widget, QRgb colour)
+{
+    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (image.isNull())
+        return 0.0;
+    qsizetype hits = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            hits += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return double(hits) / double(image.width() * image.height());
+}
+
+TEST(AppDialogStyles, EachDialogPaintsItsOwnStyleSheet)
+{
+    struct Case
+    {
+        const char *dialog;
+        std::function<QDialog *()> make;
+        const char *widget;
+        QRgb colour;
+        double share; // more than this share of the widget's pixels
+    };
+    const Case cases[] = {
+        {"about logo", [] { return new VEXAboutView; }, "logoLabel", qRgb(0xef, 0xfc, 0x35), 0.3},
+        {"about check button", [] { return new VEXAboutView; }, "checkUpdateButton", qRgb(0xef, 0xfc, 0x35), 0.5},
+        {"update now button",
+         [] { return new VEXUpdateView(true, false, QStringLiteral("9.0.0.1"), QString(), QString(), nullptr); },
+         "nowUpdateBtn", qRgb(0xef, 0xfc, 0x35), 0.5},
+        {"update later button",
+         [] { return new VEXUpdateView(true, false, QStringLiteral("9.0.0.1"), QString(), QString(), nullptr); },
+         "nextUpdateBtn", qRgb(0x44, 0x44, 0x44), 0.5},
+        {"notice title", [] { return new VEXNoticeView(QString(), QStringLiteral("Title"), QString(), nullptr); },
+         "topLabel", qRgb(0xef, 0xfc, 0x35), 0.0},
+        {"notice button", [] { return new VEXNoticeView(QString(), QStringLiteral("Title"), QString(), nullptr); },
+         "confirmButton", qRgb(0x44, 0x44, 0x44), 0.5},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QDialog> dialog(c.make());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get())) << c.dialog;
+        auto *widget = dialog->findChild<QWidget *>(QLatin1String(c.widget));
+        ASSERT_NE(widget, nullptr) << c.dialog;
+        EXPECT_GT(colourShare(widget, c.colour), c.share) << c.dialog;
+    }
+    // The notice dialog has no caption bar: its title row starts at the top.
+    VEXNoticeView notice(QString(), QStringLiteral("Title"), QString(), nullptr);
+    notice.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&notice));
+    auto *top = notice.findChild<QWidget *>(QStringLiteral("topWidget"));
+    ASSERT_NE(top, nullptr);
+    EXPECT_LE(top->mapTo(&notice, QPoint(0, 0)).y(), 2);
+    screenshot(&notice, "notice_styled");
 }
 
 TEST(UpdateDialog, TheButtonsOfAnOptionalAndAForcedUpdate)
@@ -228,6 +286,11 @@ TEST(LanguageTool, TheFormStartsWithOkAndTheDefaultAlert)
     MutiLanguageTestView tool;
     EXPECT_EQ(tool.windowTitle(), QStringLiteral("MutiLanguage Tool"));
     EXPECT_EQ(tool.size(), QSize(600, 450));
+    // The product icon, in its sizes.
+    const QImage icon = tool.windowIcon().pixmap(QSize(32, 32)).toImage();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(QColor(icon.pixel(16, 29)), QColor(0xef, 0xfc, 0x35));
     auto *type = tool.findChild<QComboBox *>(QStringLiteral("comboBox_message_type"));
     auto *title = tool.findChild<QComboBox *>(QStringLiteral("comboBox_title_key"));
     EXPECT_EQ(type->currentText(), QStringLiteral("Normal"));

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
@@ -81,7 +82,11 @@ TEST(OpenSourceLicenses, TheDialogShowsThePageAndConfirmCloses)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     vex::test::saveScreenshot(&view, QStringLiteral("open_source_dialog"));
-    QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
+    // The dialog's own style sheet paints the confirm button.
+    auto *confirm = view.findChild<QPushButton *>(QStringLiteral("confirmButton"));
+    const QImage button = confirm->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(button.pixel(button.width() / 2, 3) & 0xffffff, 0xeffc35u);
+    QTest::mouseClick(confirm, Qt::LeftButton);
     EXPECT_EQ(view.result(), QDialog::Accepted);
     EXPECT_FALSE(view.isVisible());
 }

@@ -293,6 +293,16 @@ TEST_F(StatusStreaming, TheBarShowsTheStreamAndAStalledIngestRaisesTheDropNotice
     EXPECT_GT(bar->data().memoryMiB, 1.0);
     EXPECT_GT(bar->data().activeFps, 1.0);
     EXPECT_DOUBLE_EQ(bar->data().targetFps, 30.0);
+    EXPECT_DOUBLE_EQ(bar->data().streamOutputFpsV, 0.0);
+    // The report carries the record's figures, bitrates truncated.
+    const QJsonObject report = bar->statusReport();
+    EXPECT_EQ(report.value(QStringLiteral("streamBitrate")).toInt(), int(bar->data().streamKbps));
+    EXPECT_EQ(report.value(QStringLiteral("realStreamBitrate")), report.value(QStringLiteral("streamBitrate")));
+    EXPECT_EQ(report.value(QStringLiteral("dbrStreamBitrate")), report.value(QStringLiteral("streamBitrate")));
+    EXPECT_EQ(report.value(QStringLiteral("renderFPS")).toInt(), 30);
+    EXPECT_EQ(report.value(QStringLiteral("bufferedVideoDurationMS")).toInt(-1), 0);
+    EXPECT_EQ(report.value(QStringLiteral("realRenderFPS")).toInt(), int(bar->data().activeFps));
+    EXPECT_EQ(report.value(QStringLiteral("memoryUsing")).toInteger(), qint64(bar->data().memoryMiB));
     EXPECT_NE(panel->form().streamBitrate->text(), QStringLiteral("0 kb/s"));
     EXPECT_TRUE(panel->form().streamBitrate->property("active").toBool());
     const QString liveText = bar->razeTitle()->liveDisplay()->timeLabel()->text();
