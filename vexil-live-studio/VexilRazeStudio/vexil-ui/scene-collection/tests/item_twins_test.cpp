@@ -349,6 +349,95 @@ TEST_F(ItemTwins, AGroupGetsAReferenceSceneAndItsChildrenTheirTwins)
     expectConsistent("group removed");
 }
 
+// Renaming an owner moves its pairs and the names vertical items keep of it;
+// an owner without pairs is left alone, names included.
+TEST_F(ItemTwins, RenamesMoveTheOwnersPairsAndTheVerticalNames)
+{
+    openShow();
+    rir_sceneitem_t *d = add("D");
+    rir_sceneitem_t *group = rir_scene_insert_group(show, "G", &d, 1);
+    ASSERT_TRUE(group);
+    manager->switchToDualOutputModeForAllScenes();
+    RIRSceneItem direct = manager->getCurVerticalSceneitem(group);
+    RIRSceneItem inner = manager->getVerticalSceneitem(group);
+    ASSERT_TRUE(direct);
+    ASSERT_TRUE(inner);
+    RIRSource groupSource(rir_sceneitem_get_source(group));
+    RIRSource showSource(rir_scene_get_source(show));
+    const ItemTwinMaps whole = manager->twinMaps();
+
+    struct Rename
+    {
+        const char *name;
+        std::function<void()> before;
+        RIRSource source;
+        const char *from;
+        const char *to;
+        const char *ownerAfter;
+        QByteArray groupNameAfter;
+        QByteArray sceneNameAfter;
+    };
+    const Rename renames[] = {
+        {"a scene without pairs", [&] { manager->removeConfig("Show"); }, showSource, "Show", "Stage", nullptr, "G",
+         "Show"},
+        {"a group", [&] { manager->addConfig(whole); }, groupSource, "G", "H", "H", "H", "Show"},
+        {"a scene", [] {}, showSource, "Show", "Stage", "Stage", "H", "Stage"},
+        {"an empty new name", [] {}, showSource, "Stage", "", "Stage", "H", "Stage"},
+    };
+    for (const Rename &rename : renames) {
+        SCOPED_TRACE(rename.name);
+        rename.before();
+        manager->renameConfig(rename.source, rename.from, rename.to);
+        if (rename.ownerAfter) {
+            EXPECT_TRUE(manager->twinMaps().contains(rename.ownerAfter));
+            if (QByteArray(rename.from) != rename.ownerAfter) {
+                EXPECT_FALSE(manager->twinMaps().contains(rename.from));
+            }
+        } else {
+            EXPECT_FALSE(manager->twinMaps().contains(rename.to));
+        }
+        EXPECT_EQ(stringOf(direct, "referenceGroupName"), rename.groupNameAfter);
+        EXPECT_EQ(stringOf(inner, "sceneName"), rename.sceneNameAfter);
+    }
+}
+
+// The dual-output-on event before a collection is loaded only marks that
+// dual output was on; the off event leaves the mark.
+TEST_F(ItemTwins, DualOutputEventsMarkThatDualOutputWasOn)
+{
+    const bool opened = manager->getDualOutputOpened();
+    const auto restore = qScopeGuard([&] { manager->setDualOutputOpened(opened); });
+    manager->setDualOutputOpened(false);
+    manager->clearConfig();
+    handleVexilEvent(vex_frontend_event(26), {}, manager);
+    EXPECT_TRUE(manager->getDualOutputOpened());
+    EXPECT_TRUE(manager->twinMaps().isEmpty());
+    handleVexilEvent(vex_frontend_event(27), {}, manager);
+    EXPECT_TRUE(manager->getDualOutputOpened());
+    handleVexilEvent(vex_frontend_event(25), {}, manager);
+    EXPECT_TRUE(manager->getDualOutputOpened());
+
+    // Saved vertical data stays when nothing new is loaded or found.
+    rir_data_t *collection = rir_data_create_from_json(
+        R"({"verticalSceneitemsInfo": [{"uuid": "u1", "info": {"visible": false}}, {"info": {}}]})");
+    rir_data_array_t *infos = rir_data_get_array(collection, "verticalSceneitemsInfo");
+    manager->loadVerticalSceneitemInfo(infos);
+    manager->loadVerticalSceneitemInfo(nullptr);
+    rir_data_array_release(infos);
+    rir_data_release(collection);
+    rir_data_array_t *saved = manager->saveVerticalSceneitemInfo();
+    rir_data_t *holder = rir_data_create();
+    rir_data_set_array(holder, "infos", saved);
+    const QJsonArray json = QJsonDocument::fromJson(rir_data_get_json(holder)).object().value("infos").toArray();
+    rir_data_release(holder);
+    rir_data_array_release(saved);
+    QStringList uuids;
+    for (const QJsonValue &entry : json)
+        uuids << entry.toObject().value("uuid").toString();
+    EXPECT_TRUE(uuids.contains("u1"));
+    EXPECT_TRUE(uuids.contains(""));
+}
+
 // A collection as the program writes it with dual output on: scene Show with
 // items A and B and their moved, scaled, turned or hidden twins, kept either
 // in the scene's own record or in a vertical scene record of their own.
