@@ -401,6 +401,55 @@ TEST_F(ItemTwins, RenamesMoveTheOwnersPairsAndTheVerticalNames)
     }
 }
 
+// The lookups and upkeep where a pair, a twin or an owner is missing.
+TEST_F(ItemTwins, LookupsAndUpkeepWithoutAPairChangeNothing)
+{
+    openShow();
+    rir_sceneitem_t *a = find("A", 0);
+    ASSERT_TRUE(a);
+    rir_data_t *settings = rir_sceneitem_get_private_settings(a);
+    rir_data_set_string(settings, "uuid", "aaaa");
+    rir_data_release(settings);
+    RIRSource showSource(rir_scene_get_source(show));
+    const qint64 id = rir_sceneitem_get_id(a);
+
+    EXPECT_TRUE(manager->getMappedVerticalSceneItemLocked("no such scene"));
+    EXPECT_FALSE(manager->getMappedVerticalSceneItem(nullptr));
+    EXPECT_FALSE(manager->getVerticalSceneitem(RIRSceneItem()));
+    EXPECT_FALSE(manager->getVerticalSceneitem(a)) << "no pair, no twin";
+    EXPECT_EQ(manager->findItemByHorizontalId("Show", showSource, id, "aaaa").first, -1);
+    manager->addConfig("Show", "aaaa", id, 999);
+    EXPECT_EQ(manager->findItemByHorizontalId("Show", showSource, id, "aaaa").first, -2) << "paired, twin gone";
+    EXPECT_FALSE(manager->getVerticalSceneitem(a));
+
+    // Grouping for an owner without entry, and reordering without twins.
+    const ItemTwinMaps before = manager->twinMaps();
+    manager->groupItems("Nobody", "G", {a});
+    EXPECT_EQ(manager->twinMaps(), before);
+    manager->groupItems("Show", "G", {find("B", 0)});
+    EXPECT_TRUE(manager->twinMaps().contains("G"));
+    EXPECT_TRUE(manager->twinMaps().value("G").isEmpty()) << "items without pairs leave the group empty";
+    EXPECT_EQ(manager->twinMaps().value("Show"), before.value("Show"));
+    QList<rir_sceneitem_order_info> order{{nullptr, find("B", 0)}, {nullptr, find("C", 0)}};
+    const QList<rir_sceneitem_order_info> result = manager->reorderItems(show, order);
+    ASSERT_EQ(result.size(), order.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        EXPECT_EQ(result[i].item, order[i].item);
+
+    // A group removed without a twin loses its flag and its pairs only.
+    rir_sceneitem_t *d = add("D");
+    rir_sceneitem_t *group = rir_scene_insert_group(show, "G", &d, 1);
+    ASSERT_TRUE(group);
+    rir_data_t *groupSettings = rir_sceneitem_get_private_settings(group);
+    rir_data_set_bool(groupSettings, "groupSelectedWithDualOutput", true);
+    manager->removeItem(group, false);
+    EXPECT_FALSE(rir_data_get_bool(groupSettings, "groupSelectedWithDualOutput"));
+    rir_data_release(groupSettings);
+    EXPECT_FALSE(manager->twinMaps().contains("G"));
+    EXPECT_EQ(manager->twinMaps().value("Show"), before.value("Show"));
+    EXPECT_EQ(itemsOf(show, 0).size(), 4) << "the group itself stays for its caller to remove";
+}
+
 // The dual-output-on event before a collection is loaded only marks that
 // dual output was on; the off event leaves the mark.
 TEST_F(ItemTwins, DualOutputEventsMarkThatDualOutputWasOn)
