@@ -349,6 +349,49 @@ TEST_F(ItemTwins, AGroupGetsAReferenceSceneAndItsChildrenTheirTwins)
     expectConsistent("group removed");
 }
 
+// A nested scene's items get their twins before the item showing that scene,
+// whose twin shows the same scene; with dual output off nothing is made.
+TEST_F(ItemTwins, ANestedScenesItemsGetTheirTwinsFirst)
+{
+    openShow();
+    RIRSceneAutoRelease inner(rir_scene_create("Inner"));
+    ASSERT_TRUE(inner.Get());
+    RIRSourceAutoRelease e(rir_get_source_by_name("E"));
+    rir_sceneitem_t *innerItem = rir_scene_add(inner.Get(), e.Get());
+    rir_sceneitem_t *nested = rir_scene_add(show, rir_scene_get_source(inner.Get()));
+    ASSERT_TRUE(innerItem && nested);
+
+    QList<rir_sceneitem_t *> made;
+    const QMetaObject::Connection recording =
+        QObject::connect(manager, &VEXSceneitemMapManager::duplicateItemSuccess, manager,
+                         [&](RIRSceneItem horizontal, RIRSceneItem vertical) {
+                             if (vertical)
+                                 made.append(horizontal);
+                         });
+    const auto stopRecording = qScopeGuard([&] { QObject::disconnect(recording); });
+    vex_set_dual_output_on(false);
+    manager->switchToDualOutputMode();
+    EXPECT_TRUE(made.isEmpty()) << "dual output off";
+    EXPECT_TRUE(itemsOf(show, 1).isEmpty());
+    vex_set_dual_output_on(true);
+
+    manager->switchToDualOutputMode();
+    ASSERT_TRUE(made.contains(innerItem));
+    ASSERT_TRUE(made.contains(nested));
+    EXPECT_LT(made.indexOf(innerItem), made.indexOf(nested)) << "the nested scene's item first";
+    RIRSceneItem nestedTwin = manager->getVerticalSceneitem(nested);
+    ASSERT_TRUE(nestedTwin);
+    EXPECT_EQ(rir_sceneitem_get_source(nestedTwin), rir_scene_get_source(inner.Get()));
+    EXPECT_EQ(uuidOf(nestedTwin), uuidOf(nested));
+    const QList<rir_sceneitem_t *> innerTwins = itemsOf(inner.Get(), 1);
+    ASSERT_EQ(innerTwins.size(), 1);
+    EXPECT_EQ(rir_sceneitem_get_source(innerTwins.front()), e.Get());
+    EXPECT_EQ(uuidOf(innerTwins.front()), uuidOf(innerItem));
+    EXPECT_TRUE(manager->twinMaps().contains("Inner"));
+    rir_sceneitem_remove(nested);
+    rir_source_remove(rir_scene_get_source(inner.Get()));
+}
+
 // Renaming an owner moves its pairs and the names vertical items keep of it;
 // an owner without pairs is left alone, names included.
 TEST_F(ItemTwins, RenamesMoveTheOwnersPairsAndTheVerticalNames)
