@@ -17,6 +17,7 @@
 #include <vex-json.h>
 #include <vex-mac-wrappers.h>
 #include <vex-path.h>
+#include <vex-performance.h>
 #include <vex-rsm-paths.h>
 #include <vex-shm.h>
 #include <vex-version.h>
@@ -312,6 +313,8 @@ bool VEXSceneTemplateInstaller::findUpdatedSource()
 
 void VEXSceneTemplateInstaller::checkSceneTemplateSourceUpdate(rir_data_t *data)
 {
+    vex::performance::VEXFunctionStats stats(vex::performance::VEXStats::top(), "checkSceneTemplateSourceUpdate",
+                                             __FILE__, __LINE__, "");
     if (!data)
         return;
     if (rir_data_has_user_value(data, "fromSceneTemplate")) {

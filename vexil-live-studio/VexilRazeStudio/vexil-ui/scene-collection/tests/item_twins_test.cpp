@@ -349,6 +349,187 @@ TEST_F(ItemTwins, AGroupGetsAReferenceSceneAndItsChildrenTheirTwins)
     expectConsistent("group removed");
 }
 
+// A nested scene's items get their twins before the item showing that scene,
+// whose twin shows the same scene; with dual output off nothing is made.
+TEST_F(ItemTwins, ANestedScenesItemsGetTheirTwinsFirst)
+{
+    openShow();
+    RIRSceneAutoRelease inner(rir_scene_create("Inner"));
+    ASSERT_TRUE(inner.Get());
+    RIRSourceAutoRelease e(rir_get_source_by_name("E"));
+    rir_sceneitem_t *innerItem = rir_scene_add(inner.Get(), e.Get());
+    rir_sceneitem_t *nested = rir_scene_add(show, rir_scene_get_source(inner.Get()));
+    ASSERT_TRUE(innerItem && nested);
+
+    QList<rir_sceneitem_t *> made;
+    const QMetaObject::Connection recording =
+        QObject::connect(manager, &VEXSceneitemMapManager::duplicateItemSuccess, manager,
+                         [&](RIRSceneItem horizontal, RIRSceneItem vertical) {
+                             if (vertical)
+                                 made.append(horizontal);
+                         });
+    const auto stopRecording = qScopeGuard([&] { QObject::disconnect(recording); });
+    vex_set_dual_output_on(false);
+    manager->switchToDualOutputMode();
+    EXPECT_TRUE(made.isEmpty()) << "dual output off";
+    EXPECT_TRUE(itemsOf(show, 1).isEmpty());
+    vex_set_dual_output_on(true);
+
+    manager->switchToDualOutputMode();
+    ASSERT_TRUE(made.contains(innerItem));
+    ASSERT_TRUE(made.contains(nested));
+    EXPECT_LT(made.indexOf(innerItem), made.indexOf(nested)) << "the nested scene's item first";
+    RIRSceneItem nestedTwin = manager->getVerticalSceneitem(nested);
+    ASSERT_TRUE(nestedTwin);
+    EXPECT_EQ(rir_sceneitem_get_source(nestedTwin), rir_scene_get_source(inner.Get()));
+    EXPECT_EQ(uuidOf(nestedTwin), uuidOf(nested));
+    const QList<rir_sceneitem_t *> innerTwins = itemsOf(inner.Get(), 1);
+    ASSERT_EQ(innerTwins.size(), 1);
+    EXPECT_EQ(rir_sceneitem_get_source(innerTwins.front()), e.Get());
+    EXPECT_EQ(uuidOf(innerTwins.front()), uuidOf(innerItem));
+    EXPECT_TRUE(manager->twinMaps().contains("Inner"));
+    rir_sceneitem_remove(nested);
+    rir_source_remove(rir_scene_get_source(inner.Get()));
+}
+
+// Renaming an owner moves its pairs and the names vertical items keep of it;
+// an owner without pairs is left alone, names included.
+TEST_F(ItemTwins, RenamesMoveTheOwnersPairsAndTheVerticalNames)
+{
+    openShow();
+    rir_sceneitem_t *d = add("D");
+    rir_sceneitem_t *group = rir_scene_insert_group(show, "G", &d, 1);
+    ASSERT_TRUE(group);
+    manager->switchToDualOutputModeForAllScenes();
+    RIRSceneItem direct = manager->getCurVerticalSceneitem(group);
+    RIRSceneItem inner = manager->getVerticalSceneitem(group);
+    ASSERT_TRUE(direct);
+    ASSERT_TRUE(inner);
+    RIRSource groupSource(rir_sceneitem_get_source(group));
+    RIRSource showSource(rir_scene_get_source(show));
+    const ItemTwinMaps whole = manager->twinMaps();
+
+    struct Rename
+    {
+        const char *name;
+        std::function<void()> before;
+        RIRSource source;
+        const char *from;
+        const char *to;
+        const char *ownerAfter;
+        QByteArray groupNameAfter;
+        QByteArray sceneNameAfter;
+    };
+    const Rename renames[] = {
+        {"a scene without pairs", [&] { manager->removeConfig("Show"); }, showSource, "Show", "Stage", nullptr, "G",
+         "Show"},
+        {"a group", [&] { manager->addConfig(whole); }, groupSource, "G", "H", "H", "H", "Show"},
+        {"a scene", [] {}, showSource, "Show", "Stage", "Stage", "H", "Stage"},
+        {"an empty new name", [] {}, showSource, "Stage", "", "Stage", "H", "Stage"},
+    };
+    for (const Rename &rename : renames) {
+        SCOPED_TRACE(rename.name);
+        rename.before();
+        manager->renameConfig(rename.source, rename.from, rename.to);
+        if (rename.ownerAfter) {
+            EXPECT_TRUE(manager->twinMaps().contains(rename.ownerAfter));
+            if (QByteArray(rename.from) != rename.ownerAfter) {
+                EXPECT_FALSE(manager->twinMaps().contains(rename.from));
+            }
+        } else {
+            EXPECT_FALSE(manager->twinMaps().contains(rename.to));
+        }
+        EXPECT_EQ(stringOf(direct, "referenceGroupName"), rename.groupNameAfter);
+        EXPECT_EQ(stringOf(inner, "sceneName"), rename.sceneNameAfter);
+    }
+}
+
+// The lookups and upkeep where a pair, a twin or an owner is missing.
+TEST_F(ItemTwins, LookupsAndUpkeepWithoutAPairChangeNothing)
+{
+    openShow();
+    rir_sceneitem_t *a = find("A", 0);
+    ASSERT_TRUE(a);
+    rir_data_t *settings = rir_sceneitem_get_private_settings(a);
+    rir_data_set_string(settings, "uuid", "aaaa");
+    rir_data_release(settings);
+    RIRSource showSource(rir_scene_get_source(show));
+    const qint64 id = rir_sceneitem_get_id(a);
+
+    EXPECT_TRUE(manager->getMappedVerticalSceneItemLocked("no such scene"));
+    EXPECT_FALSE(manager->getMappedVerticalSceneItem(nullptr));
+    EXPECT_FALSE(manager->getVerticalSceneitem(RIRSceneItem()));
+    EXPECT_FALSE(manager->getVerticalSceneitem(a)) << "no pair, no twin";
+    EXPECT_EQ(manager->findItemByHorizontalId("Show", showSource, id, "aaaa").first, -1);
+    manager->addConfig("Show", "aaaa", id, 999);
+    EXPECT_EQ(manager->findItemByHorizontalId("Show", showSource, id, "aaaa").first, -2) << "paired, twin gone";
+    EXPECT_FALSE(manager->getVerticalSceneitem(a));
+
+    // Grouping for an owner without entry, and reordering without twins.
+    const ItemTwinMaps before = manager->twinMaps();
+    manager->groupItems("Nobody", "G", {a});
+    EXPECT_EQ(manager->twinMaps(), before);
+    manager->groupItems("Show", "G", {find("B", 0)});
+    EXPECT_TRUE(manager->twinMaps().contains("G"));
+    EXPECT_TRUE(manager->twinMaps().value("G").isEmpty()) << "items without pairs leave the group empty";
+    EXPECT_EQ(manager->twinMaps().value("Show"), before.value("Show"));
+    QList<rir_sceneitem_order_info> order{{nullptr, find("B", 0)}, {nullptr, find("C", 0)}};
+    const QList<rir_sceneitem_order_info> result = manager->reorderItems(show, order);
+    ASSERT_EQ(result.size(), order.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        EXPECT_EQ(result[i].item, order[i].item);
+
+    // A group removed without a twin loses its flag and its pairs only.
+    rir_sceneitem_t *d = add("D");
+    rir_sceneitem_t *group = rir_scene_insert_group(show, "G", &d, 1);
+    ASSERT_TRUE(group);
+    rir_data_t *groupSettings = rir_sceneitem_get_private_settings(group);
+    rir_data_set_bool(groupSettings, "groupSelectedWithDualOutput", true);
+    manager->removeItem(group, false);
+    EXPECT_FALSE(rir_data_get_bool(groupSettings, "groupSelectedWithDualOutput"));
+    rir_data_release(groupSettings);
+    EXPECT_FALSE(manager->twinMaps().contains("G"));
+    EXPECT_EQ(manager->twinMaps().value("Show"), before.value("Show"));
+    EXPECT_EQ(itemsOf(show, 0).size(), 4) << "the group itself stays for its caller to remove";
+}
+
+// The dual-output-on event before a collection is loaded only marks that
+// dual output was on; the off event leaves the mark.
+TEST_F(ItemTwins, DualOutputEventsMarkThatDualOutputWasOn)
+{
+    const bool opened = manager->getDualOutputOpened();
+    const auto restore = qScopeGuard([&] { manager->setDualOutputOpened(opened); });
+    manager->setDualOutputOpened(false);
+    manager->clearConfig();
+    handleVexilEvent(vex_frontend_event(26), {}, manager);
+    EXPECT_TRUE(manager->getDualOutputOpened());
+    EXPECT_TRUE(manager->twinMaps().isEmpty());
+    handleVexilEvent(vex_frontend_event(27), {}, manager);
+    EXPECT_TRUE(manager->getDualOutputOpened());
+    handleVexilEvent(vex_frontend_event(25), {}, manager);
+    EXPECT_TRUE(manager->getDualOutputOpened());
+
+    // Saved vertical data stays when nothing new is loaded or found.
+    rir_data_t *collection = rir_data_create_from_json(
+        R"({"verticalSceneitemsInfo": [{"uuid": "u1", "info": {"visible": false}}, {"info": {}}]})");
+    rir_data_array_t *infos = rir_data_get_array(collection, "verticalSceneitemsInfo");
+    manager->loadVerticalSceneitemInfo(infos);
+    manager->loadVerticalSceneitemInfo(nullptr);
+    rir_data_array_release(infos);
+    rir_data_release(collection);
+    rir_data_array_t *saved = manager->saveVerticalSceneitemInfo();
+    rir_data_t *holder = rir_data_create();
+    rir_data_set_array(holder, "infos", saved);
+    const QJsonArray json = QJsonDocument::fromJson(rir_data_get_json(holder)).object().value("infos").toArray();
+    rir_data_release(holder);
+    rir_data_array_release(saved);
+    QStringList uuids;
+    for (const QJsonValue &entry : json)
+        uuids << entry.toObject().value("uuid").toString();
+    EXPECT_TRUE(uuids.contains("u1"));
+    EXPECT_TRUE(uuids.contains(""));
+}
+
 // A collection as the program writes it with dual output on: scene Show with
 // items A and B and their moved, scaled, turned or hidden twins, kept either
 // in the scene's own record or in a vertical scene record of their own.
