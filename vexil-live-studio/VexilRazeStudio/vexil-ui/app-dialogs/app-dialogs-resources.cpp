@@ -1,6 +1,7 @@
 #include "app-dialogs-resources.h"
 
 #include <main-frame-resources.h>
+#include <vexil-login-resources.h>
 
 #include <QtGlobal>
 
@@ -14,6 +15,8 @@ void vex_init_app_dialogs_resources()
     static const bool registered = [] {
         registerAppDialogsResources();
         vex_init_main_frame_resources();
+        // The window icon lives with the login window's pictures.
+        vex_login_resources_init();
         return true;
     }();
     Q_UNUSED(registered);

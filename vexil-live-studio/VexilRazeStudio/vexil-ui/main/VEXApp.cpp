@@ -6,6 +6,7 @@
 #include "vex-main-helpers.h"
 #include "main-constants.h"
 
+#include <vexil-login-resources.h>
 #include <CategorySceneTemplate.h>
 #include <CategoryVirtualTemplate.h>
 #include <RIRStudioAPI.h>
@@ -162,7 +163,8 @@ VEXApp::VEXApp(int &argc, char **argv, profiler_name_store_t *store) : RIRApp(ar
     runtime_stats(2, std::chrono::steady_clock::now());
     qInstallMessageHandler(QtMessageCallback);
     installEventFilter(this);
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("rir"), QIcon(":/res/images/VexilRazeStudio.ico")));
+    vex_login_resources_init();
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
     if (vex_is_dev_server())
         vex_load_dev_server();
 }

@@ -131,6 +131,4 @@ void VEXMainView::attachStatusBar(RIRBasic *window)
         bar->RecordingStopped();
         bar->OnRecordStatus(false);
     });
-    if (auto *product = qobject_cast<VEXBasic *>(window))
-        connect(product, &VEXBasic::sigOpenDualOutput, panel, &VEXBasicStatusPanel::onDualOutputChanged);
 }
