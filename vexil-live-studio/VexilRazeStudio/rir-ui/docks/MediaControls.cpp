@@ -144,7 +144,8 @@ MediaControls::MediaControls(QWidget *parent) : QWidget(parent), ui(std::make_un
     addKey(QKeySequence(Qt::Key_R), [this] { RestartMedia(); });
     addKey(QKeySequence(Qt::Key_Right), [this] { MoveSliderFoward(); });
     addKey(QKeySequence(Qt::Key_Left), [this] { MoveSliderBackwards(); });
-    addKey(QKeySequence(Qt::Key_Space), [this] { on_playPauseButton_clicked(); });
+    // Space is the play/pause button's own window-wide shortcut; a second Space here would make
+    // both ambiguous while the controls have focus, and neither would fire.
 }
 
 MediaControls::~MediaControls()
@@ -490,7 +491,7 @@ void MediaControls::AbsoluteSliderReleased()
 
 void MediaControls::AbsoluteSliderHovered(int val)
 {
-    QToolTip::showText(QCursor::pos(), FormatSeconds(int(float(GetSliderTime(val)) / 1000.0f)), this);
+    QToolTip::showText(QCursor::pos(), FormatSeconds(int(GetSliderTime(val) / 1000)), this);
 }
 
 void MediaControls::MoveSliderFoward(int seconds)

@@ -27,6 +27,8 @@ class SourceTreeModel : public QAbstractListModel
 
 public:
     explicit SourceTreeModel(SourceTree *tree);
+    // Unregisters the frontend callback when the exit event has not done so already.
+    ~SourceTreeModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -53,6 +53,11 @@ SourceTreeModel::SourceTreeModel(SourceTree *tree_) : QAbstractListModel(tree_),
     rir_frontend_add_event_callback(&SourceTreeModel::RIRFrontendEvent, this);
 }
 
+SourceTreeModel::~SourceTreeModel()
+{
+    rir_frontend_remove_event_callback(&SourceTreeModel::RIRFrontendEvent, this);
+}
+
 void SourceTreeModel::RIRFrontendEvent(enum rir_frontend_event event, void *data)
 {
     auto *model = static_cast<SourceTreeModel *>(data);

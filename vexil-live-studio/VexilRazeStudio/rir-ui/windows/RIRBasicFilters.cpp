@@ -514,6 +514,8 @@ RIRBasicFilters::RIRBasicFilters(QWidget *parent, RIRSource source_)
     addAction(ui->actionRemoveFilter);
     addAction(ui->actionMoveUp);
     addAction(ui->actionMoveDown);
+    if (RIRApp *app = App())
+        installEventFilter(app->CreateShortcutFilter(parent ? static_cast<QObject *>(parent) : this));
 
     connect(ui->asyncEmptyDesLabel, &ClickableLabel::rightclicked, this, [this] { CustomContextMenu(QPoint(), true); });
     connect(ui->effectEmptyDesLabel, &ClickableLabel::rightclicked, this,
@@ -1196,7 +1198,7 @@ void RIRBasicFilters::FilterNameEdited(QWidget *editor, QListWidget *list)
             auto rename = [sceneUuid](const std::string &filterUuid, const std::string &name) {
                 RIRSourceAutoRelease scene(rir_get_source_by_uuid(sceneUuid.c_str()));
                 host::SetCurrentScene(scene.Get());
-                RIRSourceAutoRelease f(rir_get_source_by_uuid(filterUuid.c_str()));
+                const RIRSource f = FilterByUuid(filterUuid.c_str());
                 if (f.Get())
                     rir_source_set_name(f.Get(), name.c_str());
             };

@@ -271,6 +271,22 @@ TEST_F(MediaControlsTest, PlayPauseSeekStopAndRestartAMediaFile)
     QTest::mouseClick(ui->durationLabel, Qt::LeftButton);
     EXPECT_TRUE(controls.CountdownShown());
 
+    // Keys with the controls focused: the arrows move five seconds back and on, Space plays and pauses.
+    controls.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&controls));
+    controls.setFocus(Qt::OtherFocusReason);
+    const int64_t before = rir_source_media_get_time(media.Get());
+    QTest::keyClick(&controls, Qt::Key_Left);
+    EXPECT_NEAR(double(rir_source_media_get_time(media.Get())), double(before - 5000), 600.0);
+    QTest::keyClick(&controls, Qt::Key_Right);
+    EXPECT_NEAR(double(rir_source_media_get_time(media.Get())), double(before), 600.0);
+    QTest::keyClick(&controls, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theme() == QLatin1String("pauseIcon"); }, 5000));
+    EXPECT_EQ(state(), RIR_MEDIA_STATE_PLAYING);
+    QTest::keyClick(&controls, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theme() == QLatin1String("playIcon"); }, 5000));
+    EXPECT_EQ(state(), RIR_MEDIA_STATE_PAUSED);
+
     // Stop: the restart look; the play button then restarts from the red start.
     QTest::mouseClick(ui->stopButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return theme() == QLatin1String("restartIcon"); }));

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QSignalSpy>
 
 #include <set>
 
@@ -663,6 +664,26 @@ TEST(SceneTreeGrid, ColumnsFillTheWidth)
     tree->addItem(QStringLiteral("One"));
     tree->addItem(QStringLiteral("Two"));
     EXPECT_EQ(tree->item(0)->sizeHint(), QSize(103, 24));
+    EXPECT_EQ(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // Entries below the bottom turn the bar on, and its width leaves the cells.
+    for (int i = 0; i < 40; ++i)
+        tree->addItem(QStringLiteral("More %1").arg(i));
+    const int bar = tree->verticalScrollBar()->sizeHint().width();
+    EXPECT_EQ(tree->AvailableWidth(), 310 - bar);
+    EXPECT_EQ(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    // A drop that did not start in this list goes to the list alone: no reorder is announced.
+    QSignalSpy reordered(tree, &SceneTree::scenesReordered);
+    QMimeData mime;
+    mime.setText(QStringLiteral("Elsewhere"));
+    const QPoint at(10, 10);
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(tree->viewport(), &drop);
+    QTest::qWait(200);
+    EXPECT_EQ(reordered.count(), 0);
+    EXPECT_EQ(tree->item(0)->text(), QStringLiteral("One"));
+
     tree->SetGridMode(false);
     EXPECT_FALSE(tree->gridSize().isValid());
     EXPECT_FALSE(tree->item(0)->data(Qt::SizeHintRole).isValid());

@@ -253,6 +253,13 @@ TEST_F(FiltersWindow, AddOrderDisableAndRemoveFiltersWithThePreviewFollowing)
         })) << c.typed;
     }
 
+    // Undo of the rename finds the filter (a private source) by its UUID and names it back.
+    ASSERT_EQ(main->undo.undo_entries().front().name.toStdString(), "Undo.Rename");
+    main->undo.undo();
+    EXPECT_STREQ(rir_source_get_name(window->FilterAtRow(0, false)), "Color Correction 2");
+    main->undo.redo();
+    EXPECT_STREQ(rir_source_get_name(window->FilterAtRow(0, false)), "Warm look");
+
     // Removing the source closes the window.
     QPointer<RIRBasicFilters> guard(window);
     rir_source_remove(source);

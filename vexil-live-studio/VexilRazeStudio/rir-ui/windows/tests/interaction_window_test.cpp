@@ -5,16 +5,19 @@
 
 #include "source-list-test-support.h"
 
+#include <RIRApp.h>
 #include <RIRBasicInteraction.h>
 #include <RIRQTDisplay.h>
 
 #include <rir/calldata.h>
+#include <rir/config-file.h>
 #include <rir/rir-data.h>
 #include <rir/signal.h>
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <mutex>
@@ -81,6 +84,47 @@ TEST(InteractionWindow, PositionsMapToSourcePixels)
         EXPECT_EQ(window.GetSourceRelativeXY(c.at.x(), c.at.y(), x, y), c.onSource) << c.at.x() << "," << c.at.y();
         EXPECT_EQ(QPoint(x, y), c.expected) << c.at.x() << "," << c.at.y();
     }
+}
+
+TEST(InteractionWindow, TheSizeIsKeptAtCloseAndUsedOnlyWhenBothSidesExceed400)
+{
+    ASSERT_NO_FATAL_FAILURE(previewtest::StartCore());
+    config_t *config = nullptr;
+    ASSERT_EQ(config_open_string(&config, ""), CONFIG_SUCCESS);
+    SetGlobalConfig(config);
+    RIRSourceAutoRelease card(previewtest::CreateColor("Interactive card", 0xFF000000, 64, 36, true));
+    struct Case
+    {
+        QSize closedAt;
+        QSize reopened;
+    };
+    const Case cases[] = {
+        {QSize(500, 450), QSize(500, 450)},
+        {QSize(500, 400), QSize(664, 562)},
+        {QSize(300, 700), QSize(664, 562)},
+    };
+    for (const Case &c : cases) {
+        {
+            RIRBasicInteraction first(nullptr, RIRSource(card.Get()));
+            first.resize(c.closedAt);
+            EXPECT_TRUE(first.close());
+        }
+        EXPECT_EQ(config_get_int(config, "InteractionWindow", "cx"), c.closedAt.width());
+        EXPECT_EQ(config_get_int(config, "InteractionWindow", "cy"), c.closedAt.height());
+        RIRBasicInteraction second(nullptr, RIRSource(card.Get()));
+        EXPECT_EQ(second.size(), c.reopened) << c.closedAt.width() << "x" << c.closedAt.height();
+    }
+
+    // Removing the source closes its window.
+    auto *window = new RIRBasicInteraction(nullptr, RIRSource(card.Get()));
+    window->setAttribute(Qt::WA_DeleteOnClose, true);
+    QPointer<RIRBasicInteraction> guard(window);
+    window->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    rir_source_remove(card.Get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+    SetGlobalConfig(nullptr);
+    config_close(config);
 }
 
 TEST(InteractionWindow, ModifiersBecomeLibrirFlags)
