@@ -11,6 +11,7 @@
 #include "recording-tools.h"
 #include "ui_RIRBasic.h"
 
+#include <RIRBasicFilters.h>
 #include <SourceTree.h>
 #include <VEXAudioControl.h>
 #include <VEXDrawPenMgr.h>
@@ -349,6 +350,7 @@ void RIRBasic::ClearSceneData()
     // Copied sources and filters belong to the collection that goes.
     clipboard.clear();
     copyFiltersSource = RIRWeakSource();
+    RIRBasicFilters::ClearCopiedFilter();
     for (rir_source_t *source : collectionSources)
         rir_source_release(source);
     collectionSources.clear();
