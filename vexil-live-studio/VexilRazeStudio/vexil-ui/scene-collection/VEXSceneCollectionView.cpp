@@ -40,9 +40,11 @@ VEXSceneCollectionView::VEXSceneCollectionView(QWidget *parent)
 {
     setObjectName(QStringLiteral("VEXSceneCollectionView"));
     buildForm();
-    const QSize size(870, 630);
+    const QSize size = calcSize(QSize(870, 630));
     setFixedSize(size);
+    initSize(size);
     resize(size);
+    setResizeEnabled(false);
     setWindowTitle(vex_collection_text("Scene.Collection.View.Management"));
     vex_add_css(this, {QStringLiteral("VEXSceneCollectionView")});
 

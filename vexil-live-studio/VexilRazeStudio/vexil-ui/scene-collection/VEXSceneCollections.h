@@ -110,6 +110,8 @@ private:
     // The main menu's collection entries (import, export, manager window).
     void ConnectMenuActions();
     void collectionCommandDone();
+    // An empty scenes folder at start: the configured collection gets its file.
+    void WriteConfiguredCollection(const QString &path);
     bool AddSceneCollection(bool createNew, QWidget *parent, const QString &name, const QString &sourceName,
                             const QString &sourceFile);
 

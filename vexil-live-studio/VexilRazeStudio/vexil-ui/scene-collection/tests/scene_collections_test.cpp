@@ -177,6 +177,7 @@ protected:
         VEXAlertView::setRunHook([this](VEXAlertView *) {
             vex::test::answerNextModal<VEXAlertView>([this](VEXAlertView *box) {
                 alerts << box->messageLabel()->text();
+                alertNames << box->nameLabel()->text();
                 box->buttonBox()->button(alertAnswer)->click();
             });
         });
@@ -221,6 +222,7 @@ protected:
     std::unique_ptr<ProductWindow> window;
     VEXSceneCollections *registry = nullptr;
     QStringList alerts;
+    QStringList alertNames;
     QDialogButtonBox::StandardButton alertAnswer = QDialogButtonBox::Ok;
 };
 
@@ -262,6 +264,19 @@ TEST_F(SceneCollections, FolderIsListedConvertedAndWrittenToTheOrderFile)
     writeBytes(VEXSceneCollectionView::ConfigPath(), QJsonDocument(QJsonObject{{"order", order}}).toJson());
     registry->InitSceneCollections();
     EXPECT_EQ(pairsOf(registry->GetDatas()), reversed) << "the stored order, without the missing file";
+    expectOrderFileFollows();
+}
+
+TEST_F(SceneCollections, AnEmptyFolderAtStartWritesTheConfiguredCollection)
+{
+    open("Untitled", "Untitled");
+    // Saving is held while the window starts; the collection gets its file all the same.
+    EXPECT_TRUE(QFile::exists(pathOf("Untitled")));
+    EXPECT_EQ(readJson(pathOf("Untitled")).value("name").toString(), QStringLiteral("Untitled"));
+    ASSERT_EQ(namesOf(registry->GetDatas()), QStringList{QStringLiteral("Untitled")});
+    EXPECT_TRUE(registry->GetDatas().front().current);
+    EXPECT_EQ(registry->MenuButton()->GetText(), QStringLiteral("Untitled"));
+    EXPECT_EQ(namesOf(registry->Popup()->GetDatas()), QStringList{QStringLiteral("Untitled")});
     expectOrderFileFollows();
 }
 
@@ -472,7 +487,12 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
     // Remove a collection that is not current, with the question answered.
     VEXSceneCollectionItem *third = rowOf(list, "Third show");
     hover(third);
+    alerts.clear();
+    alertNames.clear();
     QTest::mouseClick(third->findChild<QPushButton *>("deleteBtn"), Qt::LeftButton);
+    // The question names the collection on a line of its own.
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("ConfirmRemove.Text.title")});
+    EXPECT_EQ(alertNames, QStringList{QStringLiteral("'Third show'?")});
     EXPECT_FALSE(registry->SceneCollectionExists("Third show"));
     EXPECT_FALSE(QFile::exists(pathOf("Third_show")));
     EXPECT_EQ(config(), std::pair(QStringLiteral("Renamed"), QStringLiteral("Renamed")));
