@@ -134,8 +134,10 @@ QString VEXSceneCollections::ImportSceneCollection(QWidget *parent, const QStrin
         sceneCollectionManagement->AddSceneCollection(name, file);
     if (!noSwitch)
         on_actionChangeSceneCollection_triggered(name, file, false);
-    if (main)
+    if (main) {
+        main->RefreshSceneCollections(true);
         main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
+    }
     return file;
 }
 
@@ -284,6 +286,8 @@ void VEXSceneCollections::RunVexilByVscPath()
         if (sceneCollectionManagement)
             sceneCollectionManagement->AddSceneCollection(name, file);
     }
-    if (main)
+    if (main) {
+        main->RefreshSceneCollections(true);
         main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
+    }
 }

@@ -129,7 +129,13 @@ void EnumSceneCollections(const std::function<bool(const char *name, const char 
         if (!info.isFile())
             continue;
         const QString path = QString::fromUtf8(folder) + info.fileName();
-        QString name = vex_collection_read_name(path);
+        QString name;
+        try {
+            name = vex_collection_read_name(path);
+        } catch (...) {
+            // Listed all the same, under its file name.
+            VEX_LOG_WARN(MAIN_MENU_MODULE, "get scene collection json exception : %s", path.toUtf8().constData());
+        }
         if (name.isEmpty())
             name = vex_collection_base_name(path);
         if (!callback(name.toUtf8().constData(), path.toUtf8().constData()))
@@ -593,6 +599,8 @@ void VEXSceneCollections::collectionCommandDone()
 {
     if (!main)
         return;
+    // The main menu's collection entries and the frontend's list follow the folder.
+    main->RefreshSceneCollections(true);
     main->UpdateTitleBar();
     disablePasteActions(main);
     main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);

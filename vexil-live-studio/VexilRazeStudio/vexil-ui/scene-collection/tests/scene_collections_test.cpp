@@ -138,6 +138,25 @@ QList<QPair<QString, QString>> pairsOf(const QList<VEXSceneCollectionData> &reco
     return pairs;
 }
 
+// The collections the main menu's scene-collection menu offers, sorted.
+QStringList menuNames(RIRBasic *window)
+{
+    QStringList names;
+    if (auto *menu = window->findChild<QMenu *>(QStringLiteral("sceneCollectionMenu")))
+        for (QAction *action : menu->actions())
+            if (action->property("collection_name").isValid())
+                names << action->property("collection_name").toString();
+    names.sort();
+    return names;
+}
+
+QStringList sortedNamesOf(const QList<VEXSceneCollectionData> &records)
+{
+    QStringList names = namesOf(records);
+    names.sort();
+    return names;
+}
+
 // Answers the next name prompt with text (OK) or cancels it.
 void answerName(const QString &text, bool accept = true)
 {
@@ -450,6 +469,8 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
     EXPECT_EQ(readJson(pathOf("Renamed")).value("name").toString(), QStringLiteral("Renamed"));
     EXPECT_EQ(config(), std::pair(QStringLiteral("Third show"), QStringLiteral("Third_show")));
     expectOrderFileFollows();
+    // The main menu offers the new name, not the old one.
+    EXPECT_EQ(menuNames(window.get()), sortedNamesOf(registry->GetDatas()));
 
     // Switch by a double click: the collection left is saved, the new one loads.
     VEXSceneCollectionItem *first = rowOf(list, "First");
@@ -497,6 +518,7 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
     EXPECT_FALSE(QFile::exists(pathOf("Third_show")));
     EXPECT_EQ(config(), std::pair(QStringLiteral("Renamed"), QStringLiteral("Renamed")));
     expectOrderFileFollows();
+    EXPECT_EQ(menuNames(window.get()), sortedNamesOf(registry->GetDatas())) << "the removed one is not offered";
 
     // Cancelled, nothing goes.
     alertAnswer = QDialogButtonBox::Cancel;
