@@ -223,6 +223,8 @@ void VEXSceneCollections::LoadProfile(const char *fallbackPath, const char *, in
         QString name = vex_collection_read_name(path);
         if (name.isEmpty())
             name = vex_collection_base_name(path);
+        // The collection left keeps its last edits (a no-op while the window starts).
+        main->SaveProjectNow();
         vex_collection_set_current(name, vex_collection_base_name(path));
         main->ClearSceneData();
         main->Load(path.toUtf8().constData());

@@ -811,10 +811,21 @@ TEST_F(SceneCollections, HandedOverFilesAreFoundOrImportedOnce)
     EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Lookalike"));
     EXPECT_EQ(registry->GetDatas().size(), listed + 2);
 
-    // A file inside the scenes folder becomes a ".json" collection there.
+    // A file inside the scenes folder becomes a ".json" collection there; the
+    // collection left keeps an edit not saved yet.
     writeBytes(scenes + "Dropped.vsc", collectionJson("Dropped"));
+    {
+        rir_source_t *scene = window->GetCurrentScene();
+        ASSERT_TRUE(scene);
+        rir_source_set_name(scene, "Lookalike edited");
+        rir_source_release(scene);
+    }
+    window->SaveProject();
     registry->SetHandedOverPath(scenes + "Dropped.vsc");
     registry->RunVexilByVscPath();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readJson(registry->GetSceneCollectionPathByName("Lookalike")).value("current_scene").toString(),
+              QStringLiteral("Lookalike edited"));
     EXPECT_FALSE(QFile::exists(scenes + "Dropped.vsc"));
     EXPECT_EQ(vex_collection_current_file(), QStringLiteral("Dropped"));
     EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Dropped scene"));
