@@ -281,12 +281,12 @@ void VEXSceneCollections::RunVexilByVscPath()
     if (inFolder) {
         const QString name = vex_collection_current_name();
         const QString file = vex_collection_scenes_folder() + vex_collection_current_file() + QStringLiteral(".json");
-        if (sceneCollectionView) {
+        if (sceneCollectionView)
             sceneCollectionView->AddSceneCollectionItem(name, file, QString());
-            sceneCollectionView->SetCurrentText(name, file);
-        }
         if (sceneCollectionManagement)
             sceneCollectionManagement->AddSceneCollection(name, file);
+        // The menu button and the popup name the loaded collection too.
+        SetCurrentSceneCollectionText(name, file);
     }
     if (main) {
         main->RefreshSceneCollections(true);

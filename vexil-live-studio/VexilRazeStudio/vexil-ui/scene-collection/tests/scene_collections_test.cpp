@@ -831,6 +831,13 @@ TEST_F(SceneCollections, HandedOverFilesAreFoundOrImportedOnce)
     EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Dropped scene"));
     EXPECT_EQ(registry->GetDatas().front().path, pathOf("Dropped"));
     EXPECT_TRUE(registry->GetDatas().front().current);
+    EXPECT_EQ(registry->MenuButton()->GetText(), QStringLiteral("Dropped"));
+    const QList<VEXSceneCollectionData> popupRows = registry->Popup()->GetDatas();
+    ASSERT_FALSE(popupRows.isEmpty());
+    EXPECT_EQ(popupRows.front().path, pathOf("Dropped"));
+    EXPECT_TRUE(popupRows.front().current);
+    for (const VEXSceneCollectionData &row : popupRows.mid(1))
+        EXPECT_FALSE(row.current) << row.name.toStdString();
 
     // A file that is no collection: one warning, nothing listed or loaded.
     const QString broken = folder.filePath("broken.vsc");
