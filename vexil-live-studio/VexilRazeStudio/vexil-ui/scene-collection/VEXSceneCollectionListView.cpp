@@ -493,6 +493,8 @@ VEXClickButton::VEXClickButton(QWidget *parent) : QWidget(parent)
     baseContent = new QPushButton(this);
     baseContent->setObjectName(QStringLiteral("baseContent"));
     baseContent->setFocusPolicy(Qt::NoFocus);
+    // The face and the overlay fill the whole tile.
+    baseContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *face = new QVBoxLayout(baseContent);
     face->setContentsMargins(0, 0, 0, 0);
     face->setSpacing(0);
@@ -511,6 +513,7 @@ VEXClickButton::VEXClickButton(QWidget *parent) : QWidget(parent)
     face->addStretch();
     overlay = new QPushButton(this);
     overlay->setObjectName(QStringLiteral("overlay"));
+    overlay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     overlay->hide();
     auto *column = new QVBoxLayout(overlay);
     column->setContentsMargins(0, 0, 0, 0);
@@ -545,6 +548,7 @@ void VEXClickButton::enterEvent(QEnterEvent *event)
 void VEXClickButton::leaveEvent(QEvent *event)
 {
     baseContent->show();
+    overlay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     overlay->hide();
     QWidget::leaveEvent(event);
 }

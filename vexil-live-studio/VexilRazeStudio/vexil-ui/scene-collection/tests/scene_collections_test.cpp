@@ -503,6 +503,8 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
     EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Second scene"));
     EXPECT_EQ(config(), std::pair(QStringLiteral("Renamed"), QStringLiteral("Renamed")));
     EXPECT_TRUE(rowOf(popupList, "Renamed")->IsCurrent());
+    registry->Popup()->Resize(4);
+    vex::test::saveScreenshot(registry->Popup(), QStringLiteral("scene-collection-popup"));
     registry->Popup()->hide();
 
     // Remove a collection that is not current, with the question answered.
