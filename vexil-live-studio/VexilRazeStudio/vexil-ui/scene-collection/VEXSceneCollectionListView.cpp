@@ -210,6 +210,8 @@ VEXSceneCollectionListView::VEXSceneCollectionListView(QWidget *parent) : QListV
     auto *bar = new VEXCommonScrollBar(this);
     setVerticalScrollBar(bar);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Rows are as wide as the list; a vertical scroll bar never makes them scroll sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(bar, &VEXCommonScrollBar::isShowScrollBar, this, [this](bool visible) {
         if (!vex_get_app_exiting())
             emit ScrollBarShow(visible);

@@ -503,7 +503,7 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
     EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Second scene"));
     EXPECT_EQ(config(), std::pair(QStringLiteral("Renamed"), QStringLiteral("Renamed")));
     EXPECT_TRUE(rowOf(popupList, "Renamed")->IsCurrent());
-    registry->Popup()->Resize(4);
+    registry->Popup()->Resize(5);
     vex::test::saveScreenshot(registry->Popup(), QStringLiteral("scene-collection-popup"));
     registry->Popup()->hide();
 
