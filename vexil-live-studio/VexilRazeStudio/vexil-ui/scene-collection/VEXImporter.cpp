@@ -1,6 +1,7 @@
 #include "VEXImporter.h"
 
 #include "VEXSceneCollections.h"
+#include "scene-collection-resources.h"
 #include "scene-collection-util.h"
 #include "scene-collection-log.h"
 
@@ -23,7 +24,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+namespace {
+// Rows are as high as their row widgets.
+class ImporterRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(option.rect.width(), 40);
+    }
+};
+} // namespace
 
 bool checkExisted(const QList<VEXSceneCollectionData> &records, const QString &name)
 {
@@ -162,6 +177,7 @@ void VEXImporterItem::leaveEvent(QEvent *event)
 VEXImporterListView::VEXImporterListView(QWidget *parent) : QListView(parent), model(new VEXImporterModel(this))
 {
     setModel(model);
+    setItemDelegate(new ImporterRowDelegate(this));
     auto *bar = new VEXCommonScrollBar(this);
     setVerticalScrollBar(bar);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -219,6 +235,7 @@ VEXImporter::VEXImporter(QWidget *parent) : VEXDialogView(parent)
 {
     setObjectName(QStringLiteral("VEXImporter"));
     buildForm();
+    vex_scene_collection_init_resources();
     vex_add_css(this, {QStringLiteral("VEXImporter")});
     buttonBox->setFixedWidth(266);
     initSize(QSize(710, 530));

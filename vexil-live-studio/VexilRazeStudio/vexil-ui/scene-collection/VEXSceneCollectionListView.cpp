@@ -210,6 +210,8 @@ VEXSceneCollectionListView::VEXSceneCollectionListView(QWidget *parent) : QListV
     auto *bar = new VEXCommonScrollBar(this);
     setVerticalScrollBar(bar);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Rows are as wide as the list; a vertical scroll bar never makes them scroll sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(bar, &VEXCommonScrollBar::isShowScrollBar, this, [this](bool visible) {
         if (!vex_get_app_exiting())
             emit ScrollBarShow(visible);
@@ -493,6 +495,8 @@ VEXClickButton::VEXClickButton(QWidget *parent) : QWidget(parent)
     baseContent = new QPushButton(this);
     baseContent->setObjectName(QStringLiteral("baseContent"));
     baseContent->setFocusPolicy(Qt::NoFocus);
+    // The face and the overlay fill the whole tile.
+    baseContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     auto *face = new QVBoxLayout(baseContent);
     face->setContentsMargins(0, 0, 0, 0);
     face->setSpacing(0);
@@ -511,6 +515,7 @@ VEXClickButton::VEXClickButton(QWidget *parent) : QWidget(parent)
     face->addStretch();
     overlay = new QPushButton(this);
     overlay->setObjectName(QStringLiteral("overlay"));
+    overlay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     overlay->hide();
     auto *column = new QVBoxLayout(overlay);
     column->setContentsMargins(0, 0, 0, 0);
@@ -545,6 +550,7 @@ void VEXClickButton::enterEvent(QEnterEvent *event)
 void VEXClickButton::leaveEvent(QEvent *event)
 {
     baseContent->show();
+    overlay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     overlay->hide();
     QWidget::leaveEvent(event);
 }

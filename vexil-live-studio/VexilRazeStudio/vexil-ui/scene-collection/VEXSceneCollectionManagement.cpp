@@ -1,6 +1,7 @@
 #include "VEXSceneCollectionManagement.h"
 
 #include "VEXSceneCollectionListView.h"
+#include "scene-collection-resources.h"
 #include "scene-collection-util.h"
 #include "scene-collection-log.h"
 
@@ -53,6 +54,7 @@ VEXSceneCollectionManagement::VEXSceneCollectionManagement(QWidget *parent)
     ui->listview->SetEnableDrops(false);
     ui->managementLabel->SetText(vex_collection_text("Scene.Collection.View.Management"));
     ui->buttonFrame->installEventFilter(this);
+    vex_scene_collection_init_resources();
     vex_add_css(this, {QStringLiteral("VEXSceneCollectionManagement")});
     installEventFilter(this);
     connect(ui->goBtn, &QPushButton::clicked, this, &VEXSceneCollectionManagement::ShowSceneCollectionView);

@@ -3,6 +3,7 @@
 #include "VEXSceneCollectionItem.h"
 #include "VEXSceneCollectionListView.h"
 #include "VEXSceneCollections.h"
+#include "scene-collection-resources.h"
 #include "scene-collection-util.h"
 
 #include <VEXEdits.h>
@@ -40,10 +41,13 @@ VEXSceneCollectionView::VEXSceneCollectionView(QWidget *parent)
 {
     setObjectName(QStringLiteral("VEXSceneCollectionView"));
     buildForm();
-    const QSize size(870, 630);
+    const QSize size = calcSize(QSize(870, 630));
     setFixedSize(size);
+    initSize(size);
     resize(size);
+    setResizeEnabled(false);
     setWindowTitle(vex_collection_text("Scene.Collection.View.Management"));
+    vex_scene_collection_init_resources();
     vex_add_css(this, {QStringLiteral("VEXSceneCollectionView")});
 
     connect(ui->searchLineEdit, &VEXSearchLineEdit::SearchTrigger, this, &VEXSceneCollectionView::OnSearchTriggerd,

@@ -63,7 +63,7 @@ public:
     bool RenameVscToJsonFile(const QString &path, QString &newName, QString &newPath);
     bool CheckVscFileInVexilUserPath(QString &path);
     bool CheckSceneCollectionNameAndPath(const QString &folder, QString &name, QString &path) const;
-    QStringList GetSceneCollections() const;
+    Q_INVOKABLE QStringList GetSceneCollections() const;
     VEXSceneCollectionData GetSceneCollectionDataWithUserLocalPath(const QString &localPath) const;
     void AddCollectionUserLocalPath(const QString &name, const QString &localPath) const;
     bool CheckSameSceneCollection(const QString &name, const QString &path) const;
@@ -110,6 +110,8 @@ private:
     // The main menu's collection entries (import, export, manager window).
     void ConnectMenuActions();
     void collectionCommandDone();
+    // An empty scenes folder at start: the configured collection gets its file.
+    void WriteConfiguredCollection(const QString &path);
     bool AddSceneCollection(bool createNew, QWidget *parent, const QString &name, const QString &sourceName,
                             const QString &sourceFile);
 

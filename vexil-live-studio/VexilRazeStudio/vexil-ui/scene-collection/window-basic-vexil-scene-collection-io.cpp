@@ -134,8 +134,10 @@ QString VEXSceneCollections::ImportSceneCollection(QWidget *parent, const QStrin
         sceneCollectionManagement->AddSceneCollection(name, file);
     if (!noSwitch)
         on_actionChangeSceneCollection_triggered(name, file, false);
-    if (main)
+    if (main) {
+        main->RefreshSceneCollections(true);
         main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
+    }
     return file;
 }
 
@@ -221,6 +223,8 @@ void VEXSceneCollections::LoadProfile(const char *fallbackPath, const char *, in
         QString name = vex_collection_read_name(path);
         if (name.isEmpty())
             name = vex_collection_base_name(path);
+        // The collection left keeps its last edits (a no-op while the window starts).
+        main->SaveProjectNow();
         vex_collection_set_current(name, vex_collection_base_name(path));
         main->ClearSceneData();
         main->Load(path.toUtf8().constData());
@@ -277,13 +281,15 @@ void VEXSceneCollections::RunVexilByVscPath()
     if (inFolder) {
         const QString name = vex_collection_current_name();
         const QString file = vex_collection_scenes_folder() + vex_collection_current_file() + QStringLiteral(".json");
-        if (sceneCollectionView) {
+        if (sceneCollectionView)
             sceneCollectionView->AddSceneCollectionItem(name, file, QString());
-            sceneCollectionView->SetCurrentText(name, file);
-        }
         if (sceneCollectionManagement)
             sceneCollectionManagement->AddSceneCollection(name, file);
+        // The menu button and the popup name the loaded collection too.
+        SetCurrentSceneCollectionText(name, file);
     }
-    if (main)
+    if (main) {
+        main->RefreshSceneCollections(true);
         main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
+    }
 }

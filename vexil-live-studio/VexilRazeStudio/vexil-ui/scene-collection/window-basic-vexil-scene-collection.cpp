@@ -53,6 +53,11 @@ QByteArray fileNameOf(const QString &path)
     return vex_get_path_file_name(path).toUtf8();
 }
 
+bool currentFileMissing(const QString &path)
+{
+    return !vex_collection_current_file().isEmpty() && !QFileInfo::exists(path);
+}
+
 qint64 birthMs(const QFileInfo &info)
 {
     QDateTime born = info.birthTime();
@@ -124,7 +129,13 @@ void EnumSceneCollections(const std::function<bool(const char *name, const char 
         if (!info.isFile())
             continue;
         const QString path = QString::fromUtf8(folder) + info.fileName();
-        QString name = vex_collection_read_name(path);
+        QString name;
+        try {
+            name = vex_collection_read_name(path);
+        } catch (...) {
+            // Listed all the same, under its file name.
+            VEX_LOG_WARN(MAIN_MENU_MODULE, "get scene collection json exception : %s", path.toUtf8().constData());
+        }
         if (name.isEmpty())
             name = vex_collection_base_name(path);
         if (!callback(name.toUtf8().constData(), path.toUtf8().constData()))
@@ -452,9 +463,23 @@ void VEXSceneCollections::InitSceneCollections()
     sceneCollectionView->InitDefaultCollectionItem(list);
     sceneCollectionManagement->InitDefaultCollectionText(list);
     sceneCollectionManageTitle->SetText(currentName);
-    if (!found && main)
-        main->SaveProjectNow();
+    if (!found && main && !folder.isEmpty())
+        WriteConfiguredCollection(folder + currentFile + QStringLiteral(".json"));
     disablePasteActions(main);
+}
+
+void VEXSceneCollections::WriteConfiguredCollection(const QString &path)
+{
+    // A file that is there but could not be listed is never written over.
+    if (currentFileMissing(path)) {
+        // Saving is held while the window starts: the file is written all the same.
+        const qint64 held = main->SaveBlockCount();
+        for (qint64 i = 0; i < held; ++i)
+            main->DeferSaveEnd();
+        main->SaveProjectNow();
+        for (qint64 i = 0; i < held; ++i)
+            main->DeferSaveBegin();
+    }
 }
 
 void VEXSceneCollections::PlacePopup()
@@ -574,6 +599,8 @@ void VEXSceneCollections::collectionCommandDone()
 {
     if (!main)
         return;
+    // The main menu's collection entries and the frontend's list follow the folder.
+    main->RefreshSceneCollections(true);
     main->UpdateTitleBar();
     disablePasteActions(main);
     main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
@@ -635,10 +662,9 @@ void VEXSceneCollections::on_actionRemoveSceneCollection_triggered(const QString
     const QString quoted = QStringLiteral("'") + name + QStringLiteral("'");
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
     const bool korean = app && QLatin1String(app->GetLocale()) == QLatin1String("ko-KR");
-    const QString message = korean ? quoted + QStringLiteral("\n") + text + QStringLiteral("?")
-                                   : text + QStringLiteral("\n") + quoted + QStringLiteral("?");
-    if (VEXMessageBox::question(sceneCollectionView, vex_collection_text("Confirm"), message,
-                                QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+    // The second line stands on its own, followed by "?".
+    if (VEXMessageBox::question(sceneCollectionView, vex_collection_text("Confirm"), korean ? quoted : text,
+                                korean ? text : quoted, QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
                                 QDialogButtonBox::NoButton) != QDialogButtonBox::Ok)
         return;
     main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING);

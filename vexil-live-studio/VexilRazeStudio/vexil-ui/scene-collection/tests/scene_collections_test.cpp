@@ -138,6 +138,25 @@ QList<QPair<QString, QString>> pairsOf(const QList<VEXSceneCollectionData> &reco
     return pairs;
 }
 
+// The collections the main menu's scene-collection menu offers, sorted.
+QStringList menuNames(RIRBasic *window)
+{
+    QStringList names;
+    if (auto *menu = window->findChild<QMenu *>(QStringLiteral("sceneCollectionMenu")))
+        for (QAction *action : menu->actions())
+            if (action->property("collection_name").isValid())
+                names << action->property("collection_name").toString();
+    names.sort();
+    return names;
+}
+
+QStringList sortedNamesOf(const QList<VEXSceneCollectionData> &records)
+{
+    QStringList names = namesOf(records);
+    names.sort();
+    return names;
+}
+
 // Answers the next name prompt with text (OK) or cancels it.
 void answerName(const QString &text, bool accept = true)
 {
@@ -177,6 +196,7 @@ protected:
         VEXAlertView::setRunHook([this](VEXAlertView *) {
             vex::test::answerNextModal<VEXAlertView>([this](VEXAlertView *box) {
                 alerts << box->messageLabel()->text();
+                alertNames << box->nameLabel()->text();
                 box->buttonBox()->button(alertAnswer)->click();
             });
         });
@@ -221,6 +241,7 @@ protected:
     std::unique_ptr<ProductWindow> window;
     VEXSceneCollections *registry = nullptr;
     QStringList alerts;
+    QStringList alertNames;
     QDialogButtonBox::StandardButton alertAnswer = QDialogButtonBox::Ok;
 };
 
@@ -262,6 +283,19 @@ TEST_F(SceneCollections, FolderIsListedConvertedAndWrittenToTheOrderFile)
     writeBytes(VEXSceneCollectionView::ConfigPath(), QJsonDocument(QJsonObject{{"order", order}}).toJson());
     registry->InitSceneCollections();
     EXPECT_EQ(pairsOf(registry->GetDatas()), reversed) << "the stored order, without the missing file";
+    expectOrderFileFollows();
+}
+
+TEST_F(SceneCollections, AnEmptyFolderAtStartWritesTheConfiguredCollection)
+{
+    open("Untitled", "Untitled");
+    // Saving is held while the window starts; the collection gets its file all the same.
+    EXPECT_TRUE(QFile::exists(pathOf("Untitled")));
+    EXPECT_EQ(readJson(pathOf("Untitled")).value("name").toString(), QStringLiteral("Untitled"));
+    ASSERT_EQ(namesOf(registry->GetDatas()), QStringList{QStringLiteral("Untitled")});
+    EXPECT_TRUE(registry->GetDatas().front().current);
+    EXPECT_EQ(registry->MenuButton()->GetText(), QStringLiteral("Untitled"));
+    EXPECT_EQ(namesOf(registry->Popup()->GetDatas()), QStringList{QStringLiteral("Untitled")});
     expectOrderFileFollows();
 }
 
@@ -435,6 +469,8 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
     EXPECT_EQ(readJson(pathOf("Renamed")).value("name").toString(), QStringLiteral("Renamed"));
     EXPECT_EQ(config(), std::pair(QStringLiteral("Third show"), QStringLiteral("Third_show")));
     expectOrderFileFollows();
+    // The main menu offers the new name, not the old one.
+    EXPECT_EQ(menuNames(window.get()), sortedNamesOf(registry->GetDatas()));
 
     // Switch by a double click: the collection left is saved, the new one loads.
     VEXSceneCollectionItem *first = rowOf(list, "First");
@@ -467,16 +503,24 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
     EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Second scene"));
     EXPECT_EQ(config(), std::pair(QStringLiteral("Renamed"), QStringLiteral("Renamed")));
     EXPECT_TRUE(rowOf(popupList, "Renamed")->IsCurrent());
+    registry->Popup()->Resize(5);
+    vex::test::saveScreenshot(registry->Popup(), QStringLiteral("scene-collection-popup"));
     registry->Popup()->hide();
 
     // Remove a collection that is not current, with the question answered.
     VEXSceneCollectionItem *third = rowOf(list, "Third show");
     hover(third);
+    alerts.clear();
+    alertNames.clear();
     QTest::mouseClick(third->findChild<QPushButton *>("deleteBtn"), Qt::LeftButton);
+    // The question names the collection on a line of its own.
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("ConfirmRemove.Text.title")});
+    EXPECT_EQ(alertNames, QStringList{QStringLiteral("'Third show'?")});
     EXPECT_FALSE(registry->SceneCollectionExists("Third show"));
     EXPECT_FALSE(QFile::exists(pathOf("Third_show")));
     EXPECT_EQ(config(), std::pair(QStringLiteral("Renamed"), QStringLiteral("Renamed")));
     expectOrderFileFollows();
+    EXPECT_EQ(menuNames(window.get()), sortedNamesOf(registry->GetDatas())) << "the removed one is not offered";
 
     // Cancelled, nothing goes.
     alertAnswer = QDialogButtonBox::Cancel;
@@ -769,15 +813,33 @@ TEST_F(SceneCollections, HandedOverFilesAreFoundOrImportedOnce)
     EXPECT_EQ(vex_collection_current_name(), QStringLiteral("Lookalike"));
     EXPECT_EQ(registry->GetDatas().size(), listed + 2);
 
-    // A file inside the scenes folder becomes a ".json" collection there.
+    // A file inside the scenes folder becomes a ".json" collection there; the
+    // collection left keeps an edit not saved yet.
     writeBytes(scenes + "Dropped.vsc", collectionJson("Dropped"));
+    {
+        rir_source_t *scene = window->GetCurrentScene();
+        ASSERT_TRUE(scene);
+        rir_source_set_name(scene, "Lookalike edited");
+        rir_source_release(scene);
+    }
+    window->SaveProject();
     registry->SetHandedOverPath(scenes + "Dropped.vsc");
     registry->RunVexilByVscPath();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(readJson(registry->GetSceneCollectionPathByName("Lookalike")).value("current_scene").toString(),
+              QStringLiteral("Lookalike edited"));
     EXPECT_FALSE(QFile::exists(scenes + "Dropped.vsc"));
     EXPECT_EQ(vex_collection_current_file(), QStringLiteral("Dropped"));
     EXPECT_EQ(currentSceneName(window.get()), QStringLiteral("Dropped scene"));
     EXPECT_EQ(registry->GetDatas().front().path, pathOf("Dropped"));
     EXPECT_TRUE(registry->GetDatas().front().current);
+    EXPECT_EQ(registry->MenuButton()->GetText(), QStringLiteral("Dropped"));
+    const QList<VEXSceneCollectionData> popupRows = registry->Popup()->GetDatas();
+    ASSERT_FALSE(popupRows.isEmpty());
+    EXPECT_EQ(popupRows.front().path, pathOf("Dropped"));
+    EXPECT_TRUE(popupRows.front().current);
+    for (const VEXSceneCollectionData &row : popupRows.mid(1))
+        EXPECT_FALSE(row.current) << row.name.toStdString();
 
     // A file that is no collection: one warning, nothing listed or loaded.
     const QString broken = folder.filePath("broken.vsc");
