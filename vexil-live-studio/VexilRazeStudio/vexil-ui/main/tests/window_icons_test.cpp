@@ -1,6 +1,7 @@
 // The icons the main window, its docks, the add-source dialog, the channels bar
 // and the settings dialog name: each is in the resources, loads, draws something
 // and is a picture, not a letter set in a box.
+#include <app-dialogs-resources.h>
 #include <source-icons.h>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ static void initWindowResources()
     Q_INIT_RESOURCE(status);
     Q_INIT_RESOURCE(platform_api);
     Q_INIT_RESOURCE(settings_dialog);
+    vex_init_app_dialogs_resources();
 }
 
 namespace {

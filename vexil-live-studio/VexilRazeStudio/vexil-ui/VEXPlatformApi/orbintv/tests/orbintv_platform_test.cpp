@@ -417,7 +417,8 @@ TEST_F(OrbinTvPlatform, AStreamThatNeverPublishesEndsTheScheduledStartAfterItsRe
     EXPECT_EQ(orbin->streamInfoRequests(), 16);
     EXPECT_TRUE(orbin->requests("POST", "/vexil_pc/orblive/lives/78/open").isEmpty());
     EXPECT_FALSE(log.matching("Orbin TV stream is not publishing, wait 5s and retry").isEmpty());
-    EXPECT_FALSE(log.matching("Orbin TV start live failed").isEmpty());
+    // The failure's line may follow the answer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !log.matching("Orbin TV start live failed").isEmpty(); }, 5000));
     EXPECT_TRUE(alerts.isEmpty()) << "a time-out shows no alert";
 
     // No live recorded: the open reports (false, 0) without a request.
@@ -427,7 +428,8 @@ TEST_F(OrbinTvPlatform, AStreamThatNeverPublishesEndsTheScheduledStartAfterItsRe
     platform->scheduleStart([&result](bool ok, int code) { result = {ok, code}; }, false, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
     EXPECT_EQ(*result, std::make_pair(false, 0));
-    EXPECT_FALSE(log.matching("Orbin TV open live failed, live id invalid").isEmpty());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !log.matching("Orbin TV open live failed, live id invalid").isEmpty(); }, 5000));
     EXPECT_TRUE(orbin->requests("POST", "/vexil_pc/orblive/lives/").isEmpty()) << "no live was opened";
 }
 
