@@ -3,6 +3,7 @@
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 
+#include "RIRBasic.h"
 #include "preview-main-window.h"
 
 #include <VEXDrawPenMgr.h>
@@ -238,8 +239,10 @@ vec2 RIRBasicPreview::GetMouseEventPos(QMouseEvent *event, bool horizontalOrigin
 {
     const float ratio = PixelRatio();
     const float scale = PreviewScale();
-    const QPoint origin = PreviewOriginPx();
-    (void)horizontalOrigin;
+    // The zoom is this canvas's; the origin is the one the caller names.
+    QPoint origin = PreviewOriginPx();
+    if (RIRBasic *main = MainWindow(); main && horizontalOrigin == verticalCanvas)
+        origin = horizontalOrigin ? main->PreviewOrigin() : main->VerticalPreviewOrigin();
     const QPoint p = event->position().toPoint();
     return vec2{(float(p.x()) - float(origin.x()) / ratio) * ratio / scale,
                 (float(p.y()) - float(origin.y()) / ratio) * ratio / scale};

@@ -120,7 +120,7 @@ void RIRBasicPreview::mouseMoveEvent(QMouseEvent *event)
     const QPointF q = event->position();
 
     if (panMode && event->buttons() == Qt::LeftButton) {
-        const double ratio = devicePixelRatioF();
+        const double ratio = PixelRatio();
         scrollOffset.x += float((q.x() - double(panAnchor.x)) * ratio);
         scrollOffset.y += float((q.y() - double(panAnchor.y)) * ratio);
         panAnchor = vec2{float(q.x()), float(q.y())};
@@ -144,7 +144,7 @@ void RIRBasicPreview::mouseMoveEvent(QMouseEvent *event)
     }
 
     if (buttonDown) {
-        vec2 p = GetMouseEventPos(event);
+        vec2 p = GetMouseEventPos(event, !verticalCanvas);
         if (!dragStarted && !pressOnSelected && dragHandle == 0) {
             ProcessClick(pressPos);
             pressOnSelected = SelectedAtPos(this, pressPos);
@@ -187,7 +187,7 @@ void RIRBasicPreview::mouseMoveEvent(QMouseEvent *event)
         dragStarted = true;
         lastPos = p;
     } else {
-        const vec2 p = GetMouseEventPos(event);
+        const vec2 p = GetMouseEventPos(event, !verticalCanvas);
         RIRSceneItem item = GetItemAtPos(this, p, true);
         bool handleLookup = true;
         {
@@ -217,7 +217,7 @@ void RIRBasicPreview::mouseReleaseEvent(QMouseEvent *event)
 {
     if (panMode)
         setCursor(Qt::OpenHandCursor);
-    const vec2 p = GetMouseEventPos(event);
+    const vec2 p = GetMouseEventPos(event, !verticalCanvas);
     if (PenActive(this)) {
         VEXDrawPenMgr::Instance()->MouseReleased(p.x, p.y);
         penLastPos = p;
