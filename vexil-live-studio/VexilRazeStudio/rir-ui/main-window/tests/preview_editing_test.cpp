@@ -334,6 +334,70 @@ TEST_F(PreviewEditing, ClickAndBoxSelectionAndTheirOverlays)
     EXPECT_EQ(UndoCount(), entries) << "selection records no transform entry";
 }
 
+TEST_F(PreviewEditing, DragsThatChangeNothingRecordNothing)
+{
+    for (rir_sceneitem_t *item : {red, blue})
+        rir_sceneitem_select(item, item == red);
+    const Transform start = Of(red);
+    const size_t entries = UndoCount();
+
+    // A move that comes back to where it began.
+    Move(100, 70);
+    Press(100, 70);
+    Move(115, 70);
+    Move(130, 70);
+    Move(100, 70);
+    Release(100, 70);
+    EXPECT_TRUE(Near(Of(red), start)) << Of(red);
+    EXPECT_EQ(UndoCount(), entries) << "equal transform states";
+
+    // The handle of a locked item does not stretch it.
+    rir_sceneitem_set_locked(red, true);
+    Drag(QPointF(150, 100), QPointF(200, 130));
+    EXPECT_TRUE(Near(Of(red), start)) << Of(red);
+    EXPECT_EQ(UndoCount(), entries) << "a locked item's drag";
+    rir_sceneitem_set_locked(red, false);
+}
+
+TEST_F(PreviewEditing, HandleCursorsTurnWithTheItem)
+{
+    for (rir_sceneitem_t *item : {red, blue})
+        rir_sceneitem_select(item, item == red);
+    // Red spans 100 x 60 from its position (50, 40); the handle points turn
+    // about that position with the item.
+    struct Hover
+    {
+        const char *what;
+        float rot;
+        QPointF at;
+        Qt::CursorShape shape;
+    };
+    const Hover hovers[] = {
+        {"right edge", 0, QPointF(150, 70), Qt::SizeHorCursor},
+        {"bottom edge", 0, QPointF(100, 100), Qt::SizeVerCursor},
+        {"bottom-right corner", 0, QPointF(150, 100), Qt::SizeFDiagCursor},
+        {"top-right corner", 0, QPointF(150, 40), Qt::SizeBDiagCursor},
+        {"right edge turned 90 degrees", 90, QPointF(20, 140), Qt::SizeVerCursor},
+        {"right edge turned 45 degrees", 45, QPointF(99.5, 131.9), Qt::SizeFDiagCursor},
+        {"bottom-right corner turned 45 degrees", 45, QPointF(78.3, 153.1), Qt::SizeVerCursor},
+        {"inside the item, away from the handles", 0, QPointF(100, 70), Qt::OpenHandCursor},
+    };
+    for (const Hover &hover : hovers) {
+        SCOPED_TRACE(hover.what);
+        rir_sceneitem_set_rot(red, hover.rot);
+        // The hand shows once a frame has drawn the hovered item; the mouse
+        // keeps moving a pixel to and fro, as Qt drops moves to the same point.
+        int step = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                Move(float(hover.at.x()) + float(step++ % 2), float(hover.at.y()));
+                return preview->cursor().shape() == hover.shape;
+            },
+            5000))
+            << "cursor " << preview->cursor().shape();
+    }
+}
+
 TEST_F(PreviewEditing, GesturesFollowTheirNumbersAndUndoAndRedoEach)
 {
     struct Gesture
@@ -557,6 +621,61 @@ protected:
             [&] { return window->Ui()->actionEditTransform->isEnabled() == (items.size() == 1); }, 5000));
     }
 };
+
+TEST_F(PreviewActions, ClicksWalkDownTheStackAndBoxesKeepOrDropTheEarlierSelection)
+{
+    // Blue laid over Red's lower right part: (100, 60) to (180, 140).
+    vec2 over{100, 60};
+    rir_sceneitem_set_pos(blue, &over);
+    // Red selected first, so that the window's layout (which shows more while
+    // something is selected) stays put during the clicks.
+    SelectOnly({red});
+    ShownCanvas();
+    // Repeated clicks where both lie: the one below the selected one, or past
+    // the bottom one the top one.
+    for (rir_sceneitem_t *expected : {blue, red, blue}) {
+        Move(120, 80);
+        Press(120, 80);
+        Release(120, 80);
+        EXPECT_EQ(rir_sceneitem_selected(red), expected == red);
+        EXPECT_EQ(rir_sceneitem_selected(blue), expected == blue);
+        // The source list follows before the next click.
+        SelectOnly({expected});
+    }
+    vec2 away{280, 130};
+    rir_sceneitem_set_pos(blue, &away);
+
+    // Boxes over Red drawn from empty space, with Blue selected.
+    struct Box
+    {
+        const char *what;
+        Qt::KeyboardModifiers modifiers;
+        bool redBefore;
+        bool redAfter;
+        bool blueAfter;
+    };
+    const Box boxes[] = {
+        {"plain: the boxed item alone", Qt::NoModifier, false, true, false},
+        {"Shift adds the boxed item", Qt::ShiftModifier, false, true, true},
+        {"Control turns an unselected boxed item on", Qt::ControlModifier, false, true, true},
+        {"Control turns a selected boxed item off", Qt::ControlModifier, true, false, true},
+        {"Alt takes the boxed item away", Qt::AltModifier, true, false, true},
+        {"Alt with Control takes it away too", Qt::AltModifier | Qt::ControlModifier, true, false, true},
+    };
+    const size_t entries = UndoCount();
+    for (const Box &box : boxes) {
+        SCOPED_TRACE(box.what);
+        // The source list follows the selection before the box starts.
+        if (box.redBefore)
+            SelectOnly({red, blue});
+        else
+            SelectOnly({blue});
+        Drag(QPointF(30, 30), QPointF(60, 50), box.modifiers);
+        EXPECT_EQ(rir_sceneitem_selected(red), box.redAfter);
+        EXPECT_EQ(rir_sceneitem_selected(blue), box.blueAfter);
+    }
+    EXPECT_EQ(UndoCount(), entries) << "selecting records no transform entry";
+}
 
 TEST_F(PreviewActions, TransformActionsFollowTheirNumbersWithOneEntryEach)
 {
