@@ -972,6 +972,61 @@ TEST_F(PreviewActions, HoveringAGroupRowFramesTheGroupUnlessDualOutputIsOn)
     vex_set_dual_output_on(false);
 }
 
+TEST_F(PreviewActions, GroupTransformResetKeepsPlaceAndScaleAndDropsTheGroupsListMark)
+{
+    SelectOnly({red, blue});
+    SourceTree *tree = window->Ui()->sources;
+    tree->GroupSelectedItems();
+    SourceTreeItem *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < tree->model()->rowCount(); ++i)
+                if (SourceTreeItem *widget = tree->GetItemWidget(i);
+                    widget && rir_sceneitem_is_group(widget->SceneItem()))
+                    row = widget;
+            return row != nullptr;
+        },
+        5000));
+    if (row->IsEditing())
+        QTest::keyClick(row->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->IsEditing(); }, 5000));
+    rir_sceneitem_t *group = row->SceneItem();
+    ASSERT_TRUE(group);
+    const auto listMarked = [group] {
+        RIRDataAutoRelease priv(rir_sceneitem_get_private_settings(group));
+        return rir_data_get_bool(priv.Get(), "groupSelectedWithDualOutput");
+    };
+
+    // The group turned, scaled, aligned to its centre and marked in the list
+    // the way dual output marks a selected group.
+    rir_transform_info info;
+    rir_sceneitem_get_info2(group, &info);
+    info.pos = vec2{120, 90};
+    info.scale = vec2{1.5f, 0.5f};
+    info.rot = 30.0f;
+    info.alignment = RIR_ALIGN_CENTER;
+    rir_sceneitem_set_info2(group, &info);
+    rir_sceneitem_select(group, true);
+    tree->SelectGroupItem(group, true, false);
+    ASSERT_TRUE(listMarked());
+    const Transform redBefore = Of(red);
+
+    window->resetGroupTransforms(RIRSceneItem(red));
+    EXPECT_TRUE(Near(Of(red), redBefore)) << "an item that is no group stays: " << Of(red);
+
+    window->resetGroupTransforms(RIRSceneItem(group));
+    rir_sceneitem_get_info2(group, &info);
+    EXPECT_FLOAT_EQ(info.pos.x, 120.0f);
+    EXPECT_FLOAT_EQ(info.pos.y, 90.0f);
+    EXPECT_FLOAT_EQ(info.scale.x, 1.5f);
+    EXPECT_FLOAT_EQ(info.scale.y, 0.5f);
+    EXPECT_FLOAT_EQ(info.rot, 0.0f);
+    EXPECT_EQ(info.alignment, uint32_t(RIR_ALIGN_TOP | RIR_ALIGN_LEFT));
+    EXPECT_EQ(info.bounds_type, RIR_BOUNDS_NONE);
+    EXPECT_FALSE(rir_sceneitem_selected(group));
+    EXPECT_FALSE(listMarked()) << "the list's dual-output mark is gone";
+}
+
 } // namespace
 
 TEST_F(PreviewActions, ScaleMenuChecksTheOutputLevelAndTheLockTellsTheDrawingPen)
