@@ -33,7 +33,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -828,6 +830,44 @@ TEST_F(PreviewActions, EditTransformDialogWritesFollowsAndRecordsOneEntry)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
     EXPECT_EQ(UndoCount(), entries);
     EXPECT_EQ(window->UndoStack().redo_entries().size(), 1u);
+}
+
+TEST_F(PreviewActions, EditTransformDialogShowsAlignmentsAndEmptiesWhenItsItemIsDeselected)
+{
+    SelectOnly({red});
+    window->Ui()->actionEditTransform->trigger();
+    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    RIRBasicTransformForm *form = dialog->Form();
+
+    // Alignments outside the list show as top-left.
+    const struct
+    {
+        uint32_t alignment;
+        int index;
+    } alignments[] = {
+        {RIR_ALIGN_TOP, 1},
+        {RIR_ALIGN_BOTTOM | RIR_ALIGN_RIGHT, 8},
+        {RIR_ALIGN_LEFT | RIR_ALIGN_RIGHT, 0},
+        {RIR_ALIGN_TOP | RIR_ALIGN_LEFT | RIR_ALIGN_RIGHT, 0},
+        {RIR_ALIGN_CENTER, 4},
+    };
+    for (const auto &row : alignments) {
+        SCOPED_TRACE(row.alignment);
+        rir_sceneitem_set_alignment(red, row.alignment);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->align->currentIndex() == row.index; }, 2000))
+            << "index " << form->align->currentIndex();
+    }
+
+    // Deselecting the shown item with nothing else selected empties the dialog.
+    rir_sceneitem_select(red, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->CurrentItem(); }, 2000));
+    EXPECT_EQ(dialog->windowTitle(), QTStr("Basic.TransformWindow.NoSelectedSource"));
+    EXPECT_FALSE(form->container->isEnabled());
+    EXPECT_FALSE(form->buttonBox->button(QDialogButtonBox::Reset)->isEnabled());
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
 }
 
 TEST_F(PreviewActions, ScalingModesZoomAndScrollLimits)
