@@ -111,6 +111,8 @@ Transform Of(rir_sceneitem_t *item)
                      crop.left,  crop.top,   crop.right,   crop.bottom};
 }
 
+void Place(rir_sceneitem_t *item, const struct Transform &t);
+
 bool ColorNear(QRgb pixel, const QColor &color, int tolerance)
 {
     return std::abs(qRed(pixel) - color.red()) <= tolerance && std::abs(qGreen(pixel) - color.green()) <= tolerance &&
@@ -470,6 +472,37 @@ TEST_F(PreviewEditing, GesturesFollowTheirNumbersAndUndoAndRedoEach)
     shown.save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-cropped.png"));
     EXPECT_TRUE(AnyNear(shown, QRect(178, 148, 80, 6), window->GetCropColor())) << "striped cropped side";
     EXPECT_FALSE(AnyNear(shown, QRect(178, 14, 80, 6), window->GetCropColor())) << "uncropped side is plain";
+}
+
+TEST_F(PreviewEditing, SnapDistanceCountsPreviewPixelsAtHalfScale)
+{
+    // At half scale the snap distance of 10 preview pixels spans 20 canvas pixels.
+    preview->SetScalingAmount(0.5f);
+    window->ResizePreview(UINT32_MAX, UINT32_MAX);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PreviewScale() == 0.5f; }, 5000));
+    const auto at = [&](float x, float y) {
+        const QPoint origin = window->PreviewOrigin();
+        return QPoint(origin.x() + int(std::lround(x * 0.5f)), origin.y() + int(std::lround(y * 0.5f)));
+    };
+    const struct
+    {
+        float gap;
+        float left;
+    } rows[] = {{18, 0}, {22, 22}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.gap);
+        Place(red, Transform{50, 40, 1, 1, 0, 0, 0, 0, 0});
+        for (rir_sceneitem_t *item : {red, blue})
+            rir_sceneitem_select(item, item == red);
+        // A move of Red's middle (100, 70) that leaves its left edge gap pixels from the canvas edge.
+        const float dx = row.gap - 50.0f;
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::NoModifier, at(100, 70));
+        QTest::mouseEvent(QTest::MousePress, target, Qt::LeftButton, Qt::NoModifier, at(100, 70));
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::NoModifier, at(100 + dx / 2, 70));
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::NoModifier, at(100 + dx, 70));
+        QTest::mouseEvent(QTest::MouseRelease, target, Qt::LeftButton, Qt::NoModifier, at(100 + dx, 70));
+        EXPECT_TRUE(Near(Of(red), Transform{row.left, 40, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+    }
 }
 
 TEST_F(PreviewEditing, AlignLineShowsWhileTheMoveSnapsToTheCentre)
