@@ -362,15 +362,15 @@ void RIRBasicPreview::GetStretchHandleData(const vec2 &pos, bool ignoreGroup)
     matrix4_rotate_aa4f(&sceneToItem, &sceneToItem, 0.0f, 0.0f, 1.0f, -rotation);
     rir_sceneitem_get_crop(dragItem, &pressCrop);
 
+    // A deferral that no release ended (a right press) ends before a new one starts.
+    EndGroupResize();
     rir_sceneitem_t *group = nullptr;
     if (vex_is_dual_output_on() && verticalCanvas)
         group = VerticalParentGroup(dragItem);
     else
         group = rir_sceneitem_get_group(scene, dragItem);
-    if (!group || ignoreGroup) {
-        dragGroup = nullptr;
+    if (!group || ignoreGroup)
         return;
-    }
     dragGroup = group;
     matrix4 draw;
     rir_sceneitem_get_draw_transform(group, &draw);

@@ -35,10 +35,19 @@ bool PenActive(const RIRBasicPreview *preview)
 
 } // namespace
 
+void RIRBasicPreview::EndGroupResize()
+{
+    if (dragGroup)
+        rir_sceneitem_defer_group_resize_end(dragGroup);
+    dragGroup = nullptr;
+}
+
 void RIRBasicPreview::ResetDrag()
 {
     dragItem = nullptr;
-    dragGroup = nullptr;
+    // A press whose release ends no drag (a right press, a lock meanwhile)
+    // must not leave the group's resize deferred.
+    EndGroupResize();
     buttonDown = false;
     dragStarted = false;
     cropMode = false;
@@ -255,14 +264,15 @@ void RIRBasicPreview::mouseReleaseEvent(QMouseEvent *event)
                     itemUnderMouseInBox = true;
             }
         }
-        if (dragGroup)
-            rir_sceneitem_defer_group_resize_end(dragGroup);
+        EndGroupResize();
         vex_sceneitem_set_cropping(dragItem, false);
         ResetDrag();
         unsetCursor();
         RebuildHoverList(p);
         if (HoverDrawn() && dragHandle == 0 && itemUnderMouseInBox)
             setCursor(Qt::OpenHandCursor);
+    } else {
+        EndGroupResize();
     }
     AddTransformUndo();
 }

@@ -197,6 +197,8 @@ private:
     RIRBasic *MainWindow() const;
     rir_scene_t *CurrentScene(RIRSource &holder) const;
     void ResetDrag();
+    // Ends the group resize that a press deferred, if any.
+    void EndGroupResize();
     void RebuildHoverList(const vec2 &pos);
     void AddTransformUndo();
     void CreateSpacingLabels(float pixelRatio);

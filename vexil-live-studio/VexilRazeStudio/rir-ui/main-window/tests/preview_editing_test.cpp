@@ -1100,6 +1100,49 @@ TEST_F(PreviewActions, GroupTransformResetKeepsPlaceAndScaleAndDropsTheGroupsLis
     EXPECT_FALSE(listMarked()) << "the list's dual-output mark is gone";
 }
 
+TEST_F(PreviewActions, ARightPressOnAGroupedItemsHandleLeavesTheGroupResizing)
+{
+    SelectOnly({red, blue});
+    SourceTree *tree = window->Ui()->sources;
+    tree->GroupSelectedItems();
+    SourceTreeItem *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < tree->model()->rowCount(); ++i)
+                if (SourceTreeItem *widget = tree->GetItemWidget(i);
+                    widget && rir_sceneitem_is_group(widget->SceneItem()))
+                    row = widget;
+            return row != nullptr;
+        },
+        5000));
+    if (row->IsEditing())
+        QTest::keyClick(row->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->IsEditing(); }, 5000));
+    rir_sceneitem_t *group = row->SceneItem();
+    ASSERT_TRUE(group);
+    rir_sceneitem_select(group, false);
+    rir_sceneitem_select(blue, false);
+    rir_sceneitem_select(red, true);
+
+    // A right press and release on Red's bottom-right handle (150, 100), as the
+    // context menu's press is: it prepares a handle drag but starts none.
+    const QPoint handle = At(150, 100);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(handle), preview->mapToGlobal(QPointF(handle)), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(preview, &event);
+    }
+    // The group still follows its members: moving Red changes the group's size.
+    rir_source_t *groupSource = rir_sceneitem_get_source(group);
+    const uint32_t width = rir_source_get_width(groupSource);
+    vec2 pos;
+    rir_sceneitem_get_pos(red, &pos);
+    pos.x += 400.0f;
+    rir_sceneitem_set_pos(red, &pos);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rir_source_get_width(groupSource) != width; }, 2000))
+        << "the group's width stays " << width;
+}
+
 } // namespace
 
 TEST_F(PreviewActions, ScaleMenuChecksTheOutputLevelAndTheLockTellsTheDrawingPen)
