@@ -208,11 +208,16 @@ bool reset_tr(rir_scene_t *, rir_sceneitem_t *item, void *)
     return true;
 }
 
-bool reset_group_tr(rir_scene_t *, rir_sceneitem_t *item, void *)
+// param: the main window whose source list marks the group, or null for the application's.
+bool reset_group_tr(rir_scene_t *, rir_sceneitem_t *item, void *param)
 {
     if (!rir_sceneitem_is_group(item))
         return true;
     rir_sceneitem_select(item, false);
+    // The source list drops the group's dual-output selection mark too.
+    if (RIRBasic *main = param ? static_cast<RIRBasic *>(param) : RIRBasic::Get())
+        if (SourceTree *sources = main->Ui()->sources)
+            sources->SelectGroupItem(item, false, false);
     RIRSource source = rir_sceneitem_get_source(item);
     const char *id = source ? rir_source_get_id(source) : nullptr;
     if (!source || !id)
@@ -325,7 +330,7 @@ void RIRBasic::on_actionResetTransform_triggered()
 
 void RIRBasic::resetGroupTransforms(RIRSceneItem item)
 {
-    reset_group_tr(nullptr, item, nullptr);
+    reset_group_tr(nullptr, item, this);
 }
 
 void RIRBasic::resetAllGroupTransforms()

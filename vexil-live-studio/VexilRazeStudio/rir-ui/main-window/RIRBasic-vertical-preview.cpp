@@ -33,7 +33,7 @@ RIRBasicPreview *RIRBasic::CreateVerticalDisplay()
     if (verticalDisplay)
         return verticalDisplay;
     verticalDisplay = new RIRBasicPreview(ui->previewContainer);
-    verticalDisplay->setObjectName(QStringLiteral("verticalPreview"));
+    verticalDisplay->setObjectName(QStringLiteral("verticalDisplay"));
     verticalDisplay->setProperty(kVerticalPreviewProperty, true);
     // It shows and edits the vertical canvas, with its own layout values.
     verticalDisplay->verticalCanvas = true;

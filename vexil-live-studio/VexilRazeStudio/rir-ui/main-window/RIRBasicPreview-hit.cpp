@@ -3,6 +3,7 @@
 #include "RIRBasicPreview.h"
 #include "RIRBasicPreview-internal.h"
 
+#include "RIRBasic.h"
 #include "preview-main-window.h"
 
 #include <VEXDrawPenMgr.h>
@@ -238,8 +239,10 @@ vec2 RIRBasicPreview::GetMouseEventPos(QMouseEvent *event, bool horizontalOrigin
 {
     const float ratio = PixelRatio();
     const float scale = PreviewScale();
-    const QPoint origin = PreviewOriginPx();
-    (void)horizontalOrigin;
+    // The zoom is this canvas's; the origin is the one the caller names.
+    QPoint origin = PreviewOriginPx();
+    if (RIRBasic *main = MainWindow(); main && horizontalOrigin == verticalCanvas)
+        origin = horizontalOrigin ? main->PreviewOrigin() : main->VerticalPreviewOrigin();
     const QPoint p = event->position().toPoint();
     return vec2{(float(p.x()) - float(origin.x()) / ratio) * ratio / scale,
                 (float(p.y()) - float(origin.y()) / ratio) * ratio / scale};
@@ -359,15 +362,15 @@ void RIRBasicPreview::GetStretchHandleData(const vec2 &pos, bool ignoreGroup)
     matrix4_rotate_aa4f(&sceneToItem, &sceneToItem, 0.0f, 0.0f, 1.0f, -rotation);
     rir_sceneitem_get_crop(dragItem, &pressCrop);
 
+    // A deferral that no release ended (a right press) ends before a new one starts.
+    EndGroupResize();
     rir_sceneitem_t *group = nullptr;
     if (vex_is_dual_output_on() && verticalCanvas)
         group = VerticalParentGroup(dragItem);
     else
         group = rir_sceneitem_get_group(scene, dragItem);
-    if (!group || ignoreGroup) {
-        dragGroup = nullptr;
+    if (!group || ignoreGroup)
         return;
-    }
     dragGroup = group;
     matrix4 draw;
     rir_sceneitem_get_draw_transform(group, &draw);

@@ -35,10 +35,19 @@ bool PenActive(const RIRBasicPreview *preview)
 
 } // namespace
 
+void RIRBasicPreview::EndGroupResize()
+{
+    if (dragGroup)
+        rir_sceneitem_defer_group_resize_end(dragGroup);
+    dragGroup = nullptr;
+}
+
 void RIRBasicPreview::ResetDrag()
 {
     dragItem = nullptr;
-    dragGroup = nullptr;
+    // A press whose release ends no drag (a right press, a lock meanwhile)
+    // must not leave the group's resize deferred.
+    EndGroupResize();
     buttonDown = false;
     dragStarted = false;
     cropMode = false;
@@ -120,7 +129,7 @@ void RIRBasicPreview::mouseMoveEvent(QMouseEvent *event)
     const QPointF q = event->position();
 
     if (panMode && event->buttons() == Qt::LeftButton) {
-        const double ratio = devicePixelRatioF();
+        const double ratio = PixelRatio();
         scrollOffset.x += float((q.x() - double(panAnchor.x)) * ratio);
         scrollOffset.y += float((q.y() - double(panAnchor.y)) * ratio);
         panAnchor = vec2{float(q.x()), float(q.y())};
@@ -144,7 +153,7 @@ void RIRBasicPreview::mouseMoveEvent(QMouseEvent *event)
     }
 
     if (buttonDown) {
-        vec2 p = GetMouseEventPos(event);
+        vec2 p = GetMouseEventPos(event, !verticalCanvas);
         if (!dragStarted && !pressOnSelected && dragHandle == 0) {
             ProcessClick(pressPos);
             pressOnSelected = SelectedAtPos(this, pressPos);
@@ -187,7 +196,7 @@ void RIRBasicPreview::mouseMoveEvent(QMouseEvent *event)
         dragStarted = true;
         lastPos = p;
     } else {
-        const vec2 p = GetMouseEventPos(event);
+        const vec2 p = GetMouseEventPos(event, !verticalCanvas);
         RIRSceneItem item = GetItemAtPos(this, p, true);
         bool handleLookup = true;
         {
@@ -217,7 +226,7 @@ void RIRBasicPreview::mouseReleaseEvent(QMouseEvent *event)
 {
     if (panMode)
         setCursor(Qt::OpenHandCursor);
-    const vec2 p = GetMouseEventPos(event);
+    const vec2 p = GetMouseEventPos(event, !verticalCanvas);
     if (PenActive(this)) {
         VEXDrawPenMgr::Instance()->MouseReleased(p.x, p.y);
         penLastPos = p;
@@ -255,14 +264,15 @@ void RIRBasicPreview::mouseReleaseEvent(QMouseEvent *event)
                     itemUnderMouseInBox = true;
             }
         }
-        if (dragGroup)
-            rir_sceneitem_defer_group_resize_end(dragGroup);
+        EndGroupResize();
         vex_sceneitem_set_cropping(dragItem, false);
         ResetDrag();
         unsetCursor();
         RebuildHoverList(p);
         if (HoverDrawn() && dragHandle == 0 && itemUnderMouseInBox)
             setCursor(Qt::OpenHandCursor);
+    } else {
+        EndGroupResize();
     }
     AddTransformUndo();
 }

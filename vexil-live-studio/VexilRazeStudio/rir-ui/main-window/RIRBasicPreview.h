@@ -9,6 +9,7 @@
 
 #include <QCursor>
 
+#include <rir/bmem.h>
 #include <rir/graphics.h>
 #include <rir/rir-scene.h>
 #include <rir/rir.hpp>
@@ -68,6 +69,12 @@ class RIRBasicPreview : public RIRQTDisplay
 public:
     explicit RIRBasicPreview(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~RIRBasicPreview() override;
+
+    // Instances live in librir's memory, as the core's own objects do.
+    static void *operator new(size_t size) { return bmalloc(size); }
+    static void operator delete(void *ptr) { bfree(ptr); }
+    static void *operator new(size_t, void *where) noexcept { return where; }
+    static void operator delete(void *, void *) noexcept {}
 
     // The horizontal preview of the main window.
     static RIRBasicPreview *Get();
@@ -190,6 +197,8 @@ private:
     RIRBasic *MainWindow() const;
     rir_scene_t *CurrentScene(RIRSource &holder) const;
     void ResetDrag();
+    // Ends the group resize that a press deferred, if any.
+    void EndGroupResize();
     void RebuildHoverList(const vec2 &pos);
     void AddTransformUndo();
     void CreateSpacingLabels(float pixelRatio);

@@ -33,7 +33,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -108,6 +110,8 @@ Transform Of(rir_sceneitem_t *item)
     return Transform{info.pos.x, info.pos.y, info.scale.x, info.scale.y, info.rot,
                      crop.left,  crop.top,   crop.right,   crop.bottom};
 }
+
+void Place(rir_sceneitem_t *item, const struct Transform &t);
 
 bool ColorNear(QRgb pixel, const QColor &color, int tolerance)
 {
@@ -334,6 +338,70 @@ TEST_F(PreviewEditing, ClickAndBoxSelectionAndTheirOverlays)
     EXPECT_EQ(UndoCount(), entries) << "selection records no transform entry";
 }
 
+TEST_F(PreviewEditing, DragsThatChangeNothingRecordNothing)
+{
+    for (rir_sceneitem_t *item : {red, blue})
+        rir_sceneitem_select(item, item == red);
+    const Transform start = Of(red);
+    const size_t entries = UndoCount();
+
+    // A move that comes back to where it began.
+    Move(100, 70);
+    Press(100, 70);
+    Move(115, 70);
+    Move(130, 70);
+    Move(100, 70);
+    Release(100, 70);
+    EXPECT_TRUE(Near(Of(red), start)) << Of(red);
+    EXPECT_EQ(UndoCount(), entries) << "equal transform states";
+
+    // The handle of a locked item does not stretch it.
+    rir_sceneitem_set_locked(red, true);
+    Drag(QPointF(150, 100), QPointF(200, 130));
+    EXPECT_TRUE(Near(Of(red), start)) << Of(red);
+    EXPECT_EQ(UndoCount(), entries) << "a locked item's drag";
+    rir_sceneitem_set_locked(red, false);
+}
+
+TEST_F(PreviewEditing, HandleCursorsTurnWithTheItem)
+{
+    for (rir_sceneitem_t *item : {red, blue})
+        rir_sceneitem_select(item, item == red);
+    // Red spans 100 x 60 from its position (50, 40); the handle points turn
+    // about that position with the item.
+    struct Hover
+    {
+        const char *what;
+        float rot;
+        QPointF at;
+        Qt::CursorShape shape;
+    };
+    const Hover hovers[] = {
+        {"right edge", 0, QPointF(150, 70), Qt::SizeHorCursor},
+        {"bottom edge", 0, QPointF(100, 100), Qt::SizeVerCursor},
+        {"bottom-right corner", 0, QPointF(150, 100), Qt::SizeFDiagCursor},
+        {"top-right corner", 0, QPointF(150, 40), Qt::SizeBDiagCursor},
+        {"right edge turned 90 degrees", 90, QPointF(20, 140), Qt::SizeVerCursor},
+        {"right edge turned 45 degrees", 45, QPointF(99.5, 131.9), Qt::SizeFDiagCursor},
+        {"bottom-right corner turned 45 degrees", 45, QPointF(78.3, 153.1), Qt::SizeVerCursor},
+        {"inside the item, away from the handles", 0, QPointF(100, 70), Qt::OpenHandCursor},
+    };
+    for (const Hover &hover : hovers) {
+        SCOPED_TRACE(hover.what);
+        rir_sceneitem_set_rot(red, hover.rot);
+        // The hand shows once a frame has drawn the hovered item; the mouse
+        // keeps moving a pixel to and fro, as Qt drops moves to the same point.
+        int step = 0;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                Move(float(hover.at.x()) + float(step++ % 2), float(hover.at.y()));
+                return preview->cursor().shape() == hover.shape;
+            },
+            5000))
+            << "cursor " << preview->cursor().shape();
+    }
+}
+
 TEST_F(PreviewEditing, GesturesFollowTheirNumbersAndUndoAndRedoEach)
 {
     struct Gesture
@@ -404,6 +472,37 @@ TEST_F(PreviewEditing, GesturesFollowTheirNumbersAndUndoAndRedoEach)
     shown.save(QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-cropped.png"));
     EXPECT_TRUE(AnyNear(shown, QRect(178, 148, 80, 6), window->GetCropColor())) << "striped cropped side";
     EXPECT_FALSE(AnyNear(shown, QRect(178, 14, 80, 6), window->GetCropColor())) << "uncropped side is plain";
+}
+
+TEST_F(PreviewEditing, SnapDistanceCountsPreviewPixelsAtHalfScale)
+{
+    // At half scale the snap distance of 10 preview pixels spans 20 canvas pixels.
+    preview->SetScalingAmount(0.5f);
+    window->ResizePreview(UINT32_MAX, UINT32_MAX);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->PreviewScale() == 0.5f; }, 5000));
+    const auto at = [&](float x, float y) {
+        const QPoint origin = window->PreviewOrigin();
+        return QPoint(origin.x() + int(std::lround(x * 0.5f)), origin.y() + int(std::lround(y * 0.5f)));
+    };
+    const struct
+    {
+        float gap;
+        float left;
+    } rows[] = {{18, 0}, {22, 22}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.gap);
+        Place(red, Transform{50, 40, 1, 1, 0, 0, 0, 0, 0});
+        for (rir_sceneitem_t *item : {red, blue})
+            rir_sceneitem_select(item, item == red);
+        // A move of Red's middle (100, 70) that leaves its left edge gap pixels from the canvas edge.
+        const float dx = row.gap - 50.0f;
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::NoModifier, at(100, 70));
+        QTest::mouseEvent(QTest::MousePress, target, Qt::LeftButton, Qt::NoModifier, at(100, 70));
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::NoModifier, at(100 + dx / 2, 70));
+        QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::NoModifier, at(100 + dx, 70));
+        QTest::mouseEvent(QTest::MouseRelease, target, Qt::LeftButton, Qt::NoModifier, at(100 + dx, 70));
+        EXPECT_TRUE(Near(Of(red), Transform{row.left, 40, 1, 1, 0, 0, 0, 0, 0})) << Of(red);
+    }
 }
 
 TEST_F(PreviewEditing, AlignLineShowsWhileTheMoveSnapsToTheCentre)
@@ -558,6 +657,61 @@ protected:
     }
 };
 
+TEST_F(PreviewActions, ClicksWalkDownTheStackAndBoxesKeepOrDropTheEarlierSelection)
+{
+    // Blue laid over Red's lower right part: (100, 60) to (180, 140).
+    vec2 over{100, 60};
+    rir_sceneitem_set_pos(blue, &over);
+    // Red selected first, so that the window's layout (which shows more while
+    // something is selected) stays put during the clicks.
+    SelectOnly({red});
+    ShownCanvas();
+    // Repeated clicks where both lie: the one below the selected one, or past
+    // the bottom one the top one.
+    for (rir_sceneitem_t *expected : {blue, red, blue}) {
+        Move(120, 80);
+        Press(120, 80);
+        Release(120, 80);
+        EXPECT_EQ(rir_sceneitem_selected(red), expected == red);
+        EXPECT_EQ(rir_sceneitem_selected(blue), expected == blue);
+        // The source list follows before the next click.
+        SelectOnly({expected});
+    }
+    vec2 away{280, 130};
+    rir_sceneitem_set_pos(blue, &away);
+
+    // Boxes over Red drawn from empty space, with Blue selected.
+    struct Box
+    {
+        const char *what;
+        Qt::KeyboardModifiers modifiers;
+        bool redBefore;
+        bool redAfter;
+        bool blueAfter;
+    };
+    const Box boxes[] = {
+        {"plain: the boxed item alone", Qt::NoModifier, false, true, false},
+        {"Shift adds the boxed item", Qt::ShiftModifier, false, true, true},
+        {"Control turns an unselected boxed item on", Qt::ControlModifier, false, true, true},
+        {"Control turns a selected boxed item off", Qt::ControlModifier, true, false, true},
+        {"Alt takes the boxed item away", Qt::AltModifier, true, false, true},
+        {"Alt with Control takes it away too", Qt::AltModifier | Qt::ControlModifier, true, false, true},
+    };
+    const size_t entries = UndoCount();
+    for (const Box &box : boxes) {
+        SCOPED_TRACE(box.what);
+        // The source list follows the selection before the box starts.
+        if (box.redBefore)
+            SelectOnly({red, blue});
+        else
+            SelectOnly({blue});
+        Drag(QPointF(30, 30), QPointF(60, 50), box.modifiers);
+        EXPECT_EQ(rir_sceneitem_selected(red), box.redAfter);
+        EXPECT_EQ(rir_sceneitem_selected(blue), box.blueAfter);
+    }
+    EXPECT_EQ(UndoCount(), entries) << "selecting records no transform entry";
+}
+
 TEST_F(PreviewActions, TransformActionsFollowTheirNumbersWithOneEntryEach)
 {
     auto *ui = window->Ui();
@@ -711,6 +865,44 @@ TEST_F(PreviewActions, EditTransformDialogWritesFollowsAndRecordsOneEntry)
     EXPECT_EQ(window->UndoStack().redo_entries().size(), 1u);
 }
 
+TEST_F(PreviewActions, EditTransformDialogShowsAlignmentsAndEmptiesWhenItsItemIsDeselected)
+{
+    SelectOnly({red});
+    window->Ui()->actionEditTransform->trigger();
+    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    RIRBasicTransformForm *form = dialog->Form();
+
+    // Alignments outside the list show as top-left.
+    const struct
+    {
+        uint32_t alignment;
+        int index;
+    } alignments[] = {
+        {RIR_ALIGN_TOP, 1},
+        {RIR_ALIGN_BOTTOM | RIR_ALIGN_RIGHT, 8},
+        {RIR_ALIGN_LEFT | RIR_ALIGN_RIGHT, 0},
+        {RIR_ALIGN_TOP | RIR_ALIGN_LEFT | RIR_ALIGN_RIGHT, 0},
+        {RIR_ALIGN_CENTER, 4},
+    };
+    for (const auto &row : alignments) {
+        SCOPED_TRACE(row.alignment);
+        rir_sceneitem_set_alignment(red, row.alignment);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->align->currentIndex() == row.index; }, 2000))
+            << "index " << form->align->currentIndex();
+    }
+
+    // Deselecting the shown item with nothing else selected empties the dialog.
+    rir_sceneitem_select(red, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->CurrentItem(); }, 2000));
+    EXPECT_EQ(dialog->windowTitle(), QTStr("Basic.TransformWindow.NoSelectedSource"));
+    EXPECT_FALSE(form->container->isEnabled());
+    EXPECT_FALSE(form->buttonBox->button(QDialogButtonBox::Reset)->isEnabled());
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+}
+
 TEST_F(PreviewActions, ScalingModesZoomAndScrollLimits)
 {
     auto *ui = window->Ui();
@@ -851,6 +1043,104 @@ TEST_F(PreviewActions, HoveringAGroupRowFramesTheGroupUnlessDualOutputIsOn)
     EXPECT_TRUE(preview->HoveredItems().empty());
     leave();
     vex_set_dual_output_on(false);
+}
+
+TEST_F(PreviewActions, GroupTransformResetKeepsPlaceAndScaleAndDropsTheGroupsListMark)
+{
+    SelectOnly({red, blue});
+    SourceTree *tree = window->Ui()->sources;
+    tree->GroupSelectedItems();
+    SourceTreeItem *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < tree->model()->rowCount(); ++i)
+                if (SourceTreeItem *widget = tree->GetItemWidget(i);
+                    widget && rir_sceneitem_is_group(widget->SceneItem()))
+                    row = widget;
+            return row != nullptr;
+        },
+        5000));
+    if (row->IsEditing())
+        QTest::keyClick(row->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->IsEditing(); }, 5000));
+    rir_sceneitem_t *group = row->SceneItem();
+    ASSERT_TRUE(group);
+    const auto listMarked = [group] {
+        RIRDataAutoRelease priv(rir_sceneitem_get_private_settings(group));
+        return rir_data_get_bool(priv.Get(), "groupSelectedWithDualOutput");
+    };
+
+    // The group turned, scaled, aligned to its centre and marked in the list
+    // the way dual output marks a selected group.
+    rir_transform_info info;
+    rir_sceneitem_get_info2(group, &info);
+    info.pos = vec2{120, 90};
+    info.scale = vec2{1.5f, 0.5f};
+    info.rot = 30.0f;
+    info.alignment = RIR_ALIGN_CENTER;
+    rir_sceneitem_set_info2(group, &info);
+    rir_sceneitem_select(group, true);
+    tree->SelectGroupItem(group, true, false);
+    ASSERT_TRUE(listMarked());
+    const Transform redBefore = Of(red);
+
+    window->resetGroupTransforms(RIRSceneItem(red));
+    EXPECT_TRUE(Near(Of(red), redBefore)) << "an item that is no group stays: " << Of(red);
+
+    window->resetGroupTransforms(RIRSceneItem(group));
+    rir_sceneitem_get_info2(group, &info);
+    EXPECT_FLOAT_EQ(info.pos.x, 120.0f);
+    EXPECT_FLOAT_EQ(info.pos.y, 90.0f);
+    EXPECT_FLOAT_EQ(info.scale.x, 1.5f);
+    EXPECT_FLOAT_EQ(info.scale.y, 0.5f);
+    EXPECT_FLOAT_EQ(info.rot, 0.0f);
+    EXPECT_EQ(info.alignment, uint32_t(RIR_ALIGN_TOP | RIR_ALIGN_LEFT));
+    EXPECT_EQ(info.bounds_type, RIR_BOUNDS_NONE);
+    EXPECT_FALSE(rir_sceneitem_selected(group));
+    EXPECT_FALSE(listMarked()) << "the list's dual-output mark is gone";
+}
+
+TEST_F(PreviewActions, ARightPressOnAGroupedItemsHandleLeavesTheGroupResizing)
+{
+    SelectOnly({red, blue});
+    SourceTree *tree = window->Ui()->sources;
+    tree->GroupSelectedItems();
+    SourceTreeItem *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < tree->model()->rowCount(); ++i)
+                if (SourceTreeItem *widget = tree->GetItemWidget(i);
+                    widget && rir_sceneitem_is_group(widget->SceneItem()))
+                    row = widget;
+            return row != nullptr;
+        },
+        5000));
+    if (row->IsEditing())
+        QTest::keyClick(row->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !row->IsEditing(); }, 5000));
+    rir_sceneitem_t *group = row->SceneItem();
+    ASSERT_TRUE(group);
+    rir_sceneitem_select(group, false);
+    rir_sceneitem_select(blue, false);
+    rir_sceneitem_select(red, true);
+
+    // A right press and release on Red's bottom-right handle (150, 100), as the
+    // context menu's press is: it prepares a handle drag but starts none.
+    const QPoint handle = At(150, 100);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(handle), preview->mapToGlobal(QPointF(handle)), Qt::RightButton,
+                          type == QEvent::MouseButtonPress ? Qt::RightButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(preview, &event);
+    }
+    // The group still follows its members: moving Red changes the group's size.
+    rir_source_t *groupSource = rir_sceneitem_get_source(group);
+    const uint32_t width = rir_source_get_width(groupSource);
+    vec2 pos;
+    rir_sceneitem_get_pos(red, &pos);
+    pos.x += 400.0f;
+    rir_sceneitem_set_pos(red, &pos);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rir_source_get_width(groupSource) != width; }, 2000))
+        << "the group's width stays " << width;
 }
 
 } // namespace
