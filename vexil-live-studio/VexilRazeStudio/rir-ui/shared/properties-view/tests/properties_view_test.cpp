@@ -23,6 +23,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXRadioButton.h>
 
 #include <gtest/gtest.h>
 
@@ -523,4 +526,179 @@ TEST_F(PropertiesViewTest, ABindingThatOutlivesItsViewsMembersFindsTheViewGone)
     EXPECT_EQ(h.updates, 1) << "delivered once, while the view was whole";
     QTest::qWait(700);
     EXPECT_EQ(h.updates, 1);
+}
+
+// The caption label of the form row whose field holds w (directly or in its help container).
+static QLabel *captionOf(RIRPropertiesView *view, QWidget *w)
+{
+    auto *form = qobject_cast<QFormLayout *>(view->contentWidget()->layout());
+    QWidget *field = w->parentWidget() && w->parentWidget()->objectName() == "formLeftWidget" ? w->parentWidget() : w;
+    return form ? qobject_cast<QLabel *>(form->labelForField(field)) : nullptr;
+}
+
+TEST_F(PropertiesViewTest, PasswordRowRevealsItsTextOnlyWhileShown)
+{
+    Harness h([](rir_properties_t *p) { rir_properties_add_text(p, "key", "Stream key", RIR_TEXT_PASSWORD); },
+              R"({"key": "secret"})");
+    ASSERT_TRUE(h.ready());
+    auto *edit = h.widgetOf<QLineEdit>("key");
+    ASSERT_TRUE(edit);
+    QPushButton *show = buttonInRowOf(edit);
+    ASSERT_TRUE(show);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(show->text(), "Show");
+
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(show->text(), "Hide");
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(show->text(), "Show");
+
+    QTest::keyClicks(edit, "42");
+    EXPECT_STREQ(rir_data_get_string(h.settings, "key"), "secret42");
+    EXPECT_EQ(h.changed, 2);
+}
+
+TEST_F(PropertiesViewTest, InfoTextsShowCaptionValueAndHelpAsTheyHave)
+{
+    struct Case
+    {
+        const char *name;
+        const char *json;
+        const char *longDescription;
+        rir_text_info_type infoType;
+        bool caption;
+        const char *shown;
+        bool helpIcon;
+        const char *objectName;
+    };
+    const Case cases[] = {
+        {"no value", "{}", nullptr, RIR_TEXT_INFO_NORMAL, false, "Status", false, "infoLabel"},
+        {"value", R"({"info": "Ready"})", nullptr, RIR_TEXT_INFO_WARNING, true, "Ready", false, "warningLabel"},
+        {"value and help", R"({"info": "Ready"})", "More", RIR_TEXT_INFO_ERROR, true, "Ready", true, "errorLabel"},
+        {"help only", "{}", "More", RIR_TEXT_INFO_NORMAL, true, "More", false, "infoLabel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(
+            [&c](rir_properties_t *p) {
+                rir_properties_add_int(p, "first", "First", 0, 10, 1);
+                rir_property_t *info = rir_properties_add_text(p, "info", "Status", RIR_TEXT_INFO);
+                rir_property_text_set_info_type(info, c.infoType);
+                if (c.longDescription)
+                    rir_property_set_long_description(info, c.longDescription);
+            },
+            c.json);
+        ASSERT_TRUE(h.ready());
+        auto *value = h.widgetOf<QLabel>("info");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->text(), c.shown);
+        EXPECT_EQ(value->objectName(), c.objectName);
+        EXPECT_EQ(value->property("class").toString(), c.infoType == RIR_TEXT_INFO_ERROR     ? "text-danger"
+                                                       : c.infoType == RIR_TEXT_INFO_WARNING ? "text-warning"
+                                                                                             : "");
+        EXPECT_EQ(value->parentWidget()->objectName() == "formLeftWidget", c.helpIcon);
+        QLabel *caption = captionOf(h.view.get(), value);
+        EXPECT_EQ(caption != nullptr, c.caption);
+        if (caption) {
+            EXPECT_EQ(caption->text(), "Status");
+            EXPECT_EQ(caption->objectName(), "formLabel");
+        }
+    }
+}
+
+TEST_F(PropertiesViewTest, StoredDisabledListItemIsShownAndWarnedAbout)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_property_t *list =
+                rir_properties_add_list(p, "mode", "Mode", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+            rir_property_list_add_string(list, "Fast", "fast");
+            rir_property_list_add_string(list, "Legacy", "legacy");
+            rir_property_list_item_disable(list, 1, true);
+        },
+        R"({"mode": "legacy"})");
+    ASSERT_TRUE(h.ready());
+    auto *combo = h.widgetOf<QComboBox>("mode");
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), "Legacy");
+    EXPECT_EQ(combo->model()->flags(combo->model()->index(1, 0)), Qt::NoItemFlags);
+    QLabel *caption = captionOf(h.view.get(), combo);
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->styleSheet().contains("#C34151"));
+    EXPECT_STREQ(rir_data_get_string(h.settings, "mode"), "legacy") << "a shown stored value is not replaced";
+}
+
+TEST_F(PropertiesViewTest, RadioListChecksTheStoredValueAndStoresTheClickedOne)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_property_t *list =
+                rir_properties_add_list(p, "side", "Side", RIR_COMBO_TYPE_RADIO, RIR_COMBO_FORMAT_INT);
+            rir_property_list_add_int(list, "Left", 1);
+            rir_property_list_add_int(list, "Middle", 2);
+            rir_property_list_add_int(list, "Right", 3);
+        },
+        R"({"side": 2})");
+    ASSERT_TRUE(h.ready());
+    auto *first = h.widgetOf<VEXRadioButton>("side");
+    ASSERT_TRUE(first);
+    const QList<VEXRadioButton *> buttons = first->parentWidget()->findChildren<VEXRadioButton *>();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_FALSE(buttons[0]->isChecked());
+    EXPECT_TRUE(buttons[1]->isChecked());
+    EXPECT_FALSE(buttons[2]->isChecked());
+    EXPECT_LT(buttons[0]->y(), buttons[2]->y()) << "one column";
+
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
+    EXPECT_EQ(rir_data_get_int(h.settings, "side"), 3);
+    EXPECT_TRUE(buttons[2]->isChecked());
+    EXPECT_FALSE(buttons[1]->isChecked());
+}
+
+TEST_F(PropertiesViewTest, UrlButtonsAskBeforeOpeningAndOnlyForWebAddresses)
+{
+    struct Case
+    {
+        const char *url;
+        bool asks;
+    };
+    static int callbacks = 0;
+    for (const Case c : {Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+                         Case{"https://example.com/help", true}}) {
+        SCOPED_TRACE(c.url);
+        callbacks = 0;
+        Harness h([&c](rir_properties_t *p) {
+            rir_property_t *button =
+                rir_properties_add_button(p, "help", "Help", [](rir_properties_t *, rir_property_t *, void *) {
+                    ++callbacks;
+                    return true;
+                });
+            rir_property_button_set_type(button, RIR_BUTTON_URL);
+            rir_property_button_set_url(button, c.url);
+        });
+        ASSERT_TRUE(h.ready());
+        int asked = 0;
+        QString question;
+        // A question runs its own loop inside the click; answered No there, nothing is opened.
+        QTimer::singleShot(200, h.view.get(), [&asked, &question] {
+            auto *alert = qobject_cast<VEXAlertView *>(QApplication::activeModalWidget());
+            if (!alert)
+                return;
+            ++asked;
+            question = alert->windowTitle();
+            QPushButton *no = alert->buttonBox()->button(QDialogButtonBox::No);
+            ASSERT_TRUE(no);
+            QTest::mouseClick(no, Qt::LeftButton);
+        });
+        QTest::mouseClick(h.widgetOf<QPushButton>("help"), Qt::LeftButton);
+        QTest::qWait(400);
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        if (c.asks) {
+            EXPECT_EQ(question, "Basic.PropertiesView.UrlButton.OpenUrl");
+        }
+        EXPECT_EQ(callbacks, 0) << "a URL button runs no callback";
+        EXPECT_EQ(h.changed, 0);
+    }
 }
