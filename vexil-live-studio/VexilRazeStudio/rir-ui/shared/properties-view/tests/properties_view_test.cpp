@@ -702,3 +702,66 @@ TEST_F(PropertiesViewTest, UrlButtonsAskBeforeOpeningAndOnlyForWebAddresses)
         EXPECT_EQ(h.changed, 0);
     }
 }
+
+// The source reloads its properties while a picker is open (its device list changed, say): the
+// choice goes to the row that shows the setting now and the update follows as for any edit.
+TEST_F(PropertiesViewTest, PickerChoiceMadeWhileTheFormReloadsReachesTheNewRow)
+{
+    struct Case
+    {
+        const char *name;
+        bool font;
+    };
+    for (const Case c : {Case{"font", true}, Case{"colour", false}}) {
+        SCOPED_TRACE(c.name);
+        Harness h(
+            [font = c.font](rir_properties_t *p) {
+                if (font)
+                    rir_properties_add_font(p, "pick", "Pick");
+                else
+                    rir_properties_add_color(p, "pick", "Pick");
+            },
+            c.font ? R"({"pick": {"face": "Sans", "style": "Regular", "size": 20, "flags": 0}})"
+                   : R"({"pick": 4278190080})");
+        ASSERT_TRUE(h.ready());
+        QPushButton *button = buttonInRowOf(h.widgetOf<QLabel>("pick"));
+        ASSERT_TRUE(button);
+        int seen = 0;
+        if (c.font) {
+            answerNextModal<VEXFontDialogView>(
+                [&h](VEXFontDialogView *dialog) {
+                    h.view->ReloadProperties();
+                    QFont font("DejaVu Sans");
+                    font.setPointSize(14);
+                    dialog->setCurrentFont(font);
+                    pressDialogButton(innerDialog(dialog), QDialogButtonBox::Ok);
+                },
+                &seen);
+        } else {
+            answerNextModal<VEXColorDialogView>(
+                [&h](VEXColorDialogView *dialog) {
+                    h.view->ReloadProperties();
+                    dialog->setCurrentColor(QColor(0, 0x80, 0xff));
+                    pressDialogButton(innerDialog(dialog), QDialogButtonBox::Ok);
+                },
+                &seen);
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(seen, 1);
+
+        auto *shown = h.widgetOf<QLabel>("pick");
+        ASSERT_TRUE(shown);
+        if (c.font) {
+            RIRDataAutoRelease font = rir_data_get_obj(h.settings, "pick");
+            EXPECT_EQ(rir_data_get_int(font, "size"), 14);
+            EXPECT_TRUE(shown->text().startsWith(QString::fromUtf8(rir_data_get_string(font, "face"))));
+        } else {
+            EXPECT_EQ(rir_data_get_int(h.settings, "pick") & 0xFFFFFFFFLL, 0xFFFF8000LL);
+            EXPECT_EQ(shown->text(), "#0080ff");
+        }
+        EXPECT_EQ(h.changed, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.updates == 1; }, 3000));
+        EXPECT_NE(h.oldJson.find("pick"), std::string::npos) << "the update carries the settings before the choice";
+        EXPECT_EQ(h.oldJson.find(c.font ? "\"size\": 14" : "4294934528"), std::string::npos) << h.oldJson;
+    }
+}
