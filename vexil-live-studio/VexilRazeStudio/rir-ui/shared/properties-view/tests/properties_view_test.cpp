@@ -765,3 +765,44 @@ TEST_F(PropertiesViewTest, PickerChoiceMadeWhileTheFormReloadsReachesTheNewRow)
         EXPECT_EQ(h.oldJson.find(c.font ? "\"size\": 14" : "4294934528"), std::string::npos) << h.oldJson;
     }
 }
+
+// One form holding every stock kind, as a person sees it: each row is bound and shown.
+TEST_F(PropertiesViewTest, FormOfEveryStockKindShowsEachRow)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_properties_add_bool(p, "visible", "Visible");
+            rir_properties_add_int_slider(p, "opacity", "Opacity", 0, 100, 5);
+            rir_properties_add_float_slider(p, "speed", "Speed", 0.0, 2.0, 0.1);
+            rir_properties_add_text(p, "title", "Title", RIR_TEXT_DEFAULT);
+            rir_properties_add_text(p, "key", "Stream key", RIR_TEXT_PASSWORD);
+            rir_properties_add_path(p, "file", "File", RIR_PATH_FILE, "*.png", nullptr);
+            rir_property_t *list =
+                rir_properties_add_list(p, "mode", "Mode", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_INT);
+            rir_property_list_add_int(list, "Fast", 1);
+            rir_property_list_add_int(list, "Best", 2);
+            rir_properties_add_color(p, "color", "Colour");
+            rir_properties_add_font(p, "font", "Font");
+            rir_properties_add_editable_list(p, "files", "Files", RIR_EDITABLE_LIST_TYPE_FILES, nullptr, nullptr);
+            rir_properties_t *inner = rir_properties_create();
+            rir_properties_add_bool(inner, "loop", "Loop");
+            rir_properties_add_group(p, "advanced", "Advanced", RIR_GROUP_CHECKABLE, inner);
+            rir_properties_add_button(p, "refresh", "Refresh",
+                                      [](rir_properties_t *, rir_property_t *, void *) { return false; });
+        },
+        R"({"visible": true, "opacity": 40, "speed": 1.5, "title": "Hello", "key": "secret", "mode": 2,
+            "color": 4278255360, "font": {"face": "DejaVu Sans", "style": "Book", "size": 12, "flags": 0},
+            "files": [{"value": "/tmp/a.png"}], "advanced": true})");
+    h.view->resize(640, 900);
+    ASSERT_TRUE(h.ready());
+    for (const char *name : {"visible", "opacity", "speed", "title", "key", "file", "mode", "color", "font", "files",
+                             "loop", "advanced", "refresh"}) {
+        SCOPED_TRACE(name);
+        WidgetInfo *info = h.view->findBinding(name);
+        ASSERT_TRUE(info);
+        EXPECT_TRUE(info->boundWidget()->isVisible());
+    }
+    EXPECT_EQ(h.widgetOf<QComboBox>("mode")->currentText(), "Best");
+    EXPECT_EQ(h.widgetOf<QLabel>("color")->text(), "#00ff00");
+    screenshot(h.view.get(), "properties-every-stock-kind");
+}
