@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
@@ -805,4 +806,75 @@ TEST_F(PropertiesViewTest, FormOfEveryStockKindShowsEachRow)
     EXPECT_EQ(h.widgetOf<QComboBox>("mode")->currentText(), "Best");
     EXPECT_EQ(h.widgetOf<QLabel>("color")->text(), "#00ff00");
     screenshot(h.view.get(), "properties-every-stock-kind");
+}
+
+TEST_F(PropertiesViewTest, FrameRateStoredValuePicksTheModeAndWarnsOutsideTheRanges)
+{
+    struct Case
+    {
+        const char *name;
+        media_frames_per_second stored;
+        const char *option;
+        int mode;
+        int page;
+        bool warning;
+        QString shownRate;
+    };
+    const QString ms = QString(QChar(0x00A0)) + "ms";
+    const Case cases[] = {
+        {"common rate", {60000, 1001}, nullptr, 0, 0, false, "FPS: 59.94005994005994"},
+        {"rate of the range only", {61, 1}, nullptr, 1, 1, false, "FPS: 61"},
+        {"outside the range", {240, 1}, nullptr, 1, 1, true, "FPS: 240"},
+        {"nothing stored", {0, 0}, nullptr, 0, 0, true, QString()},
+        {"option", {0, 0}, "match", 3, 2, false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(
+            [](rir_properties_t *p) {
+                rir_property_t *fr = rir_properties_add_frame_rate(p, "fps", "FPS");
+                const media_frames_per_second min{1, 1}, max{120, 1};
+                rir_property_frame_rate_fps_range_add(fr, &min, &max);
+                rir_property_frame_rate_option_add(fr, "match", "Match the output");
+            },
+            "{}");
+        if (c.option || c.stored.numerator)
+            rir_data_set_frames_per_second(h.settings, "fps", c.stored, c.option);
+        ASSERT_TRUE(h.ready());
+        auto *w = h.widgetOf<RIRFrameRatePropertyWidget>("fps");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->modeSelect->currentIndex(), c.mode);
+        EXPECT_EQ(w->modeDisplay->currentIndex(), c.page);
+        EXPECT_EQ(w->rowLabel->styleSheet().contains("#C34151"), c.warning);
+        EXPECT_EQ(w->currentFpsLabel->isVisibleTo(w), !c.shownRate.isEmpty());
+        if (!c.shownRate.isEmpty()) {
+            EXPECT_EQ(w->currentFpsLabel->text(), c.shownRate);
+        }
+        EXPECT_EQ(h.updates + h.changed, 0) << "building stores nothing";
+    }
+
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_property_t *fr = rir_properties_add_frame_rate(p, "fps", "FPS");
+            const media_frames_per_second min{1, 1}, max{120, 1};
+            rir_property_frame_rate_fps_range_add(fr, &min, &max);
+            rir_property_frame_rate_option_add(fr, "match", "Match the output");
+        },
+        "{}");
+    rir_data_set_frames_per_second(h.settings, "fps", media_frames_per_second{60, 1}, nullptr);
+    ASSERT_TRUE(h.ready());
+    auto *w = h.widgetOf<RIRFrameRatePropertyWidget>("fps");
+    EXPECT_EQ(w->currentFpsLabel->text(), "FPS: 60");
+    EXPECT_EQ(w->frameIntervalLabel->text(), "Frame Interval: 16.666666666666668" + ms);
+
+    // Choosing the option stores its name without a rate.
+    w->modeSelect->setCurrentIndex(3);
+    EXPECT_EQ(w->modeDisplay->currentIndex(), 2);
+    media_frames_per_second fps{};
+    const char *option = nullptr;
+    rir_data_get_frames_per_second(h.settings, "fps", &fps, &option);
+    EXPECT_STREQ(option, "match");
+    EXPECT_EQ(fps.numerator, 0u);
+    EXPECT_FALSE(w->currentFpsLabel->isVisibleTo(w));
+    EXPECT_EQ(h.changed, 1);
 }
