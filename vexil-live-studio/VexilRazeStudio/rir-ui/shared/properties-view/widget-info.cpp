@@ -273,9 +273,7 @@ bool WidgetInfo::FontChanged(const char *setting)
     rir_data_set_int(obj.Get(), "flags", flags);
 
     // The row that shows the setting now: this one, or its successor after a rebuild.
-    const bool stillShown = std::any_of(view->children.begin(), view->children.end(),
-                                        [this](const std::shared_ptr<WidgetInfo> &info) { return info.get() == this; });
-    WidgetInfo *row = stillShown ? this : view->findBinding(name.constData());
+    WidgetInfo *row = isShown() ? this : view->findBinding(name.constData());
     auto *label = row ? qobject_cast<QLabel *>(row->widget) : nullptr;
     if (!label)
         return false;
@@ -356,6 +354,14 @@ void WidgetInfo::CheckValue()
     const std::string key = std::string(rir_property_name(property)) + PROPERTY_LIST_SELECTED_KEY;
     const QString text = combo->currentIndex() >= 0 ? combo->currentText() : QString();
     rir_data_set_string(view->settings, key.c_str(), text.toUtf8().constData());
+}
+
+bool WidgetInfo::isShown() const
+{
+    if (!vex_object_is_valid(view))
+        return false;
+    return std::any_of(view->children.begin(), view->children.end(),
+                       [this](const std::shared_ptr<WidgetInfo> &info) { return info.get() == this; });
 }
 
 void WidgetInfo::ControlChanged()
