@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -62,9 +63,10 @@ bool inRange(const std::pair<media_frames_per_second, media_frames_per_second> &
     return interval(range.second) <= i && i <= interval(range.first);
 }
 
+// The shortest form that reads back as the same double (16.666666666666668 for 1000/60).
 QString number(double value)
 {
-    return QString("%1").arg(value, 0, 'g', -1);
+    return QString("%1").arg(value, 0, 'g', QLocale::FloatingPointShortest);
 }
 
 struct StoredRate

@@ -6,8 +6,10 @@
 #include <VEXCopyLabel.h>
 #include <VEXLabels.h>
 #include <vex-async.h>
+#include <vex-frontend-api.h>
 #include <vex-frontend-lookup.h>
 #include <vex-qobject-id.h>
+#include <vex-text-motion-template-helper.h>
 #include <vex-ui-geometry.h>
 
 #include <rir-frontend-api.h>
@@ -154,6 +156,15 @@ void RIRPropertiesView::RefreshProperties()
         children.pop_back();
 
     const std::string id = sourceId();
+
+    // The template helpers own the template buttons shown in the old form: take them out first.
+    ITextMotionTemplateHelper *helper = nullptr;
+    if (id == "vexil_text_motion_source")
+        helper = vex_get_text_motion_template_helper_instance();
+    else if (id == "vexil_chatv2_source")
+        helper = vex_get_chat_template_helper_instance();
+    if (helper)
+        helper->removeParent();
 
     if (widget) {
         widget->setParent(nullptr);
@@ -495,10 +506,19 @@ void RIRPropertiesView::showFilterButton(bool noProperties, const char *id)
         chatSaveButton = new QPushButton(tr("ChatTemplate.Save.Tempate.Button"));
         chatSaveButton->setEnabled(rir_data_get_bool(settings, "ctParamChanged"));
         chatSaveButton->setObjectName("CtChatSaveButton");
-        // The chat template helper keeps its templates; without it the button only clears the flag.
+        // The chat template helper stores the settings as a custom template; the button stays
+        // enabled while that did not happen. Without a helper nothing is saved.
+        QPushButton *save = chatSaveButton;
         connect(
-            chatSaveButton, &QPushButton::clicked, chatSaveButton,
-            [this]() { rir_data_set_bool(settings, "ctParamChanged", false); }, Qt::DirectConnection);
+            save, &QPushButton::clicked, save,
+            [this, save]() {
+                bool saved = false;
+                if (ITextMotionTemplateHelper *helper = vex_get_chat_template_helper_instance())
+                    saved = helper->saveCustomObj(settings, int(rir_data_get_int(settings, "Chat.Template.List")));
+                save->setEnabled(!saved);
+                rir_data_set_bool(settings, "ctParamChanged", false);
+            },
+            Qt::DirectConnection);
         box->addWidget(chatSaveButton);
         form->addRow(button, box);
         chatSaveButton->setVisible(rir_data_get_int(settings, "Tab") != 0);

@@ -29,6 +29,8 @@
 #include <QUrl>
 #include <vex-async.h>
 
+#include <algorithm>
+
 WidgetInfo::WidgetInfo(RIRPropertiesView *view_, rir_property_t *property_, QWidget *widget_)
     : view(view_), property(property_), widget(widget_)
 {
@@ -219,6 +221,8 @@ bool WidgetInfo::ColorChangedInternal(const char *setting, bool alpha)
     const char *desc = rir_property_description(property);
     const QColorDialog::ColorDialogOptions options =
         alpha ? QColorDialog::ShowAlphaChannel : QColorDialog::ColorDialogOptions();
+    // The property set may be reloaded while the dialog is open: the name is kept apart.
+    const QByteArray name(setting);
     QColor color = VEXColorDialogView::getColor(initial, view, QString::fromUtf8(desc ? desc : ""), options);
     if (!viewGuard)
         return false;
@@ -232,13 +236,21 @@ bool WidgetInfo::ColorChangedInternal(const char *setting, bool alpha)
         format = QColor::HexRgb;
     }
     setIsControlChanging(false);
-    view->textColorChanged(QByteArray(setting), color, format);
+    // A row rebuilt while the dialog was open takes over the settings from before this edit.
+    WidgetInfo *row = view->findBinding(name.constData());
+    if (row && row != this && !row->updatePending)
+        row->oldSettingsCache = oldSettingsCache;
+    view->textColorChanged(name, color, format);
     return false;
 }
 
 bool WidgetInfo::FontChanged(const char *setting)
 {
+    // The form may be rebuilt, or the property set reloaded, while the dialog is open: this
+    // binding stays alive through the call, and the setting's name is kept apart from the property.
+    std::shared_ptr<WidgetInfo> self = shared_from_this();
     QPointer<RIRPropertiesView> viewGuard(view);
+    const QByteArray name(setting);
     RIRDataAutoRelease current = rir_data_get_obj(view->settings, setting);
     QFont font;
     const QString title = QString::fromUtf8(Str("Basic.PropertiesWindow.SelectFont.WindowTitle"));
@@ -260,12 +272,23 @@ bool WidgetInfo::FontChanged(const char *setting)
     flags |= font.strikeOut() ? 8 : 0;
     rir_data_set_int(obj.Get(), "flags", flags);
 
-    auto *label = static_cast<QLabel *>(widget);
+    // The row that shows the setting now: this one, or its successor after a rebuild.
+    WidgetInfo *row = isShown() ? this : view->findBinding(name.constData());
+    auto *label = row ? qobject_cast<QLabel *>(row->widget) : nullptr;
+    if (!label)
+        return false;
     QFont shown = label->font();
     MakeQFont(obj.Get(), shown, true);
     label->setFont(shown);
     label->setText(QString("%1 %2").arg(font.family(), font.styleName()));
-    rir_data_set_obj(view->settings, setting, obj.Get());
+    if (row != this && !row->updatePending)
+        row->oldSettingsCache = oldSettingsCache; // taken before this edit
+    rir_data_set_obj(view->settings, name.constData(), obj.Get());
+    if (row != this) {
+        std::shared_ptr<WidgetInfo> keep = row->shared_from_this();
+        keep->ControlChangedToRefresh(name.constData());
+        return false;
+    }
     return true;
 }
 
@@ -331,6 +354,14 @@ void WidgetInfo::CheckValue()
     const std::string key = std::string(rir_property_name(property)) + PROPERTY_LIST_SELECTED_KEY;
     const QString text = combo->currentIndex() >= 0 ? combo->currentText() : QString();
     rir_data_set_string(view->settings, key.c_str(), text.toUtf8().constData());
+}
+
+bool WidgetInfo::isShown() const
+{
+    if (!vex_object_is_valid(view))
+        return false;
+    return std::any_of(view->children.begin(), view->children.end(),
+                       [this](const std::shared_ptr<WidgetInfo> &info) { return info.get() == this; });
 }
 
 void WidgetInfo::ControlChanged()

@@ -70,4 +70,6 @@ protected:
 
 private:
     void deferredUpdate();
+    // True while the view lives and this binding is one of its current rows.
+    bool isShown() const;
 };

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -198,6 +200,64 @@ TEST_F(HotkeyEditTest, EmptyRowsAreDroppedFromTheCombinations)
     widget.edits.front()->ResetKey();
     widget.edits.back()->ResetKey();
     EXPECT_TRUE(widget.Changed());
+}
+
+TEST_F(HotkeyEditTest, DuplicateIconShowsOnlyForDuplicatesAndSearchesTheKey)
+{
+    RIRHotkeyWidget widget(nullptr, id, "test.hotkey", nullptr, {combo(INTERACT_SHIFT_KEY, RIR_KEY_D)});
+    widget.show();
+    RIRHotkeyEdit *edit = widget.edits.front();
+    edit->UpdateDuplicationState();
+    EXPECT_TRUE(edit->actions().isEmpty()) << "an edit that never had a duplicate gets no icon";
+
+    QSignalSpy search(&widget, &RIRHotkeyWidget::SearchKey);
+    edit->hasDuplicate = true;
+    edit->UpdateDuplicationState();
+    ASSERT_EQ(edit->actions().size(), 1);
+    QAction *icon = edit->actions().front();
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_FALSE(icon->toolTip().isEmpty());
+    icon->trigger();
+    ASSERT_EQ(search.count(), 1);
+    EXPECT_EQ(search.front().front().value<rir_key_combination_t>(), combo(INTERACT_SHIFT_KEY, RIR_KEY_D));
+
+    edit->hasDuplicate = false;
+    edit->UpdateDuplicationState();
+    EXPECT_FALSE(icon->isVisible());
+}
+
+TEST_F(HotkeyEditTest, LabelTooltipReachesEveryRowAndLongNamesStartAtTheTop)
+{
+    RIRHotkeyWidget widget(nullptr, id, "test.hotkey", nullptr, {});
+    RIRHotkeyLabel label;
+    label.widget = &widget;
+    widget.label = &label;
+    label.setToolTip("Paired with Stop");
+    widget.AddEdit({}, -1);
+    ASSERT_EQ(widget.edits.size(), 2u);
+    for (const QPointer<RIRHotkeyEdit> &edit : widget.edits)
+        EXPECT_EQ(edit->toolTip(), "Paired with Stop");
+
+    struct Case
+    {
+        const char *text;
+        QSize size;
+        Qt::Alignment alignment;
+    };
+    const Case cases[] = {
+        {"Start", {200, 40}, Qt::AlignLeft | Qt::AlignVCenter},
+        {"Start recording of every output and every scene at once", {60, 20}, Qt::AlignLeft | Qt::AlignTop},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        label.setWordWrap(true);
+        label.setText(c.text);
+        label.resize(c.size);
+        label.show();
+        QResizeEvent event(c.size, QSize());
+        QApplication::sendEvent(&label, &event);
+        EXPECT_EQ(label.alignment(), c.alignment);
+    }
 }
 
 TEST_F(HotkeyEditTest, PairedLabelsHighlightTogether)

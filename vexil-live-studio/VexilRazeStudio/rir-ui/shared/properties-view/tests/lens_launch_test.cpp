@@ -11,6 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <RIRApp.h>
+#include <VEXAlertView.h>
+#include <VEXCheckBox.h>
+#include <VEXDialogButtonBox.h>
+
+#include <rir/config-file.h>
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
 #include <memory>
 #include <type_traits>
 
@@ -190,6 +202,87 @@ TEST_F(LensLaunch, ChoosingAnOutputInACaptureListStartsTheApplicationAndARealCam
     info.DeviceChanged(-1, "VEXIL Lens 1", false, true);
     EXPECT_EQ(table.hints.size(), 1);
     EXPECT_TRUE(table.starts.isEmpty());
+}
+
+// When a start failed, the view asks before starting again; "don't show again" is kept in the
+// global configuration and ends the asking.
+TEST_F(LensLaunch, NoticeAsksBeforeStartingAndRemembersDontShowAgain)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray file = folder.filePath("global.ini").toUtf8();
+    config_t *config = nullptr;
+    ASSERT_EQ(config_open(&config, file.constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+    SetGlobalConfig(config);
+
+    struct Case
+    {
+        const char *name;
+        const char *id;
+        bool tick;
+        QDialogButtonBox::StandardButton answer;
+        QStringList started;
+        const char *key;
+    };
+    const Case cases[] = {
+        {"open on the lens source",
+         "vexil_lens",
+         false,
+         QDialogButtonBox::Open,
+         {"--display_control=top", "--output_cam=2"},
+         "NotRemindOpenLens"},
+        {"open on the mobile source",
+         "vexil_lens_mobile",
+         false,
+         QDialogButtonBox::Open,
+         {"--display_control=top", "--active_tab=mobile", "--tip_key=mobile_connect_tip", "--select_mobile_cam=2",
+          "--output_cam=2"},
+         "NotRemindScanQRcode"},
+        {"don't show again and close", "vexil_lens", true, QDialogButtonBox::No, {}, "NotRemindOpenLens"},
+        {"not asked any more", "vexil_lens", false, QDialogButtonBox::Open, {}, "NotRemindOpenLens"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        table.starts.clear();
+        table.mobileFlags.clear();
+        auto view = viewOf(c.id, "VEXIL Lens 3");
+        int asked = 0;
+        QTimer::singleShot(200, view.get(), [&asked, &c] {
+            auto *alert = qobject_cast<VEXAlertView *>(QApplication::activeModalWidget());
+            if (!alert)
+                return;
+            ++asked;
+            if (c.tick) {
+                ASSERT_TRUE(alert->checkBox());
+                QTest::mouseClick(alert->checkBox(), Qt::LeftButton);
+            }
+            QPushButton *button = alert->buttonBox()->button(c.answer);
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        });
+        view->showOpenLensNotice(std::string(c.id) == "vexil_lens_mobile");
+        QTest::qWait(300);
+
+        const bool remembered = std::string(c.name) == "not asked any more";
+        EXPECT_EQ(asked, remembered ? 0 : 1);
+        if (c.started.isEmpty()) {
+            EXPECT_TRUE(table.starts.isEmpty());
+        } else {
+            ASSERT_EQ(table.starts.size(), 1);
+            EXPECT_EQ(table.starts.front(), c.started);
+            EXPECT_TRUE(table.mobileFlags.front());
+        }
+        EXPECT_EQ(config_get_bool(config, "General", c.key), c.tick || remembered);
+    }
+
+    // The flag was saved to the file.
+    config_t *reread = nullptr;
+    ASSERT_EQ(config_open(&reread, file.constData(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+    EXPECT_TRUE(config_get_bool(reread, "General", "NotRemindOpenLens"));
+    EXPECT_FALSE(config_get_bool(reread, "General", "NotRemindScanQRcode"));
+    config_close(reread);
+    SetGlobalConfig(nullptr);
+    config_close(config);
 }
 
 } // namespace

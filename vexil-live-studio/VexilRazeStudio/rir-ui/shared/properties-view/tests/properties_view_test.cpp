@@ -22,7 +22,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXRadioButton.h>
 
 #include <gtest/gtest.h>
 
@@ -523,4 +527,354 @@ TEST_F(PropertiesViewTest, ABindingThatOutlivesItsViewsMembersFindsTheViewGone)
     EXPECT_EQ(h.updates, 1) << "delivered once, while the view was whole";
     QTest::qWait(700);
     EXPECT_EQ(h.updates, 1);
+}
+
+// The caption label of the form row whose field holds w (directly or in its help container).
+static QLabel *captionOf(RIRPropertiesView *view, QWidget *w)
+{
+    auto *form = qobject_cast<QFormLayout *>(view->contentWidget()->layout());
+    QWidget *field = w->parentWidget() && w->parentWidget()->objectName() == "formLeftWidget" ? w->parentWidget() : w;
+    return form ? qobject_cast<QLabel *>(form->labelForField(field)) : nullptr;
+}
+
+TEST_F(PropertiesViewTest, PasswordRowRevealsItsTextOnlyWhileShown)
+{
+    Harness h([](rir_properties_t *p) { rir_properties_add_text(p, "key", "Stream key", RIR_TEXT_PASSWORD); },
+              R"({"key": "secret"})");
+    ASSERT_TRUE(h.ready());
+    auto *edit = h.widgetOf<QLineEdit>("key");
+    ASSERT_TRUE(edit);
+    QPushButton *show = buttonInRowOf(edit);
+    ASSERT_TRUE(show);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(show->text(), "Show");
+
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(show->text(), "Hide");
+    QTest::mouseClick(show, Qt::LeftButton);
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(show->text(), "Show");
+
+    QTest::keyClicks(edit, "42");
+    EXPECT_STREQ(rir_data_get_string(h.settings, "key"), "secret42");
+    EXPECT_EQ(h.changed, 2);
+}
+
+TEST_F(PropertiesViewTest, InfoTextsShowCaptionValueAndHelpAsTheyHave)
+{
+    struct Case
+    {
+        const char *name;
+        const char *json;
+        const char *longDescription;
+        rir_text_info_type infoType;
+        bool caption;
+        const char *shown;
+        bool helpIcon;
+        const char *objectName;
+    };
+    const Case cases[] = {
+        {"no value", "{}", nullptr, RIR_TEXT_INFO_NORMAL, false, "Status", false, "infoLabel"},
+        {"value", R"({"info": "Ready"})", nullptr, RIR_TEXT_INFO_WARNING, true, "Ready", false, "warningLabel"},
+        {"value and help", R"({"info": "Ready"})", "More", RIR_TEXT_INFO_ERROR, true, "Ready", true, "errorLabel"},
+        {"help only", "{}", "More", RIR_TEXT_INFO_NORMAL, true, "More", false, "infoLabel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(
+            [&c](rir_properties_t *p) {
+                rir_properties_add_int(p, "first", "First", 0, 10, 1);
+                rir_property_t *info = rir_properties_add_text(p, "info", "Status", RIR_TEXT_INFO);
+                rir_property_text_set_info_type(info, c.infoType);
+                if (c.longDescription)
+                    rir_property_set_long_description(info, c.longDescription);
+            },
+            c.json);
+        ASSERT_TRUE(h.ready());
+        auto *value = h.widgetOf<QLabel>("info");
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->text(), c.shown);
+        EXPECT_EQ(value->objectName(), c.objectName);
+        EXPECT_EQ(value->property("class").toString(), c.infoType == RIR_TEXT_INFO_ERROR     ? "text-danger"
+                                                       : c.infoType == RIR_TEXT_INFO_WARNING ? "text-warning"
+                                                                                             : "");
+        EXPECT_EQ(value->parentWidget()->objectName() == "formLeftWidget", c.helpIcon);
+        QLabel *caption = captionOf(h.view.get(), value);
+        EXPECT_EQ(caption != nullptr, c.caption);
+        if (caption) {
+            EXPECT_EQ(caption->text(), "Status");
+            EXPECT_EQ(caption->objectName(), "formLabel");
+        }
+    }
+}
+
+TEST_F(PropertiesViewTest, StoredDisabledListItemIsShownAndWarnedAbout)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_property_t *list =
+                rir_properties_add_list(p, "mode", "Mode", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+            rir_property_list_add_string(list, "Fast", "fast");
+            rir_property_list_add_string(list, "Legacy", "legacy");
+            rir_property_list_item_disable(list, 1, true);
+        },
+        R"({"mode": "legacy"})");
+    ASSERT_TRUE(h.ready());
+    auto *combo = h.widgetOf<QComboBox>("mode");
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->currentText(), "Legacy");
+    EXPECT_EQ(combo->model()->flags(combo->model()->index(1, 0)), Qt::NoItemFlags);
+    QLabel *caption = captionOf(h.view.get(), combo);
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(caption->styleSheet().contains("#C34151"));
+    EXPECT_STREQ(rir_data_get_string(h.settings, "mode"), "legacy") << "a shown stored value is not replaced";
+}
+
+TEST_F(PropertiesViewTest, RadioListChecksTheStoredValueAndStoresTheClickedOne)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_property_t *list =
+                rir_properties_add_list(p, "side", "Side", RIR_COMBO_TYPE_RADIO, RIR_COMBO_FORMAT_INT);
+            rir_property_list_add_int(list, "Left", 1);
+            rir_property_list_add_int(list, "Middle", 2);
+            rir_property_list_add_int(list, "Right", 3);
+        },
+        R"({"side": 2})");
+    ASSERT_TRUE(h.ready());
+    auto *first = h.widgetOf<VEXRadioButton>("side");
+    ASSERT_TRUE(first);
+    const QList<VEXRadioButton *> buttons = first->parentWidget()->findChildren<VEXRadioButton *>();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_FALSE(buttons[0]->isChecked());
+    EXPECT_TRUE(buttons[1]->isChecked());
+    EXPECT_FALSE(buttons[2]->isChecked());
+    EXPECT_LT(buttons[0]->y(), buttons[2]->y()) << "one column";
+
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
+    EXPECT_EQ(rir_data_get_int(h.settings, "side"), 3);
+    EXPECT_TRUE(buttons[2]->isChecked());
+    EXPECT_FALSE(buttons[1]->isChecked());
+}
+
+TEST_F(PropertiesViewTest, UrlButtonsAskBeforeOpeningAndOnlyForWebAddresses)
+{
+    struct Case
+    {
+        const char *url;
+        bool asks;
+    };
+    static int callbacks = 0;
+    for (const Case c : {Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false},
+                         Case{"https://example.com/help", true}}) {
+        SCOPED_TRACE(c.url);
+        callbacks = 0;
+        Harness h([&c](rir_properties_t *p) {
+            rir_property_t *button =
+                rir_properties_add_button(p, "help", "Help", [](rir_properties_t *, rir_property_t *, void *) {
+                    ++callbacks;
+                    return true;
+                });
+            rir_property_button_set_type(button, RIR_BUTTON_URL);
+            rir_property_button_set_url(button, c.url);
+        });
+        ASSERT_TRUE(h.ready());
+        int asked = 0;
+        QString question;
+        // A question runs its own loop inside the click; answered No there, nothing is opened.
+        QTimer::singleShot(200, h.view.get(), [&asked, &question] {
+            auto *alert = qobject_cast<VEXAlertView *>(QApplication::activeModalWidget());
+            if (!alert)
+                return;
+            ++asked;
+            question = alert->windowTitle();
+            QPushButton *no = alert->buttonBox()->button(QDialogButtonBox::No);
+            ASSERT_TRUE(no);
+            QTest::mouseClick(no, Qt::LeftButton);
+        });
+        QTest::mouseClick(h.widgetOf<QPushButton>("help"), Qt::LeftButton);
+        QTest::qWait(400);
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        if (c.asks) {
+            EXPECT_EQ(question, "Basic.PropertiesView.UrlButton.OpenUrl");
+        }
+        EXPECT_EQ(callbacks, 0) << "a URL button runs no callback";
+        EXPECT_EQ(h.changed, 0);
+    }
+}
+
+// The source reloads its properties while a picker is open (its device list changed, say): the
+// choice goes to the row that shows the setting now and the update follows as for any edit.
+TEST_F(PropertiesViewTest, PickerChoiceMadeWhileTheFormReloadsReachesTheNewRow)
+{
+    struct Case
+    {
+        const char *name;
+        bool font;
+    };
+    for (const Case c : {Case{"font", true}, Case{"colour", false}}) {
+        SCOPED_TRACE(c.name);
+        Harness h(
+            [font = c.font](rir_properties_t *p) {
+                if (font)
+                    rir_properties_add_font(p, "pick", "Pick");
+                else
+                    rir_properties_add_color(p, "pick", "Pick");
+            },
+            c.font ? R"({"pick": {"face": "Sans", "style": "Regular", "size": 20, "flags": 0}})"
+                   : R"({"pick": 4278190080})");
+        ASSERT_TRUE(h.ready());
+        QPushButton *button = buttonInRowOf(h.widgetOf<QLabel>("pick"));
+        ASSERT_TRUE(button);
+        int seen = 0;
+        if (c.font) {
+            answerNextModal<VEXFontDialogView>(
+                [&h](VEXFontDialogView *dialog) {
+                    h.view->ReloadProperties();
+                    QFont font("DejaVu Sans");
+                    font.setPointSize(14);
+                    dialog->setCurrentFont(font);
+                    pressDialogButton(innerDialog(dialog), QDialogButtonBox::Ok);
+                },
+                &seen);
+        } else {
+            answerNextModal<VEXColorDialogView>(
+                [&h](VEXColorDialogView *dialog) {
+                    h.view->ReloadProperties();
+                    dialog->setCurrentColor(QColor(0, 0x80, 0xff));
+                    pressDialogButton(innerDialog(dialog), QDialogButtonBox::Ok);
+                },
+                &seen);
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(seen, 1);
+
+        auto *shown = h.widgetOf<QLabel>("pick");
+        ASSERT_TRUE(shown);
+        if (c.font) {
+            RIRDataAutoRelease font = rir_data_get_obj(h.settings, "pick");
+            EXPECT_EQ(rir_data_get_int(font, "size"), 14);
+            EXPECT_TRUE(shown->text().startsWith(QString::fromUtf8(rir_data_get_string(font, "face"))));
+        } else {
+            EXPECT_EQ(rir_data_get_int(h.settings, "pick") & 0xFFFFFFFFLL, 0xFFFF8000LL);
+            EXPECT_EQ(shown->text(), "#0080ff");
+        }
+        EXPECT_EQ(h.changed, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.updates == 1; }, 3000));
+        EXPECT_NE(h.oldJson.find("pick"), std::string::npos) << "the update carries the settings before the choice";
+        EXPECT_EQ(h.oldJson.find(c.font ? "\"size\": 14" : "4294934528"), std::string::npos) << h.oldJson;
+    }
+}
+
+// One form holding every stock kind, as a person sees it: each row is bound and shown.
+TEST_F(PropertiesViewTest, FormOfEveryStockKindShowsEachRow)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_properties_add_bool(p, "visible", "Visible");
+            rir_properties_add_int_slider(p, "opacity", "Opacity", 0, 100, 5);
+            rir_properties_add_float_slider(p, "speed", "Speed", 0.0, 2.0, 0.1);
+            rir_properties_add_text(p, "title", "Title", RIR_TEXT_DEFAULT);
+            rir_properties_add_text(p, "key", "Stream key", RIR_TEXT_PASSWORD);
+            rir_properties_add_path(p, "file", "File", RIR_PATH_FILE, "*.png", nullptr);
+            rir_property_t *list =
+                rir_properties_add_list(p, "mode", "Mode", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_INT);
+            rir_property_list_add_int(list, "Fast", 1);
+            rir_property_list_add_int(list, "Best", 2);
+            rir_properties_add_color(p, "color", "Colour");
+            rir_properties_add_font(p, "font", "Font");
+            rir_properties_add_editable_list(p, "files", "Files", RIR_EDITABLE_LIST_TYPE_FILES, nullptr, nullptr);
+            rir_properties_t *inner = rir_properties_create();
+            rir_properties_add_bool(inner, "loop", "Loop");
+            rir_properties_add_group(p, "advanced", "Advanced", RIR_GROUP_CHECKABLE, inner);
+            rir_properties_add_button(p, "refresh", "Refresh",
+                                      [](rir_properties_t *, rir_property_t *, void *) { return false; });
+        },
+        R"({"visible": true, "opacity": 40, "speed": 1.5, "title": "Hello", "key": "secret", "mode": 2,
+            "color": 4278255360, "font": {"face": "DejaVu Sans", "style": "Book", "size": 12, "flags": 0},
+            "files": [{"value": "/tmp/a.png"}], "advanced": true})");
+    h.view->resize(640, 900);
+    ASSERT_TRUE(h.ready());
+    for (const char *name : {"visible", "opacity", "speed", "title", "key", "file", "mode", "color", "font", "files",
+                             "loop", "advanced", "refresh"}) {
+        SCOPED_TRACE(name);
+        WidgetInfo *info = h.view->findBinding(name);
+        ASSERT_TRUE(info);
+        EXPECT_TRUE(info->boundWidget()->isVisible());
+    }
+    EXPECT_EQ(h.widgetOf<QComboBox>("mode")->currentText(), "Best");
+    EXPECT_EQ(h.widgetOf<QLabel>("color")->text(), "#00ff00");
+    screenshot(h.view.get(), "properties-every-stock-kind");
+}
+
+TEST_F(PropertiesViewTest, FrameRateStoredValuePicksTheModeAndWarnsOutsideTheRanges)
+{
+    struct Case
+    {
+        const char *name;
+        media_frames_per_second stored;
+        const char *option;
+        int mode;
+        int page;
+        bool warning;
+        QString shownRate;
+    };
+    const QString ms = QString(QChar(0x00A0)) + "ms";
+    const Case cases[] = {
+        {"common rate", {60000, 1001}, nullptr, 0, 0, false, "FPS: 59.94005994005994"},
+        {"rate of the range only", {61, 1}, nullptr, 1, 1, false, "FPS: 61"},
+        {"outside the range", {240, 1}, nullptr, 1, 1, true, "FPS: 240"},
+        {"nothing stored", {0, 0}, nullptr, 0, 0, true, QString()},
+        {"option", {0, 0}, "match", 3, 2, false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(
+            [](rir_properties_t *p) {
+                rir_property_t *fr = rir_properties_add_frame_rate(p, "fps", "FPS");
+                const media_frames_per_second min{1, 1}, max{120, 1};
+                rir_property_frame_rate_fps_range_add(fr, &min, &max);
+                rir_property_frame_rate_option_add(fr, "match", "Match the output");
+            },
+            "{}");
+        if (c.option || c.stored.numerator)
+            rir_data_set_frames_per_second(h.settings, "fps", c.stored, c.option);
+        ASSERT_TRUE(h.ready());
+        auto *w = h.widgetOf<RIRFrameRatePropertyWidget>("fps");
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->modeSelect->currentIndex(), c.mode);
+        EXPECT_EQ(w->modeDisplay->currentIndex(), c.page);
+        EXPECT_EQ(w->rowLabel->styleSheet().contains("#C34151"), c.warning);
+        EXPECT_EQ(w->currentFpsLabel->isVisibleTo(w), !c.shownRate.isEmpty());
+        if (!c.shownRate.isEmpty()) {
+            EXPECT_EQ(w->currentFpsLabel->text(), c.shownRate);
+        }
+        EXPECT_EQ(h.updates + h.changed, 0) << "building stores nothing";
+    }
+
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_property_t *fr = rir_properties_add_frame_rate(p, "fps", "FPS");
+            const media_frames_per_second min{1, 1}, max{120, 1};
+            rir_property_frame_rate_fps_range_add(fr, &min, &max);
+            rir_property_frame_rate_option_add(fr, "match", "Match the output");
+        },
+        "{}");
+    rir_data_set_frames_per_second(h.settings, "fps", media_frames_per_second{60, 1}, nullptr);
+    ASSERT_TRUE(h.ready());
+    auto *w = h.widgetOf<RIRFrameRatePropertyWidget>("fps");
+    EXPECT_EQ(w->currentFpsLabel->text(), "FPS: 60");
+    EXPECT_EQ(w->frameIntervalLabel->text(), "Frame Interval: 16.666666666666668" + ms);
+
+    // Choosing the option stores its name without a rate.
+    w->modeSelect->setCurrentIndex(3);
+    EXPECT_EQ(w->modeDisplay->currentIndex(), 2);
+    media_frames_per_second fps{};
+    const char *option = nullptr;
+    rir_data_get_frames_per_second(h.settings, "fps", &fps, &option);
+    EXPECT_STREQ(option, "match");
+    EXPECT_EQ(fps.numerator, 0u);
+    EXPECT_FALSE(w->currentFpsLabel->isVisibleTo(w));
+    EXPECT_EQ(h.changed, 1);
 }
