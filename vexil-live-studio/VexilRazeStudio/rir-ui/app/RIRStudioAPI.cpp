@@ -906,34 +906,42 @@ void RIRStudioAPI::rir_frontend_add_undo_redo_action(const char *name, const und
 
 // ---- product slots carried out here
 
+namespace {
+// A value set in the profile or a default registered for it: librir answers both.
+bool hasValue(config_t *config, const char *section, const char *name)
+{
+    return config && (config_has_user_value(config, section, name) || config_has_default_value(config, section, name));
+}
+} // namespace
+
 const char *RIRStudioAPI::vex_basic_config_get_string(const char *section, const char *name, const char *def)
 {
     config_t *config = rir_frontend_get_profile_config();
-    return config && config_has_user_value(config, section, name) ? config_get_string(config, section, name) : def;
+    return hasValue(config, section, name) ? config_get_string(config, section, name) : def;
 }
 
 int64_t RIRStudioAPI::vex_basic_config_get_int(const char *section, const char *name, int64_t def)
 {
     config_t *config = rir_frontend_get_profile_config();
-    return config && config_has_user_value(config, section, name) ? config_get_int(config, section, name) : def;
+    return hasValue(config, section, name) ? config_get_int(config, section, name) : def;
 }
 
 uint64_t RIRStudioAPI::vex_basic_config_get_uint(const char *section, const char *name, uint64_t def)
 {
     config_t *config = rir_frontend_get_profile_config();
-    return config && config_has_user_value(config, section, name) ? config_get_uint(config, section, name) : def;
+    return hasValue(config, section, name) ? config_get_uint(config, section, name) : def;
 }
 
 bool RIRStudioAPI::vex_basic_config_get_bool(const char *section, const char *name, bool def)
 {
     config_t *config = rir_frontend_get_profile_config();
-    return config && config_has_user_value(config, section, name) ? config_get_bool(config, section, name) : def;
+    return hasValue(config, section, name) ? config_get_bool(config, section, name) : def;
 }
 
 double RIRStudioAPI::vex_basic_config_get_double(const char *section, const char *name, double def)
 {
     config_t *config = rir_frontend_get_profile_config();
-    return config && config_has_user_value(config, section, name) ? config_get_double(config, section, name) : def;
+    return hasValue(config, section, name) ? config_get_double(config, section, name) : def;
 }
 
 bool RIRStudioAPI::vex_frontend_set_preview_program_mode(bool on)

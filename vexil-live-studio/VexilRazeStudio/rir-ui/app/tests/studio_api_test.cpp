@@ -6,6 +6,7 @@
 
 #include <rir/rir.h>
 #include <rir/rir-scene.h>
+#include <rir/config-file.h>
 
 #include <gtest/gtest.h>
 
@@ -472,6 +473,34 @@ TEST_F(StudioApi, ProductValuesAndTheToolsMenuSeparator)
     vex_get_scene_source_count(scenes, sources);
     EXPECT_EQ(scenes, 2);
     EXPECT_GE(sources, 0);
+}
+
+// The product's profile getters answer the profile's value, else the default the
+// profile registered, and the caller's default only for a key the profile does not know.
+TEST_F(StudioApi, ProfileGettersAnswerValuesThenRegisteredDefaults)
+{
+    config_t *profile = nullptr;
+    ASSERT_EQ(config_open_string(&profile, "[Output]\nMode=Advanced\n[Video]\nFPSCommon=60\n"), CONFIG_SUCCESS);
+    const auto closeProfile = qScopeGuard([&] {
+        window.profile = nullptr;
+        config_close(profile);
+    });
+    config_set_default_string(profile, "SimpleOutput", "FilePath", "/home/user/Videos");
+    config_set_default_int(profile, "Video", "BaseCX", 1920);
+    config_set_default_uint(profile, "Video", "BaseCY", 1080);
+    config_set_default_bool(profile, "Output", "Reconnect", true);
+    config_set_default_double(profile, "Audio", "Peak", 0.5);
+    window.profile = profile;
+
+    EXPECT_STREQ(vex_basic_config_get_string("Output", "Mode", "Simple"), "Advanced");
+    EXPECT_STREQ(vex_basic_config_get_string("SimpleOutput", "FilePath", ""), "/home/user/Videos");
+    EXPECT_STREQ(vex_basic_config_get_string("SimpleOutput", "Unknown", "fallback"), "fallback");
+    EXPECT_EQ(vex_basic_config_get_int("Video", "BaseCX", 0), 1920);
+    EXPECT_EQ(vex_basic_config_get_int("Video", "Unknown", -7), -7);
+    EXPECT_EQ(vex_basic_config_get_uint("Video", "BaseCY", 0), 1080u);
+    EXPECT_TRUE(vex_basic_config_get_bool("Output", "Reconnect", false));
+    EXPECT_DOUBLE_EQ(vex_basic_config_get_double("Audio", "Peak", 0.0), 0.5);
+    EXPECT_EQ(vex_basic_config_get_int("Video", "FPSCommon", 30), 60);
 }
 
 } // namespace
