@@ -10,7 +10,7 @@
 #include <VEXAlertView.h>
 #include <VEXCustomMacWindow.h>
 #include <VEXDialogButtonBox.h>
-#include <VEXLoadingView.h>
+#include <VEXLoadingEvent.h>
 #include <VEXMotionFileManager.h>
 #include <VEXPermissionHelper.h>
 #include <VEXPreviewMaskWidget.h>
@@ -277,9 +277,10 @@ void VEXBasicProperties::ShowLoading()
     loadingBackground->setAttribute(Qt::WA_DontCreateNativeAncestors);
     loadingBackground->setAttribute(Qt::WA_NativeWindow);
     loadingBackground->show();
+    loadingSpinner = std::make_unique<VEXLoadingEvent>();
     auto *box = new QVBoxLayout(loadingBackground);
     box->addStretch();
-    loadingButton = new VEXLoadingButton(QString(), loadingBackground);
+    loadingButton = new QPushButton(loadingBackground);
     loadingButton->setObjectName("loadingBtn");
     box->addWidget(loadingButton, 0, Qt::AlignHCenter);
     auto *tips = new QLabel(sourceId == "av_capture_input" ? QString::fromUtf8(Str("main.camera.loading.devicelist"))
@@ -291,14 +292,14 @@ void VEXBasicProperties::ShowLoading()
     box->addWidget(tips);
     box->addStretch();
     loadingButton->show();
-    if (auto *spinner = qobject_cast<VEXLoadingButton *>(loadingButton.data()))
-        spinner->setLoading(true);
+    loadingSpinner->startLoadingTimer(loadingButton, 100);
 }
 
 void VEXBasicProperties::HideLoading()
 {
-    if (auto *spinner = qobject_cast<VEXLoadingButton *>(loadingButton.data()))
-        spinner->setLoading(false);
+    if (loadingSpinner)
+        loadingSpinner->stopLoadingTimer();
+    loadingSpinner.reset();
     loadingButton = nullptr;
     if (loadingBackground) {
         loadingBackground->hide();

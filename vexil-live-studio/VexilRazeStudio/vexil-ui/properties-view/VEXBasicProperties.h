@@ -8,8 +8,11 @@
 
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
+class VEXLoadingEvent;
 
 class VEXBasicProperties : public RIRBasicProperties
 {
@@ -65,6 +68,8 @@ private:
     QLabel *customPreviewLabel = nullptr;
     QWidget *loadingBackground = nullptr;
     QPointer<QPushButton> loadingButton;
+    // Steps the loading button's "status" through the spinner frames of its style sheet.
+    std::unique_ptr<VEXLoadingEvent> loadingSpinner;
     RIRSignal okButtonSignal;
     unsigned operationCode = 0;
     QWidget *toast = nullptr;

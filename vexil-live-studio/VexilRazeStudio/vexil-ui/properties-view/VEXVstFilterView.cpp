@@ -3,6 +3,7 @@
 
 #include <VEXCheckBox.h>
 #include <VEXCopyLabel.h>
+#include <VEXLoadingEvent.h>
 #include <liblog.h>
 #include <vex-async.h>
 #include <scroll-areas.h>
@@ -136,7 +137,8 @@ void Ui_VEXVstFilterView::setupUi(QWidget *view)
 }
 
 VEXVstFilterView::VEXVstFilterView(RIRData settings_, RIRSource filter_, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<Ui_VEXVstFilterView>()), settings(settings_), filter(filter_)
+    : QWidget(parent), ui(std::make_unique<Ui_VEXVstFilterView>()), settings(settings_), filter(filter_),
+      spinner(new VEXLoadingEvent(this))
 {
     ui->setupUi(this);
     vex_set_css(this, {"VEXVstFilterView"});
@@ -147,10 +149,6 @@ VEXVstFilterView::VEXVstFilterView(RIRData settings_, RIRSource filter_, QWidget
     connect(ui->btn_vst_interface, &QPushButton::clicked, this, &VEXVstFilterView::onOpenVstInterface);
     if (auto *bar = qobject_cast<VEXCommonScrollBar *>(ui->scrollArea->verticalScrollBar()))
         connect(bar, &VEXCommonScrollBar::isShowScrollBar, this, &VEXVstFilterView::onShowScrollBar);
-    connect(&spinner, &QTimer::timeout, this, [this] {
-        spinnerFrame = (spinnerFrame + 1) % 8;
-        vex_flush_style(ui->label_loading, "frame", spinnerFrame);
-    });
     stateSignal = RIRSignal(rir_source_get_signal_handler(filter), "vst_state_changed",
                             VEXVstFilterView::onVstStateChanged, this);
     initProperties();
@@ -158,7 +156,7 @@ VEXVstFilterView::VEXVstFilterView(RIRData settings_, RIRSource filter_, QWidget
 
 VEXVstFilterView::~VEXVstFilterView()
 {
-    spinner.stop();
+    spinner->stopLoadingTimer();
     stateSignal.Disconnect();
 }
 
@@ -359,9 +357,14 @@ void VEXVstFilterView::setLoadingVisible(bool visible)
 {
     ui->label_loading->setVisible(visible);
     if (visible)
-        spinner.start(100);
+        spinner->startLoadingTimer(ui->label_loading, 100);
     else
-        spinner.stop();
+        spinner->stopLoadingTimer();
+}
+
+bool VEXVstFilterView::loadingShown() const
+{
+    return spinner->isRunning();
 }
 
 void VEXVstFilterView::resetProperties()

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -15,6 +14,7 @@ class QLabel;
 class QPushButton;
 class VEXCheckBox;
 class VScrollArea;
+class VEXLoadingEvent;
 
 class ComboBoxWithIcon : public QComboBox
 {
@@ -52,7 +52,7 @@ public:
 
     Q_INVOKABLE void resetProperties();
     Ui_VEXVstFilterView *form() const { return ui.get(); }
-    bool loadingShown() const { return spinner.isActive(); }
+    bool loadingShown() const;
     // The folders searched for plug-ins, in order.
     static QStringList pluginFolders();
 
@@ -76,6 +76,6 @@ private:
     RIRData settings;
     RIRSource filter;
     RIRSignal stateSignal;
-    QTimer spinner;
-    int spinnerFrame = 0;
+    // Steps the loading label's "status" through the spinner frames.
+    VEXLoadingEvent *spinner = nullptr;
 };

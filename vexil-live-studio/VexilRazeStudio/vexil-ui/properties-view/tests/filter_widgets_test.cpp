@@ -221,6 +221,14 @@ TEST_F(FilterWidgets, AudioPluginViewListsPluginsAndShowsTheFiltersReport)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return view.form()->label_vst_tips->text() == "Basic.Filter.vstfilter.state.checking"; }, 3000));
     EXPECT_TRUE(view.loadingShown());
+    // The spinner steps the loading label through its frames, which its style sheet draws.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int frame = view.form()->label_loading->property("status").toInt();
+            return frame >= 1 && frame <= 8;
+        },
+        3000));
+    EXPECT_TRUE(view.form()->label_loading->isVisible());
     EXPECT_FALSE(view.form()->btn_vst_interface->isEnabled());
     reportState(filter, filter, path, 100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.form()->btn_vst_interface->isEnabled(); }, 3000));

@@ -457,6 +457,38 @@ TEST_F(ProductDialog, PreviewFollowsAColourChangedInTheFormAndCancelRestores)
     EXPECT_EQ(settingsJson(source), opening);
 }
 
+TEST_F(ProductDialog, TheLoadingOverlaySpinsItsButtonUntilItIsHidden)
+{
+    RIRSourceAutoRelease source = rir_source_create("color_source", "loading", nullptr, nullptr);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->ShowLoading();
+    auto *overlay = dialog->findChild<QWidget *>("loadingBG");
+    ASSERT_NE(overlay, nullptr);
+    auto *button = overlay->findChild<QPushButton *>("loadingBtn");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    // The style sheet draws one spinner picture per "status" frame, 1 to 8.
+    QSet<int> frames;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            frames.insert(button->property("status").toInt());
+            return frames.contains(1) && frames.contains(2);
+        },
+        3000))
+        << "the spinner does not step";
+    for (int frame : frames)
+        EXPECT_TRUE(frame >= 0 && frame <= 8) << frame;
+    dialog->HideLoading();
+    EXPECT_EQ(dialog->findChild<QWidget *>("loadingBG"), nullptr);
+    EXPECT_FALSE(dialog->isLoadingShown());
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000)) << "the dialog stayed open";
+}
+
 long long colourOf(const std::string &json)
 {
     RIRDataAutoRelease data = rir_data_create_from_json(json.c_str());
