@@ -2212,6 +2212,43 @@ TEST_F(MainWindowScenes, AddSourceDialogsUndoRemovesExactlyTheItemOrSourceItAdde
         properties->close();
 }
 
+TEST_F(MainWindowScenes, AScreenKindWithoutADisplayToCaptureWarnsAfterTheDialogCloses)
+{
+    struct Case
+    {
+        const char *what;
+        bool display;
+        bool warned;
+    };
+    const QByteArray display = qgetenv("DISPLAY");
+    for (const Case &c : {Case{"no display to capture", false, true}, Case{"a display to capture", true, false}}) {
+        SCOPED_TRACE(c.what);
+        alerts.clear();
+        bool sawDialog = false;
+        WhenDialogsOpen({[&](QWidget *modal) {
+            sawDialog = qobject_cast<RIRBasicSourceSelect *>(modal) != nullptr;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        }});
+        if (!c.display)
+            qunsetenv("DISPLAY");
+        window->AddSource("display_capture");
+        qputenv("DISPLAY", display);
+        ASSERT_TRUE(AllAnswered());
+        EXPECT_TRUE(sawDialog) << "the add-source dialog ran first";
+        if (c.warned) {
+            WhenDialogsOpen({Press(QDialogButtonBox::Ok)});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return AllAnswered(); }, 5000)) << "the alert comes after the call";
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_EQ(alerts.front(), QTStr("Mac.Permission.Failed.Screen"));
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_TRUE(alerts.isEmpty());
+        }
+    }
+}
+
 TEST_F(MainWindowScenes, ATakenSourceNameGetsTheFirstFreeNumber)
 {
     {
