@@ -21,6 +21,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <VEXAlertView.h>
+#include <VEXDialogView.h>
 #include <VEXNameDialog.h>
 #include <ui_RIRBasic.h>
 
@@ -1172,7 +1173,8 @@ TEST_F(MainWindowScenes, ProjectorsShowTheirPictureAndShareTheListOfOpenOnes)
     EXPECT_EQ(scene->GetSource().Get(), blueScene.Get());
     QWidget *host = scene->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
-    EXPECT_EQ(host->size(), QSize(480, 270));
+    EXPECT_EQ(host->size(), QSize(480, 320));
+    EXPECT_EQ(qobject_cast<VEXDialogView *>(host)->initialSize(), QSize(480, 320));
     // The picture keeps the canvas's aspect, centred: the white square sits at the top left of it.
     auto shown = [&](float x, float y) {
         rir_display_t *display = scene->GetDisplayHandle();
