@@ -43,6 +43,20 @@ QString freeName(QString pattern)
     }
 }
 
+// An item whose source was removed loses its twin; a group's items are looked at in turn.
+bool releaseRemovedItem(rir_scene_t *, rir_sceneitem_t *item, void *)
+{
+    if (vex_is_vertical_sceneitem(item))
+        return true;
+    if (rir_source_removed(rir_sceneitem_get_source(item))) {
+        if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+            map->removeItem(RIRSceneItem(item), false);
+    } else if (rir_sceneitem_is_group(item)) {
+        vex_sceneitem_group_enum_items_all(item, releaseRemovedItem, nullptr);
+    }
+    return true;
+}
+
 // Items of every scene whose sources were removed lose their twins; then the
 // scenes drop them.
 void releaseNestedUses()
@@ -53,18 +67,7 @@ void releaseNestedUses()
             rir_scene_t *scene = rir_scene_from_source(source);
             if (!scene || !id || strcmp(id, "scene") != 0)
                 return true;
-            vex_scene_enum_items_all(
-                scene,
-                [](rir_scene_t *, rir_sceneitem_t *item, void *) {
-                    if (vex_is_vertical_sceneitem(item))
-                        return true;
-                    if (rir_source_removed(rir_sceneitem_get_source(item))) {
-                        if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
-                            map->removeItem(RIRSceneItem(item), false);
-                    }
-                    return true;
-                },
-                nullptr);
+            vex_scene_enum_items_all(scene, releaseRemovedItem, nullptr);
             rir_scene_prune_sources(scene);
             return true;
         },

@@ -8,6 +8,7 @@
 #include <RIRBasicFilters.h>
 #include <RIRBasicSourceSelect.h>
 #include <SourceTree.h>
+#include <VEXPermissionHelper.h>
 #include <VEXMessageBox.h>
 #include <source-list-host.h>
 
@@ -103,8 +104,17 @@ void RIRBasic::AddSource(const char *id)
         sourceCreatedFromMenu(id);
     const RIRSource created = dialog.newSource;
     if (created && strcmp(id, "group") != 0 && rir_source_configurable(created) &&
-        !(rir_source_get_output_flags(created) & RIR_SOURCE_CAP_DONT_SHOW_PROPERTIES))
+        !(rir_source_get_output_flags(created) & RIR_SOURCE_CAP_DONT_SHOW_PROPERTIES)) {
         CreatePropertiesWindow(created, 1);
+        return;
+    }
+    // Without a properties window, a kind whose device access is refused says so once the call is done.
+    VEXPermissionHelper::AVType device = VEXPermissionHelper::None;
+    const VEXPermissionHelper::AVStatus status =
+        VEXPermissionHelper::checkPermissionWithSource(QString::fromUtf8(id), device);
+    QMetaObject::invokeMethod(
+        this, [device, status] { VEXPermissionHelper::showPermissionAlertIfNeeded(device, status, nullptr, {}); },
+        Qt::QueuedConnection);
 }
 
 void RIRBasic::on_actionRemoveSource_triggered()

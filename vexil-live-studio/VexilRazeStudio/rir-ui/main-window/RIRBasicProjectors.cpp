@@ -62,7 +62,8 @@ QWidget *RIRBasicProjectors::Open(RIRSource source, int monitor, int type, bool 
     RIRSource shown = projector->GetSource();
     projector->UpdateProjectorTitle(shown ? QString::fromUtf8(rir_source_get_name(shown)) : QString());
     if (monitor < 0) {
-        dialog->resize(480, 270);
+        dialog->initSize(QSize(480, 320));
+        dialog->resize(480, 320);
         dialog->show();
     } else {
         dialog->setGeometry(QGuiApplication::screens().at(monitor)->geometry());

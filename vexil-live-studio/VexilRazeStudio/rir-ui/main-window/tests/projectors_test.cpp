@@ -202,7 +202,7 @@ TEST_F(Projectors, AWindowGoesFullScreenAndBackWithItsTitleAndMenu)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     RIRProjector *projector = projectorOf(frame);
     ASSERT_NE(projector, nullptr);
-    EXPECT_EQ(frame->size(), QSize(480, 270));
+    EXPECT_EQ(frame->size(), QSize(480, 320));
     EXPECT_EQ(frame->windowTitle(), text("SceneWindow") + QStringLiteral(" - Red scene"));
     savePicture(projector, "projector-scene-window");
 

@@ -21,6 +21,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <VEXAlertView.h>
+#include <VEXDialogView.h>
 #include <VEXNameDialog.h>
 #include <ui_RIRBasic.h>
 
@@ -1172,7 +1173,8 @@ TEST_F(MainWindowScenes, ProjectorsShowTheirPictureAndShareTheListOfOpenOnes)
     EXPECT_EQ(scene->GetSource().Get(), blueScene.Get());
     QWidget *host = scene->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(host));
-    EXPECT_EQ(host->size(), QSize(480, 270));
+    EXPECT_EQ(host->size(), QSize(480, 320));
+    EXPECT_EQ(qobject_cast<VEXDialogView *>(host)->initialSize(), QSize(480, 320));
     // The picture keeps the canvas's aspect, centred: the white square sits at the top left of it.
     auto shown = [&](float x, float y) {
         rir_display_t *display = scene->GetDisplayHandle();
@@ -2210,6 +2212,43 @@ TEST_F(MainWindowScenes, AddSourceDialogsUndoRemovesExactlyTheItemOrSourceItAdde
     EXPECT_NE(rir_sceneitem_get_source(again), namesake.Get());
     if (QWidget *properties = window->GetPropertiesWindow())
         properties->close();
+}
+
+TEST_F(MainWindowScenes, AScreenKindWithoutADisplayToCaptureWarnsAfterTheDialogCloses)
+{
+    struct Case
+    {
+        const char *what;
+        bool display;
+        bool warned;
+    };
+    const QByteArray display = qgetenv("DISPLAY");
+    for (const Case &c : {Case{"no display to capture", false, true}, Case{"a display to capture", true, false}}) {
+        SCOPED_TRACE(c.what);
+        alerts.clear();
+        bool sawDialog = false;
+        WhenDialogsOpen({[&](QWidget *modal) {
+            sawDialog = qobject_cast<RIRBasicSourceSelect *>(modal) != nullptr;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        }});
+        if (!c.display)
+            qunsetenv("DISPLAY");
+        window->AddSource("display_capture");
+        qputenv("DISPLAY", display);
+        ASSERT_TRUE(AllAnswered());
+        EXPECT_TRUE(sawDialog) << "the add-source dialog ran first";
+        if (c.warned) {
+            WhenDialogsOpen({Press(QDialogButtonBox::Ok)});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return AllAnswered(); }, 5000)) << "the alert comes after the call";
+            ASSERT_EQ(alerts.size(), 1);
+            EXPECT_EQ(alerts.front(), QTStr("Mac.Permission.Failed.Screen"));
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_TRUE(alerts.isEmpty());
+        }
+    }
 }
 
 TEST_F(MainWindowScenes, ATakenSourceNameGetsTheFirstFreeNumber)
