@@ -251,5 +251,7 @@ TEST_F(GuideTips, WithACompositingManagerTheTipsAndCoverAreWindowsOfTheirOwn)
         QTest::mouseClick(manager->cover(), Qt::LeftButton);
         EXPECT_TRUE(manager->registers().isEmpty());
     }
-    EXPECT_FALSE(vex_guide_translucent_windows_shown()) << "the claim ended with its connection";
+    // The display server drops the claim once it has read the closed connection.
+    EXPECT_TRUE(QTest::qWaitFor([] { return !vex_guide_translucent_windows_shown(); }, 5000))
+        << "the claim ended with its connection";
 }
