@@ -77,7 +77,12 @@ VEXSceneCollectionView::VEXSceneCollectionView(QWidget *parent)
 
 VEXSceneCollectionView::~VEXSceneCollectionView()
 {
+    // The children outlive the form: a row hidden under the cursor while they go still signals its
+    // hover, which must not reach this view's slots once the form is gone.
+    for (QObject *child : findChildren<QObject *>())
+        child->disconnect(this);
     delete ui;
+    ui = nullptr;
 }
 
 void VEXSceneCollectionView::buildForm()
