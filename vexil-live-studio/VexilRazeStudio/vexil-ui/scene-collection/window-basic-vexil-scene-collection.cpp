@@ -129,13 +129,8 @@ void EnumSceneCollections(const std::function<bool(const char *name, const char 
         if (!info.isFile())
             continue;
         const QString path = QString::fromUtf8(folder) + info.fileName();
-        QString name;
-        try {
-            name = vex_collection_read_name(path);
-        } catch (...) {
-            // Listed all the same, under its file name.
-            VEX_LOG_WARN(MAIN_MENU_MODULE, "get scene collection json exception : %s", path.toUtf8().constData());
-        }
+        // A file whose name cannot be read is listed under its file name.
+        QString name = vex_collection_read_name(path);
         if (name.isEmpty())
             name = vex_collection_base_name(path);
         if (!callback(name.toUtf8().constData(), path.toUtf8().constData()))
