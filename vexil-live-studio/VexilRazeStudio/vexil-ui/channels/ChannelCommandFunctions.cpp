@@ -17,6 +17,7 @@
 #include <channel-data.h>
 #include <channel-images.h>
 #include <channel-names.h>
+#include <log-bridge.h>
 #include <chat-platforms.h>
 #include <main-window-text.h>
 #include <vex-raze-info.h>
@@ -35,6 +36,13 @@ void record(const QString &call)
 {
     CHANNELS_LOG_INFO("%s", call.toUtf8().constData());
 }
+
+// A line of the add-channel flow.
+void addFlowLog(vex_log_level_t level, const QString &text)
+{
+    const QByteArray line = text.toUtf8();
+    vex_flow_log(false, level, CHANNELS_MODULE, "Add Channel", __FILE__, __LINE__, 1, "%s", line.constData());
+}
 } // namespace
 
 void runCMD(const QString &cmd)
@@ -42,7 +50,7 @@ void runCMD(const QString &cmd)
     static bool running = false;
     CHANNELS_LOG_INFO("begin runcmd %s", cmd.toUtf8().constData());
     if (running) {
-        CHANNELS_LOG_WARN("run add channel twice......%s", cmd.toUtf8().constData());
+        addFlowLog(VEX_LOG_LEVEL_WARN, QStringLiteral("run add channel twice......") + cmd);
         return;
     }
     running = true;
@@ -54,12 +62,12 @@ void runCMD(const QString &cmd)
     } else if (cmd == QLatin1String("Custom RTMP")) {
         store->addTransaction(channel_transactions_keys::g_CMDType,
                               QVariant::fromValue(channel_transactions_keys::AddChannelCmd));
-        CHANNELS_LOG_INFO(" show UI add RTMP ");
+        addFlowLog(VEX_LOG_LEVEL_INFO, QStringLiteral(" show UI add RTMP "));
         addRTMP(QString());
     } else if (channleNameConvertFixPlatformName(cmd) == QLatin1String("Custom RTMP")) {
         store->addTransaction(channel_transactions_keys::g_CMDType,
                               QVariant::fromValue(channel_transactions_keys::AddChannelCmd));
-        CHANNELS_LOG_INFO(" show UI add %s RTMP ", cmd.toUtf8().constData());
+        addFlowLog(VEX_LOG_LEVEL_INFO, QStringLiteral(" show UI add %1 RTMP ").arg(cmd));
         addRTMP(cmd);
     } else if (store->getChanelInfosByPlatformName(cmd, ChannelType).isEmpty() &&
                isCurrentVersionCanDoNext(cmd, nullptr)) {
@@ -117,14 +125,22 @@ void showChannelInfo(const QString &uuid)
     const int type = getInfo(info, g_data_type, 0);
     if (type == ChannelType || type >= RTMPType)
         record(QStringLiteral("showChannelInfo %1").arg(uuid));
-    if (type == ChannelType) {
-        vex_exec_raze_Info(info, vex_get_main_view());
-        // What the dialog changed reaches the bar and the saved channels.
-        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-        if (store->getChannelInfo(uuid) != info)
-            emit store->channelModified(uuid);
-    } else if (type >= RTMPType)
+    if (type == ChannelType)
+        showRazeInfo(uuid);
+    else if (type >= RTMPType)
         editRTMP(uuid);
+}
+
+void showRazeInfo(const QString &uuid)
+{
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    const QVariantMap info = store->getChannelInfo(uuid);
+    if (info.isEmpty())
+        return;
+    vex_exec_raze_Info(info, vex_get_main_view());
+    // What the dialog changed reaches the bar and the saved channels.
+    if (store->getChannelInfo(uuid) != info)
+        emit store->channelModified(uuid);
 }
 
 void showShareView(const QString &uuid)

@@ -14,6 +14,8 @@ void addRTMP(const QString &presetName);
 void editRTMP(const QString &uuid);
 // The live-information dialog or the custom-server editor of the channel.
 void showChannelInfo(const QString &uuid);
+// The live-information dialog of a platform account channel.
+void showRazeInfo(const QString &uuid);
 // The share window; an error box when the channel has no address to share.
 void showShareView(const QString &uuid);
 // Deselects the other selected channels of a platform that streams one child channel at a time.

@@ -352,6 +352,8 @@ void VEXChannelsArea::endInitialize()
     }
     initialized = true;
     store->clearOldVersionImages();
+    // The sign-in's own channel has its capsule now: later holds show only the spinner.
+    store->setLoginAdding(false);
 }
 
 // ---- loading frame

@@ -4,9 +4,9 @@
 // refresh), the default platforms when the store is empty, the go-to-settings
 // button when nothing is displayed, a loading frame while the store holds the
 // bar, scroll buttons and the folded view. It follows the store's signals and
-// builds its capsules one per event-loop turn. Not yet: the YouTube dock, the
-// store's sign-in-channel and user-refresh flags; the main frame's height and
-// output count are reached through hooks the main frame installs.
+// builds its capsules one per event-loop turn. The main window follows the
+// store's YouTube channels with its dock; the main frame's height and output
+// count are reached through hooks the main frame installs.
 #include <QFrame>
 #include <QList>
 #include <QMap>

@@ -829,6 +829,30 @@ TEST_F(ChannelWidgets, TheBarBuildsItsCapsulesStepByStepInDisplayOrder)
                                   QTStr("Channels.RefreshChannels")}));
 }
 
+// A sign-in's channel shows the adding text while the bar is built; once built, a later hold shows only the spinner.
+TEST_F(ChannelWidgets, TheSignInAddingTextEndsWithTheBarsInitialisation)
+{
+    addChannel(QStringLiteral("Twitch"), ChannelType, Enabled);
+    VEXChannelsArea area;
+    area.resize(1000, 60);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    store->setLoginAdding(true);
+    emit store->holdOnChannelArea(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.loadingFrame()->isVisible(); }, 3000));
+    EXPECT_EQ(area.loadingFrame()->textLabel()->text(), QTStr("Channels.Adding"));
+    emit store->holdOnChannelArea(false);
+    ASSERT_TRUE(initialise(area));
+    EXPECT_FALSE(store->isLoginAdding()) << "the sign-in's channel is in the bar";
+
+    emit store->holdOnChannelArea(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.loadingFrame()->isVisible(); }, 3000));
+    EXPECT_TRUE(area.loadingFrame()->textLabel()->text().isEmpty());
+    EXPECT_EQ(area.loadingFrame()->width(), 48);
+    emit store->holdOnChannelArea(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !area.loadingFrame()->isVisible(); }, 3000));
+}
+
 TEST_F(ChannelWidgets, TheBarShowsThePlatformsWhenEmptyAndTheSettingsButtonWhenNothingIsDisplayed)
 {
     VEXChannelsArea empty;
