@@ -130,7 +130,8 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
             });
         }
     }
-    if (!accepted && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
+    // The business-service notice waits for a start without an update offer.
+    if (!offerUpdate && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
         vex_async_invoke(QCoreApplication::instance(), [] {
             VEXAlertView::warning(nullptr, QTStr("Alert.Title"), QTStr("Ocb2b.Living.Service.Disable"),
                                   QDialogButtonBox::Ok, QDialogButtonBox::Ok);

@@ -394,9 +394,8 @@ void VEXBasic::OnUseVideoException(void *data, calldata_t *params)
     // Queued on the application object; a window without one (as in tests) takes it over.
     QObject *receiver = vex_studio_app() ? static_cast<QObject *>(vex_studio_app()) : static_cast<QObject *>(data);
     vex_async_call(vex::QObjectPtr<QObject>(receiver), [name] {
-        QWidget *parent =
-            vex_studio_app() ? static_cast<QWidget *>(vex_studio_app()->GetMainWindow()) : VEXBasic::instance();
-        VEXAlertView::information(parent, QTStr("Alert.Title"),
+        // Over the main frame, or with no parent once the frame is gone.
+        VEXAlertView::information(VEXMainView::instance(), QTStr("Alert.Title"),
                                   QTStr("thirdpartyplugin.alert.video.invalid").arg(name));
     });
 }

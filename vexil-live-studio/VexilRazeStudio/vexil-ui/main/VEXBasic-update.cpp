@@ -206,7 +206,7 @@ void VEXBasic::checkNoticeAndForceUpdate()
 {
     if (m_appUpdating)
         return;
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "start request vexil notice info.");
+    APP_FLOW_INFO("start request vexil notice info.%s", "");
     QPointer<VEXBasic> self(this);
     vex_get_new_notice_Info([self](const QVariantMap &notice) {
         if (!self)

@@ -318,6 +318,8 @@ void VEXOutroZuzerez::clear()
     if (m_timer) {
         m_timer->stop();
         m_timer->deleteLater();
+        // A start before the deferred deletion runs makes a timer of its own.
+        m_timer = nullptr;
     }
     rir_set_output_source(m_channel, nullptr);
     if (m_scene)

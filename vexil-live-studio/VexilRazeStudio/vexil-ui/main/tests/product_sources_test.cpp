@@ -509,10 +509,12 @@ TEST_F(ProductSources, ForbiddenVideoUseNamesTheOutputFirst)
     for (const Case &c : cases) {
         int asked = 0;
         QString message;
+        QWidget *parent = nullptr;
         VEXAlertView::setRunHook([&](VEXAlertView *) {
             vex::test::answerNextModal<VEXAlertView>(
                 [&](VEXAlertView *box) {
                     message = box->messageLabel()->text();
+                    parent = box->parentWidget();
                     box->buttonBox()->button(QDialogButtonBox::Ok)->click();
                 },
                 &asked);
@@ -526,6 +528,7 @@ TEST_F(ProductSources, ForbiddenVideoUseNamesTheOutputFirst)
         if (c.named) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000));
             EXPECT_EQ(message, QTStr("thirdpartyplugin.alert.video.invalid").arg(QLatin1String(c.named)));
+            EXPECT_EQ(parent, static_cast<QWidget *>(frame)) << "the alert stands over the main frame";
         } else {
             QTest::qWait(200);
             EXPECT_EQ(asked, 0);

@@ -249,6 +249,17 @@ TEST_F(Outro, TheDurationEndsItOnceAndAnEarlyStopCancelsTheTimer)
     QTest::qWait(400);
     EXPECT_EQ(reports, (std::vector<OutroState>{OutroStarted, OutroStopped}));
 
+    // Started again right after a stop, before the event loop ran: it still
+    // ends by itself and lifts the mute.
+    reports.clear();
+    outro->Start();
+    outro->Stop();
+    outro->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 4; }, 10000));
+    EXPECT_EQ(reports, (std::vector<OutroState>{OutroStarted, OutroStopped, OutroStarted, OutroStopped}));
+    EXPECT_FALSE(outro->IsRunning());
+    EXPECT_FALSE(vex_get_all_mute());
+
     // A duration that is not a number counts as 3000 ms.
     QJsonObject text = description();
     text.insert(QStringLiteral("timeoutMs"), QStringLiteral("soon"));
