@@ -167,9 +167,17 @@ void RIRPropertiesView::RefreshProperties()
         helper->removeParent();
 
     if (widget) {
-        widget->setParent(nullptr);
-        delete widget;
+        // A control of the old form may still be inside its own signal (a list change whose
+        // handler showed a modal box): the old form goes once the event loop is back, deaf until then.
+        QWidget *old = widget;
         widget = nullptr;
+        if (QScrollArea::widget() == old)
+            takeWidget();
+        old->setParent(nullptr);
+        old->blockSignals(true);
+        for (QObject *child : old->findChildren<QObject *>())
+            child->blockSignals(true);
+        old->deleteLater();
     }
 
     widget = new QWidget;

@@ -366,7 +366,12 @@ bool WidgetInfo::isShown() const
 
 void WidgetInfo::ControlChanged()
 {
+    // A handler may show a modal box (the lens install hint after a device change) while the
+    // property set is reloaded: this binding lives through the call, the name is kept apart.
+    const std::shared_ptr<WidgetInfo> self = weak_from_this().lock();
+    const QPointer<RIRPropertiesView> viewGuard(view);
     const char *setting = rir_property_name(property);
+    const QByteArray name(setting ? setting : "");
     const rir_property_type kind = rir_property_get_type(property);
 
     if (!updatePending) {
@@ -422,8 +427,20 @@ void WidgetInfo::ControlChanged()
     default:
         break;
     }
-    if (refresh)
-        ControlChangedToRefresh(setting);
+    if (!refresh || !viewGuard)
+        return;
+    if (!self || isShown()) {
+        ControlChangedToRefresh(name.constData());
+        return;
+    }
+    // The form was rebuilt meanwhile: the row that shows the setting now carries the update.
+    WidgetInfo *row = view->findBinding(name.constData());
+    const std::shared_ptr<WidgetInfo> successor = row ? row->weak_from_this().lock() : nullptr;
+    if (!successor)
+        return;
+    if (!successor->updatePending)
+        successor->oldSettingsCache = oldSettingsCache; // taken before this edit
+    successor->ControlChangedToRefresh(name.constData());
 }
 
 void WidgetInfo::deferredUpdate()

@@ -18,11 +18,13 @@
 
 #include <rir/config-file.h>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -72,6 +74,8 @@ struct LensTable final : NeutralTable
                                     const QString &) override
     {
         hints.append(text);
+        if (onHint)
+            onHint();
         return false;
     }
 
@@ -79,7 +83,11 @@ struct LensTable final : NeutralTable
     QList<QStringList> starts;
     QList<bool> mobileFlags;
     QStringList hints;
+    std::function<void()> onHint; // runs while the hint is open, as its modal loop would
 };
+
+// Whether the fixture sources offer a device list in their forms.
+bool offerDevices = false;
 
 void registerLens(const char *id)
 {
@@ -89,7 +97,16 @@ void registerLens(const char *id)
     info.get_name = [](void *) { return "Lens fixture"; };
     info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
     info.destroy = [](void *data) { delete static_cast<int *>(data); };
-    info.get_properties = [](void *) { return rir_properties_create(); };
+    info.get_properties = [](void *) {
+        rir_properties_t *props = rir_properties_create();
+        if (!offerDevices)
+            return props;
+        rir_property_t *list =
+            rir_properties_add_list(props, "device", "Device", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+        rir_property_list_add_string(list, "VEXIL Lens 1", "lens-1");
+        rir_property_list_add_string(list, "VEXIL Lens 2", "lens-2");
+        return props;
+    };
     info.update = [](void *, rir_data_t *) {};
     rir_register_source(&info);
 }
@@ -118,11 +135,12 @@ protected:
         return std::make_unique<RIRPropertiesView>(
             RIRData(stored.Get()), source.Get(),
             [](void *data) { return rir_source_properties(static_cast<rir_source_t *>(data)); },
-            [](void *, rir_data_t *, rir_data_t *) {});
+            [this](void *, rir_data_t *, rir_data_t *) { ++updates; });
     }
 
     LensTable table;
     RIRSourceAutoRelease source;
+    int updates = 0;
 };
 
 TEST_F(LensLaunch, TheLensButtonStartsTheApplicationOnTheSourcesOutput)
@@ -286,3 +304,36 @@ TEST_F(LensLaunch, NoticeAsksBeforeStartingAndRemembersDontShowAgain)
 }
 
 } // namespace
+
+// Without the application, choosing a lens output shows the install hint, a modal box; the
+// source's device list reloads while it is open. The choice is kept, the rebuilt list shows
+// it and the source gets its update, as for any edit.
+TEST_F(LensLaunch, ADeviceChosenWhileTheHintIsOpenAndTheFormReloadsIsKept)
+{
+    table.installed = false;
+    offerDevices = true;
+    auto view = viewOf("vexil_lens", "");
+    view->resize(500, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("device") != nullptr; }, 5000));
+    auto *combo = qobject_cast<QComboBox *>(view->findBinding("device")->boundWidget());
+    ASSERT_TRUE(combo);
+    ASSERT_EQ(combo->currentIndex(), 0);
+    QWidget *before = view->contentWidget();
+    table.onHint = [&view] { view->ReloadProperties(); };
+
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+
+    ASSERT_EQ(table.hints.size(), 1);
+    EXPECT_NE(view->contentWidget(), before);
+    auto *shown = qobject_cast<QComboBox *>(view->findBinding("device")->boundWidget());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->currentData().toString(), "lens-2");
+    EXPECT_STREQ(rir_data_get_string(view->viewSettings(), "device"), "lens-2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return updates == 1; }, 3000));
+    QTest::qWait(700);
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(table.starts.isEmpty());
+    offerDevices = false;
+}

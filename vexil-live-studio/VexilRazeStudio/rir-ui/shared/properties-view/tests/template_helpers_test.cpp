@@ -172,6 +172,8 @@ TEST_F(TemplateHelpers, TemplateButtonsOfTheirOwnSourceSurviveARebuild)
         view->contentWidget()->layout()->addWidget(table.chat.button);
 
         view->RefreshProperties();
+        // The old form goes once the event loop is back.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         EXPECT_EQ(bool(table.textMotion.button), c.textMotionKept);
         EXPECT_EQ(bool(table.chat.button), c.chatKept);
