@@ -98,9 +98,10 @@ void RIRBasic::EnumDialogs()
 
 void RIRBasic::CloseDialogs()
 {
-    QWidget *frame = MainFrame();
-    for (QDialog *dialog : frame->findChildren<QDialog *>())
-        dialog->close();
+    // The statistics live in a dock of the main window here: there is no window of them to close.
+    if (QWidget *frame = MainFrame())
+        for (QDialog *dialog : frame->findChildren<QDialog *>())
+            dialog->close();
     ClearProjectors();
     if (remuxWindow)
         remuxWindow->close();

@@ -9,11 +9,13 @@
 #include <VEXBgmHost.h>
 #include "main-log.h"
 
+#include <VEXAction.h>
 #include <VEXAlertView.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformBase.h>
 #include <main-window-text.h>
 #include <vex-async.h>
+#include <vex-frontend-api.h>
 #include <vex-deployment.h>
 #include <vex_channel_const.h>
 
@@ -107,6 +109,17 @@ QString VEXBasic::chooseSourceType()
     if (view.exec() != 1 || vex_get_app_exiting())
         return {};
     return view.selectSourceId();
+}
+
+void VEXBasic::sourceCreatedFromMenu(const char *id)
+{
+    if (!id)
+        return;
+    OnSourceCreated(id);
+    constexpr int kSourceAnalogType = 4;
+    vex_send_analog(AnalogType(kSourceAnalogType), {{QStringLiteral("sourceType"), action::GetActionSourceID(id)},
+                                                    {QStringLiteral("item"), QString()},
+                                                    {QStringLiteral("detail"), QString()}});
 }
 
 bool VEXBasic::bSuccessGetTavikSourceUrl(QWidget *parent)

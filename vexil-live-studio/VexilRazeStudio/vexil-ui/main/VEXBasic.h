@@ -480,6 +480,8 @@ protected:
     QWidget *createPropertiesDialog(rir_source_t *source, uint operationFlags) override;
     // New sources' kinds are chosen in the product's add-source dialog.
     QString chooseSourceType() override;
+    // A source the add-source dialog made: the product follows it and reports its kind.
+    void sourceCreatedFromMenu(const char *id) override;
 
 public:
     // The properties dialog's questions (VEXBasic-properties.cpp).

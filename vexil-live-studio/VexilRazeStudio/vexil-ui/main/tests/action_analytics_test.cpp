@@ -761,6 +761,10 @@ TEST_F(Analytics, ConfirmingACamerasDeviceAndAVisualisersTemplateInTheirWindowsS
         &added);
     window.basic->findChild<QAction *>(QStringLiteral("actionAddSource"))->trigger();
     ASSERT_EQ(added, 1);
+    // The new source's kind is reported at once, before its window is confirmed.
+    ASSERT_TRUE(services().waitForStatus(source, 2));
+    EXPECT_EQ(services().statusRecords(source).last(),
+              (QJsonObject{{"sourceType", "videoCaptureDevice"}, {"item", ""}, {"detail", ""}}));
     VEXBasicProperties *opened = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
