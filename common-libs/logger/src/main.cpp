@@ -12,6 +12,7 @@
 #include "logger-spool.h"
 #include "parent-watch.h"
 
+#include <vex-cmdline.h>
 #include <vex-device-info.h>
 #include <vex-shm.h>
 #include <vex-thread.h>
@@ -89,6 +90,7 @@ void printUpload(const char *what, bool sent)
 
 int main(int argc, char **argv)
 {
+    vex_set_cmdline_args(argc, argv);
     vex::logger::LoggerArgs args;
     if (!vex::logger::parse_logger_args(argc, argv, &args))
         return 4;
