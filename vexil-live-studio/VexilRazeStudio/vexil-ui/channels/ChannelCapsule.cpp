@@ -6,7 +6,9 @@
 #include "channels-log.h"
 #include "channels-resources.h"
 
+#include <VEXAPICommon.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformOCB2B.h>
 #include <main-window-text.h>
 #include <vex-ui-css.h>
 #include <vex_channel_const.h>
@@ -489,15 +491,9 @@ QString ChannelCapsule::translatePublicString(const QString &platform, const QSt
             }
         }
     }
-    if (platform.contains(QLatin1String("ORBIN Cloud B2B"))) {
-        static const QStringList privacy = {QStringLiteral("PUBLIC"), QStringLiteral("LIMITED"),
-                                            QStringLiteral("PRIVATE")};
-        result.clear();
-        for (const QString &entry : privacy) {
-            if (entry.compare(text, Qt::CaseInsensitive) == 0)
-                result = entry;
-        }
-    }
+    // The privacy value shown by its translated text.
+    if (platform.contains(QLatin1String("ORBIN Cloud B2B")))
+        result = VEXAPICommon::getPairedString(VEXPlatformOCB2B::getPrivacyList(), text);
     return result.isEmpty() ? text : result;
 }
 

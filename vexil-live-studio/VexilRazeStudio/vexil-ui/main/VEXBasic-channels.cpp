@@ -14,6 +14,7 @@
 #include <ChannelDataBaseHandler.h>
 #include <ChannelModuleEntry.h>
 #include <ChannelRefresh.h>
+#include <ChannelRelogin.h>
 #include <custom-channel-sync.h>
 #include <platform-handlers.h>
 #include <ChannelErrorAlerts.h>
@@ -165,6 +166,14 @@ void VEXBasic::initChannels()
     vex_install_custom_channel_sync();
     // The platforms' handlers: registered at each sign-in, run by the refreshes and the add command.
     setPlatformRegistration([](VEXChannelDataAPI *) { registerAllPlatforms(); });
+    // A platform's login window ends: the frame is on top again, or, when the account's own
+    // sign-in expired meanwhile, the program returns to the login view.
+    ChannelDataBaseHandler::setLoginHooks(
+        {[self] {
+             if (self)
+                 self->updateMainViewAlwayTop();
+         },
+         [](const QVariant &errorRetData) { reloginVexilExpired(errorRetData.value<VEXErrorHandler::RetData>()); }});
     setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,
                                const std::function<void(const QList<QVariantMap> &)> &callback) {
                                 auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);

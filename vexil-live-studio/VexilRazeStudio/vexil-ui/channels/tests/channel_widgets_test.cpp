@@ -21,6 +21,8 @@
 #include <chat-platforms.h>
 #include <channel-images.h>
 #include <VEXSyncServerManager.h>
+#include <VEXAPICommon.h>
+#include <VEXPlatformOCB2B.h>
 
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
@@ -340,6 +342,43 @@ TEST_F(ChannelWidgets, AYouTubeChannelShowsItsCapsuleAndHoverOpensItsPanel)
     EXPECT_TRUE(capsule->isVisible());
     EXPECT_FALSE(capsule->pannel()->enableSwitch()->isChecked());
     saveShot(&area, QStringLiteral("youtube-capsule-off"));
+}
+
+// The second line shows a privacy value by its translated text.
+TEST_F(ChannelWidgets, TheSecondLineShowsAPrivacyValueByItsTranslation)
+{
+    const QString b2bLimited = VEXAPICommon::getPairedString(VEXPlatformOCB2B::getPrivacyList(), "LIMITED");
+    ASSERT_FALSE(b2bLimited.isEmpty());
+    struct Case
+    {
+        QString platform;
+        QString line;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ORBIN Cloud B2B"), QStringLiteral("limited"), b2bLimited},
+        {QStringLiteral("YouTube"), QStringLiteral("PRIVATE"), QTStr("youtube.privacy.private")},
+        {QStringLiteral("YouTube"), QStringLiteral("Gaming"), QStringLiteral("Gaming")},
+        {QStringLiteral("Twitch"), QStringLiteral("limited"), QStringLiteral("limited")},
+    };
+    QList<QString> ids;
+    for (const Case &entry : cases)
+        ids.append(addChannel(entry.platform, ChannelType, Enabled, {{g_displayLine2, entry.line}}));
+    VEXChannelsArea area;
+    area.resize(1200, 60);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(initialise(area));
+    QTest::qWait(300);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        ChannelCapsule *capsule = area.capsule(ids[i]);
+        ASSERT_NE(capsule, nullptr) << cases[i].platform.toStdString();
+        // The line may be elided to the capsule's width.
+        const QString shown = capsule->secondLine()->text();
+        const bool elided = shown.endsWith(QChar(0x2026)) && cases[i].shown.startsWith(shown.chopped(1));
+        EXPECT_TRUE(shown == cases[i].shown || elided)
+            << cases[i].platform.toStdString() << " " << cases[i].line.toStdString() << ": " << shown.toStdString();
+    }
 }
 
 TEST_F(ChannelWidgets, ASeventhSelectionIsRefusedWithTheLimitText)

@@ -21,6 +21,8 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXChannelsArea.h>
 #include <VEXErrorHandler.h>
+#include <VEXLoginInfo.h>
+#include <vex-frontend-api.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXRtmpChannelView.h>
 #include <VEXPlatformApi.h>
@@ -50,6 +52,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -813,6 +816,61 @@ TEST_F(ProductChannels, AnExpiredProductSignInDuringTheCustomServerSyncReturnsTo
     EXPECT_EQ(alerts, QStringList{expected.alertMsg}) << "the expiry is told, not a network failure";
     EXPECT_FALSE(account->isVexilLogined()) << "the expired sign-in is dropped";
     EXPECT_FALSE(VEXChannelDataAPI::getInstance()->hasError());
+}
+
+// A platform's own login that says the product's sign-in expired meanwhile.
+class ExpiredDuringLogin : public VEXLoginInfo
+{
+public:
+    explicit ExpiredDuringLogin(VEXErrorHandler::RetData expired) : expired(std::move(expired)) {}
+    UseFor useFor() const override { return Channel; }
+    int platform() const override { return 0; }
+    QString name() const override { return QStringLiteral("Facebook"); }
+    QString icon(UseFor) const override { return {}; }
+    bool loginWithAccount(QHash<QString, QVariant> &result, UseFor, QWidget *) const override
+    {
+        ++calls;
+        result = {{g_expires_in, true}, {g_errorRetdata, QVariant::fromValue(expired)}};
+        return false;
+    }
+    VEXErrorHandler::RetData expired;
+    mutable int calls = 0;
+};
+
+// The login window's page of a platform without a handler of its own.
+class WebLoginHandler : public ChannelDataBaseHandler
+{
+public:
+    QString getPlatformName() const override { return QStringLiteral("Facebook"); }
+};
+
+TEST_F(ProductChannels, APlatformLoginDuringWhichTheProductSignInExpiredReturnsToTheLoginView)
+{
+    VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
+    const QJsonObject before = account->getDataObj();
+    const auto restore = qScopeGuard([&] { account->setUserData(before); });
+    signIn();
+    waitForPassEnd();
+    const VEXErrorHandler::RetData expired = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::VEXIL_API_TOKEN_EXPIRED, QStringLiteral("Facebook"), QString(), {});
+    ExpiredDuringLogin login(expired);
+    ASSERT_TRUE(vex_register_login_info(&login));
+    const auto unregister = qScopeGuard([&] { vex_unregister_login_info(&login); });
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    store->setChannelData(QStringLiteral("twitch"), platformChannel("twitch", "Twitch", "Twitch", true));
+    WebLoginHandler handler;
+    QSignalSpy done(&handler, &ChannelDataBaseHandler::loginFinished);
+    emit handler.preloginFinished(QStringLiteral("Facebook"));
+    ASSERT_TRUE(done.wait(10000)) << "the login ends in every case";
+    EXPECT_EQ(login.calls, 1);
+    // Back to the login view: the expiry is told and the sign-in is dropped.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.contains(expired.alertMsg); }, 10000))
+        << alerts.join('|').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store->isChannelInfoExists(QStringLiteral("twitch")); }, 10000))
+        << "the signed-out account's channels are gone";
+    EXPECT_FALSE(account->isVexilLogined());
+    EXPECT_TRUE(store->getChanelInfosByPlatformName(QStringLiteral("Facebook"), ChannelType).isEmpty())
+        << "a failed login adds no channel";
 }
 
 TEST_F(ProductChannels, ABusinessChannelExpiredByTheEndOfALiveShowsItsAlertAndReturnsToTheLoginView)
