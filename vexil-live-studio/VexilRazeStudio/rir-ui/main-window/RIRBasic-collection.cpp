@@ -319,7 +319,15 @@ void RIRBasic::Save(const char *file)
         collectionSaveFailureTold = false;
     }
     rir_data_release(data);
-    blog(LOG_INFO, "SaveCollectionDuration: %.3f ms", double(os_gettime_ns() - start) / 1e6);
+    blog(LOG_INFO, "----------- finish save sources");
+    const uint64_t elapsed = os_gettime_ns() - start;
+    if (elapsed > 500000000ULL) {
+        const unsigned long long ms = elapsed / 1000000ULL;
+        const std::string text = std::to_string(ms);
+        const vex_log_fields_t fields{{"SaveCollectionDuration", text.c_str()}};
+        vex_logex(false, VEX_LOG_LEVEL_INFO, MAIN_FRAME_MODULE, __FILE__, __LINE__, fields, 1,
+                  "RIRBasic::Save take %llu ms", ms);
+    }
 }
 
 void RIRBasic::ClearSceneData()
