@@ -223,7 +223,19 @@ void RIRBasic::DeferSaveEnd()
 
 rir_source_t *RIRBasic::GetCurrentScene()
 {
+    std::lock_guard<std::mutex> lock(currentSceneLock);
     return currentScene ? rir_source_get_ref(currentScene) : nullptr;
+}
+
+void RIRBasic::ReplaceCurrentScene(rir_source_t *reference)
+{
+    rir_source_t *previous = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(currentSceneLock);
+        previous = std::exchange(currentScene, reference);
+    }
+    // Released outside the lock: the last release destroys the scene, which may signal.
+    rir_source_release(previous);
 }
 
 // The dock's configured transitions and duration are what the collection
@@ -347,10 +359,7 @@ void RIRBasic::ClearSceneData()
     if (sceneCollections)
         sceneCollections->CollectionClearing();
     ClearSceneDock();
-    if (currentScene) {
-        rir_source_release(currentScene);
-        currentScene = nullptr;
-    }
+    ReplaceCurrentScene(nullptr);
     if (moduleSaveData) {
         rir_data_release(moduleSaveData);
         moduleSaveData = nullptr;
@@ -398,9 +407,7 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     rir_scene_t *scene = rir_scene_create(sceneName);
     if (firstStart)
         CreateFirstRunSources();
-    if (currentScene)
-        rir_source_release(currentScene);
-    currentScene = rir_source_get_ref(rir_scene_get_source(scene));
+    ReplaceCurrentScene(rir_source_get_ref(rir_scene_get_source(scene)));
     collectionSources.push_back(rir_source_get_ref(currentScene));
     collection.currentScene = sceneName;
     collection.programScene = sceneName;
@@ -572,9 +579,7 @@ void RIRBasic::Load(const char *file)
         if (!names.empty())
             scene = rir_get_source_by_name(names.front().c_str());
     }
-    if (currentScene)
-        rir_source_release(currentScene);
-    currentScene = scene;
+    ReplaceCurrentScene(scene);
     // In studio mode the program gets the saved program scene (or the current one) below.
     const bool studio = IsPreviewProgramMode();
     if (scene) {

@@ -76,6 +76,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -1425,6 +1426,42 @@ TEST_F(MainWindowCore, ARowsDeleteButtonAsksThenRemovesTheItemAndUndoBringsItBac
     window->UndoStack().undo();
     EXPECT_EQ(itemNamesOf(window->GetCurrentSceneSource()), QStringList{"Back"});
     EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 1; }, 5000));
+}
+
+// The start and stop information reads the current scene on a thread of its own, while the
+// user switches scenes and removes the one just left.
+TEST_F(MainWindowCore, AnotherThreadReadsTheCurrentSceneWhileScenesComeAndGo)
+{
+    openWindow();
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    ASSERT_TRUE(main.Get());
+    window->SetCurrentScene(RIRSource(main.Get()), true);
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> strangeName{false};
+    std::thread reader([&] {
+        while (!done) {
+            rir_source_t *scene = window->GetCurrentScene();
+            if (scene) {
+                const char *name = rir_source_get_name(scene);
+                if (!name || (std::strcmp(name, "Main") != 0 && std::strcmp(name, "Passing") != 0))
+                    strangeName = true;
+            }
+            rir_source_release(scene);
+        }
+    });
+    for (int i = 0; i < 30; ++i) {
+        rir_scene_t *passing = rir_scene_create("Passing");
+        window->SetCurrentScene(RIRSource(rir_scene_get_source(passing)), true);
+        window->SetCurrentScene(RIRSource(main.Get()), true);
+        rir_source_remove(rir_scene_get_source(passing));
+        rir_scene_release(passing);
+        QCoreApplication::processEvents();
+    }
+    done = true;
+    reader.join();
+    EXPECT_FALSE(strangeName);
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Main"));
 }
 
 TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenReleasedEarly)
