@@ -223,7 +223,19 @@ void RIRBasic::DeferSaveEnd()
 
 rir_source_t *RIRBasic::GetCurrentScene()
 {
+    std::lock_guard<std::mutex> lock(currentSceneLock);
     return currentScene ? rir_source_get_ref(currentScene) : nullptr;
+}
+
+void RIRBasic::ReplaceCurrentScene(rir_source_t *reference)
+{
+    rir_source_t *previous = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(currentSceneLock);
+        previous = std::exchange(currentScene, reference);
+    }
+    // Released outside the lock: the last release destroys the scene, which may signal.
+    rir_source_release(previous);
 }
 
 // The dock's configured transitions and duration are what the collection
@@ -319,7 +331,15 @@ void RIRBasic::Save(const char *file)
         collectionSaveFailureTold = false;
     }
     rir_data_release(data);
-    blog(LOG_INFO, "SaveCollectionDuration: %.3f ms", double(os_gettime_ns() - start) / 1e6);
+    blog(LOG_INFO, "----------- finish save sources");
+    const uint64_t elapsed = os_gettime_ns() - start;
+    if (elapsed > 500000000ULL) {
+        const unsigned long long ms = elapsed / 1000000ULL;
+        const std::string text = std::to_string(ms);
+        const vex_log_fields_t fields{{"SaveCollectionDuration", text.c_str()}};
+        vex_logex(false, VEX_LOG_LEVEL_INFO, MAIN_FRAME_MODULE, __FILE__, __LINE__, fields, 1,
+                  "RIRBasic::Save take %llu ms", ms);
+    }
 }
 
 void RIRBasic::ClearSceneData()
@@ -339,10 +359,7 @@ void RIRBasic::ClearSceneData()
     if (sceneCollections)
         sceneCollections->CollectionClearing();
     ClearSceneDock();
-    if (currentScene) {
-        rir_source_release(currentScene);
-        currentScene = nullptr;
-    }
+    ReplaceCurrentScene(nullptr);
     if (moduleSaveData) {
         rir_data_release(moduleSaveData);
         moduleSaveData = nullptr;
@@ -390,9 +407,7 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     rir_scene_t *scene = rir_scene_create(sceneName);
     if (firstStart)
         CreateFirstRunSources();
-    if (currentScene)
-        rir_source_release(currentScene);
-    currentScene = rir_source_get_ref(rir_scene_get_source(scene));
+    ReplaceCurrentScene(rir_source_get_ref(rir_scene_get_source(scene)));
     collectionSources.push_back(rir_source_get_ref(currentScene));
     collection.currentScene = sceneName;
     collection.programScene = sceneName;
@@ -564,9 +579,7 @@ void RIRBasic::Load(const char *file)
         if (!names.empty())
             scene = rir_get_source_by_name(names.front().c_str());
     }
-    if (currentScene)
-        rir_source_release(currentScene);
-    currentScene = scene;
+    ReplaceCurrentScene(scene);
     // In studio mode the program gets the saved program scene (or the current one) below.
     const bool studio = IsPreviewProgramMode();
     if (scene) {

@@ -7,6 +7,7 @@
 #include <RIRLogViewer.h>
 #include <RIRProjector.h>
 #include <SourceTree.h>
+#include <source-list-host.h>
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 
@@ -134,7 +135,12 @@ void RIRBasic::UpdateEditMenu()
         canTransform = canTransform || !rir_sceneitem_locked(item);
     }
     rir_sceneitem_t *top = GetCurrentSceneItem();
-    const bool locked = top && !vex_is_dual_output_on() && rir_sceneitem_locked(top);
+    // With dual output the lock that counts is the selected vertical twin's.
+    bool locked = top && rir_sceneitem_locked(top);
+    if (vex_is_dual_output_on()) {
+        const RIRSceneItem twin = top ? vex::sourcelist::VerticalSelectedTwin(top) : RIRSceneItem();
+        locked = twin && rir_sceneitem_locked(twin);
+    }
 
     ui->actionCopySource->setEnabled(n > 0);
     ui->actionEditTransform->setEnabled(videoItems == 1 && n == 1 && !locked);

@@ -68,9 +68,7 @@ void RIRBasic::SetScene(RIRScene scene)
     if (!source)
         return;
     if (source != currentScene) {
-        rir_source_t *previous = currentScene;
-        currentScene = rir_source_get_ref(source);
-        rir_source_release(previous);
+        ReplaceCurrentScene(rir_source_get_ref(source));
         VEX_LOG_INFO(MAIN_SCENE_MODULE, "Current scene is changed : '%s' [%p]", rir_source_get_name(source),
                      static_cast<void *>(source));
     }

@@ -389,9 +389,7 @@ void RIRBasic::RunDestructorSteps()
     for (rir_source_t *source : collectionSources)
         rir_source_release(source);
     collectionSources.clear();
-    if (currentScene)
-        rir_source_release(currentScene);
-    currentScene = nullptr;
+    ReplaceCurrentScene(nullptr);
     if (moduleSaveData)
         rir_data_release(moduleSaveData);
     moduleSaveData = nullptr;

@@ -1624,7 +1624,12 @@ private:
     VEXCollectionState collection;
     rir_data_t *moduleSaveData = nullptr;
     rir_data_t *recentColorConfig = nullptr;
+    // Written on the main thread only, through ReplaceCurrentScene; read by other threads
+    // (the start and stop information) through GetCurrentScene, under the lock.
     rir_source_t *currentScene = nullptr;
+    std::mutex currentSceneLock;
+    // Takes the given reference as the current scene and releases the one it replaces.
+    void ReplaceCurrentScene(rir_source_t *reference);
     // The collection's sources, held while it is loaded.
     std::vector<rir_source_t *> collectionSources;
     RIRStudioAPI *api = nullptr;

@@ -20,6 +20,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <SourceTree.h>
+#include <source-list-host.h>
 #include <VolControl.h>
 #include <VolumeMeter.h>
 #include <global-vars.h>
@@ -75,6 +76,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -1039,6 +1041,33 @@ TEST_F(MainWindowCore, ZoomAndThePreviewTogglesReachTheVerticalPreview)
     vex_set_dual_output_on(false);
 }
 
+// A twin map of one pair: the given horizontal item and its vertical twin.
+class OneTwinMap final : public ISceneItemTwinMap
+{
+public:
+    OneTwinMap(rir_sceneitem_t *horizontal, rir_sceneitem_t *vertical) : horizontal(horizontal), vertical(vertical) {}
+    RIRSceneItem getVerticalSceneitem(RIRSceneItem item) override
+    {
+        return item.Get() == horizontal ? RIRSceneItem(vertical) : RIRSceneItem();
+    }
+    RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) override
+    {
+        return item.Get() == vertical ? RIRSceneItem(horizontal) : RIRSceneItem();
+    }
+    bool isMappedVerticalSceneItem(RIRSceneItem item) override { return item.Get() == vertical; }
+    void groupItems(const char *, const char *, QList<rir_sceneitem_t *>) override {}
+    void removeItem(RIRSceneItem, bool) override {}
+    void switchToDualOutputMode() override {}
+    QList<rir_sceneitem_order_info> reorderItems(RIRScene, QList<rir_sceneitem_order_info> order) override
+    {
+        return order;
+    }
+
+private:
+    rir_sceneitem_t *horizontal;
+    rir_sceneitem_t *vertical;
+};
+
 TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTurnsOff)
 {
     openWindow();
@@ -1081,6 +1110,45 @@ TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTu
     QTest::mouseClick(window->Ui()->enablePreviewButton, Qt::LeftButton);
     EXPECT_TRUE(window->PreviewEnabled());
     EXPECT_TRUE(window->Ui()->previewContainer->isVisible());
+
+    // A locked item's transform cannot be edited; with dual output on, the lock that counts is
+    // that of its vertical twin when the twin is selected.
+    rir_sceneitem_t *top = window->GetCurrentSceneItem();
+    ASSERT_TRUE(top);
+    rir_sceneitem_set_locked(top, true);
+    window->UpdateEditMenu();
+    EXPECT_FALSE(window->Ui()->actionEditTransform->isEnabled());
+    EXPECT_TRUE(window->Ui()->actionCopyTransform->isEnabled());
+
+    rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
+    rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
+    ASSERT_TRUE(twin);
+    OneTwinMap map(top, twin);
+    vex::sourcelist::SetTwinMap(&map);
+    vex_set_dual_output_on(true);
+    const auto cleanUp = qScopeGuard([&] {
+        vex_set_dual_output_on(false);
+        vex::sourcelist::SetTwinMap(nullptr);
+        rir_sceneitem_set_locked(top, false);
+        rir_scene_release(verticalScene);
+    });
+    const struct
+    {
+        bool selected;
+        bool locked;
+        bool editable;
+    } cases[] = {
+        {false, true, true}, // a twin not selected: no lock counts
+        {true, false, true},
+        {true, true, false},
+    };
+    for (const auto &c : cases) {
+        rir_sceneitem_select(twin, c.selected);
+        rir_sceneitem_set_locked(twin, c.locked);
+        window->UpdateEditMenu();
+        EXPECT_EQ(window->Ui()->actionEditTransform->isEnabled(), c.editable)
+            << "twin selected " << c.selected << ", locked " << c.locked;
+    }
 }
 
 // Source types of the context bar's table that no loaded module provides here.
@@ -1358,6 +1426,42 @@ TEST_F(MainWindowCore, ARowsDeleteButtonAsksThenRemovesTheItemAndUndoBringsItBac
     window->UndoStack().undo();
     EXPECT_EQ(itemNamesOf(window->GetCurrentSceneSource()), QStringList{"Back"});
     EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 1; }, 5000));
+}
+
+// The start and stop information reads the current scene on a thread of its own, while the
+// user switches scenes and removes the one just left.
+TEST_F(MainWindowCore, AnotherThreadReadsTheCurrentSceneWhileScenesComeAndGo)
+{
+    openWindow();
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    ASSERT_TRUE(main.Get());
+    window->SetCurrentScene(RIRSource(main.Get()), true);
+
+    std::atomic<bool> done{false};
+    std::atomic<bool> strangeName{false};
+    std::thread reader([&] {
+        while (!done) {
+            rir_source_t *scene = window->GetCurrentScene();
+            if (scene) {
+                const char *name = rir_source_get_name(scene);
+                if (!name || (std::strcmp(name, "Main") != 0 && std::strcmp(name, "Passing") != 0))
+                    strangeName = true;
+            }
+            rir_source_release(scene);
+        }
+    });
+    for (int i = 0; i < 30; ++i) {
+        rir_scene_t *passing = rir_scene_create("Passing");
+        window->SetCurrentScene(RIRSource(rir_scene_get_source(passing)), true);
+        window->SetCurrentScene(RIRSource(main.Get()), true);
+        rir_source_remove(rir_scene_get_source(passing));
+        rir_scene_release(passing);
+        QCoreApplication::processEvents();
+    }
+    done = true;
+    reader.join();
+    EXPECT_FALSE(strangeName);
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Main"));
 }
 
 TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenReleasedEarly)
