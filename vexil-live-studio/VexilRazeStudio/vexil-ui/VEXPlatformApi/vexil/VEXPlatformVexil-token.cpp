@@ -153,7 +153,8 @@ void VEXPlatformVexil::mqttRequestRefreshToken(VEXPlatformBase *platform, const 
                 VEXChannelDataAPI *channels = VEXChannelDataAPI::getInstance();
                 if (!ok && channels->getChannelStatus(uuid) != kExpiredStatus) {
                     channels->setChannelStatus(uuid, kExpiredStatus);
-                    vex_toast_message(vex_toast_info_type(3), expiredText(guard->getChannelName()), kToastMs);
+                    vex_toast_message(vex_toast_info_type(3),
+                                      translatedText("MQTT.Token.Expired", guard->getChannelName()), kToastMs);
                 }
             }
             answer(ok);

@@ -22,6 +22,7 @@
 
 #include <QButtonGroup>
 #include <QFormLayout>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -266,9 +267,22 @@ void VEXRazeInfoYoutube::setupFirstUI()
             [] { step("Youtube RazeInfo's Thumbnail Select Button"); });
     connect(thumbnailButton, &VEXSelectImageButton::imageSelected, this, &VEXRazeInfoYoutube::onImageSelected);
 
-    auto *bottom = new QWidget(root);
+    // A separator line above the right-aligned button row.
+    auto *bottomWidget = new QWidget(root);
+    bottomWidget->setObjectName(QStringLiteral("bottomWidget"));
+    auto *bottomColumn = new QVBoxLayout(bottomWidget);
+    bottomColumn->setObjectName(QStringLiteral("verticalLayout_2"));
+    bottomColumn->setSpacing(0);
+    bottomColumn->setContentsMargins(0, 0, 0, 0);
+    auto *line = new QFrame(bottomWidget);
+    line->setObjectName(QStringLiteral("lineView"));
+    line->setFrameShape(QFrame::HLine);
+    bottomColumn->addWidget(line);
+    auto *bottom = new QWidget(bottomWidget);
     bottom->setObjectName(QStringLiteral("bottomButtonWidget"));
+    bottomColumn->addWidget(bottom, 0, Qt::AlignRight);
     auto *buttons = new QHBoxLayout(bottom);
+    buttons->setObjectName(QStringLiteral("horizontalLayout_3"));
     buttons->setSpacing(10);
     buttons->setContentsMargins(0, 0, 30, 0);
     buttons->addStretch();
@@ -287,7 +301,7 @@ void VEXRazeInfoYoutube::setupFirstUI()
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
-    layout->addWidget(bottom);
+    layout->addWidget(bottomWidget);
     resize(720, 600);
 
     refreshUI();
@@ -442,13 +456,14 @@ void VEXRazeInfoYoutube::refreshCategory()
     const VEXYoutubeLiveinfoData &record = youtube->getTempSelectData();
     categoryCombo->clear();
     const QList<VEXYoutubeCategory> &categories = youtube->getCategoryDatas();
-    int current = categories.isEmpty() ? -1 : 0;
+    int matched = -1;
     for (int i = 0; i < categories.size(); ++i) {
         categoryCombo->addItem(categories.at(i).title);
-        if (categories.at(i).id.compare(record.categoryId, Qt::CaseInsensitive) == 0 && current == 0)
-            current = i;
+        if (matched < 0 && categories.at(i).id.compare(record.categoryId, Qt::CaseInsensitive) == 0)
+            matched = i;
     }
-    categoryCombo->setCurrentIndex(current);
+    // The record's category, else the first one.
+    categoryCombo->setCurrentIndex(matched >= 0 ? matched : (categories.isEmpty() ? -1 : 0));
 }
 
 void VEXRazeInfoYoutube::refreshLatency()

@@ -52,6 +52,7 @@
 #include <QClipboard>
 #include <QTextEdit>
 #include <QFormLayout>
+#include <QFrame>
 #include <QDir>
 #include <QJsonDocument>
 #include <QLabel>
@@ -739,6 +740,16 @@ TEST_F(YoutubeGoLiveWindow, TheDialogKeepsItsLimitsAndShowsTheLatencyHelp)
             EXPECT_EQ(latencyLabel->objectName(), "formLeftWidget");
             EXPECT_EQ(icon->parentWidget(), latencyLabel);
             EXPECT_NE(latencyLabel->findChild<QLabel *>("formLeftWidget_title"), nullptr);
+            // The buttons stand right-aligned under a separator line.
+            auto *bottom = dialog->findChild<QWidget *>(QStringLiteral("bottomWidget"));
+            ASSERT_NE(bottom, nullptr);
+            auto *line = bottom->findChild<QFrame *>(QStringLiteral("lineView"));
+            ASSERT_NE(line, nullptr);
+            auto *buttonRow = bottom->findChild<QWidget *>(QStringLiteral("bottomButtonWidget"));
+            ASSERT_NE(buttonRow, nullptr);
+            EXPECT_LT(line->geometry().bottom(), buttonRow->geometry().top());
+            EXPECT_EQ(buttonRow->geometry().right(), bottom->contentsRect().right());
+            EXPECT_EQ(buttonRow->findChild<QPushButton *>("okButton"), dialog->findChild<QPushButton *>("okButton"));
 
             auto *title = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditTitle"));
             auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
