@@ -327,6 +327,15 @@ TEST_F(LoginWindow, TermsBackFromTheSecondStageShowsTheStandardTermsThenRejects)
     EXPECT_TRUE(terms.ageBox()->isChecked());
     EXPECT_TRUE(terms.agreeButton()->isEnabled());
     EXPECT_TRUE(terms.agreementText().contains("Terms of Use"));
+    // The three gaps come back at rows 7, 9 and 11: the privacy text follows the policy row
+    // directly and the gaps stand around the agree button.
+    const auto *rows = terms.findChild<QVBoxLayout *>("verticalLayout_1");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->indexOf(terms.findChild<QWidget *>("textEdit_privacy_en")), 5);
+    EXPECT_EQ(rows->indexOf(terms.ageBox()), 6);
+    EXPECT_EQ(rows->indexOf(terms.agreeButton()), 8);
+    for (int row : {7, 9, 11})
+        EXPECT_NE(rows->itemAt(row)->spacerItem(), nullptr) << row;
     EXPECT_TRUE(finished.isEmpty());
     QTest::mouseClick(terms.backButton(), Qt::LeftButton);
     ASSERT_EQ(finished.size(), 1);
