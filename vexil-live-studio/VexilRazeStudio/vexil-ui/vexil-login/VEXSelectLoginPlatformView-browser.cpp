@@ -169,7 +169,9 @@ bool VEXSelectLoginPlatformView::loginWithAccount(int type, QWidget *)
         finalCookies.clear();
     } else if (VEXILLOGINTYPE(type) == VEXILLOGINTYPE::ORBIN_Cloud_B2B) {
         if (isB2BAccessDenied(finalUrl)) {
-            LOGIN_PAGE_ERROR("B2B access denied");
+            // The address without its query: a state or code stays out of the log.
+            LOGIN_PAGE_ERROR("B2B access denied, vexil callbackUrl = %s",
+                             qUtf8Printable(QUrl(finalUrl).adjusted(QUrl::RemoveQuery).toString()));
             VEXAlertView::warning(this, tr("Alert.Title"), tr("Login.B2B.Access.Denied"), QDialogButtonBox::Ok,
                                   QDialogButtonBox::Ok);
             return false;
