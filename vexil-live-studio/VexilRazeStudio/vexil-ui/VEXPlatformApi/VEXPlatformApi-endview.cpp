@@ -12,6 +12,7 @@
 #include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
 #include <VEXRazeEndDialog.h>
+#include <log-bridge.h>
 #include <platform-common-constants.h>
 
 #include <vex-frontend-api.h>
@@ -29,8 +30,8 @@ const char *boolText(bool value)
 void flowLog(const QString &line)
 {
     const QByteArray videoSeq = VEXPlatformVexil::instance()->getCharVideoSeq().toUtf8();
-    const vex_log_fields_t fields{{"flow", platform_api_constants::kFlowEvent}, {"videoSeq", videoSeq.constData()}};
-    VEX_LOGEX(VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, fields, "%s", qUtf8Printable(line));
+    vex_flow2_log(false, VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, platform_api_constants::kFlowEvent, videoSeq.constData(),
+                  __FILE__, __LINE__, 1, "%s", qUtf8Printable(line));
 }
 
 void endToast(const QString &text)
@@ -259,10 +260,8 @@ void VEXPlatformApi::sendRazeAbortOperation(const QString &reason, const QString
     const QByteArray videoSeq = VEXPlatformVexil::instance()->getCharVideoSeq().toUtf8();
     const QByteArray reasonText = reason.toUtf8();
     const QByteArray detailText = detailReason.toUtf8();
-    const vex_log_fields_t flow{{"flow", platform_api_constants::kFlowEvent},
-                                {"videoSeq", videoSeq.constData()},
-                                {"extra", reasonText.constData()}};
-    VEX_LOGEX(VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, flow, "%s", qUtf8Printable(detailReason));
+    vex_flow3_log(false, VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, platform_api_constants::kFlowEvent, videoSeq.constData(),
+                  reasonText.constData(), __FILE__, __LINE__, 1, "%s", detailText.constData());
     for (const VEXPlatformBase *platform : getActivePlatforms()) {
         if (!platform->pushStreamAllowed)
             continue;

@@ -315,8 +315,8 @@ void LoginWithEmailView::clickOCB2BLogin()
         return;
     }
     // The service's authorisation page opens once its id and address are known; a
-    // failure has shown its alert already.
-    VEXLoginDataHandler::instance()->setLoginName(QStringLiteral("ORBIN Cloud B2B"));
+    // failure has shown its alert already. The login name stays the one of the platform
+    // button that opened this mode: the browser sign-in finds its policy entry by it.
     const QPointer<LoginWithEmailView> self(this);
     VEXLoginDataHandler::instance()->getOCPServiceId(
         name,

@@ -58,6 +58,8 @@ bool VEXSelectLoginPlatformView::loginWithAccount(int type, QWidget *)
     QByteArray method = "POST";
     bool clearCookies = false;
     QString tokenUrl, clientId, clientSecret, redirect;
+    // The log names the gateway (and the path for ORBIN and LINE), never a signed or OAuth query.
+    QString requestedUrl = authBase();
     switch (VEXILLOGINTYPE(type)) {
     case VEXILLOGINTYPE::Facebook:
         clientId = VEXNetUrlValues::CHANNEL_FACEBOOK_CLIENT_ID_ACT;
@@ -89,7 +91,7 @@ bool VEXSelectLoginPlatformView::loginWithAccount(int type, QWidget *)
     case VEXILLOGINTYPE::LINE: {
         const QString path = VEXILLOGINTYPE(type) == VEXILLOGINTYPE::ORBIN ? QStringLiteral("/auth/sns/v2/orbin")
                                                                            : QStringLiteral("/auth/sns/v2/line");
-        LOGIN_PAGE_INFO("start request sns login url = %s", qUtf8Printable(authBase() + path));
+        requestedUrl += path;
         authUrl = vex::browser::Params()
                       .hmacUrl(authBase() + path, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
                       .url()
@@ -107,6 +109,7 @@ bool VEXSelectLoginPlatformView::loginWithAccount(int type, QWidget *)
         LOGIN_PAGE_ERROR("invaild login button");
         return false;
     }
+    LOGIN_PAGE_INFO("start request sns login url = %s", qUtf8Printable(requestedUrl));
 
     // The callbacks may outlive this call (the dialog closes later), so they share what they capture.
     const auto captured = std::make_shared<QPair<QString, QList<QNetworkCookie>>>();
@@ -166,7 +169,9 @@ bool VEXSelectLoginPlatformView::loginWithAccount(int type, QWidget *)
         finalCookies.clear();
     } else if (VEXILLOGINTYPE(type) == VEXILLOGINTYPE::ORBIN_Cloud_B2B) {
         if (isB2BAccessDenied(finalUrl)) {
-            LOGIN_PAGE_ERROR("B2B access denied");
+            // The address without its query: a state or code stays out of the log.
+            LOGIN_PAGE_ERROR("B2B access denied, vexil callbackUrl = %s",
+                             qUtf8Printable(QUrl(finalUrl).adjusted(QUrl::RemoveQuery).toString()));
             VEXAlertView::warning(this, tr("Alert.Title"), tr("Login.B2B.Access.Denied"), QDialogButtonBox::Ok,
                                   QDialogButtonBox::Ok);
             return false;

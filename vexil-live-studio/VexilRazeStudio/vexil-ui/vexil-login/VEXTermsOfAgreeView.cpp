@@ -260,10 +260,10 @@ void VEXTermsOfAgreeView::onBackButtonClicked()
         m_toolButton->show();
         m_privacyBrowser->show();
         m_ageBox->show();
-        // The three spacers go back where they stood, counted in the layout as it is then.
-        m_items->insertSpacerItem(5, m_spacer5);
-        m_items->insertSpacerItem(7, m_spacer7);
-        m_items->insertSpacerItem(9, m_spacer9);
+        // The three spacers go back at 7, 9 and 11, each counted in the layout as it is then.
+        m_items->insertSpacerItem(7, m_spacer5);
+        m_items->insertSpacerItem(9, m_spacer7);
+        m_items->insertSpacerItem(11, m_spacer9);
         agreeButtonStateChanged(true);
         return;
     }

@@ -264,7 +264,7 @@ void VEXPlatformBase::prepareRazeCallback(bool ok)
         next->onPrepareRaze(true);
         return;
     }
-    if (dualOutput && !onVerticalList) {
+    if (dualOutput && isHorizontalOutput()) {
         const std::list<VEXPlatformBase *> verticals = g_host->getVerticalPlatforms();
         if (!verticals.empty()) {
             verticals.front()->onPrepareRaze(true);

@@ -561,6 +561,58 @@ TEST_F(PlatformRegistry, StatusWordsStreamUrlAndChatParameters)
     EXPECT_EQ(chat.value("videoSeq").toInt(), 0);
 }
 
+TEST_F(PlatformRegistry, AbortReasonsNameTheCauseAndThePlatformsThatStillPushed)
+{
+    addChannel(channelRecord("abort-twitch", 1, "Twitch", 1, true));
+    addChannel(channelRecord("abort-tavik", 1, "TAVIK", 2, true));
+    addChannel(channelRecord("abort-off", 1, "afreecaTV", 3, true));
+    api->getPlatformAfreecaTV()->pushStreamAllowed = false;
+
+    const QMap<QString, QVariant> reply{{RAZE_ABORT_REQUEST_URL_KEY, "https://live/start"},
+                                        {RAZE_ABORT_STATUS_CODE_KEY, 503},
+                                        {RAZE_ABORT_ERROR_CODE_KEY, 7001},
+                                        {RAZE_ABORT_JSON_TEXT_KEY, QByteArray("{\"msg\":\"busy\"}")}};
+    const struct
+    {
+        RazeAbortDetailStage stage;
+        QMap<QString, QVariant> info;
+        QString text;
+    } details[] = {
+        {RazeAbortDetailNotJson, reply, "https://live/start response data is not json object, statusCode is 503"},
+        {RazeAbortDetailRequestFailed, reply,
+         "https://live/start request failed, statusCode is 503, errorCode is 7001"},
+        {RazeAbortDetailTimeout, {}, " request 15s timeout, statusCode is 0"},
+        {RazeAbortDetailJsonReply, reply, "https://live/start response json is {\"msg\":\"busy\"}"},
+        {RazeAbortDetailRirError,
+         {{RAZE_ABORT_ERROR_CODE_KEY, -2}},
+         "[Twitch,TAVIK] receive rir error code string is RIR_OUTPUT_CONNECT_FAILED"},
+        {RazeAbortDetailRirError,
+         {{RAZE_ABORT_ERROR_CODE_KEY, -10}},
+         "[Twitch,TAVIK] receive rir error code string is "},
+        {RazeAbortDetailMqttSimulcastUnstable,
+         {},
+         "videoSeq is " + VEXPlatformVexil::instance()->getCharVideoSeq() +
+             " , raze abort because mqtt SIMULCAST_UNSTABLE"},
+        {RazeAbortDetailStage(42), reply, ""},
+    };
+    for (const auto &row : details)
+        EXPECT_EQ(VEXPlatformApi::getRazeAbortDetailReason(row.stage, row.info), row.text) << int(row.stage);
+
+    EXPECT_EQ(VEXPlatformApi::getRazeAbortReason(RazeAbortRirErrorCode, {{RAZE_ABORT_ERROR_CODE_KEY, -2}}),
+              "raze abort because rir error code:-2");
+    EXPECT_EQ(VEXPlatformApi::getRazeAbortReason(RazeAbortMqttRequestBroadcastEnd, {}),
+              "raze abort because mqtt REQUEST_BROADCAST_END");
+    EXPECT_EQ(VEXPlatformApi::getRazeAbortReason(RazeAbortStage(10), reply), "");
+
+    // One abort record: the flow line with the detailed reason, and one warning per platform still pushing.
+    LogLines log;
+    api->sendRazeAbortOperation("raze abort because disabled output ref", "abort detail for the flow", 9);
+    EXPECT_EQ(log.count("abort detail for the flow"), 1);
+    EXPECT_EQ(log.count("abort living.", 2), 2);
+    EXPECT_EQ(log.matching("TAVIK abort living.").size(), 1);
+    EXPECT_TRUE(log.matching("afreecaTV abort living.").isEmpty());
+}
+
 TEST_F(PlatformRegistry, ReplayBufferAndVirtualCameraStopsAnnounceTheOutputsStoppedOnlyWhenNothingRuns)
 {
     QSignalSpy stopped(api, &VEXPlatformApi::outputStopped);

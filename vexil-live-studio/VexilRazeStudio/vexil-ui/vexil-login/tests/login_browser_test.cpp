@@ -10,6 +10,8 @@
 #include <vex-browser-main.h>
 #include <vex-browser.h>
 #include <vex-modal-answer.h>
+#include <vex-http-api-func.h>
+#include <vex-test-log-lines.h>
 
 #include <rir/rir.h>
 
@@ -49,6 +51,8 @@ protected:
     static void SetUpTestSuite()
     {
         LoginWindowTest::SetUpTestSuite();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "login-browser");
+        LogLines::install();
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         ASSERT_TRUE(vex::browser::init()) << "the browser module binds";
     }
@@ -57,6 +61,7 @@ protected:
         vex::browser::cleanup();
         QTest::qWait(200);
         rir_shutdown();
+        vex_log_cleanup();
     }
 };
 
@@ -82,6 +87,7 @@ TEST_F(LoginBrowser, TwitchAndFacebookSignInThroughTheEmbeddedBrowser)
         VEXLoginUserInfo::getInstance()->clearVexilLoginInfo();
         const qsizetype joinsBefore = requestsTo(services.server(), ProductStandIn::joinLoginPath()).size();
         const qsizetype tokensBefore = providers.tokenRequests().size();
+        LogLines log;
         VEXLoginMainView *login = openLogin();
         QSignalSpy finished(login, &QDialog::finished);
         QPushButton *button = platformButton(login, QLatin1String(c.name));
@@ -112,6 +118,10 @@ TEST_F(LoginBrowser, TwitchAndFacebookSignInThroughTheEmbeddedBrowser)
         EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), redirect.toString());
         EXPECT_EQ(requestsTo(services.server(), ProductStandIn::joinLoginPath()).size(), joinsBefore + 1);
         EXPECT_EQ(openBrowserDialog(), nullptr) << "the browser dialog closed with the sign-in";
+        // The start is logged with the gateway alone: neither the client id nor the code.
+        EXPECT_EQ(log.count("start request sns login url = " + vex_http_api_func::getVexilAuthGateWay()), 1);
+        for (const QString &secret : {QStringLiteral("client_id="), providers.issuedCodes().last()})
+            EXPECT_TRUE(log.matching(secret).isEmpty()) << log.matching(secret).join('\n').toStdString();
         delete login;
     }
 }

@@ -3,6 +3,7 @@
 // sign-up with the terms, the policy's login buttons and the system-browser sign-ins.
 #include "login_window_support.h"
 
+#include <ILoginPolicy.h>
 #include <LoginBackgroundView.h>
 #include <LoginCustomButton.h>
 #include <LoginPasswordLineEdit.h>
@@ -15,9 +16,11 @@
 #include <VEXTermsOfAgreeView.h>
 #include <vex-frontend-paths.h>
 #include <vex-modal-answer.h>
+#include <vex-test-log-lines.h>
 
 #include <QFile>
 #include <QMovie>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QSignalSpy>
@@ -228,6 +231,42 @@ TEST_F(LoginWindow, BusinessModeLooksTheServiceUpOnceAndAFailureFreesTheButton)
     EXPECT_EQ(browserSignIns.size(), 1);
 }
 
+// A business entry the policy lists under its own name: the name typed on the e-mail page
+// leads to the business browser sign-in of that entry, not to an unknown login.
+TEST_F(LoginWindow, ABusinessEntryUnderItsOwnNameReachesTheBusinessSignIn)
+{
+    static const bool logging = [] {
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "login-window");
+        return true;
+    }();
+    Q_UNUSED(logging);
+    struct RenamedBusiness : ILoginPolicy
+    {
+        QJsonObject loginObject() override { return {{"Cloud Shop", QJsonObject{{"platform", "ORBIN Cloud B2B"}}}}; }
+    } policy;
+    VEXSelectLoginPlatformView::setLoginPolicy(&policy);
+    const auto restore = qScopeGuard([] { VEXSelectLoginPlatformView::setLoginPolicy(nullptr); });
+    AlertAnswers alerts;
+    services.offerBusinessSignIn("MyShop", "svc-1", services.server().baseUrl() + "/ocp-authorize");
+    VEXKdalData::instance()->getKdalData(policyWithLogins({"Cloud Shop"}));
+    VEXSelectLoginPlatformView::resetLoginParamInfo();
+    VEXLoginMainView *login = openLogin();
+    QPushButton *business = platformButton(login, "Cloud Shop");
+    ASSERT_TRUE(business);
+    QTest::mouseClick(business, Qt::LeftButton);
+    auto *email = qobject_cast<LoginWithEmailView *>(currentLoginPage(login));
+    ASSERT_TRUE(email);
+    QSignalSpy browserSignIns(email, &LoginWithEmailView::getOCB2BAuthUrl);
+    LogLines log;
+    typeInto(email->emailEdit(), "MyShop");
+    QTest::mouseClick(email->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(browserSignIns.wait(20000));
+    // No browser module in this test: the business sign-in gets as far as opening it.
+    EXPECT_EQ(log.count("init login browser error"), 1);
+    EXPECT_TRUE(log.matching("invaild login button").isEmpty());
+    EXPECT_EQ(VEXLoginDataHandler::instance()->getLoginName(), "Cloud Shop");
+}
+
 TEST_F(LoginWindow, ThePasswordFieldShowsAndHidesItsText)
 {
     LoginPasswordLineEdit field;
@@ -327,6 +366,15 @@ TEST_F(LoginWindow, TermsBackFromTheSecondStageShowsTheStandardTermsThenRejects)
     EXPECT_TRUE(terms.ageBox()->isChecked());
     EXPECT_TRUE(terms.agreeButton()->isEnabled());
     EXPECT_TRUE(terms.agreementText().contains("Terms of Use"));
+    // The three gaps come back at rows 7, 9 and 11: the privacy text follows the policy row
+    // directly and the gaps stand around the agree button.
+    const auto *rows = terms.findChild<QVBoxLayout *>("verticalLayout_1");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->indexOf(terms.findChild<QWidget *>("textEdit_privacy_en")), 5);
+    EXPECT_EQ(rows->indexOf(terms.ageBox()), 6);
+    EXPECT_EQ(rows->indexOf(terms.agreeButton()), 8);
+    for (int row : {7, 9, 11})
+        EXPECT_NE(rows->itemAt(row)->spacerItem(), nullptr) << row;
     EXPECT_TRUE(finished.isEmpty());
     QTest::mouseClick(terms.backButton(), Qt::LeftButton);
     ASSERT_EQ(finished.size(), 1);
