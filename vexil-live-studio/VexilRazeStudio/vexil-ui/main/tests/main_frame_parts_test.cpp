@@ -2,6 +2,7 @@
 // main window and a user drive them, with pictures of the frame in each state.
 #include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
+#include <VEXDialogView.h>
 #include <VEXMainView.h>
 
 #include "product-services-environment.h"
@@ -429,6 +430,28 @@ TEST(MainFrameLayout, TheFrameShowsItsTitlesTimerAndStatusBarPlace)
     EXPECT_EQ(clock->timeLabel()->text(), "00:00:05");
     frame.view->toastMessage(3, QStringLiteral("You are live"), 0);
     saveScreenshot(frame.view, "titles-timer-toast");
+}
+
+// The frame's own content area has its darker background and top gap; a dialog over the frame
+// whose content frame has the same name keeps the dialog's look.
+TEST(MainFrameLayout, ADialogOverTheFrameKeepsItsOwnContentBackground)
+{
+    GlobalConfig global;
+    Frame frame;
+    frame.show();
+    const QImage shot = frame.view->grab().toImage();
+    const QPoint frameContent = frame.view->content()->mapTo(frame.view, QPoint(2, 8));
+    EXPECT_EQ(shot.pixelColor(frameContent).name(), "#1e1e1f");
+
+    VEXDialogView dialog(frame.view);
+    dialog.content()->setObjectName(QStringLiteral("content"));
+    dialog.resize(400, 300);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    const QImage picture = dialog.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(dialog.content()->geometry().center()).name(), "#272727");
+    saveScreenshot(&dialog, "dialog-over-frame");
 }
 
 TEST(MainFrameClose, GeometryIsStoredOnlyAfterAShowAndASecondCloseDoesNothing)
