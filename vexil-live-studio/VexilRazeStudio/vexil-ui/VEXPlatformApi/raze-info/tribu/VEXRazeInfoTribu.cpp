@@ -88,6 +88,8 @@ VEXRazeInfoTribu::VEXRazeInfoTribu(VEXPlatformBase *platform, QWidget *parent)
     m_describeLabel = new QLabel(text("RazeInfo.Base.Description"), form);
     m_describeLabel->setObjectName(QStringLiteral("describeLabel"));
     m_describeLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A long translation is cut rather than pushing the editor out of the window.
+    m_describeLabel->setMinimumWidth(1);
     m_describeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     labelColumn->addWidget(m_describeLabel, 0, Qt::AlignTop);
     m_editor = new VEXTextEdit(form);
