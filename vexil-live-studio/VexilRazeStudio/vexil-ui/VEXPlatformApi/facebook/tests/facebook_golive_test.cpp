@@ -230,6 +230,10 @@ TEST_F(FacebookGoLive, ATimelineLiveIsCreatedStreamedToItsAddressAndEndedOnce)
             QTest::keyClicks(dialog->titleField(), QStringLiteral("Morning on Facebook"));
             QTest::qWait(100);
             saveShot(dialog, "dialog-timeline");
+            // Under its form the window shows its own background, not the main window's.
+            const QImage shot = dialog->grab().toImage();
+            EXPECT_EQ(shot.pixelColor(10, 400).name().toStdString(), shot.pixelColor(10, 3).name().toStdString());
+            EXPECT_EQ(shot.pixelColor(10, 30).name().toStdString(), shot.pixelColor(10, 3).name().toStdString());
             EXPECT_TRUE(dialog->okButton()->isEnabled());
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         },

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kDescriptionLimit = 500;
-constexpr QSize kTribuDialogSize{543, 438};
 
 QString text(const char *key)
 {
@@ -49,39 +48,56 @@ VEXRazeInfoTribu::VEXRazeInfoTribu(VEXPlatformBase *platform, QWidget *parent)
     : VEXRazeInfoBase(platform, parent), m_tribu(qobject_cast<VEXPlatformTribu *>(platform))
 {
     setObjectName(QStringLiteral("VEXRazeInfoTribu"));
-    setFixedSize(kTribuDialogSize);
-    initSize(kTribuDialogSize);
-    resize(kTribuDialogSize);
     setWindowTitle(text("RazeInfo.liveinformation"));
     QWidget *form = content();
     // On the content: the dialog's own sheet does not reach the form's widgets.
     vex_add_css(form, {QStringLiteral("VEXLiveinfoTribu")});
     auto *layout = new QVBoxLayout(form);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *inner = new QVBoxLayout;
+    inner->setObjectName(QStringLiteral("verticalLayout_3"));
     inner->setSpacing(0);
     inner->setContentsMargins(25, 29, 25, 0);
-    auto *title = new QHBoxLayout;
-    auto *dual = new VEXRazeInfoDualWidget(form);
+    auto *titleFrame = new QFrame(form);
+    titleFrame->setObjectName(QStringLiteral("TitleFrame"));
+    titleFrame->setFrameShape(QFrame::NoFrame);
+    titleFrame->setFrameShadow(QFrame::Raised);
+    auto *title = new QHBoxLayout(titleFrame);
+    title->setObjectName(QStringLiteral("TitleFrameLayout"));
+    title->setSpacing(0);
+    title->setContentsMargins(0, 0, 0, 0);
+    auto *dual = new VEXRazeInfoDualWidget(titleFrame);
     dual->setObjectName(QStringLiteral("dualWidget"));
     title->addWidget(dual);
     title->addStretch();
     QWidget *resolutionRow = createResolutionButtonsFrame(false);
-    resolutionRow->setParent(form);
+    resolutionRow->setParent(titleFrame);
     title->addWidget(resolutionRow);
-    inner->addLayout(title);
+    inner->addWidget(titleFrame);
     inner->addSpacing(21);
+    // The label beside the editor's first line: 11 px down from the editor's top.
     auto *row = new QHBoxLayout;
+    row->setObjectName(QStringLiteral("horizontalLayout"));
+    row->setSpacing(0);
+    auto *labelColumn = new QVBoxLayout;
+    labelColumn->setObjectName(QStringLiteral("verticalLayout_2"));
+    labelColumn->setSpacing(0);
+    labelColumn->setContentsMargins(-1, 11, 0, -1);
     m_describeLabel = new QLabel(text("RazeInfo.Base.Description"), form);
     m_describeLabel->setObjectName(QStringLiteral("describeLabel"));
-    m_describeLabel->setAlignment(Qt::AlignTop);
+    m_describeLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A long translation is cut rather than pushing the editor out of the window.
+    m_describeLabel->setMinimumWidth(1);
+    m_describeLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    labelColumn->addWidget(m_describeLabel, 0, Qt::AlignTop);
     m_editor = new VEXTextEdit(form);
     m_editor->setObjectName(QStringLiteral("plainTextEdit"));
     m_editor->setAcceptRichText(false);
     m_editor->setPlaceholderText(text("Raze.info.Description"));
-    row->addWidget(m_describeLabel);
-    row->addWidget(m_editor, 1);
+    row->addLayout(labelColumn);
+    row->addWidget(m_editor, 0, Qt::AlignTop);
     inner->addLayout(row);
     inner->addStretch();
     layout->addLayout(inner);
@@ -89,7 +105,10 @@ VEXRazeInfoTribu::VEXRazeInfoTribu(VEXPlatformBase *platform, QWidget *parent)
     auto *barFrame = new QFrame(form);
     barFrame->setObjectName(QStringLiteral("frame"));
     barFrame->setMinimumHeight(30);
+    barFrame->setFrameShape(QFrame::StyledPanel);
+    barFrame->setFrameShadow(QFrame::Raised);
     auto *bar = new QHBoxLayout(barFrame);
+    bar->setObjectName(QStringLiteral("horizontalLayout_2"));
     bar->setSpacing(10);
     bar->setContentsMargins(0, 19, 30, 20);
     bar->addStretch();

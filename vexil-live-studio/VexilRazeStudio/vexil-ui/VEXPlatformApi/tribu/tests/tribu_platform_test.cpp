@@ -548,6 +548,41 @@ TEST_F(TribuPlatform, TheDialogsReturnKeyConfirmsAndItsButtonsAreRecordedAndAStr
     store->setBroadcastState(0);
 }
 
+// The dialog has the common live-information size; the description editor,
+// 555 by 120, sits beside its label, which lines up with the editor's first line.
+TEST_F(TribuPlatform, TheDialogHasTheCommonSizeAndItsLabelLinesUpWithTheEditor)
+{
+    storeCommunity();
+    struct PlainDialog : VEXRazeInfoBase
+    {
+        using VEXRazeInfoBase::VEXRazeInfoBase;
+    };
+    QSize common;
+    {
+        PlainDialog plain(platform.get());
+        common = plain.size();
+    }
+    VEXRazeInfoTribu dialog(platform.get());
+    auto *label = dialog.findChild<QLabel *>("describeLabel");
+    ASSERT_NE(label, nullptr);
+    // The English text: the test runs without the locale files.
+    label->setText(QStringLiteral("Description"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(200);
+    EXPECT_EQ(dialog.size(), common);
+    // 555 by 120 inside its inner spacing.
+    EXPECT_EQ(dialog.editor()->width(), 555 + 9);
+    EXPECT_EQ(dialog.editor()->height(), 120 + 5);
+    const QPoint labelAt = label->mapTo(dialog.content(), QPoint());
+    const QPoint editorAt = dialog.editor()->mapTo(dialog.content(), QPoint());
+    EXPECT_EQ(labelAt.y() - editorAt.y(), 11) << "beside the editor's first line";
+    EXPECT_LT(labelAt.x() + label->width(), editorAt.x() + 1) << "the label stays left of the editor";
+    EXPECT_LE(editorAt.x() + dialog.editor()->width(), dialog.content()->width() - 25) << "the editor fits";
+    vex::test::saveScreenshot(&dialog, QStringLiteral("tribu_liveinfo_layout"));
+    dialog.close();
+}
+
 TEST(TribuTitles, ARefreshFromTheRefreshMenuClearsTheTitleOfEveryTribuChannel)
 {
     VEXPlatformTribu first;
