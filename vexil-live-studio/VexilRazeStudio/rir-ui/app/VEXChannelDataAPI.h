@@ -293,16 +293,16 @@ public slots:
     // calling thread (flushSaves() waits for it).
     void saveData();
     void delaySave();
-    void startUpdateScheduleList() const;
     // The platforms' refresh ended: the next scheduled broadcast goes to the
     // launch wizard, then the end of loading.
     void onAllScheduleListUpdated() const;
+    void startUpdateScheduleList() const;
+
+public:
     // Stops the broadcast while living, otherwise starts it.
     void switchStreaming();
     // Stops recording while recording, otherwise starts it.
     void switchRecording();
-
-public:
     // The store's own wiring (requests, saves); once, on the main thread.
     void connectSignals();
 

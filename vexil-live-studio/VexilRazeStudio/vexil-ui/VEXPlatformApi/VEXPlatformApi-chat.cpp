@@ -232,7 +232,7 @@ void VEXPlatformApi::sendChatRequest(int videoSeq, const std::list<VEXPlatformBa
             else
                 PLATFORM_API_INFO("request send chat url error: %d-%d", reply.statusCode(), int(reply.error()));
         });
-    PLATFORM_API_INFO("request send chat url:%s", qUtf8Printable(shown));
+    vex_platform_flow_log(false, QStringLiteral("request send chat url:%1").arg(shown), QByteArray::number(videoSeq));
     vex::http::request(request);
 }
 

@@ -18,13 +18,22 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+void vex_platform_flow_log(bool region, const QString &line, const QByteArray &videoSeq)
+{
+    const vex_log_fields_t fields{{"flow", platform_api_constants::kFlowEvent}, {"videoSeq", videoSeq.constData()}};
+    vex_logex(region, VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, __FILE__, __LINE__, fields, 1, "%s", qUtf8Printable(line));
+}
+
+void vex_platform_flow_log(bool region, const QString &line)
+{
+    vex_platform_flow_log(region, line, VEXPlatformVexil::instance()->getCharVideoSeq().toUtf8());
+}
+
 namespace {
 
 void flowLog(bool region, const QString &line)
 {
-    const QByteArray videoSeq = VEXPlatformVexil::instance()->getCharVideoSeq().toUtf8();
-    const vex_log_fields_t fields{{"flow", platform_api_constants::kFlowEvent}, {"videoSeq", videoSeq.constData()}};
-    vex_logex(region, VEX_LOG_LEVEL_INFO, PLATFORM_MODULE, __FILE__, __LINE__, fields, 1, "%s", qUtf8Printable(line));
+    vex_platform_flow_log(region, line);
 }
 
 const QMap<QString, VEXServiceType> &statKeys()

@@ -80,8 +80,10 @@ void VEXPlatformApi::doStatusRequest(const QJsonObject &message, DualOutputType 
         const QJsonObject notice = message.value(QLatin1String("notice")).toObject();
         const int left = notice.value(QLatin1String("leftMinutes")).toInt();
         const QString platform = notice.value(QLatin1String("razePlatform")).toString();
-        PLATFORM_API_INFO("Notice long leftMinutes is %d , razePlatform is %s, isLiving  is %s", left,
-                          qUtf8Printable(platform), razeStatus == AllRazeStarted ? "true" : "false");
+        vex_platform_flow_log(
+            false, QStringLiteral("Notice long leftMinutes is %1 , razePlatform is %2, isLiving  is %3")
+                       .arg(left)
+                       .arg(platform, razeStatus == AllRazeStarted ? QStringLiteral("true") : QStringLiteral("false")));
         ignoreNextEndRequest = left == 0;
         if (platform == QLatin1String("OCP"))
             doOCPMaxRazeTime(notice);
@@ -258,8 +260,8 @@ void VEXPlatformApi::doMqttSimulcastUnstableError(VEXPlatformBase *platform, VEX
     sendRazeAbortOperation(getRazeAbortReason(RazeAbortMqttSimulcastUnstable, {}),
                            getRazeAbortDetailReason(RazeAbortDetailMqttSimulcastUnstable, {}), 9026);
     endEverything(QStringLiteral("simulcast_unstable status is %1").arg(int(status)));
-    vex_alert_error_message(platformMainWidget(), platformText("Alert.Title"),
-                            platformText("RazeInfo.raze.error.stoped.byRemote").arg(display), QDialogButtonBox::Ok);
+    VEXAlertView::warning(platformMainWidget(), platformText("Alert.Title"),
+                          platformText("RazeInfo.raze.error.stoped.byRemote").arg(display), QDialogButtonBox::Ok);
 }
 
 QString VEXPlatformApi::streamServerShown(const VEXPlatformBase *platform)

@@ -207,6 +207,9 @@ void VEXApp::AppInit()
 
     VEXSyncServerManager::instance();
     VEXPlatformApi::instance();
+    // Analytics records go out with the common base fields.
+    VEXPlatformApi::instance()->setRecordUploader(
+        [](const QString &path, const QVariantMap &fields) { VEXApp::uploadAnalogInfo(path, fields, false); });
     VEXPlatformVexil::instance();
 
     vex_set_design_mode(vex_vexil_get_qsetting_value(QStringLiteral("SupportExportTemplates"), false).toBool());

@@ -403,13 +403,17 @@ TEST_F(PlatformGoLive, AnUnreachableRelayAuthenticationEndsTheWholeBroadcast)
     goLive();
     api->getPlatformYoutube()->data().simulcastSeq = 3;
     QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
+    AlertBoxes boxes;
     deliver("priv/status",
             statusMessage("SIMULCAST_UNSTABLE", {QJsonObject{{"simulcastSeq", 3},
                                                              {"razePlatform", "YOUTUBE"},
                                                              {"broadcastStatus", "CANNOT_AUTH_TO_SERVER"}}}));
     ASSERT_EQ(stops.count(), 1);
     EXPECT_EQ(stops.first().first().toInt(), int(All));
-    EXPECT_EQ(table.alerts, QStringList{"RazeInfo.raze.error.stoped.byRemote"});
+    // A warning box, not an error alert with a code to quote.
+    EXPECT_TRUE(table.alerts.isEmpty());
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.any("RazeInfo.raze.error.stoped.byRemote")) << boxes.shown.join('\n').toStdString();
     EXPECT_EQ(api->getRazeEndType(), EndRazeByMqtt);
     EXPECT_EQ(api->getRazeEndReason(), "MQTT message simulcast_unstable status is 6");
     ASSERT_FALSE(records.isEmpty());

@@ -631,4 +631,48 @@ TEST_F(PlatformRegistry, ReplayBufferAndVirtualCameraStopsAnnounceTheOutputsStop
     EXPECT_EQ(changed.count(), 5) << "other events emit nothing";
 }
 
+TEST_F(PlatformRegistry, ABurstOfScheduleRequestsAsksThePlatformsOnceAndAnnouncesWhenAllAnswered)
+{
+    const QString task = QStringLiteral("updateScheduleListTask");
+    QSignalSpy updated(api, &VEXPlatformApi::allScheduleListUpdated);
+
+    // No platform: the answer follows the short wait at once.
+    api->updateAllScheduleList();
+    ASSERT_TRUE(updated.wait(5000));
+    updated.clear();
+
+    addChannel(channelRecord("a", 3, "Custom RTMP", 1, false, "Server A"));
+    addChannel(channelRecord("b", 3, "Custom RTMP", 2, false, "Server B"));
+    ASSERT_EQ(api->getAllPlatforms().size(), 2u);
+    for (int i = 0; i < 3; ++i)
+        api->updateAllScheduleList();
+    ASSERT_TRUE(updated.wait(5000));
+    QTest::qWait(400);
+    EXPECT_EQ(updated.count(), 1) << "one refresh for the burst, announced once both platforms answered";
+    EXPECT_EQ(api->currentTaskCount(task), 0);
+
+    // While a refresh runs, a further request is dropped.
+    updated.clear();
+    api->setTaskCount(task, 1);
+    api->updateAllScheduleList();
+    QTest::qWait(400);
+    EXPECT_TRUE(updated.isEmpty());
+    api->resetTaskCount(task);
+}
+
+TEST_F(PlatformRegistry, APlatformWhoseChannelIsNotValidGivesNoScheduleError)
+{
+    addChannel(channelRecord("ok", 3, "Custom RTMP", 1, false, "Server A"));
+    addChannel(channelRecord("broken", 3, "Custom RTMP", 2, false, "Server B"));
+    ASSERT_EQ(api->getAllPlatforms().size(), 2u);
+    store->setValueOfChannel("broken", channel_data::g_channelStatus, 5);
+    for (VEXPlatformBase *platform : api->getAllPlatforms())
+        platform->getLastError() = QVariantMap{{QStringLiteral("uuid"), platform->getChannelUUID()}};
+    const QList<QVariant> errors = api->getAllLastErrors();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first().toMap().value("uuid").toString(), "ok");
+    for (VEXPlatformBase *platform : api->getAllPlatforms())
+        platform->getLastError().clear();
+}
+
 } // namespace

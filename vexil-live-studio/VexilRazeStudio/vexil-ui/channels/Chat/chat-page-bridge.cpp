@@ -2,6 +2,7 @@
 
 #include "chat-constants.h"
 #include "chat-log.h"
+#include "VEXChatHelper.h"
 
 #include <VEXPlatformApi.h>
 #include <browser-panel.h>
@@ -47,6 +48,9 @@ void vex_chat_install_page_dispatcher()
 {
     if (!vex_frontend_get_dispatch_js_event_cb())
         vex_frontend_set_dispatch_js_event_cb(&dispatch);
+    // A page that has loaded gets the chat font scale.
+    VEXPlatformApi::instance()->setChatPageLoadedHandler(
+        [] { VEXChatHelper::sendWebChatFontSizeChanged(VEXChatHelper::getFontScaleSize()); });
 }
 
 QCefCookieManager *vex_chat_cookie_manager(const QString &panelName)

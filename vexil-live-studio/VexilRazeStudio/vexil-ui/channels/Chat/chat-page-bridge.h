@@ -7,7 +7,8 @@
 
 class QCefCookieManager;
 
-// Installs the dispatcher once, unless another one is installed already.
+// Installs the dispatcher once, unless another one is installed already, and
+// what a page's "chatPageLoaded" request runs: the font scale sent to the pages.
 void vex_chat_install_page_dispatcher();
 // The store of the panel ("ALL CHAT PAGE" or a platform name); null without the browser module.
 QCefCookieManager *vex_chat_cookie_manager(const QString &panelName);

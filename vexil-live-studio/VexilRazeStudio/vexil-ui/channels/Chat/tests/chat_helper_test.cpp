@@ -6,6 +6,7 @@
 #include <VEXPlatformApi.h>
 #include <main-window-text.h>
 #include <chat-constants.h>
+#include <chat-page-bridge.h>
 #include <chat-resources.h>
 
 #include <RIRApp.h>
@@ -151,6 +152,19 @@ TEST_F(ChatHelper, PageAddressesComeFromTheLibraryThenTheBundleAndEncodeOutsideN
     EXPECT_EQ(facebook.toLocalFile(), library);
     EXPECT_EQ(facebook.query(), QStringLiteral("lang=en&platform=FACEBOOK"));
     QFile::remove(library);
+}
+
+TEST_F(ChatHelper, AChatPageThatHasLoadedGetsTheStoredFontScale)
+{
+    vex_chat_install_page_dispatcher();
+    config_set_int(global, "VEXChatFontZoom", "scale", 150);
+    g_events.clear();
+    VEXPlatformApi::instance()->doWebRequest(QStringLiteral(R"({"type": "chatPageLoaded"})"));
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].first, "vexil_events");
+    const QJsonObject event = QJsonDocument::fromJson(QByteArray::fromStdString(g_events[0].second)).object();
+    EXPECT_EQ(event.value("type").toString(), QStringLiteral("scale"));
+    EXPECT_DOUBLE_EQ(event.value("data").toObject().value("scaleSize").toDouble(), 1.5);
 }
 
 TEST_F(ChatHelper, ProductPagesGetTheReadyScriptAndYouTubeTheLoginScriptOnlyOnTheWeb)
