@@ -126,6 +126,13 @@ public:
         ++statisticsSwitches;
     }
     void restartProgram() override { ++restarts; }
+    bool frameCloseHandling(QCloseEvent *event) override
+    {
+        if (frameRefuses)
+            event->ignore();
+        return RIRBasic::frameCloseHandling(event);
+    }
+    bool frameRefuses = false;
     int stopRequests = 0;
     int restarts = 0;
     bool statisticsPaused = false;
@@ -859,6 +866,53 @@ TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_EXIT), g_events.end());
 }
 
+TEST_F(MainWindowCore, ARefusedCloseKeepsTheWindowAndDropsAPendingRestart)
+{
+    openWindow();
+    const bool restartBefore = GlobalVars::restart;
+    const auto restore = qScopeGuard([restartBefore] { GlobalVars::restart = restartBefore; });
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        int questions;
+    };
+    int asked = 0;
+    const Case cases[] = {
+        {"the exit question declined",
+         [&] {
+             config_set_bool(global, "General", "ConfirmOnExit", true);
+             emit window->RecordingStarted();
+             answerAlert(QDialogButtonBox::Cancel, &asked);
+         },
+         1},
+        {"the main frame refuses",
+         [&] {
+             emit window->RecordingStopped();
+             window->frameRefuses = true;
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        asked = 0;
+        c.arrange();
+        GlobalVars::restart = true;
+        QCloseEvent close;
+        window->mainViewClose(&close);
+        EXPECT_FALSE(close.isAccepted());
+        EXPECT_FALSE(GlobalVars::restart);
+        EXPECT_FALSE(window->CloseStarted());
+        EXPECT_FALSE(vex_is_main_window_closing());
+        EXPECT_EQ(asked, c.questions);
+    }
+    window->frameRefuses = false;
+    QCloseEvent close;
+    window->mainViewClose(&close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_TRUE(window->CloseStarted());
+}
+
 TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
 {
     openWindow();
@@ -873,6 +927,7 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "properties cancelled",
                                                  "product closing event",
                                                  "closing",
+                                                 "watermark and outro released",
                                                  "displays destroyed",
                                                  "virtual camera stopped",
                                                  "tray hidden",
@@ -882,6 +937,7 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "lens closed",
                                                  "timer stopped",
                                                  "block monitor told",
+                                                 "worker threads joined",
                                                  "posted events",
                                                  "signals dropped",
                                                  "authentication saved",
@@ -912,6 +968,7 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                       "watchdog armed",
                                                       "timers stopped",
                                                       "posted events",
+                                                      "worker threads joined",
                                                       "objects deleted",
                                                       "cpu usage released",
                                                       "hotkeys cleared",
