@@ -62,6 +62,7 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QMenu>
 #include <QMutex>
@@ -635,6 +636,38 @@ TEST_F(MainWindowCore, TheProfileFolderDialogsLockTheHotkeys)
         EXPECT_EQ(locks, 1);
         EXPECT_EQ(vex::HotKeyLocker::lockCount(), 0);
     }
+}
+
+TEST_F(MainWindowCore, ImportingAFolderNamedLikeAProfileShowsTheErrorAlert)
+{
+    openWindow();
+    window->RefreshProfiles();
+    ASSERT_TRUE(QFile::exists(profileFile("Untitled", "basic.ini")));
+    QTemporaryDir outside;
+    const QString chosen = outside.filePath("Untitled");
+    QDir().mkpath(chosen);
+    {
+        QFile ini(chosen + "/basic.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nName=Imported\n");
+    }
+    vex::test::answerNextModal<QFileDialog>([chosen](QFileDialog *dialog) {
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(chosen);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QString alertText;
+    int alerts = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [&](VEXAlertView *alert) {
+            alertText = alert->messageLabel()->text();
+            alert->done(QDialogButtonBox::Ok);
+        },
+        &alerts);
+    window->Ui()->actionImportProfile->trigger();
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(alertText, QTStr("Basic.MainMenu.Profile.Exists.Import"));
+    EXPECT_EQ(profileName("Untitled"), QStringLiteral("Untitled")) << "the existing profile is kept";
 }
 
 // Plug-ins read and replace the window's stream service through the frontend's slots.
