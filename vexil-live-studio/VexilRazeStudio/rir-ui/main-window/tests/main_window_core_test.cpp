@@ -28,6 +28,7 @@
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
+#include <qt-wrappers.h>
 
 #include <liblog.h>
 #include <vex-async.h>
@@ -944,6 +945,26 @@ TEST_F(MainWindowCore, ARefusedCloseKeepsTheWindowAndDropsAPendingRestart)
     window->mainViewClose(&close);
     EXPECT_TRUE(close.isAccepted());
     EXPECT_TRUE(window->CloseStarted());
+}
+
+TEST_F(MainWindowCore, ACloseDuringABlockingTaskIsPostponedAndRetriedASecondLater)
+{
+    openWindow();
+    ASSERT_TRUE(window->isVisible());
+    ++insideEventLoop;
+    auto release = qScopeGuard([] { --insideEventLoop; });
+    QCloseEvent close;
+    window->mainViewClose(&close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(window->CloseStarted());
+    EXPECT_FALSE(vex_is_main_window_closing());
+    QTest::qWait(300);
+    EXPECT_TRUE(window->isVisible()) << "nothing closes before the second has passed";
+    release.dismiss();
+    --insideEventLoop;
+    // The window of its own (no frame) closes when the close is asked again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000))
+        << "the close is asked again after a second";
 }
 
 TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
