@@ -144,6 +144,7 @@ public:
     bool IsOutputActivated(rir_output_t *) override { return false; }
     void OutputStreamConfig() override { ++streamConfigs; }
     bool OutputPlatformsAllowMultitrack() override { return platformsAllowMultitrack; }
+    bool OutputShoppingLiveChosen() override { return shoppingLiveChosen; }
 
     void StreamDelayStarting(int h, int v) override { receiver.StreamDelayStarting(h, v); }
     void StreamDelayStopping(int h, int v) override { receiver.StreamDelayStopping(h, v); }
@@ -171,6 +172,7 @@ public:
     EventLog receiver;
     int streamConfigs = 0;
     bool platformsAllowMultitrack = true;
+    bool shoppingLiveChosen = false;
 };
 
 class OutputModes : public ::testing::Test
@@ -707,6 +709,33 @@ TEST_F(OutputModes, ChosenPlatformsOtherThanTwitchAloneSwitchMultitrackVideoOff)
     make<AdvancedOutput>();
     EXPECT_FALSE(config_has_user_value(host.profile, "Stream1", "EnableMultitrackVideo"));
     host.platformsAllowMultitrack = true;
+}
+
+TEST_F(OutputModes, TheStreamOutputIsToldWhetherTheShoppingLivePlatformIsChosen)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    host.setService("rtmp_custom", ingest.server_url().toUtf8().constData(), "shopping");
+    for (const bool advanced : {false, true}) {
+        for (const bool shopping : {true, false}) {
+            SCOPED_TRACE(std::string(advanced ? "advanced" : "simple") + (shopping ? " shopping" : ""));
+            host.shoppingLiveChosen = shopping;
+            std::unique_ptr<BasicOutputHandler> handler;
+            if (advanced)
+                handler = make<AdvancedOutput>();
+            else
+                handler = make<SimpleOutput>();
+            std::optional<bool> ready;
+            handler->SetupStreaming(host.service, [&](bool ok) { ready = ok; });
+            ASSERT_TRUE(ready.value_or(false));
+            ASSERT_TRUE(handler->StartStreaming(host.service));
+            EXPECT_EQ(rir_output_get_orbin_vudizara(handler->streamOutput), shopping);
+            handler->StopStreaming(true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->StreamingActive(); }, 20000));
+        }
+    }
+    host.shoppingLiveChosen = false;
 }
 
 TEST_F(OutputModes, WrapperMergesTheStreamEventsOfBothCanvases)
