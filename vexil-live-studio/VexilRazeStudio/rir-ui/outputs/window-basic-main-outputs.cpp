@@ -126,7 +126,7 @@ BasicOutputHandler::BasicOutputHandler(IOutputHost *main_, VEXOutputHandler *own
     });
 
     // Multitrack video: switched on in the profile, or, without a choice there, offered by the
-    // stream service's configuration address. The profile is never written here.
+    // stream service's configuration address. The profile is written only to switch it off.
     // Without a choice in the profile the service decides, which is asked only at the stream's set-up:
     // asking the main window for its service here would make one before it is loaded.
     config_t *config = Config();
