@@ -14,6 +14,7 @@
 #include <VEXNameDialog.h>
 #include <global-vars.h>
 #include <vex-mac-wrappers.h>
+#include <vex-frontend-api.h>
 
 #include <liblog.h>
 #include <vex-ui-modal.h>
@@ -600,8 +601,8 @@ void RIRBasic::on_actionExportProfile_triggered()
     if (exported.isEmpty())
         return;
     auto exists = [this] {
-        VEXMessageBox::warning(this, QTStr("Basic.MainMenu.Profile.Import"),
-                               QTStr("Basic.MainMenu.Profile.Exists.Import"));
+        vex_alert_error_message(this, QTStr("Basic.MainMenu.Profile.Import"),
+                                QTStr("Basic.MainMenu.Profile.Exists.Import"), QDialogButtonBox::Ok);
     };
     if (sameAsCurrent) {
         exists();
@@ -636,8 +637,8 @@ void RIRBasic::ImportProfile(const QString &dir)
 {
     switch (profileStore.Import(dir)) {
     case RIRBasicProfiles::ImportResult::Exists:
-        VEXMessageBox::warning(this, QTStr("Basic.MainMenu.Profile.Import"),
-                               QTStr("Basic.MainMenu.Profile.Exists.Import"));
+        vex_alert_error_message(this, QTStr("Basic.MainMenu.Profile.Import"),
+                                QTStr("Basic.MainMenu.Profile.Exists.Import"), QDialogButtonBox::Ok);
         return;
     case RIRBasicProfiles::ImportResult::Imported:
         RefreshProfiles();

@@ -15,6 +15,9 @@
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
+#include <RIRQTDisplay.h>
+#include <RemoteTextThread.h>
+#include <global-vars.h>
 #include <RIRStudioAPI.h>
 #include <VEXBlockDump.h>
 #include <vex-lens.h>
@@ -69,6 +72,9 @@ bool pendingSetup(const std::shared_future<void> &future)
 {
     return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
+
+// Longest wait for a log upload at exit.
+constexpr int kLogUploadExitWaitMs = 15000;
 
 // The product's event sent once, when the close can no longer be refused.
 constexpr int kProductMainClosingEvent = 25;
@@ -176,6 +182,13 @@ void RIRBasic::closeMainBegin()
     }
 }
 
+void RIRBasic::waitForWorkerThreads()
+{
+    // Bounded: the teardown's watchdog is not armed yet.
+    if (logUploadThread && logUploadThread->isRunning() && !logUploadThread->wait(kLogUploadExitWaitMs))
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "log upload still running after %d ms at exit", kLogUploadExitWaitMs);
+}
+
 void RIRBasic::mainViewClose(QCloseEvent *event)
 {
     if (closeStarted) {
@@ -200,11 +213,25 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!checkMainViewClose(event)) {
-        step("refused");
+    // A refused close also drops a pending restart.
+    auto refuse = [this, event](const char *why) {
+        step(why);
         event->ignore();
         vex_set_main_window_closing(false);
         restartRequested = false;
+        GlobalVars::restart = false;
+    };
+    if (!checkMainViewClose(event)) {
+        refuse("refused");
+        return;
+    }
+    if (remuxWindow && !remuxWindow->close()) {
+        refuse("refused by the remux window");
+        return;
+    }
+    event->accept();
+    if (!frameCloseHandling(event) || !event->isAccepted()) {
+        refuse("refused by the main frame");
         return;
     }
 
@@ -225,11 +252,17 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     closeStarted = true;
     emit mainClosing();
 
-    // The displays go in order: the preview's, then the vertical preview's.
+    step("watermark and outro released");
+    removeWatermark();
+    outro.reset();
+
+    // The displays go in order: the preview's, the program's, the vertical preview's.
     step("displays destroyed");
     if (ui->preview->GetDisplayHandle())
         rir_display_remove_draw_callback(ui->preview->GetDisplayHandle(), RIRBasic::RenderMain, this);
     ui->preview->DestroyDisplay();
+    if (RIRQTDisplay *program = ProgramDisplay())
+        program->DestroyDisplay();
     if (verticalDisplay) {
         if (verticalDisplay->GetDisplayHandle())
             rir_display_remove_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay,
@@ -247,17 +280,20 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     closeMainBegin();
     // Only a run that loaded the stored browser docks writes them back.
     step("browser docks saved");
+    delete ExtraBrowsersDialog();
     if (cef) {
         SaveExtraBrowserDocks();
         saveOcb2bBrowserSettingsDocks();
-        ClearExtraBrowserDocks();
     }
+    ClearExtraBrowserDocks();
     step("lens closed");
     vex::lens::closeLensIfNeed();
     step("timer stopped");
     valueTimer.stop();
     step("block monitor told");
     VEXBlockDump::instance()->signExitEvent();
+    step("worker threads joined");
+    waitForWorkerThreads();
 
     // Work queued by the core's threads runs before its connections go.
     step("posted events");
@@ -313,6 +349,8 @@ void RIRBasic::RunDestructorSteps()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "~RIRBasic() end to sendPostedEvents");
+    step("worker threads joined");
+    RIRBasic::waitForWorkerThreads();
 
     // Objects made on demand, each only while it still exists.
     step("objects deleted");
@@ -340,9 +378,12 @@ void RIRBasic::RunDestructorSteps()
     signalHandlers.clear();
     ClearVolumeControls();
     step("windows deleted");
+    delete interactionWindow.data();
     delete propertiesWindow.data();
     delete filtersWindow.data();
     delete advAudioWindow.data();
+    delete aboutWindow.data();
+    delete remuxWindow.data();
     delete logViewer.data();
     step("draw callbacks removed");
     if (ui->preview->GetDisplayHandle())

@@ -1418,6 +1418,10 @@ protected:
     // stores the dock layout in closeMainBegin.
     virtual void closeMainBegin();
     virtual void closeMainFinished() {}
+    // The main frame's plain close handling (its geometry, its close hook); false when it refuses.
+    virtual bool frameCloseHandling(QCloseEvent *) { return true; }
+    // Waits for the window's worker threads at exit (the log upload; the product adds its own).
+    virtual void waitForWorkerThreads();
     // Stops running outputs for the exit and waits at most timeoutMs for them.
     virtual void ensureStopOutput(int timeoutMs);
     // The product's collection list (the collection manager); the base has none.

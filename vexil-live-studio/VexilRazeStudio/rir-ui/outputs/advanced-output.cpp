@@ -557,7 +557,7 @@ bool AdvancedOutput::StartStreaming(rir_service_t *service)
     if (protocol && strncasecmp(protocol, "rtmp", 4) == 0)
         SetupVodTrack(service);
     vex_log_output_info(output, service, "StartStreaming");
-    rir_output_set_orbin_vudizara(output, false);
+    rir_output_set_orbin_vudizara(output, main->OutputShoppingLiveChosen());
     if (rir_output_start(output)) {
         if (multitrack)
             multitrackVideo->StartedStreaming();

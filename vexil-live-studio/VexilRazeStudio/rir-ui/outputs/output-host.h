@@ -47,6 +47,11 @@ public:
     virtual bool IsOutputActivated(rir_output_t *output) = 0;
     // Before a stream set-up the current account applies itself to the stream service.
     virtual void OutputStreamConfig() {}
+    // Whether the platforms chosen for going live allow multitrack video: none chosen, or
+    // Twitch alone.
+    virtual bool OutputPlatformsAllowMultitrack() { return true; }
+    // Whether the shopping-live platform is among the platforms chosen for going live.
+    virtual bool OutputShoppingLiveChosen() { return false; }
     // The alert text of a stream stop code, for the notice of one canvas that stopped while
     // the other went live; empty for 0 (and then no notice shows).
     virtual QString OutputStreamErrorAlert(int /*code*/, const QString & /*error*/) { return {}; }

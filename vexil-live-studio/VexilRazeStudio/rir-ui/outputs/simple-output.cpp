@@ -671,7 +671,7 @@ bool SimpleOutput::StartStreaming(rir_service_t *service)
     if (!multitrack)
         SetupVodTrack(service);
     vex_log_output_info(output, service, "StartStreaming");
-    rir_output_set_orbin_vudizara(output, false);
+    rir_output_set_orbin_vudizara(output, main->OutputShoppingLiveChosen());
     if (rir_output_start(output)) {
         if (multitrack)
             multitrackVideo->StartedStreaming();

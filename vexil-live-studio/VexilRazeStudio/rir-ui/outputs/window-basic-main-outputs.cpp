@@ -126,13 +126,22 @@ BasicOutputHandler::BasicOutputHandler(IOutputHost *main_, VEXOutputHandler *own
     });
 
     // Multitrack video: switched on in the profile, or, without a choice there, offered by the
-    // stream service's configuration address. The profile is never written here.
+    // stream service's configuration address. The profile is written only to switch it off.
     // Without a choice in the profile the service decides, which is asked only at the stream's set-up:
     // asking the main window for its service here would make one before it is loaded.
     config_t *config = Config();
     multitrackByService = !config_has_user_value(config, "Stream1", "EnableMultitrackVideo");
+    const bool enabled = !multitrackByService && config_get_bool(config, "Stream1", "EnableMultitrackVideo");
+    // Chosen platforms other than Twitch alone switch it off: in the profile when it chose
+    // multitrack video, for this handler when the service would have.
+    if ((enabled || multitrackByService) && !main->OutputPlatformsAllowMultitrack()) {
+        if (enabled)
+            config_set_bool(config, "Stream1", "EnableMultitrackVideo", false);
+        multitrackByService = false;
+        return;
+    }
     // With dual output the horizontal canvas streams one track, like the vertical one.
-    if (index == 0 && !vex_is_dual_output_on() && config_get_bool(config, "Stream1", "EnableMultitrackVideo"))
+    if (index == 0 && !vex_is_dual_output_on() && enabled)
         multitrackVideo = std::make_shared<MultitrackVideoOutput>();
 }
 

@@ -13,6 +13,7 @@
 #include <VEXAlertView.h>
 #include <VEXBgmHost.h>
 #include <VEXChatDialog.h>
+#include <VEXGetPropertiesThread.h>
 #include <VEXMotionItemView.h>
 #include <ui_RIRBasic.h>
 #include <VEXSceneitemTwinHooks.h>
@@ -145,6 +146,20 @@ void VEXBasic::closeMainBegin()
         if (!m_worker.wait(kWorkerWaitMs))
             MAIN_LOG_WARN("worker thread did not end within %lu ms", kWorkerWaitMs);
     }
+}
+
+bool VEXBasic::frameCloseHandling(QCloseEvent *event)
+{
+    // The frame keeps its geometry and may still refuse through its close hook.
+    if (m_mainView)
+        m_mainView->callBaseCloseEvent(event);
+    return event->isAccepted();
+}
+
+void VEXBasic::waitForWorkerThreads()
+{
+    RIRBasic::waitForWorkerThreads();
+    VEXGetPropertiesThread::Instance()->WaitForFinished();
 }
 
 void VEXBasic::StartUpdateSceneCollectionTimeTimer()

@@ -15,6 +15,9 @@
 #include <VEXSceneitemMapManager.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXPlatformApi.h>
+#include <VEXPlatformBase.h>
+#include <channel-data.h>
 #include <VEXPreviewMaskWidget.h>
 #include <ui_RIRBasic.h>
 
@@ -36,6 +39,24 @@ namespace {
 constexpr int kDualOutputFeature = 16;
 const char *const kDualOutputSection = "DualOutputConfig";
 } // namespace
+
+bool VEXBasic::OutputPlatformsAllowMultitrack()
+{
+    const std::list<VEXPlatformBase *> platforms = VEXPlatformApi::instance()->getActivePlatforms();
+    if (platforms.empty())
+        return true;
+    if (platforms.size() > 1)
+        return false;
+    const VEXPlatformBase *platform = platforms.front();
+    if (platform->getChannelType() == channel_data::RTMPType && platform->getChannelName() == QLatin1String("Twitch"))
+        return true;
+    return platform->getServiceType() == int(VEXServiceType::Twitch);
+}
+
+bool VEXBasic::OutputShoppingLiveChosen()
+{
+    return VEXPlatformApi::instance()->isPlatformActived(VEXServiceType::OrbinVudizaraRaze);
+}
 
 void VEXBasic::InitDualOutputEnabled()
 {

@@ -198,6 +198,11 @@ public:
     // The Docks menu's chat entry: the main frame shows the chat view.
     void ShowChatView() override;
     void closeMainBegin() override;
+    bool frameCloseHandling(QCloseEvent *event) override;
+    // Multitrack video needs no chosen platform, or Twitch alone.
+    bool OutputPlatformsAllowMultitrack() override;
+    bool OutputShoppingLiveChosen() override;
+    void waitForWorkerThreads() override;
     // From the first show on, the scene-collection view's time stamps every ten seconds.
     void StartUpdateSceneCollectionTimeTimer();
     void OnUpdateSceneCollectionTimeTimerTriggered();

@@ -29,6 +29,7 @@
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
+#include <qt-wrappers.h>
 
 #include <liblog.h>
 #include <vex-async.h>
@@ -63,6 +64,7 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QMenu>
 #include <QMutex>
@@ -128,6 +130,13 @@ public:
         ++statisticsSwitches;
     }
     void restartProgram() override { ++restarts; }
+    bool frameCloseHandling(QCloseEvent *event) override
+    {
+        if (frameRefuses)
+            event->ignore();
+        return RIRBasic::frameCloseHandling(event);
+    }
+    bool frameRefuses = false;
     int stopRequests = 0;
     int restarts = 0;
     bool statisticsPaused = false;
@@ -632,6 +641,38 @@ TEST_F(MainWindowCore, TheProfileFolderDialogsLockTheHotkeys)
     }
 }
 
+TEST_F(MainWindowCore, ImportingAFolderNamedLikeAProfileShowsTheErrorAlert)
+{
+    openWindow();
+    window->RefreshProfiles();
+    ASSERT_TRUE(QFile::exists(profileFile("Untitled", "basic.ini")));
+    QTemporaryDir outside;
+    const QString chosen = outside.filePath("Untitled");
+    QDir().mkpath(chosen);
+    {
+        QFile ini(chosen + "/basic.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[General]\nName=Imported\n");
+    }
+    vex::test::answerNextModal<QFileDialog>([chosen](QFileDialog *dialog) {
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(chosen);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QString alertText;
+    int alerts = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [&](VEXAlertView *alert) {
+            alertText = alert->messageLabel()->text();
+            alert->done(QDialogButtonBox::Ok);
+        },
+        &alerts);
+    window->Ui()->actionImportProfile->trigger();
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(alertText, QTStr("Basic.MainMenu.Profile.Exists.Import"));
+    EXPECT_EQ(profileName("Untitled"), QStringLiteral("Untitled")) << "the existing profile is kept";
+}
+
 // Plug-ins read and replace the window's stream service through the frontend's slots.
 TEST_F(MainWindowCore, TheFrontendReadsAndReplacesTheStreamService)
 {
@@ -861,6 +902,73 @@ TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_EXIT), g_events.end());
 }
 
+TEST_F(MainWindowCore, ARefusedCloseKeepsTheWindowAndDropsAPendingRestart)
+{
+    openWindow();
+    const bool restartBefore = GlobalVars::restart;
+    const auto restore = qScopeGuard([restartBefore] { GlobalVars::restart = restartBefore; });
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        int questions;
+    };
+    int asked = 0;
+    const Case cases[] = {
+        {"the exit question declined",
+         [&] {
+             config_set_bool(global, "General", "ConfirmOnExit", true);
+             emit window->RecordingStarted();
+             answerAlert(QDialogButtonBox::Cancel, &asked);
+         },
+         1},
+        {"the main frame refuses",
+         [&] {
+             emit window->RecordingStopped();
+             window->frameRefuses = true;
+         },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        asked = 0;
+        c.arrange();
+        GlobalVars::restart = true;
+        QCloseEvent close;
+        window->mainViewClose(&close);
+        EXPECT_FALSE(close.isAccepted());
+        EXPECT_FALSE(GlobalVars::restart);
+        EXPECT_FALSE(window->CloseStarted());
+        EXPECT_FALSE(vex_is_main_window_closing());
+        EXPECT_EQ(asked, c.questions);
+    }
+    window->frameRefuses = false;
+    QCloseEvent close;
+    window->mainViewClose(&close);
+    EXPECT_TRUE(close.isAccepted());
+    EXPECT_TRUE(window->CloseStarted());
+}
+
+TEST_F(MainWindowCore, ACloseDuringABlockingTaskIsPostponedAndRetriedASecondLater)
+{
+    openWindow();
+    ASSERT_TRUE(window->isVisible());
+    ++insideEventLoop;
+    auto release = qScopeGuard([] { --insideEventLoop; });
+    QCloseEvent close;
+    window->mainViewClose(&close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_FALSE(window->CloseStarted());
+    EXPECT_FALSE(vex_is_main_window_closing());
+    QTest::qWait(300);
+    EXPECT_TRUE(window->isVisible()) << "nothing closes before the second has passed";
+    release.dismiss();
+    --insideEventLoop;
+    // The window of its own (no frame) closes when the close is asked again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000))
+        << "the close is asked again after a second";
+}
+
 TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
 {
     openWindow();
@@ -875,6 +983,7 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "properties cancelled",
                                                  "product closing event",
                                                  "closing",
+                                                 "watermark and outro released",
                                                  "displays destroyed",
                                                  "virtual camera stopped",
                                                  "tray hidden",
@@ -884,6 +993,7 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "lens closed",
                                                  "timer stopped",
                                                  "block monitor told",
+                                                 "worker threads joined",
                                                  "posted events",
                                                  "signals dropped",
                                                  "authentication saved",
@@ -914,6 +1024,7 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                       "watchdog armed",
                                                       "timers stopped",
                                                       "posted events",
+                                                      "worker threads joined",
                                                       "objects deleted",
                                                       "cpu usage released",
                                                       "hotkeys cleared",

@@ -143,6 +143,8 @@ public:
     void DeactivateOutput(rir_output_t *) override {}
     bool IsOutputActivated(rir_output_t *) override { return false; }
     void OutputStreamConfig() override { ++streamConfigs; }
+    bool OutputPlatformsAllowMultitrack() override { return platformsAllowMultitrack; }
+    bool OutputShoppingLiveChosen() override { return shoppingLiveChosen; }
 
     void StreamDelayStarting(int h, int v) override { receiver.StreamDelayStarting(h, v); }
     void StreamDelayStopping(int h, int v) override { receiver.StreamDelayStopping(h, v); }
@@ -169,6 +171,8 @@ public:
     VCamConfig vcam;
     EventLog receiver;
     int streamConfigs = 0;
+    bool platformsAllowMultitrack = true;
+    bool shoppingLiveChosen = false;
 };
 
 class OutputModes : public ::testing::Test
@@ -672,6 +676,66 @@ TEST_F(OutputModes, HandlersNeverRewriteTheProfile)
     ASSERT_EQ(config_save(host.profile), CONFIG_SUCCESS);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(OutputModes, ChosenPlatformsOtherThanTwitchAloneSwitchMultitrackVideoOff)
+{
+    struct Case
+    {
+        bool platformsAllow;
+        bool vertical;
+        bool multitrackOutput;
+        bool keyAfter;
+    } cases[] = {
+        {true, false, true, true},
+        {false, false, false, false},
+        {true, true, false, true},
+        // The vertical handler's construction switches the key off too.
+        {false, true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.platformsAllow) + " vertical " + std::to_string(c.vertical));
+        config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
+        host.platformsAllowMultitrack = c.platformsAllow;
+        {
+            auto handler = make<SimpleOutput>(c.vertical);
+            EXPECT_EQ(bool(handler->multitrackVideo), c.multitrackOutput);
+        }
+        EXPECT_EQ(config_get_bool(host.profile, "Stream1", "EnableMultitrackVideo"), c.keyAfter);
+    }
+    // Without a choice in the profile nothing is written.
+    config_remove_value(host.profile, "Stream1", "EnableMultitrackVideo");
+    host.platformsAllowMultitrack = false;
+    make<AdvancedOutput>();
+    EXPECT_FALSE(config_has_user_value(host.profile, "Stream1", "EnableMultitrackVideo"));
+    host.platformsAllowMultitrack = true;
+}
+
+TEST_F(OutputModes, TheStreamOutputIsToldWhetherTheShoppingLivePlatformIsChosen)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    host.setService("rtmp_custom", ingest.server_url().toUtf8().constData(), "shopping");
+    for (const bool advanced : {false, true}) {
+        for (const bool shopping : {true, false}) {
+            SCOPED_TRACE(std::string(advanced ? "advanced" : "simple") + (shopping ? " shopping" : ""));
+            host.shoppingLiveChosen = shopping;
+            std::unique_ptr<BasicOutputHandler> handler;
+            if (advanced)
+                handler = make<AdvancedOutput>();
+            else
+                handler = make<SimpleOutput>();
+            std::optional<bool> ready;
+            handler->SetupStreaming(host.service, [&](bool ok) { ready = ok; });
+            ASSERT_TRUE(ready.value_or(false));
+            ASSERT_TRUE(handler->StartStreaming(host.service));
+            EXPECT_EQ(rir_output_get_orbin_vudizara(handler->streamOutput), shopping);
+            handler->StopStreaming(true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->StreamingActive(); }, 20000));
+        }
+    }
+    host.shoppingLiveChosen = false;
 }
 
 TEST_F(OutputModes, WrapperMergesTheStreamEventsOfBothCanvases)

@@ -503,6 +503,33 @@ void registerViewerCountType()
     (void)registered;
 }
 
+TEST_F(ProductChannels, MultitrackVideoStaysOnlyWithNoChosenChannelOrTwitchAlone)
+{
+    struct Case
+    {
+        QStringList channels;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{QStringLiteral("Twitch")}, true},
+        {{QStringLiteral("Local ingest")}, false},
+        {{QStringLiteral("Twitch"), QStringLiteral("Other")}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.channels.join(QStringLiteral(", ")).toStdString());
+        vex::test::removeAllChannels();
+        for (const QString &name : c.channels)
+            ASSERT_TRUE(vex::test::addCustomRtmpChannel(name.toLower().remove(QLatin1Char(' ')), ingest.server_url(),
+                                                        "key", name));
+        EXPECT_EQ(basic->OutputPlatformsAllowMultitrack(), c.allowed);
+    }
+    // Two chosen channels: the outputs made afresh switch the profile's multitrack video off.
+    config_set_bool(basic->Config, "Stream1", "EnableMultitrackVideo", true);
+    basic->ResetOutputs();
+    EXPECT_FALSE(config_get_bool(basic->Config, "Stream1", "EnableMultitrackVideo"));
+}
+
 TEST_F(ProductChannels, ViewerCountsWrittenToTheStoreReachTheViewerCountSource)
 {
     registerViewerCountType();

@@ -10,6 +10,10 @@
 #include <vex-media-servers.h>
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
+
+#include <global-vars.h>
+#include <vex-ui-modal.h>
 
 using vex::test::ProductWindowFixture;
 
@@ -96,4 +100,34 @@ TEST_F(ProductCloseLive, ClosingWhileLiveForcesTheStopsAndEndsWithinTheWait)
     ingest.stop();
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("closing"), true);
     EXPECT_TRUE(!probe.ok || probe.video_frames == 0) << probe.video_frames << " frames reached the ingest";
+}
+
+TEST_F(ProductCloseLive, TheFrameKeepsItsGeometryAndItsCloseHookCanRefuseTheClose)
+{
+    ASSERT_TRUE(frame->isVisible());
+    config_remove_value(global, "BasicWindow", "geometry");
+    bool allowed = false;
+    frame->addCanCloseChecker([&allowed] { return allowed; });
+    const bool restartBefore = GlobalVars::restart;
+    const auto restore = qScopeGuard([restartBefore] { GlobalVars::restart = restartBefore; });
+
+    // The frame's close event, as the window manager's close delivers it (an earlier case's
+    // closed frame leaves the platform's close of a new window unreliable in one process).
+    const auto closeFrame = [this] {
+        QCloseEvent event;
+        QCoreApplication::sendEvent(frame, &event);
+        return event.isAccepted();
+    };
+    // Refused by the frame's hook: the window stays and a pending restart is dropped.
+    GlobalVars::restart = true;
+    EXPECT_FALSE(closeFrame());
+    EXPECT_FALSE(basic->CloseStarted());
+    EXPECT_FALSE(GlobalVars::restart);
+    EXPECT_FALSE(vex_is_main_window_closing());
+
+    allowed = true;
+    EXPECT_TRUE(closeFrame());
+    EXPECT_TRUE(basic->CloseStarted());
+    const char *geometry = config_get_string(global, "BasicWindow", "geometry");
+    EXPECT_TRUE(geometry && *geometry) << "the frame stored where it stood";
 }
