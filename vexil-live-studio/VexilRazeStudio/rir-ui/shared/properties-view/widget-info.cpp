@@ -133,7 +133,8 @@ bool WidgetInfo::PathChanged(const char *setting)
         viewGuard->widget->window()->raise();
     if (path.isEmpty())
         return false;
-    if (!self) {
+    // A rebuilt form no longer shows this row, even while its caller keeps it alive.
+    if (!self || !isShown()) {
         // The choice goes to the row that now shows the same setting.
         WidgetInfo *current = viewGuard->findBinding(name.constData());
         auto *currentEdit = current ? qobject_cast<QLineEdit *>(current->widget) : nullptr;
@@ -152,7 +153,7 @@ bool WidgetInfo::PathChanged(const char *setting)
         return false;
     // The chosen path is only text for the object's settings: it is never opened or run here.
     edit->setText(path);
-    rir_data_set_string(view->settings, setting, path.toUtf8().constData());
+    rir_data_set_string(view->settings, name.constData(), path.toUtf8().constData());
     return true;
 }
 
@@ -332,13 +333,13 @@ void WidgetInfo::ButtonClicked()
     const char *name = rir_property_name(property);
     if (name && std::strcmp(name, "openVexilLens") == 0) {
         view->OnOpenVexilLensClicked();
-        if (self.expired() || !viewGuard)
+        if (self.expired() || !viewGuard || !isShown())
             return;
     }
     rir_property_t *p = property;
     void *obj = view->editedObject();
     const bool refresh = rir_property_button_clicked(p, obj);
-    if (!refresh || self.expired() || !viewGuard)
+    if (!refresh || self.expired() || !viewGuard || !isShown())
         return;
     setIsControlChanging(false);
     vex_async_call(view, [target = view] { target->RefreshProperties(); });
