@@ -16,6 +16,29 @@
 using API = VEXOrbinVudizaraLIVEAPI;
 using namespace vudizara;
 
+namespace {
+
+// A refresh reply that holds no account record: the try-again alert, then Failed.
+void refreshUnreadable(const vex::http::Reply &reply, const QString &reason, const API::UserInfoCallback &callback,
+                       const QObject *receiver, const API::ReceiverCheck &check)
+{
+    VUDIZARA_ERROR("Orbin Vudizara Raze refresh token and get user info failed, reason: %s",
+                   reason.toUtf8().constData());
+    const QByteArray body = reply.data();
+    const int status = reply.statusCode();
+    const QNetworkReply::NetworkError networkError = reply.error();
+    vex_async_call(appObject(), receiverPtr(receiver), check, [callback, body, status, networkError] {
+        VEXErrorHandler::ExtraData extra;
+        extra.url = VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_REFRESH_TOKEN_ACT;
+        VEXErrorHandler::showAlertByVexilCode(VEXErrorHandler::CHANNEL_ORBIN_VUDIZARA_RAZE_REFRESH_UNKNOWN_ERROR,
+                                              kPlatformName, QStringLiteral("TempErrorTryAgain"), extra, nullptr);
+        if (callback)
+            callback(VEXAPIOrbinVudizaraFailed, {}, body, status, networkError);
+    });
+}
+
+} // namespace
+
 void API::refreshChannelToken(const VEXPlatformOrbinVudizaraRAZE *platform, const UserInfoCallback &callback,
                               const QObject *receiver, const ReceiverCheck &check)
 {
@@ -41,8 +64,15 @@ void API::refreshChannelToken(const VEXPlatformOrbinVudizaraRAZE *platform, cons
         .jsonContentType()
         .withLog()
         .receiver(receiver, check)
-        .objectOkResult(
-            [platform, callback, receiver, check](const vex::http::Reply &reply, const QJsonObject &object) {
+        .jsonOkResult(
+            [platform, callback, receiver, check](const vex::http::Reply &reply, const QJsonDocument &document) {
+                // Valid JSON that is no object (an array, a bare value) is no account record either.
+                if (!document.isObject()) {
+                    refreshUnreadable(reply, QStringLiteral("the reply is not a JSON object"), callback, receiver,
+                                      check);
+                    return;
+                }
+                const QJsonObject object = document.object();
                 const QString imageUrl = json_getString(object, QStringLiteral("profileImageUrl"));
                 const QString renewed = QString::fromUtf8(reply.rawHeader(kAuthHeader.toUtf8()));
                 const QByteArray body = reply.data();
@@ -67,20 +97,7 @@ void API::refreshChannelToken(const VEXPlatformOrbinVudizaraRAZE *platform, cons
                                });
             },
             [callback, receiver, check](const vex::http::Reply &reply, const QJsonParseError &error) {
-                VUDIZARA_ERROR("Orbin Vudizara Raze refresh token and get user info failed, reason: %s",
-                               error.errorString().toUtf8().constData());
-                const QByteArray body = reply.data();
-                const int status = reply.statusCode();
-                const QNetworkReply::NetworkError networkError = reply.error();
-                vex_async_call(appObject(), receiverPtr(receiver), check, [callback, body, status, networkError] {
-                    VEXErrorHandler::ExtraData extra;
-                    extra.url = VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_REFRESH_TOKEN_ACT;
-                    VEXErrorHandler::showAlertByVexilCode(
-                        VEXErrorHandler::CHANNEL_ORBIN_VUDIZARA_RAZE_REFRESH_UNKNOWN_ERROR, kPlatformName,
-                        QStringLiteral("TempErrorTryAgain"), extra, nullptr);
-                    if (callback)
-                        callback(VEXAPIOrbinVudizaraFailed, {}, body, status, networkError);
-                });
+                refreshUnreadable(reply, error.errorString(), callback, receiver, check);
             })
         .failResult([callback, receiver, check](const vex::http::Reply &reply) {
             const QByteArray body = reply.data();

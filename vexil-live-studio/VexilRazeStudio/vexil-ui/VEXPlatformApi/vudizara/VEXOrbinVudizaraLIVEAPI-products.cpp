@@ -278,10 +278,16 @@ void API::getStoreLoginUrl(const QWidget *receiver, const std::function<void(con
         .receiver(receiver)
         .withLog()
         .id(kPlatformName)
-        .objectOkResult(
-            [receiver, ok, fail](const vex::http::Reply &reply, const QJsonObject &object) {
-                const QString address = json_getString(object, QStringLiteral("mercavoLoginUrl"));
+        .jsonOkResult(
+            [receiver, ok, fail](const vex::http::Reply &reply, const QJsonDocument &document) {
                 const QByteArray body = reply.data();
+                // JSON that is no object holds no address: the failed request's path.
+                if (!document.isObject()) {
+                    VUDIZARA_ERROR("Orbin Vudizara Raze get store login url failed");
+                    vex_async_call(appObject(), receiverPtr(receiver), [fail, body] { fail(body); });
+                    return;
+                }
+                const QString address = json_getString(document.object(), QStringLiteral("mercavoLoginUrl"));
                 if (!address.isEmpty() &&
                     (address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://")))) {
                     vex_async_call(appObject(), receiverPtr(receiver), [ok, address] { ok(address); });

@@ -94,12 +94,12 @@ VEXOrbinVudizaraRAZEDataManager::VEXOrbinVudizaraRAZEDataManager()
     loadMercavoInfo();
     loadOtherInfos();
     initVudizaraResources();
+    m_defaultImage =
+        std::make_unique<QSvgRenderer>(QStringLiteral(":resource/images/orbinshopping/img-oshopping-loading.svg"));
     // 100 live-information rows, 20 picker rows and 15 keyword rows, made before any is asked for.
     g_managerMade = true;
     if (g_rowPoolsFiller)
         g_rowPoolsFiller();
-    m_defaultImage =
-        std::make_unique<QSvgRenderer>(QStringLiteral(":resource/images/orbinshopping/img-oshopping-loading.svg"));
     m_worker = std::make_unique<VEXVEXOrbinVudizaraRAZEImageLoadThread>();
     m_worker->start();
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -8,6 +8,7 @@
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 
 #include <RIRStudioAPI.h>
+#include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDateFormate.h>
 #include <VEXErrorHandler.h>
@@ -30,6 +31,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QSignalSpy>
@@ -37,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 using API = VEXOrbinVudizaraLIVEAPI;
 using vex::test::RecordedRequest;
@@ -585,6 +588,42 @@ TEST_F(VudizaraClient, TheRevocationSendsTheTokenItIsGivenEvenWhenThePlatformIsG
     EXPECT_EQ(request.method, "DELETE");
     EXPECT_EQ(request.signature, RecordedRequest::Signature::Valid);
     EXPECT_EQ(request.header("X-RAZE-COMMERCE-DEVICE-ID"), device);
+}
+
+TEST_F(VudizaraClient, TheAccountRefreshReportsEveryFailureAsFailedAndAlertsOnlyWhenTheReplyHoldsNoRecord)
+{
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *box) {
+        alerts << box->messageLabel()->text();
+        QTimer::singleShot(50, box, [box] { box->reject(); });
+    });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    struct Case
+    {
+        Reply reply;
+        bool alert;
+    } cases[] = {
+        {Reply::text("<html>sign in</html>", 200), true},
+        {Reply::json(R"([{"broadcasterId": "b-1"}])", 200), true},
+        {Reply::json(R"({"errorCode": 1030})", 401), false},
+        {Reply::json(R"({"errorCode": "E"})", 500), false},
+    };
+    for (const Case &c : cases) {
+        alerts.clear();
+        shopping.failNext("GET", "/v1/configurations/broadcaster", c.reply);
+        std::optional<std::tuple<VEXAPIOrbinVudizaraType, QString, int>> result;
+        API::refreshChannelToken(
+            platform.get(),
+            [&result](VEXAPIOrbinVudizaraType type, const API::OrbinVudizaraUserInfo &user, const QByteArray &,
+                      int status,
+                      QNetworkReply::NetworkError) { result = std::make_tuple(type, user.broadcasterId, status); },
+            platform.get(), alive);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 20000)) << c.reply.body.constData();
+        EXPECT_EQ(std::get<0>(*result), VEXAPIOrbinVudizaraFailed) << c.reply.body.constData();
+        EXPECT_TRUE(std::get<1>(*result).isEmpty()) << c.reply.body.constData();
+        EXPECT_EQ(std::get<2>(*result), c.reply.status) << c.reply.body.constData();
+        EXPECT_EQ(!alerts.isEmpty(), c.alert) << c.reply.body.constData();
+    }
 }
 
 TEST_F(VudizaraClient, AStandByImageUploadGetsItsSessionAndItsAddress)
