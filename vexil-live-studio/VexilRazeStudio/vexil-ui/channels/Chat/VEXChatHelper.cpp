@@ -10,6 +10,7 @@
 #include <VEXPlatformBase.h>
 #include <VEXPlatformLookups.h>
 #include <channel-images.h>
+#include <channel-names.h>
 #include <main-window-text.h>
 #include <vex_channel_const.h>
 
@@ -52,10 +53,10 @@ constexpr std::array<TabNames, 12> kTabs{{{"All", ""},
                                           {"", ""},
                                           {"Other", ""}}};
 
-// The cloud business platform under its fixed name (no policy entry renames it here).
+// The cloud business platform under the name the supported-platforms policy gives it.
 QString cloudBusinessName()
 {
-    return QStringLiteral("ORBIN Cloud B2B");
+    return OCB2BConvertChannelName(QStringLiteral("ORBIN Cloud B2B"));
 }
 
 // Outside text that goes into one path segment or query value of an address.

@@ -11,6 +11,8 @@
 
 #include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
+#include <VEXLoginUserInfo.h>
+#include <VEXSyncServerManager.h>
 #include <vex_channel_const.h>
 
 #include <rir-frontend-api.h>
@@ -24,6 +26,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -246,4 +249,32 @@ TEST_F(ChatHelper, OnlyFilesOfTheChatFoldersCountAsTheProductsChatPages)
         VEXPlatformApi::isProductChatPage(QUrl::fromLocalFile(QDir(bundle).filePath("../webpage/login.html"))));
     EXPECT_FALSE(VEXPlatformApi::isProductChatPage(QUrl::fromLocalFile(QDir::cleanPath(bundle) + "-other/all.html")));
     EXPECT_FALSE(VEXPlatformApi::isProductChatPage(QUrl(QStringLiteral("file:///tmp/chat.html"))));
+}
+
+TEST_F(ChatHelper, TheCloudBusinessTabTakesTheNameThePolicyGivesTheSignedInService)
+{
+    VEXSyncServerManager *sync = VEXSyncServerManager::instance();
+    VEXSyncServerManager::AccountSource account;
+    account.channelList = [] { return QStringList{"Acme Live"}; };
+    sync->setAccountSource(account);
+    VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"OCP_service_name", "Acme"}});
+    const auto restore = qScopeGuard([sync] {
+        sync->setAccountSource({});
+        sync->resetParsedValues();
+        VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{});
+    });
+    sync->initSupportedPlatforms(QJsonDocument::fromJson(R"({"supportedPlatforms": {"resolutionGuide": [],
+        "channel": {"Acme Live": {"name": "Acme Live", "platform": "ORBIN Cloud B2B", "serviceName": "Acme"}}}})")
+                                     .object());
+
+    EXPECT_EQ(helper->getString(10, false), QStringLiteral("Acme Live"));
+    EXPECT_EQ(helper->getString(10, true), QStringLiteral("acmelive"));
+    EXPECT_EQ(helper->getPlatformNameFromIndex(10), QStringLiteral("Acme Live"));
+    // The channel record still names the platform by its fixed name.
+    EXPECT_EQ(helper->getIndexFromInfo(platformRecord("ORBIN Cloud B2B")), 10);
+    const QUrl page(QString::fromStdString(helper->getChatUrlWithIndex(10, {})));
+    EXPECT_EQ(page.query(QUrl::FullyDecoded), QStringLiteral("lang=en&platform=OCP&sub_name=Acme Live"));
+
+    VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"OCP_service_name", "Other"}});
+    EXPECT_EQ(helper->getString(10, false), QStringLiteral("ORBIN Cloud B2B")) << "another service keeps the name";
 }
