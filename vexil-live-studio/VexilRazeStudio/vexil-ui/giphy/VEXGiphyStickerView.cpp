@@ -169,10 +169,10 @@ void VEXGiphyStickerView::buildForm()
     }
     headLayout->addLayout(tabLayout);
     headLayout->addStretch(1);
-    auto *logo = new QLabel(m_head);
-    logo->setObjectName(QStringLiteral("label_giphy_logo"));
-    logo->setFixedSize(76, 34);
-    headLayout->addWidget(logo);
+    m_logo = new QLabel(m_head);
+    m_logo->setObjectName(QStringLiteral("label_giphy_logo"));
+    m_logo->setFixedSize(76, 34);
+    headLayout->addWidget(m_logo);
     layout->addWidget(m_head);
 
     auto *containerBox = new QVBoxLayout;
@@ -192,8 +192,9 @@ void VEXGiphyStickerView::buildForm()
 
 void VEXGiphyStickerView::Init()
 {
-    for (QWidget *widget : {static_cast<QWidget *>(content()), static_cast<QWidget *>(this),
-                            static_cast<QWidget *>(m_searchWidget), static_cast<QWidget *>(m_head), m_container})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(content()), static_cast<QWidget *>(this), static_cast<QWidget *>(m_searchWidget),
+          static_cast<QWidget *>(m_head), m_container, static_cast<QWidget *>(m_logo)})
         widget->setMouseTracking(true);
     m_searchField->setMaxLength(100);
     m_searchField->setPlaceholderText(QString::fromLatin1(kDefaultWord));

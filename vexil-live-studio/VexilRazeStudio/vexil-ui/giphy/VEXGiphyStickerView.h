@@ -168,6 +168,7 @@ private:
     VEXSearchLineEdit *m_searchField = nullptr;
     QPushButton *m_cancel = nullptr;
     QFrame *m_head = nullptr;
+    QLabel *m_logo = nullptr;
     QPushButton *m_btnRecent = nullptr;
     QPushButton *m_btnTrending = nullptr;
     QWidget *m_container = nullptr;

@@ -7,6 +7,7 @@
 
 #include <vex-async.h>
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -190,6 +191,7 @@ VEXSearchPopupMenu::VEXSearchPopupMenu(QWidget *parent) : QFrame(parent)
     setAttribute(Qt::WA_NativeWindow);
     resize(313, 326);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setWindowTitle(QCoreApplication::translate("VEXSearchPopupMenu", "Form"));
     m_layout = new QVBoxLayout(this);
     m_layout->setObjectName(QStringLiteral("verticalLayout"));
     m_layout->setSpacing(16);

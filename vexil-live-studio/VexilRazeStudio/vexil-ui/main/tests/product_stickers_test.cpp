@@ -663,6 +663,8 @@ TEST_F(ProductStickers, TheTrendingListFillsTheWindowPagesOnAtItsEndAndShowsItsL
     giphy.setStickers(200, gif);
     VEXGiphyStickerView *view = openGiphyView();
     ASSERT_NE(view, nullptr);
+    // Wider than the narrowest window, so that the rows shown need more than one piece of 24.
+    view->resize(501, view->height());
     ScrollAreaWithNoDataTip *list = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -794,6 +796,35 @@ TEST_F(ProductStickers, ARecommendedWordSearchesAndAHistoryWordIsDeletedFromTheP
     EXPECT_TRUE(popup->separator()->isHidden());
 }
 
+TEST_F(ProductStickers, TheGifWindowKeepsItsSizeBoundsAndItsFieldAndPopupTheirHeights)
+{
+    VEXGiphyStickerView *view = openGiphyView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->searchField()->height(), 38);
+
+    struct Case
+    {
+        QSize asked;
+        QSize shown;
+    };
+    const Case cases[] = {{{200, 300}, {300, 455}}, {{2000, 2000}, {1472, 1076}}, {{420, 640}, {420, 640}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked.width() << "x" << c.asked.height());
+        view->resize(c.asked);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->size() == c.shown; }, 5000))
+            << view->width() << "x" << view->height();
+    }
+
+    // A long history stops the popup at 366 px.
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchPopup() && view->searchPopup()->isVisible(); }, 5000));
+    VEXSearchPopupMenu *popup = view->searchPopup();
+    for (int i = 0; i < 7; ++i)
+        popup->AddHistoryItem(QStringLiteral("word %1").arg(i));
+    QTest::qWait(200);
+    EXPECT_LE(popup->height(), 366);
+}
+
 TEST_F(ProductStickers, TheSearchButtonOfAnUntouchedFieldSearchesTheDefaultWordAndHidingEndsTheSearch)
 {
     const QByteArray gif = makeGif(folder.filePath("s.gif"), kStickerColour, 32);
@@ -886,8 +917,14 @@ TEST_F(ProductStickers, ARecentStickerAppliedAgainMovesUpOnlyWhenTheTabIsShownAg
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(view->width() / 2, view->height() - 5));
     EXPECT_FALSE(view->searchPopup()->isVisible());
 
-    // The page size grows only past 24 columns' worth of width.
+    // The page size grows only past 24 columns' worth of width, which the window's width limit
+    // keeps it from; without the limit it grows.
     EXPECT_EQ(view->limit(), 24);
+    view->resize(2128, view->height());
+    QTest::qWait(700);
+    EXPECT_EQ(view->width(), 1472);
+    EXPECT_EQ(view->limit(), 24);
+    view->setMaximumWidth(QWIDGETSIZE_MAX);
     view->resize(2128, view->height());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->limit() == 25; }, 5000)) << view->width();
 }
