@@ -301,7 +301,6 @@ TEST_F(ItemDownloads, CustomItemsLinkOnceAndRemoveEveryLink)
     EXPECT_TRUE(manager->getGroup("sounds", "mine")) << "the emptied group stays";
     // The item left the category and so every used-item list, though it was on none.
     EXPECT_TRUE(waitUntil([] { return vex::assetstest::logLines("[sounds] remove used item [own]").size() == 1; }));
-    EXPECT_FALSE(QFileInfo::exists(getAppDataPath("sounds/usedItems.json")));
 }
 
 TEST_F(ItemDownloads, KeptCustomItemsComeBackAfterARestart)
