@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -56,6 +57,31 @@ quint64 localMillis()
 {
     const double seconds = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
     return quint64(seconds * 1000.0);
+}
+
+// The integer at the start of the text, as the platform's longLongValue reads it: blanks
+// skipped, an optional sign, the digits up to the first other character; 0 without digits;
+// values beyond the 64-bit range saturate.
+qint64 leadingLongLong(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    quint64 value = 0;
+    const quint64 limit =
+        negative ? quint64(std::numeric_limits<qint64>::max()) + 1 : quint64(std::numeric_limits<qint64>::max());
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        const unsigned digit = unsigned(text.at(i).unicode() - '0');
+        value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+    }
+    if (negative)
+        return value == limit ? std::numeric_limits<qint64>::min() : -qint64(value);
+    return qint64(value);
 }
 
 QString executableFolder()
@@ -191,7 +217,7 @@ bool OMacManager::setupCurrentMills(int statusCode, const QByteArray &data, cons
 {
     initialize();
     if (!data.isEmpty() && error.isNull() && statusCode == 200) {
-        const qint64 serverTime = QString::fromUtf8(data).trimmed().toLongLong();
+        const qint64 serverTime = leadingLongLong(QString::fromUtf8(data));
         const qint64 localTime = qint64(localMillis());
         const qint64 d = serverTime - localTime;
         g_diffTimeFromRemote.store(d > DEFAULT_CORRECTION_CONDITION_MILLIS ? d : 0);

@@ -387,6 +387,22 @@ TEST_F(OMacManagerTest, ClockOffsetRule)
     EXPECT_TRUE(log.contains(QLatin1String("] *** Failed to length=0")));
     EXPECT_TRUE(log.contains(QLatin1String("] *** Failed to statusCode=500")));
 
+    // The reply is read as a number up to its first other character.
+    const struct
+    {
+        QByteArray body;
+        bool kept;
+    } bodies[] = {
+        {"  " + QByteArray::number(nowMs() + 800000) + "\n", true},
+        {QByteArray::number(nowMs() + 800000) + "ms", true},
+        {"+" + QByteArray::number(nowMs() + 800000), true},
+        {"now", false},
+    };
+    for (const auto &body : bodies) {
+        ASSERT_TRUE(OMacManager::setupCurrentMills(200, body.body, QString())) << body.body.constData();
+        EXPECT_EQ(OMacManager::diffTimeFromRemote() > 790000, body.kept) << body.body.constData();
+    }
+
     // 500000 ms ahead resets to 0, as does a server clock behind ours.
     ASSERT_TRUE(OMacManager::setupCurrentMills(200, QByteArray::number(nowMs() + 500000), QString()));
     EXPECT_EQ(OMacManager::diffTimeFromRemote(), 0);

@@ -4,6 +4,9 @@
 
 #include "vex-rsm-model.h"
 
+#include <vex-async.h>
+
+#include <functional>
 #include <list>
 
 #include "vex-assets-export.h"
@@ -93,6 +96,53 @@ public:
     void removeUsedItem(const QString &key, Item item, bool async) const;
     void removeAllUsedItems(const QString &key, bool async) const;
     void removeAllUsedItems(bool async) const;
+
+    // The callback and receiver forms of the conveniences: the callback runs on the
+    // manager's thread, or on the receiver's thread while the receiver lives.
+    using Receiver = vex::QObjectPtr<QObject>;
+    using PairFn = std::function<void(Group, Item)>;
+    void getCategory(std::function<void(Category)> &&callback) const;
+    void getCategory(Receiver receiver, std::function<void(Category)> &&callback) const;
+    void getGroups(std::function<void(const QList<Group> &)> &&callback) const;
+    void getGroups(Receiver receiver, std::function<void(const QList<Group> &)> &&callback) const;
+    void getItems(std::function<void(const QList<Item> &)> &&callback) const;
+    void getItems(Receiver receiver, std::function<void(const QList<Item> &)> &&callback) const;
+    void getGroup(const QString &groupId, std::function<void(Group)> &&callback) const;
+    void getGroup(const QString &groupId, Receiver receiver, std::function<void(Group)> &&callback) const;
+    void getGroup(const UniqueId &uniqueId, std::function<void(Group)> &&callback) const;
+    void getGroup(const UniqueId &uniqueId, Receiver receiver, std::function<void(Group)> &&callback) const;
+    void getItem(const QString &itemId, std::function<void(Item)> &&callback) const;
+    void getItem(const QString &itemId, Receiver receiver, std::function<void(Item)> &&callback) const;
+    void getItem(const UniqueId &uniqueId, std::function<void(Item)> &&callback) const;
+    void getItem(const UniqueId &uniqueId, Receiver receiver, std::function<void(Item)> &&callback) const;
+    void getGroupItem(const QString &groupId, const QString &itemId, PairFn &&callback) const;
+    void getGroupItem(const QString &groupId, const QString &itemId, Receiver receiver, PairFn &&callback) const;
+    void check(std::function<void(Category, bool)> &&callback) const;
+    void check(Receiver receiver, std::function<void(Category, bool)> &&callback) const;
+    void checkGroup(const QString &groupId, std::function<void(Group, bool)> &&callback) const;
+    void checkGroup(const QString &groupId, Receiver receiver, std::function<void(Group, bool)> &&callback) const;
+    void checkItem(const QString &itemId, std::function<void(Item, bool)> &&callback) const;
+    void checkItem(const QString &itemId, Receiver receiver, std::function<void(Item, bool)> &&callback) const;
+    void addCustomItem(const QString &groupId, Item item, PairFn &&callback) const;
+    void addCustomItem(const QString &groupId, Item item, Receiver receiver, PairFn &&callback) const;
+    void addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs, Item item,
+                       PairFn &&callback) const;
+    void addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs, Item item,
+                       Receiver receiver, PairFn &&callback) const;
+    void addCustomItem(const QString &groupId, const QString &itemId, const Attrs &itemAttrs,
+                       const Attrs &itemCustomAttrs, PairFn &&callback) const;
+    void addCustomItem(const QString &groupId, const QString &itemId, const Attrs &itemAttrs,
+                       const Attrs &itemCustomAttrs, Receiver receiver, PairFn &&callback) const;
+    void addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs,
+                       const QString &itemId, const Attrs &itemAttrs, const Attrs &itemCustomAttrs,
+                       PairFn &&callback) const;
+    void addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs,
+                       const QString &itemId, const Attrs &itemAttrs, const Attrs &itemCustomAttrs, Receiver receiver,
+                       PairFn &&callback) const;
+    void getUsedItems(const QString &key, std::function<void(const QList<Item> &)> &&callback) const;
+    void getUsedItems(const QString &key, Receiver receiver, std::function<void(const QList<Item> &)> &&callback) const;
+    void listenUsedItems(const QString &key,
+                         std::function<void(const QString &, const QList<Item> &)> &&listener) const;
 };
 
 } // namespace vex::rsm

@@ -229,4 +229,153 @@ void ICategory::removeAllUsedItems(bool async) const
     getResourceManager()->removeAllUsedItems(categoryId(), async);
 }
 
+// ---- callback and receiver forms ----------------------------------------------------
+
+void ICategory::getCategory(std::function<void(Category)> &&callback) const
+{
+    getResourceManager()->getCategory(categoryId(), std::move(callback));
+}
+void ICategory::getCategory(Receiver receiver, std::function<void(Category)> &&callback) const
+{
+    getResourceManager()->getCategory(categoryId(), receiver, std::move(callback));
+}
+void ICategory::getGroups(std::function<void(const QList<Group> &)> &&callback) const
+{
+    getResourceManager()->getGroups(categoryId(), std::move(callback));
+}
+void ICategory::getGroups(Receiver receiver, std::function<void(const QList<Group> &)> &&callback) const
+{
+    getResourceManager()->getGroups(categoryId(), receiver, std::move(callback));
+}
+void ICategory::getItems(std::function<void(const QList<Item> &)> &&callback) const
+{
+    getResourceManager()->getItems(categoryId(), std::move(callback));
+}
+void ICategory::getItems(Receiver receiver, std::function<void(const QList<Item> &)> &&callback) const
+{
+    getResourceManager()->getItems(categoryId(), receiver, std::move(callback));
+}
+void ICategory::getGroup(const QString &groupId, std::function<void(Group)> &&callback) const
+{
+    getResourceManager()->getGroup(categoryId(), groupId, std::move(callback));
+}
+void ICategory::getGroup(const QString &groupId, Receiver receiver, std::function<void(Group)> &&callback) const
+{
+    getResourceManager()->getGroup(categoryId(), groupId, receiver, std::move(callback));
+}
+void ICategory::getGroup(const UniqueId &uniqueId, std::function<void(Group)> &&callback) const
+{
+    getResourceManager()->getGroup(categoryId(), uniqueId, std::move(callback));
+}
+void ICategory::getGroup(const UniqueId &uniqueId, Receiver receiver, std::function<void(Group)> &&callback) const
+{
+    getResourceManager()->getGroup(categoryId(), uniqueId, receiver, std::move(callback));
+}
+void ICategory::getItem(const QString &itemId, std::function<void(Item)> &&callback) const
+{
+    getResourceManager()->getItem(categoryId(), itemId, std::move(callback));
+}
+void ICategory::getItem(const QString &itemId, Receiver receiver, std::function<void(Item)> &&callback) const
+{
+    getResourceManager()->getItem(categoryId(), itemId, receiver, std::move(callback));
+}
+void ICategory::getItem(const UniqueId &uniqueId, std::function<void(Item)> &&callback) const
+{
+    getResourceManager()->getItem(categoryId(), uniqueId, std::move(callback));
+}
+void ICategory::getItem(const UniqueId &uniqueId, Receiver receiver, std::function<void(Item)> &&callback) const
+{
+    getResourceManager()->getItem(categoryId(), uniqueId, receiver, std::move(callback));
+}
+void ICategory::getGroupItem(const QString &groupId, const QString &itemId, PairFn &&callback) const
+{
+    getResourceManager()->getGroupItem(categoryId(), groupId, itemId, std::move(callback));
+}
+void ICategory::getGroupItem(const QString &groupId, const QString &itemId, Receiver receiver, PairFn &&callback) const
+{
+    getResourceManager()->getGroupItem(categoryId(), groupId, itemId, receiver, std::move(callback));
+}
+void ICategory::check(std::function<void(Category, bool)> &&callback) const
+{
+    getResourceManager()->checkCategory(categoryId(), std::move(callback));
+}
+void ICategory::check(Receiver receiver, std::function<void(Category, bool)> &&callback) const
+{
+    getResourceManager()->checkCategory(categoryId(), receiver, std::move(callback));
+}
+void ICategory::checkGroup(const QString &groupId, std::function<void(Group, bool)> &&callback) const
+{
+    getResourceManager()->checkGroup(categoryId(), groupId, std::move(callback));
+}
+void ICategory::checkGroup(const QString &groupId, Receiver receiver, std::function<void(Group, bool)> &&callback) const
+{
+    getResourceManager()->checkGroup(categoryId(), groupId, receiver, std::move(callback));
+}
+void ICategory::checkItem(const QString &itemId, std::function<void(Item, bool)> &&callback) const
+{
+    getResourceManager()->checkItem(categoryId(), itemId, std::move(callback));
+}
+void ICategory::checkItem(const QString &itemId, Receiver receiver, std::function<void(Item, bool)> &&callback) const
+{
+    getResourceManager()->checkItem(categoryId(), itemId, receiver, std::move(callback));
+}
+void ICategory::addCustomItem(const QString &groupId, Item item, PairFn &&callback) const
+{
+    getResourceManager()->addCustomItem(categoryId(), groupId, item, std::move(callback));
+}
+void ICategory::addCustomItem(const QString &groupId, Item item, Receiver receiver, PairFn &&callback) const
+{
+    getResourceManager()->addCustomItem(categoryId(), groupId, item, receiver, std::move(callback));
+}
+void ICategory::addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs, Item item,
+                              PairFn &&callback) const
+{
+    getResourceManager()->addCustomItem(categoryId(), groupId, groupAttrs, groupCustomAttrs, item, std::move(callback));
+}
+void ICategory::addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs, Item item,
+                              Receiver receiver, PairFn &&callback) const
+{
+    getResourceManager()->addCustomItem(categoryId(), groupId, groupAttrs, groupCustomAttrs, item, receiver,
+                                        std::move(callback));
+}
+void ICategory::addCustomItem(const QString &groupId, const QString &itemId, const Attrs &itemAttrs,
+                              const Attrs &itemCustomAttrs, PairFn &&callback) const
+{
+    getResourceManager()->addCustomItem(categoryId(), groupId, itemId, itemAttrs, itemCustomAttrs, std::move(callback));
+}
+void ICategory::addCustomItem(const QString &groupId, const QString &itemId, const Attrs &itemAttrs,
+                              const Attrs &itemCustomAttrs, Receiver receiver, PairFn &&callback) const
+{
+    getResourceManager()->addCustomItem(categoryId(), groupId, itemId, itemAttrs, itemCustomAttrs, receiver,
+                                        std::move(callback));
+}
+void ICategory::addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs,
+                              const QString &itemId, const Attrs &itemAttrs, const Attrs &itemCustomAttrs,
+                              PairFn &&callback) const
+{
+    getResourceManager()->addCustomItem(categoryId(), groupId, groupAttrs, groupCustomAttrs, itemId, itemAttrs,
+                                        itemCustomAttrs, std::move(callback));
+}
+void ICategory::addCustomItem(const QString &groupId, const Attrs &groupAttrs, const Attrs &groupCustomAttrs,
+                              const QString &itemId, const Attrs &itemAttrs, const Attrs &itemCustomAttrs,
+                              Receiver receiver, PairFn &&callback) const
+{
+    getResourceManager()->addCustomItem(categoryId(), groupId, groupAttrs, groupCustomAttrs, itemId, itemAttrs,
+                                        itemCustomAttrs, receiver, std::move(callback));
+}
+void ICategory::getUsedItems(const QString &key, std::function<void(const QList<Item> &)> &&callback) const
+{
+    getResourceManager()->getUsedItems(categoryId(), key, std::move(callback));
+}
+void ICategory::getUsedItems(const QString &key, Receiver receiver,
+                             std::function<void(const QList<Item> &)> &&callback) const
+{
+    getResourceManager()->getUsedItems(categoryId(), key, receiver, std::move(callback));
+}
+void ICategory::listenUsedItems(const QString &key,
+                                std::function<void(const QString &, const QList<Item> &)> &&listener) const
+{
+    getResourceManager()->listenUsedItems(categoryId(), key, std::move(listener));
+}
+
 } // namespace vex::rsm

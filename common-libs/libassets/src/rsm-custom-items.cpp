@@ -149,6 +149,8 @@ void ResourceManager::CategoryItem::loadCustomGroups(ResourceManager *manager, I
 
 void ResourceManager::CategoryItem::removeUsedItem(const QString &itemId)
 {
+    const QByteArray id = itemId.toUtf8();
+    VEX_LOG_INFO(LOG_MODULE, "[%s] remove used item [%s]", logId.constData(), id.constData());
     bool changed = false;
     for (QList<Item> &list : usedItemLists) {
         const qsizetype before = list.size();

@@ -536,7 +536,11 @@ void Downloader::download(const std::list<UrlAndHowSave> &descriptors, vex::QObj
             request.hmacUrl(*d->url, *d->hmacKey);
         else
             request.url(*d->url);
-        request.method(vex::http::Method::Get).rawHeaders(headers).forDownload(true).timeout(d->timeout);
+        request.method(vex::http::Method::Get)
+            .rawHeaders(headers)
+            .forDownload(true)
+            .withLog(QString())
+            .timeout(d->timeout);
         if (d->filePath) {
             request.saveFilePath(*d->filePath);
         } else {

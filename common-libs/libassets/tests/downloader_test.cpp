@@ -208,6 +208,25 @@ TEST_F(Downloads, StalledDownloadTimesOut)
     EXPECT_EQ(r.pathFrom, PathFrom::Invalid);
 }
 
+TEST_F(Downloads, EveryRequestLogsItsStartAndItsResult)
+{
+    vex::assetstest::startLogCapture();
+    vex::assetstest::clearLog();
+    server.route("GET", "/files/logged.json", test::Reply::json(R"({"b":2})"));
+    ASSERT_EQ(fetch(descriptor("/files/logged.json", "logged")).state, State::Ok);
+
+    const QByteArray url = server.url("/files/logged.json").toString().toUtf8();
+    // Lines reach the handler from the logging thread, the result line last.
+    ASSERT_TRUE(vex::assetstest::waitUntil([&] {
+        return !vex::assetstest::netLogLines("http response success, url = " + url + ", statusCode = 200").isEmpty();
+    }));
+    const auto start = vex::assetstest::netLogLines("http request start: Get, url = " + url + ".");
+    ASSERT_EQ(start.size(), 1) << "unmasked, so no second line for the KR region";
+    EXPECT_FALSE(start.first().region);
+    EXPECT_EQ(start.first().level, VEX_LOG_LEVEL_INFO);
+    EXPECT_FALSE(vex::assetstest::netLogLines("http request headers, url = " + url).isEmpty());
+}
+
 TEST_F(Downloads, SecondDownloadOfARunningKeyDoesNotStartAnother)
 {
     // Slow enough that the second call comes while the first runs, also on a busy machine.

@@ -294,9 +294,13 @@ TEST_F(ItemDownloads, CustomItemsLinkOnceAndRemoveEveryLink)
     EXPECT_TRUE(manager->getItem("sounds", "rain")) << "still listed by its downloaded group";
     category.removeCustomItem("rain", false); // a downloaded item stays
     EXPECT_TRUE(manager->getItem("sounds", "rain"));
+    vex::assetstest::startLogCapture();
+    vex::assetstest::clearLog();
     manager->removeCustomItems("sounds", "mine", false);
     EXPECT_FALSE(manager->getItem("sounds", "own"));
     EXPECT_TRUE(manager->getGroup("sounds", "mine")) << "the emptied group stays";
+    // The item left the category and so every used-item list, though it was on none.
+    EXPECT_TRUE(waitUntil([] { return vex::assetstest::logLines("[sounds] remove used item [own]").size() == 1; }));
 }
 
 TEST_F(ItemDownloads, KeptCustomItemsComeBackAfterARestart)

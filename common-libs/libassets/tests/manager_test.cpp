@@ -210,6 +210,28 @@ TEST_F(Manager, QueriesInTheirThreeForms)
     waitUntil([] { return false; }, 300);
     EXPECT_FALSE(late);
 
+    // The category's own conveniences in their callback and receiver forms.
+    std::atomic<int> own{0};
+    music.getItems([&](const QList<Item> &list) {
+        EXPECT_EQ(list.size(), 3);
+        ++own;
+    });
+    music.getGroupItem("calm", "rain", [&](Group group, Item item) {
+        EXPECT_EQ(group.groupId(), QStringLiteral("calm"));
+        EXPECT_EQ(item.itemId(), QStringLiteral("rain"));
+        ++own;
+    });
+    music.getItem(UniqueId{"u-snow"}, Receiver(&receiver), [&](Item item) {
+        EXPECT_EQ(QThread::currentThread(), mainThread);
+        EXPECT_EQ(item.itemId(), QStringLiteral("snow"));
+        ++own;
+    });
+    music.getUsedItems("recent", [&](const QList<Item> &list) {
+        EXPECT_TRUE(list.isEmpty());
+        ++own;
+    });
+    ASSERT_TRUE(waitUntil([&] { return own.load() == 4; }));
+
     // After cleanup: empty answers at once, no callbacks.
     cleanup();
     EXPECT_FALSE(manager->getCategory("music"));

@@ -41,12 +41,20 @@ QList<QByteArray> &capturedLines()
     return lines;
 }
 
-void collect(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
-             const char *message, void *)
+QList<LogLine> &capturedNetLines()
 {
+    static QList<LogLine> lines;
+    return lines;
+}
+
+void collect(bool region, vex_log_level_t level, const char *module, const vex_datetime_t &, unsigned, const char *,
+             int, const char *message, void *)
+{
+    std::lock_guard lock(logMutex());
+    if (qstrcmp(module, "libnetclient") == 0)
+        capturedNetLines().append({region, level, QByteArray(message)});
     if (qstrcmp(module, vex::rsm::LOG_MODULE) != 0)
         return;
-    std::lock_guard lock(logMutex());
     capturedLines().append(QByteArray(message));
 }
 
@@ -72,10 +80,22 @@ QList<QByteArray> logLines(const QByteArray &part)
     return found;
 }
 
+QList<LogLine> netLogLines(const QByteArray &part)
+{
+    std::lock_guard lock(logMutex());
+    QList<LogLine> found;
+    for (const LogLine &line : capturedNetLines()) {
+        if (line.message.contains(part))
+            found.append(line);
+    }
+    return found;
+}
+
 void clearLog()
 {
     std::lock_guard lock(logMutex());
     capturedLines().clear();
+    capturedNetLines().clear();
 }
 
 int logIndex(const QByteArray &part)

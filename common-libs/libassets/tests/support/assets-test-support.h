@@ -11,6 +11,8 @@
 
 #include <QMutex>
 
+#include <liblog.h>
+
 #include <functional>
 #include <optional>
 
@@ -27,6 +29,14 @@ void startLogCapture();
 QList<QByteArray> logLines(const QByteArray &part);
 // Position of the first line holding the text, -1 when none.
 int logIndex(const QByteArray &part);
+// Lines of the HTTP client, captured from the same call on.
+struct LogLine
+{
+    bool region = false;
+    vex_log_level_t level = VEX_LOG_LEVEL_INFO;
+    QByteArray message;
+};
+QList<LogLine> netLogLines(const QByteArray &part);
 // Forgets the lines captured so far.
 void clearLog();
 
