@@ -140,6 +140,9 @@ QByteArray vex_get_vexil_cookie();
 bool vex_get_b2b_acctoken(const QString &id);
 bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
                       const std::string &script, vex_page_check_fn check, QWidget *parent, bool flag);
+// The same page without a script of its own.
+bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
+                      vex_page_check_fn check, QWidget *parent, bool flag);
 bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single);
 void *vex_get_global_cookie_config();
 QString get_channel_cookie_path(const QString &name);

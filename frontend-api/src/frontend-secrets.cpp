@@ -114,17 +114,32 @@ bool vex_get_b2b_acctoken(const QString &id)
     return mainTable()->vex_get_b2b_acctoken(id);
 }
 
-bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
-                      const std::string &script, vex_page_check_fn check, QWidget *parent, bool flag)
+namespace {
+bool browserViewFor(const void *caller, QVariantHash &result, const QUrl &url, const vex_std_header_map &headers,
+                    const QString &page, const std::string &script, const vex_page_check_fn &check, QWidget *parent,
+                    bool flag)
 {
     if (!mainTable()) {
         warnNoCallbacks("vex_browser_view");
         return false;
     }
     // The page's cookie store holds the panel's platform sign-in.
-    if (!vex_frontend_caller_may_receive(VEX_CALLER, page, "vex_browser_view"))
+    if (!vex_frontend_caller_may_receive(caller, page, "vex_browser_view"))
         return false;
     return mainTable()->vex_browser_view(result, url, headers, page, script, check, parent, flag);
+}
+} // namespace
+
+bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
+                      const std::string &script, vex_page_check_fn check, QWidget *parent, bool flag)
+{
+    return browserViewFor(VEX_CALLER, result, url, headers, page, script, check, parent, flag);
+}
+
+bool vex_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
+                      vex_page_check_fn check, QWidget *parent, bool flag)
+{
+    return browserViewFor(VEX_CALLER, result, url, headers, page, std::string(), check, parent, flag);
 }
 
 bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single)

@@ -382,6 +382,56 @@ TEST_F(ErrorHandler, AnEmptyTableEndsInTheBuiltInUnknownRecord)
     EXPECT_FALSE(EH::getAlertString({500, 0, "{}"}, "YouTube", {}, quiet).isMatched);
 }
 
+TEST_F(ErrorHandler, MessagesTakeTheirAppendedLinesArgumentsAndPlaceholders)
+{
+    const auto entry = [](const char *code, const char *text, const char *arg = nullptr) {
+        QJsonObject err{{"vexilCode", 10001}, {"vexilName", "COMMON_UNKNOWN_ERROR"}, {"msgText", text}};
+        if (arg)
+            err.insert("arg", arg);
+        return QJsonObject{{"api", QJsonObject{{"errorCode", code}}}, {"err", err}};
+    };
+    const QJsonObject root{
+        {"version", 1},
+        {"Joined",
+         QJsonObject{{"data", QJsonArray{entry("1", "Failed %1")}},
+                     {"extra", QJsonObject{{"append", QJsonArray{"static line", "{{a}} and {{b}}", "{{missing}}"}},
+                                           {"appendJoin", QJsonArray{"|"}}}}}},
+        {"Spaced", QJsonObject{{"data", QJsonArray{entry("1", "Failed"), entry("2", "<b>Failed</b>")}},
+                               {"extra", QJsonObject{{"append", QJsonArray{"x", "y"}}}}}},
+        {"Plain", QJsonObject{{"data", QJsonArray{entry("1", "%1-%2", "[{{a}}, tr(\"Some.Key\")]"),
+                                                  entry("2", "only %2"), entry("3", "code %1 for {{a}}")}}}},
+        {"Common", QJsonObject{{"data", QJsonArray{}}}},
+        {"default", QJsonObject{{"data", QJsonArray{}}}},
+    };
+    QTemporaryDir dir;
+    EH::setBuiltinPathOverride(writeJson(dir, "compose.json", root));
+    EH::instance()->loadJson();
+
+    struct Case
+    {
+        const char *apiKey;
+        const char *code;
+        QStringList args;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"Joined", "1", {}, "Failed Joined\nstatic line|A and {{b}}"},
+        {"Spaced", "1", {}, "Failed\nx y"},
+        {"Spaced", "2", {}, "<b>Failed</b><br>x y"},
+        {"Plain", "1", {}, "A-Some.Key"},
+        {"Plain", "2", {"first"}, "only %2"},
+        {"Plain", "3", {"first"}, "code first for A"},
+    };
+    for (const Case &c : cases) {
+        EH::ExtraData extra;
+        extra.values.insert("a", "A");
+        extra.args = c.args;
+        const EH::RetData record = EH::getAlertStringByErrCode(c.code, c.apiKey, {}, extra);
+        ASSERT_TRUE(record.isMatched) << c.apiKey << c.code;
+        EXPECT_EQ(record.alertMsg, QString::fromUtf8(c.expected)) << c.apiKey << c.code;
+    }
+}
+
 TEST_F(ErrorHandler, ReplyValuesAreEscapedInAlertText)
 {
     EH::ExtraData authExtra;

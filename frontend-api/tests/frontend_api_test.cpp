@@ -151,6 +151,35 @@ TEST_F(FrontendForwarders, TheStandardFunctionsReachTheSameMainTable)
     EXPECT_EQ(vex_get_theme_dir_path(), "data/vexil-studio/themes/Dark/");
 }
 
+TEST_F(FrontendForwarders, TheBrowserViewWithoutAScriptPassesAnEmptyOne)
+{
+    QVariantHash result;
+    EXPECT_FALSE(vex_browser_view(result, QUrl("https://a.example/"), {}, "TAVIK", {}, nullptr, false));
+    expectWarned("vex_browser_view");
+
+    struct Table : NeutralMainTable
+    {
+        QList<std::pair<QString, std::string>> calls;
+        using NeutralMainTable::vex_browser_view;
+        bool vex_browser_view(QVariantHash &result, const QUrl &, const vex_std_header_map &headers,
+                              const QString &page, const std::string &script, vex_page_check_fn, QWidget *,
+                              bool) override
+        {
+            calls.append({page, script});
+            result.insert("headers", int(headers.size()));
+            return true;
+        }
+    } table;
+    vex_frontend_set_callbacks_internal(&table);
+    const vex_std_header_map headers{{"Accept", "text/html"}};
+    EXPECT_TRUE(vex_browser_view(result, QUrl("https://a.example/"), headers, "TAVIK", {}, nullptr, true));
+    EXPECT_TRUE(vex_browser_view(result, QUrl("https://a.example/"), headers, "TAVIK", "go();", {}, nullptr, true));
+    ASSERT_EQ(table.calls.size(), 2);
+    EXPECT_EQ(table.calls[0], std::make_pair(QString("TAVIK"), std::string()));
+    EXPECT_EQ(table.calls[1], std::make_pair(QString("TAVIK"), std::string("go();")));
+    EXPECT_EQ(result.value("headers").toInt(), 1);
+}
+
 TEST_F(FrontendForwarders, ControlSourcesAreStoredOnlyWithATable)
 {
     struct Table : NeutralMainTable

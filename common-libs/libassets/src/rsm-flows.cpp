@@ -317,11 +317,8 @@ void ResourceManager::downloadCategoryDotJson(Continuation next)
     auto handle = [this, key, next](const DownloadResult &result) {
         asyncCall([this, key, next, result] {
             const bool ok = result.state == State::Ok;
-            if (ok)
-                VEX_LOG_INFO(LOG_MODULE, "download category.json %s", "ok");
-            else
-                VEX_LOGEX(failureLogLevel(), LOG_MODULE, syloFields(LogFields{}), "download category.json %s",
-                          "failed");
+            VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE, syloFields(LogFields{}),
+                      "download category.json %s", ok ? "ok" : "failed");
             m_keyStates.insert(key, ok ? State::Ok : State::Failed);
             QJsonArray array;
             bool loaded = false;
@@ -423,7 +420,8 @@ void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record,
             const bool ok = result.state == State::Ok;
             LogFieldHolder fields(result.urlAndHowSave);
             if (ok)
-                VEX_LOG_INFO(LOG_MODULE, "download categoryId json %s %s", keyText.constData(), "ok");
+                VEX_LOGEX(VEX_LOG_LEVEL_INFO, LOG_MODULE, fields.fields(), "download categoryId json %s %s",
+                          keyText.constData(), "ok");
             else if (result.statusCode <= 0 && !result.timeout)
                 // No answer at all: the resource server is offline, the stored or bundled copy serves.
                 VEX_LOG_INFO(LOG_MODULE, "download categoryId json %s failed: no answer", keyText.constData());

@@ -280,6 +280,37 @@ TEST_F(Flows, ACategoryBusyInTheRunFailsARequestAtOnce)
     EXPECT_EQ(category.allDownloads.load(), 2);
 }
 
+TEST_F(Flows, RequestsThatCannotRunLeaveOnlyTheirLogLine)
+{
+    serveCatalogue({}, {entry("itemId", "slow")});
+    server.routePrefix("GET", "/files/", test::Reply::withStatus(200, "late").delayed(2000));
+    FlowCategory category("flow");
+    start(category);
+
+    manager()->downloadCategory(QString());
+    manager()->downloadCategory("ghost");
+    ASSERT_TRUE(waitUntil([] { return logLines("ICategory [ghost] is't registered").size() == 1; }));
+    EXPECT_TRUE(logLines("ICategory [] is't registered").isEmpty());
+    EXPECT_TRUE(logLines("download category ghost").isEmpty());
+    EXPECT_EQ(keyState("downloadCategory/ghost"), State::Initial) << "no state was set";
+    EXPECT_TRUE(logLines("download category ").isEmpty()) << "no task was started";
+
+    // A second run while the first is going: its caller hears at once, the first caller
+    // still hears once when the descriptions are handled.
+    auto first = std::make_shared<std::atomic<int>>(0);
+    auto second = std::make_shared<std::atomic<int>>(0);
+    downloadAll([first] { ++*first; });
+    ASSERT_TRUE(waitUntil([] { return logLines("downloading category [flow] item [slow]").size() >= 2; }));
+    downloadAll([second] { ++*second; });
+    ASSERT_TRUE(waitUntil([&] { return second->load() == 1; }));
+    EXPECT_TRUE(waitUntil([] { return logLines("download all is in progress").size() == 1; }));
+    ASSERT_TRUE(waitUntil(runEnded, 60000));
+    EXPECT_EQ(first->load(), 1);
+    EXPECT_EQ(second->load(), 1) << "the refused caller is not called again";
+    EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Ok);
+    EXPECT_EQ(requestCount("/files/slow.bin"), 1);
+}
+
 TEST_F(Flows, ADescriptionThatCannotBeLoadedStartsNothing)
 {
     serveList({"flow", "broken"});

@@ -63,7 +63,10 @@ extern "C" __attribute__((visibility("default"))) void studioapi_test_module_sec
     out->otherCookiePath = get_channel_cookie_path(QStringLiteral("YouTube"));
     out->cookieConfig = vex_get_global_cookie_config();
     QVariantHash result;
+    // Both forms, with and without a script of the page's own.
     out->otherBrowserView = vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:1/")), {},
-                                             QStringLiteral("YouTube"), {}, {}, nullptr, false);
+                                             QStringLiteral("YouTube"), {}, {}, nullptr, false) ||
+                            vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:1/")), {},
+                                             QStringLiteral("YouTube"), {}, nullptr, false);
     out->b2bToken = vex_get_b2b_acctoken(QStringLiteral("id"));
 }
