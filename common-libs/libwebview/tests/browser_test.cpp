@@ -2,6 +2,7 @@
 // loopback.
 #include "vex-browser-test-env.h"
 
+#include "dialog-internal.h"
 #include "vex-browser.h"
 #include "widget-internal.h"
 
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace vex::browser;
@@ -276,6 +278,68 @@ TEST_F(BrowserTest, ClosingTheDialogWindowEndsWithZero)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !doneCodes.isEmpty(); }, kWaitMs));
     QTest::qWait(200);
     EXPECT_EQ(doneCodes, QList<int>{0}) << "once, when the page has closed";
+}
+
+TEST_F(BrowserTest, DialogTitleFollowsThePageUnlessTurnedOff)
+{
+    server.route("GET", "/titled", html("<html><head><title>Page Title</title></head><body>t</body></html>"));
+    struct Case
+    {
+        bool autoSetTitle;
+        QString expected;
+    };
+    for (const Case &c : {Case{true, "Page Title"}, Case{false, "Login"}}) {
+        std::unique_ptr<BrowserDialog> dialog(
+            newBrowserDialog(Params().url(server.url("/titled")).title("Login").autoSetTitle(c.autoSetTitle)));
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Login");
+        BrowserWidgetImpl *widget = static_cast<BrowserDialogImpl *>(dialog.get())->browserWidget();
+        ASSERT_NE(widget, nullptr);
+        QString pageTitle;
+        QObject::connect(widget, &BrowserWidget::titleChanged, [&](const QString &t) { pageTitle = t; });
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageTitle == "Page Title"; }, kWaitMs));
+        EXPECT_EQ(dialog->windowTitle(), c.expected) << "autoSetTitle " << c.autoSetTitle;
+    }
+}
+
+TEST_F(BrowserTest, UrlChangesHandOverTheStoresCookiesAndClosingWithoutDoneReportsNothing)
+{
+    server.route("GET", "/landing", html("<html><body>landing</body></html>"));
+    QString changedTo;
+    QList<Cookie> cookies;
+    int doneCalls = 0;
+    std::unique_ptr<BrowserWidget> widget(
+        newBrowserWidget(Params()
+                             .cookieStoragePath("url-change-test")
+                             .urlChanged([&](Browser *, const QString &url, const QList<Cookie> &list) {
+                                 if (!url.endsWith("/landing"))
+                                     return;
+                                 changedTo = url;
+                                 cookies = list;
+                             })
+                             .browserDone([&](Browser *, int) { ++doneCalls; }),
+                         [&](int) { ++doneCalls; }));
+    ASSERT_NE(widget, nullptr);
+    widget->show();
+    widget->setCookie(server.url("/").toString(), Cookie("visit", "1", "127.0.0.1", "/", false));
+    widget->url(server.url("/landing").toString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changedTo.isEmpty(); }, kWaitMs));
+    ASSERT_EQ(cookies.size(), 1);
+    EXPECT_EQ(cookies.first().name, "visit");
+    EXPECT_EQ(cookies.first().value, "1");
+
+    // The page closes, but only a close asked for through done reports a code.
+    QWidget *module = nullptr;
+    for (QWidget *child : widget->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->metaObject()->indexOfSignal("browserClosed()") >= 0)
+            module = child;
+    }
+    ASSERT_NE(module, nullptr);
+    QSignalSpy closed(module, SIGNAL(browserClosed()));
+    widget->closeBrowser();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.count() > 0; }, kWaitMs));
+    EXPECT_EQ(doneCalls, 0);
 }
 
 } // namespace
