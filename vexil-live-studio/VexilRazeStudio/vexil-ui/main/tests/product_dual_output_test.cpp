@@ -22,7 +22,11 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -232,6 +236,39 @@ TEST_F(ProductDualOutput, ALoadedSourceGivesTheCurrentScenesItemsTheirTwins)
     RIRSceneItem twin = manager->getVerticalSceneitem(added);
     EXPECT_EQ(vex_is_vertical_sceneitem(twin), 1);
     EXPECT_EQ(rir_sceneitem_get_source(twin), back.Get());
+    rir_sceneitem_remove(twin);
+    rir_sceneitem_remove(added);
+}
+
+TEST_F(ProductDualOutput, AnImageDroppedOnThePreviewGetsItsVerticalTwin)
+{
+    openVerticalPreview();
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    manager->setCurrentSceneProvider([this] { return RIRSource(RIRSourceAutoRelease(basic->GetCurrentScene())); });
+    const auto restore = qScopeGuard([manager] { manager->setCurrentSceneProvider({}); });
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString file = folder.filePath(QStringLiteral("dropped.png"));
+    ASSERT_TRUE(picture.save(file));
+
+    // The user drops the file from a file browser onto the horizontal preview.
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at = basic->Ui()->preview->mapTo(basic, basic->Ui()->preview->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(basic, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(basic, &dropped);
+    delete mime;
+
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    rir_sceneitem_t *added = rir_scene_find_source(rir_scene_from_source(current.Get()), "dropped.png");
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(manager->getVerticalSceneitem(added)); }, 5000));
+    RIRSceneItem twin = manager->getVerticalSceneitem(added);
+    EXPECT_EQ(vex_is_vertical_sceneitem(twin), 1);
+    EXPECT_EQ(rir_sceneitem_get_source(twin), rir_sceneitem_get_source(added));
     rir_sceneitem_remove(twin);
     rir_sceneitem_remove(added);
 }
