@@ -299,6 +299,12 @@ void VEXBasic::wakeLaunchWizard()
     VEXLaunchWizardView::instance()->singletonWakeup();
 }
 
+// The stand-alone RIR Studio's plug-ins are used only at the librir version built in here.
+bool VEXBasic::IsRIRPluginVersionSupported() const
+{
+    return VEXMainView::isMatchRIRSupportPluginVersion(QString());
+}
+
 QWidget *VEXBasic::createProductToolbar(QWidget *parent, rir_source_t *source)
 {
     return m_bgmHost->createToolbar(parent, source);
