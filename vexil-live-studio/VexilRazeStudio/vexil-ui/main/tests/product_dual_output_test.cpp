@@ -405,6 +405,28 @@ TEST_F(ProductDualOutput, StudioModeRefusedWithDualOutputShowsItsTipBesideTheStu
     EXPECT_TRUE(basic->SetPreviewProgramMode(false));
 }
 
+TEST_F(ProductDualOutput, TheSideBarsStudioModeButtonSwitchesStudioModeUnlessDualOutputIsOn)
+{
+    auto *button = frame->findChild<QPushButton *>(QStringLiteral("studioMode"));
+    ASSERT_NE(button, nullptr);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        button->click();
+        EXPECT_EQ(basic->IsPreviewProgramMode(), on);
+        EXPECT_EQ(button->isChecked(), on);
+        EXPECT_EQ(basic->ProgramDisplay() != nullptr, on);
+    }
+
+    // With dual output on the click is refused: the button stays unchecked and the tip tells why.
+    openVerticalPreview();
+    button->click();
+    EXPECT_FALSE(basic->IsPreviewProgramMode());
+    EXPECT_FALSE(button->isChecked());
+    auto *tip = frame->findChild<ResolutionTipFrame *>(QStringLiteral("StudioModeTipsLabel"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), QTStr("DualOutput.StudioModeDisabled"));
+}
+
 TEST_F(ProductDualOutput, TheVerticalLayoutIsKeptAfterDualOutputIsSwitchedOffAndARestart)
 {
     openVerticalPreview();
