@@ -386,7 +386,8 @@ bool RIRApp::RIRInit()
         APP_FLOW_INFO("main window create success.");
     }
     mainView->setAttribute(Qt::WA_DeleteOnClose, true);
-    connect(mainView, &QObject::destroyed, this, &QCoreApplication::quit);
+    // Queued: the quit comes after the frame's own deletion has finished.
+    connect(mainView, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
 
     const bool result = mainWindow->RIRInit();
     if (result) {

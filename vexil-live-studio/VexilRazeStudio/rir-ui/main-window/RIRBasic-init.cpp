@@ -178,7 +178,9 @@ void RIRBasic::AddModuleFolders()
         const std::string data = std::string(pluginsDataPath) + "/%module%.plugin/Contents/Resources";
         rir_add_module_path(bin.c_str(), data.c_str());
     }
-    if (!RIRApp::IsPortableMode() && IsRIRPluginVersionSupported())
+    // The version check logs what it found, in portable mode too.
+    const bool rirPluginsSupported = IsRIRPluginVersionSupported();
+    if (rirPluginsSupported && !RIRApp::IsPortableMode())
         addPluginFolder("rir-studio/plugins/%module%.plugin");
 }
 

@@ -120,6 +120,7 @@ void vex_show_missing_files(RIRBasic *window, rir_missing_files_t *files)
         rir_missing_files_destroy(files);
         return;
     }
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "showMissingFilesDialog");
     auto *missing = new RIRMissingFiles(files, window);
     missing->SetSourceIcons([window](const char *id) { return window->GetSourceIcon(id); });
     missing->setAttribute(Qt::WA_DeleteOnClose);

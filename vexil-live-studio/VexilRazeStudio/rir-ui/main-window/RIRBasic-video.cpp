@@ -76,6 +76,8 @@ void RIRBasic::afterVideoReset(const rir_video_info &info)
 
 void RIRBasic::ResetVerticalVideo()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ResetVerticalVideo", __FILE__,
+                                              __LINE__, "");
     if (verticalView)
         RemoveVerticalVideo();
     else
@@ -112,6 +114,8 @@ void RIRBasic::ResetVerticalVideo()
 
 void RIRBasic::RemoveVerticalVideo()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "RemoveVerticalVideo", __FILE__,
+                                              __LINE__, "");
     if (!verticalView)
         return;
     if (verticalDisplay && verticalDisplay->GetDisplayHandle())

@@ -59,6 +59,8 @@ void VEXBasic::droppedSourceCreated(RIRSource source)
 {
     if (!source)
         return;
+    // Logged as an added source; with dual output on the new item gets its vertical twin.
+    OnSourceCreated(rir_source_get_id(source));
     RIRDataAutoRelease settings(rir_source_get_settings(source));
     action::CheckPropertyAction(source, RIRDataAutoRelease(rir_data_create()), RIRData(settings.Get()), 1);
 }

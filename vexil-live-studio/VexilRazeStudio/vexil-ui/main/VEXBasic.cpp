@@ -100,8 +100,11 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     Ui_RIRBasic *form = Ui();
     form->actionRemoveScene->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     form->actionRemoveSource->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    if (mainView)
+    if (mainView) {
+        // The side bar's studio-mode button switches studio mode.
+        connect(mainView, &VEXMainView::studioModeChanged, this, &RIRBasic::TogglePreviewProgramMode);
         connect(mainView, &VEXMainView::isshowSignal, this, &VEXBasic::OnMainViewShow, Qt::QueuedConnection);
+    }
 
     m_noticeTimer.setInterval(pollingIntervalMs());
     connect(&m_noticeTimer, &QTimer::timeout, this, &VEXBasic::pollNoticeAndUpdate);
@@ -297,6 +300,12 @@ void VEXBasic::VEXInit()
 void VEXBasic::wakeLaunchWizard()
 {
     VEXLaunchWizardView::instance()->singletonWakeup();
+}
+
+// The stand-alone RIR Studio's plug-ins are used only at the librir version built in here.
+bool VEXBasic::IsRIRPluginVersionSupported() const
+{
+    return VEXMainView::isMatchRIRSupportPluginVersion(QString());
 }
 
 QWidget *VEXBasic::createProductToolbar(QWidget *parent, rir_source_t *source)

@@ -133,6 +133,7 @@ public:
     bool endedAtLogin() const { return m_endedAtLogin; }
     void VEXInit() override;
     void wakeLaunchWizard() override;
+    bool IsRIRPluginVersionSupported() const override;
     // Near the end of the start: a tray notice when the policy's block list names the adapter in use.
     void graphicsCardNotice() override;
     void initConnect();

@@ -346,6 +346,34 @@ TEST_F(RecordingTools, ACollectionWithMovedImagesOpensTheMissingFilesWindowAndTh
     EXPECT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
 }
 
+TEST_F(RecordingTools, TheFileMenuOpensTheMissingFilesWindowOverTheShownWindow)
+{
+    writeCollection(QStringLiteral(R"({"id": "image_source", "versioned_id": "image_source", "name": "Logo",
+        "settings": {"file": "%1"}})")
+                        .arg(folder.filePath("old/logo.png")));
+    // No window at the load: the user asks for it from the File menu once the main window shows.
+    GlobalVars::opt_disable_missing_files_check = true;
+    openWindow();
+    QTest::qWait(200);
+    ASSERT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
+
+    window->Ui()->actionShowMissingFiles->trigger();
+    RIRMissingFiles *missing = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            missing = window->findChild<RIRMissingFiles *>();
+            return missing && missing->isVisible();
+        },
+        10000));
+    EXPECT_TRUE(missing->isModal());
+    EXPECT_EQ(missing->Model()->rowCount(), 1);
+    // The window settles (activation, the first row made current) before the user acts.
+    QTest::qWait(300);
+    const QPointer<RIRMissingFiles> open(missing);
+    QTest::mouseClick(missing->Form()->cancelButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+}
+
 TEST_F(RecordingTools, TheFileMenuOpensOneRemuxWindowAndThePermissionsEntryRemembersItsOk)
 {
     openWindow();

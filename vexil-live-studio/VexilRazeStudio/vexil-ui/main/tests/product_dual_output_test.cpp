@@ -22,7 +22,11 @@
 #include <rir/rir-vertical.h>
 #include <rir/rir-video.h>
 
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -236,6 +240,39 @@ TEST_F(ProductDualOutput, ALoadedSourceGivesTheCurrentScenesItemsTheirTwins)
     rir_sceneitem_remove(added);
 }
 
+TEST_F(ProductDualOutput, AnImageDroppedOnThePreviewGetsItsVerticalTwin)
+{
+    openVerticalPreview();
+    VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
+    manager->setCurrentSceneProvider([this] { return RIRSource(RIRSourceAutoRelease(basic->GetCurrentScene())); });
+    const auto restore = qScopeGuard([manager] { manager->setCurrentSceneProvider({}); });
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString file = folder.filePath(QStringLiteral("dropped.png"));
+    ASSERT_TRUE(picture.save(file));
+
+    // The user drops the file from a file browser onto the horizontal preview.
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(file)});
+    const QPoint at = basic->Ui()->preview->mapTo(basic, basic->Ui()->preview->rect().center());
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(basic, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(basic, &dropped);
+    delete mime;
+
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    rir_sceneitem_t *added = rir_scene_find_source(rir_scene_from_source(current.Get()), "dropped.png");
+    ASSERT_NE(added, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(manager->getVerticalSceneitem(added)); }, 5000));
+    RIRSceneItem twin = manager->getVerticalSceneitem(added);
+    EXPECT_EQ(vex_is_vertical_sceneitem(twin), 1);
+    EXPECT_EQ(rir_sceneitem_get_source(twin), rir_sceneitem_get_source(added));
+    rir_sceneitem_remove(twin);
+    rir_sceneitem_remove(added);
+}
+
 TEST_F(ProductDualOutput, ASceneSwitchedToShowsEachRowsVisibilityOnBothCanvases)
 {
     openVerticalPreview();
@@ -366,6 +403,28 @@ TEST_F(ProductDualOutput, StudioModeRefusedWithDualOutputShowsItsTipBesideTheStu
     EXPECT_TRUE(basic->SetPreviewProgramMode(true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull() || !shown->isVisible(); }, 5000));
     EXPECT_TRUE(basic->SetPreviewProgramMode(false));
+}
+
+TEST_F(ProductDualOutput, TheSideBarsStudioModeButtonSwitchesStudioModeUnlessDualOutputIsOn)
+{
+    auto *button = frame->findChild<QPushButton *>(QStringLiteral("studioMode"));
+    ASSERT_NE(button, nullptr);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        button->click();
+        EXPECT_EQ(basic->IsPreviewProgramMode(), on);
+        EXPECT_EQ(button->isChecked(), on);
+        EXPECT_EQ(basic->ProgramDisplay() != nullptr, on);
+    }
+
+    // With dual output on the click is refused: the button stays unchecked and the tip tells why.
+    openVerticalPreview();
+    button->click();
+    EXPECT_FALSE(basic->IsPreviewProgramMode());
+    EXPECT_FALSE(button->isChecked());
+    auto *tip = frame->findChild<ResolutionTipFrame *>(QStringLiteral("StudioModeTipsLabel"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), QTStr("DualOutput.StudioModeDisabled"));
 }
 
 TEST_F(ProductDualOutput, TheVerticalLayoutIsKeptAfterDualOutputIsSwitchedOffAndARestart)
