@@ -297,6 +297,40 @@ TEST_F(Ocb2bPlatform, ADueTokenIsRefreshedOnceBeforeTheReservedLivesAndTheNewLiv
     EXPECT_GE(account->getSNSPlatformExpiresTime(), now + 3600);
 }
 
+TEST_F(Ocb2bPlatform, WithNothingReservedTheDropDownShowsOnlyTheHintAndChoosingItKeepsTheNewLive)
+{
+    ocb2b->setReservedLives({});
+    const int result = runDialog([&](VEXRazeInfoOCB2B *dialog) {
+        auto *button = dialog->findChild<VEXScheduleCombox *>("sPushButton");
+        auto *shown = button->findChild<QLabel *>("scheduletTitleLabel");
+        EXPECT_EQ(shown->text(), "New");
+        auto *title = dialog->findChild<QLineEdit *>("lineEditTitle");
+        const QString typed = title->text();
+
+        QListWidget *menu = openSchedule(dialog, 1);
+        const VEXScheComboxItemData hint = entry(menu, 0);
+        EXPECT_EQ(hint.type, VEXScheItemEmptyHint);
+        EXPECT_EQ(hint.title, "New");
+        EXPECT_EQ(hint.timeText, "RazeInfo.Youtube.no.scheduled");
+        // The hint's two lines stand one above the other.
+        QWidget *row = menu->itemWidget(menu->item(0));
+        ASSERT_NE(row, nullptr);
+        const QLabel *hintTitle = row->findChild<QLabel *>("titleLabel");
+        const QLabel *hintDetail = row->findChild<QLabel *>("detailLabel");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hintDetail->isVisible(); }, 5000));
+        EXPECT_LE(hintTitle->geometry().bottom(), hintDetail->geometry().top());
+        vex::test::saveScreenScreenshot(QStringLiteral("ocb2b-liveinfo-nothing-reserved"));
+        choose(menu, 0);
+        EXPECT_TRUE(QTest::qWaitFor([button] { return button->getMenuHide(); }, 5000)) << "a chosen row closes it";
+        EXPECT_EQ(platform()->tempSelectId, QString());
+        EXPECT_EQ(title->text(), typed);
+        EXPECT_EQ(shown->text(), "New");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+}
+
 TEST_F(Ocb2bPlatform, RequestsThatOverlapWaitForOneRefreshAndRunWithItsToken)
 {
     VEXPlatformOCB2B *business = platform();

@@ -10,6 +10,7 @@
 #include <VEXScheduleCombox.h>
 #include <VEXScheduleComboxMenu.h>
 #include <partner-gateway.h>
+#include <vex-platform-names.h>
 #include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 #include <vex_channel_const.h>
@@ -127,6 +128,8 @@ void VEXRazeInfoOCB2B::buildForm()
     m_titleLabel = label("titleLabel_2", "RazeInfo.base.Title");
     m_title = new VEXLineEdit(mid);
     m_title->setObjectName(QStringLiteral("lineEditTitle"));
+    m_title->setSizePolicy(QSizePolicy::Expanding, m_title->sizePolicy().verticalPolicy());
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     formLayout->addRow(m_titleLabel, m_title);
     m_privacy = new VEXComboBox(mid);
     m_privacy->setObjectName(QStringLiteral("comboBoxPrivacy"));
@@ -145,7 +148,7 @@ void VEXRazeInfoOCB2B::buildForm()
 void VEXRazeInfoOCB2B::setupFirstUI()
 {
     if (auto *dual = findChild<VEXRazeInfoDualWidget *>(QStringLiteral("dualWidget"))) {
-        dual->setText(m_platform ? m_platform->getChannelName() : QString());
+        dual->setText(m_platform ? channelNameConvertMultiLang(m_platform->getChannelName()) : QString());
         dual->setUUID(channelUuid());
     }
     setRequiredCaption(m_titleLabel, text("RazeInfo.base.Title"));
