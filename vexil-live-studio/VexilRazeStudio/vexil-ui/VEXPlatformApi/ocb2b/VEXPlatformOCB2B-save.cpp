@@ -89,8 +89,6 @@ void VEXPlatformOCB2B::dealScheduleListSucceed(const QByteArray &data, const std
     // A reserved live the user chose stays selectable.
     if (!chosenListed && !chosen.isNormalRaze)
         scheduleDatas.push_back(chosen);
-    // The lives to come first, the nearest first.
-    sortScheduleLists(scheduleDatas);
     if (onFinished)
         onFinished(true);
 }

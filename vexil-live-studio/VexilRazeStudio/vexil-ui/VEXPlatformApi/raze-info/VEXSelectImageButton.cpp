@@ -52,6 +52,9 @@ void setImageDir(const QString &dir)
     }
 }
 
+// The saved thumbnail's lines go with the platforms' service lines.
+constexpr char kSaveLogModule[] = "PlatformService";
+
 // A name no earlier crop uses, so a path a dialog still holds keeps its picture.
 QString newCropFilePath(const QString &suffix)
 {
@@ -365,7 +368,7 @@ bool VEXSelectImageButton::dealCropedImage(QPixmap &pixmap, QString &path)
             RAZE_INFO_LOG_WARN("the cropped image could not be saved");
             return false;
         }
-        RAZE_INFO_LOG_INFO("select image use default scale size.");
+        VEX_LOG_INFO(kSaveLogModule, "select image use default scale size.");
         path = target;
         return true;
     }
@@ -380,7 +383,7 @@ bool VEXSelectImageButton::dealCropedImage(QPixmap &pixmap, QString &path)
             QPixmap saved;
             if (saved.load(target))
                 pixmap = saved;
-            RAZE_INFO_LOG_INFO("select image use scale size: %i.", quality);
+            VEX_LOG_INFO(kSaveLogModule, "select image use scale size: %i.", quality);
             return true;
         }
     }

@@ -10,7 +10,8 @@
 #include <VEXPlatformOCB2B.h>
 #include <VEXSyncServerManager.h>
 #include <ocb2b/VEXRazeInfoOCB2B.h>
-#include <ocb2b/VEXRazeInfoOCB2BScheduleButton.h>
+#include <VEXScheduleCombox.h>
+#include <VEXScheduleComboxMenu.h>
 
 #include <vex-ocb2b-stand-in.h>
 
@@ -115,20 +116,25 @@ TEST_F(Ocb2bGoLive, AReservedLiveOfTheRefreshedChannelGoesLiveToItsIngest)
             auto *ok = dialog->findChild<QPushButton *>("okButton");
             ASSERT_NE(ok, nullptr);
             EXPECT_TRUE(ok->property("prepareRaze").toBool()) << "the dialog is the go-live's step";
-            auto *button = dialog->findChild<VEXRazeInfoOCB2BScheduleButton *>("sPushButton");
+            auto *button = dialog->findChild<VEXScheduleCombox *>("sPushButton");
+            // The user clicks in the dialog's own window: it is the active one, so the drop-down stays.
+            dialog->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 5000));
             QTest::mouseClick(button, Qt::LeftButton);
-            QListWidget *menu = button->menu();
+            QListWidget *menu = button->listWidget();
+            const auto entry = [menu](int row) {
+                return menu->item(row)->data(Qt::UserRole).value<VEXScheComboxItemData>();
+            };
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
-                    return menu->isVisible() && menu->count() == 3 &&
-                           menu->item(0)->data(Qt::UserRole + 1).toInt() != VEXRazeInfoOCB2BScheduleEntry::Loading;
+                    return button->menu()->isVisible() && menu->count() == 3 && entry(0).type != VEXScheItemLoading;
                 },
                 10000))
                 << menu->count();
             vex::test::saveScreenScreenshot(QStringLiteral("ocb2b-golive-schedules"));
-            // The lives to come first, the nearest first (the new live is the one shown).
-            EXPECT_EQ(menu->item(0)->data(Qt::UserRole).toString(), "reserved-3");
-            QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(0)).center());
+            // The service's order (the new live is the one shown).
+            EXPECT_EQ(entry(2).id, "reserved-3");
+            QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(2)).center());
             chosenTitle = dialog->findChild<QLineEdit *>("lineEditTitle")->text();
             vex::test::saveScreenshot(dialog, QStringLiteral("ocb2b-golive-reserved-chosen"));
             QTest::mouseClick(ok, Qt::LeftButton);

@@ -16,7 +16,8 @@
 #include <VEXPlatformApi.h>
 #include <VEXPlatformOCB2B.h>
 #include <ocb2b/VEXRazeInfoOCB2B.h>
-#include <ocb2b/VEXRazeInfoOCB2BScheduleButton.h>
+#include <VEXScheduleCombox.h>
+#include <VEXScheduleComboxMenu.h>
 #include <vex-raze-info.h>
 #include <vex_channel_const.h>
 
@@ -34,6 +35,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -137,19 +139,27 @@ protected:
         return vex_exec_raze_Info_ocb2b(kUuid, store->getChannelInfo(kUuid), nullptr);
     }
 
+    static VEXScheComboxItemData entry(QListWidget *menu, int row)
+    {
+        return menu->item(row)->data(Qt::UserRole).value<VEXScheComboxItemData>();
+    }
+
     // Opens the schedule drop-down and waits for the reserved lives.
     static QListWidget *openSchedule(VEXRazeInfoOCB2B *dialog, int entries)
     {
-        auto *button = dialog->findChild<VEXRazeInfoOCB2BScheduleButton *>("sPushButton");
+        auto *button = dialog->findChild<VEXScheduleCombox *>("sPushButton");
+        // The user clicks in the dialog's own window: it is the active one, so the drop-down stays.
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, 5000));
         QTest::mouseClick(button, Qt::LeftButton);
-        QListWidget *menu = button->menu();
+        QListWidget *menu = button->listWidget();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return menu->isVisible() && menu->count() == entries &&
-                       menu->item(0)->data(Qt::UserRole + 1).toInt() != VEXRazeInfoOCB2BScheduleEntry::Loading;
+                return button->menu()->isVisible() && menu->count() == entries &&
+                       entry(menu, 0).type != VEXScheItemLoading;
             },
             10000))
-            << menu->count() << " visible " << menu->isVisible();
+            << menu->count() << " visible " << button->menu()->isVisible();
         return menu;
     }
 
@@ -238,21 +248,25 @@ TEST_F(Ocb2bPlatform, ADueTokenIsRefreshedOnceBeforeTheReservedLivesAndTheNewLiv
 
         QListWidget *menu = openSchedule(dialog, 3);
         vex::test::saveScreenScreenshot(QStringLiteral("ocb2b-liveinfo-schedules"));
-        // The service's order is not the menu's: the future lives first, the nearest first.
+        // The reserved lives in the service's order, each with its start time.
         QStringList titles;
-        for (int i = 0; i < menu->count(); ++i)
-            titles << menu->item(i)->text().section('\n', 0, 0);
-        EXPECT_EQ(titles, (QStringList{"Reserved 3", "Reserved 2", "Reserved 1"}));
-        choose(menu, 0);
+        for (int i = 0; i < menu->count(); ++i) {
+            titles << entry(menu, i).title;
+            EXPECT_EQ(entry(menu, i).type, VEXScheItemScheduled);
+            EXPECT_FALSE(entry(menu, i).timeText.isEmpty());
+        }
+        EXPECT_EQ(titles, (QStringList{"Reserved 1", "Reserved 2", "Reserved 3"}));
+        choose(menu, 2);
         EXPECT_EQ(title->text(), "Reserved 3");
         EXPECT_EQ(description->toPlainText(), "About reserved 3");
         EXPECT_EQ(privacy->currentIndex(), 1) << "LIMITED";
 
         // Back to the new live: what was typed for it shows again.
         menu = openSchedule(dialog, 3);
-        EXPECT_EQ(menu->item(0)->data(Qt::UserRole).toString(), QString()) << "the new live comes first";
+        EXPECT_EQ(entry(menu, 0).id, QString()) << "the new live comes first";
+        EXPECT_EQ(entry(menu, 0).type, VEXScheItemNormal);
         for (int i = 1; i < menu->count(); ++i)
-            EXPECT_NE(menu->item(i)->data(Qt::UserRole).toString(), "reserved-3") << "the chosen live is not offered";
+            EXPECT_NE(entry(menu, i).id, "reserved-3") << "the chosen live is not offered";
         choose(menu, 0);
         EXPECT_EQ(title->text(), "Quarterly town hall");
         EXPECT_EQ(description->toPlainText(), "Numbers and questions");
@@ -281,6 +295,40 @@ TEST_F(Ocb2bPlatform, ADueTokenIsRefreshedOnceBeforeTheReservedLivesAndTheNewLiv
     EXPECT_EQ(account->getSNSPlatformToken(), ocb2b->accessToken().toUtf8());
     EXPECT_EQ(account->getSNSPlatformRefreshToken(), "ocb2b-refresh-1");
     EXPECT_GE(account->getSNSPlatformExpiresTime(), now + 3600);
+}
+
+TEST_F(Ocb2bPlatform, WithNothingReservedTheDropDownShowsOnlyTheHintAndChoosingItKeepsTheNewLive)
+{
+    ocb2b->setReservedLives({});
+    const int result = runDialog([&](VEXRazeInfoOCB2B *dialog) {
+        auto *button = dialog->findChild<VEXScheduleCombox *>("sPushButton");
+        auto *shown = button->findChild<QLabel *>("scheduletTitleLabel");
+        EXPECT_EQ(shown->text(), "New");
+        auto *title = dialog->findChild<QLineEdit *>("lineEditTitle");
+        const QString typed = title->text();
+
+        QListWidget *menu = openSchedule(dialog, 1);
+        const VEXScheComboxItemData hint = entry(menu, 0);
+        EXPECT_EQ(hint.type, VEXScheItemEmptyHint);
+        EXPECT_EQ(hint.title, "New");
+        EXPECT_EQ(hint.timeText, "RazeInfo.Youtube.no.scheduled");
+        // The hint's two lines stand one above the other.
+        QWidget *row = menu->itemWidget(menu->item(0));
+        ASSERT_NE(row, nullptr);
+        const QLabel *hintTitle = row->findChild<QLabel *>("titleLabel");
+        const QLabel *hintDetail = row->findChild<QLabel *>("detailLabel");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hintDetail->isVisible(); }, 5000));
+        EXPECT_LE(hintTitle->geometry().bottom(), hintDetail->geometry().top());
+        vex::test::saveScreenScreenshot(QStringLiteral("ocb2b-liveinfo-nothing-reserved"));
+        choose(menu, 0);
+        EXPECT_TRUE(QTest::qWaitFor([button] { return button->getMenuHide(); }, 5000)) << "a chosen row closes it";
+        EXPECT_EQ(platform()->tempSelectId, QString());
+        EXPECT_EQ(title->text(), typed);
+        EXPECT_EQ(shown->text(), "New");
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
 }
 
 TEST_F(Ocb2bPlatform, RequestsThatOverlapWaitForOneRefreshAndRunWithItsToken)
@@ -411,7 +459,7 @@ TEST_F(Ocb2bPlatform, ARefusedRefreshEndsInTheExpiredSignInOnce)
 
     QSignalSpy expired(store, &VEXChannelDataAPI::channelExpired);
     const int result = runDialog([&](VEXRazeInfoOCB2B *dialog) {
-        QTest::mouseClick(dialog->findChild<VEXRazeInfoOCB2BScheduleButton *>("sPushButton"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<VEXScheduleCombox *>("sPushButton"), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000)) << "closed by the expiry";
         if (dialog->isVisible())
             QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);

@@ -7,7 +7,11 @@
 #include <VEXComboBox.h>
 #include <VEXEdits.h>
 #include <VEXPlatformOCB2B.h>
+#include <VEXScheduleCombox.h>
+#include <VEXScheduleComboxMenu.h>
 #include <partner-gateway.h>
+#include <vex-platform-names.h>
+#include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 #include <vex_channel_const.h>
 
@@ -17,10 +21,13 @@
 #include <vex-frontend-api.h>
 
 #include <QFormLayout>
+#include <QListWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +42,16 @@ QString displayOfScope(const QString &scope)
             return text;
     }
     return {};
+}
+
+VEXScheComboxItemData scheduleEntry(const QString &id, const QString &title, const QString &timeText, int type)
+{
+    VEXScheComboxItemData entry;
+    entry.id = id;
+    entry.title = title;
+    entry.timeText = timeText;
+    entry.type = type;
+    return entry;
 }
 
 // The platform's preparation step opens the dialog over the main view.
@@ -52,12 +69,16 @@ VEXRazeInfoOCB2B::VEXRazeInfoOCB2B(VEXPlatformBase *platform, QWidget *parent)
       m_platform(qobject_cast<VEXPlatformOCB2B *>(platform))
 {
     setObjectName(QStringLiteral("VEXRazeInfoOCB2B"));
+    vex_add_css(content(), {QStringLiteral("VEXRazeInfoOCB2B")});
     OCB2B_INFO("OCB2B liveinfo Will show");
     buildForm();
     setWindowTitle(text("RazeInfo.liveinformation"));
     if (m_platform)
         m_platform->razeInfoIsShowing();
     setupFirstUI();
+    // The platform's open live-information dialog.
+    if (m_platform)
+        m_platform->data().alertParent = this;
     updateStepTitle(m_ok);
     const bool allLive = partner_gateway::razeStatus() == kStatusAllLive;
     m_privacy->setEnabled(!allLive);
@@ -100,13 +121,15 @@ void VEXRazeInfoOCB2B::buildForm()
         row->setObjectName(QString::fromLatin1(name));
         return row;
     };
-    m_schedule = new VEXRazeInfoOCB2BScheduleButton(mid);
+    m_schedule = new VEXScheduleCombox(mid);
     m_schedule->setObjectName(QStringLiteral("sPushButton"));
     m_schedule->setFocusPolicy(Qt::NoFocus);
     formLayout->addRow(label("label_2", "RazeInfo.Youtube.scheduled.title"), m_schedule);
     m_titleLabel = label("titleLabel_2", "RazeInfo.base.Title");
     m_title = new VEXLineEdit(mid);
     m_title->setObjectName(QStringLiteral("lineEditTitle"));
+    m_title->setSizePolicy(QSizePolicy::Expanding, m_title->sizePolicy().verticalPolicy());
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     formLayout->addRow(m_titleLabel, m_title);
     m_privacy = new VEXComboBox(mid);
     m_privacy->setObjectName(QStringLiteral("comboBoxPrivacy"));
@@ -125,7 +148,7 @@ void VEXRazeInfoOCB2B::buildForm()
 void VEXRazeInfoOCB2B::setupFirstUI()
 {
     if (auto *dual = findChild<VEXRazeInfoDualWidget *>(QStringLiteral("dualWidget"))) {
-        dual->setText(m_platform ? m_platform->getChannelName() : QString());
+        dual->setText(m_platform ? channelNameConvertMultiLang(m_platform->getChannelName()) : QString());
         dual->setUUID(channelUuid());
     }
     setRequiredCaption(m_titleLabel, text("RazeInfo.base.Title"));
@@ -140,7 +163,7 @@ void VEXRazeInfoOCB2B::setupFirstUI()
         m_privacy->addItem(text);
     refreshUI();
     connect(m_schedule, &QPushButton::pressed, this, &VEXRazeInfoOCB2B::scheduleButtonClicked);
-    connect(m_schedule, &VEXRazeInfoOCB2BScheduleButton::menuItemClicked, this, &VEXRazeInfoOCB2B::scheduleItemClick);
+    connect(m_schedule, &VEXScheduleCombox::menuItemClicked, this, &VEXRazeInfoOCB2B::scheduleItemClick);
     setTitleEdit(m_title, kTitleLimit);
     connect(m_description, &QTextEdit::textChanged, this, &VEXRazeInfoOCB2B::descriptionEdited, Qt::QueuedConnection);
     closeWhenSignInExpired();
@@ -185,8 +208,7 @@ void VEXRazeInfoOCB2B::scheduleButtonClicked()
     vex_ui_step(false, OCB2B_MODULE, "OCB2B liveinfo schedule pop button click", "Click", __FILE__, __LINE__);
     if (!m_schedule->getMenuHide() || !m_platform)
         return;
-    m_entries = {
-        {QString(), text("RazeInfo.raze.loading.scheduled"), QString(), VEXRazeInfoOCB2BScheduleEntry::Loading}};
+    m_entries = {scheduleEntry(QString(), text("RazeInfo.raze.loading.scheduled"), QString(), VEXScheItemLoading)};
     m_platform->requestScheduleList(
         [this](bool) {
             if (!m_schedule->isMenuNULL() && !m_schedule->getMenuHide())
@@ -201,28 +223,25 @@ void VEXRazeInfoOCB2B::reloadScheduleList()
     m_entries.clear();
     for (const VEXOCB2BLiveinfoData &record : m_platform->getScheduleDatas()) {
         if (record.razeId != m_platform->tempSelectId)
-            m_entries.append(
-                {record.razeId, record.title, record.startTimeUTC, VEXRazeInfoOCB2BScheduleEntry::Reserved});
+            m_entries.push_back(scheduleEntry(record.razeId, record.title, record.startTimeUTC, VEXScheItemScheduled));
     }
     if (!m_platform->getTempSelectData().isNormalRaze)
-        m_entries.prepend({QString(), text("New"), text("New"), VEXRazeInfoOCB2BScheduleEntry::NewLive});
-    if (m_entries.isEmpty())
-        m_entries.append({QString(), text("New"), text("RazeInfo.Youtube.no.scheduled"),
-                          VEXRazeInfoOCB2BScheduleEntry::NothingReserved});
+        m_entries.insert(m_entries.begin(), scheduleEntry(QString(), text("New"), text("New"), VEXScheItemNormal));
+    if (m_entries.empty())
+        m_entries.push_back(
+            scheduleEntry(QString(), text("New"), text("RazeInfo.Youtube.no.scheduled"), VEXScheItemEmptyHint));
     m_schedule->showScheduleMenu(m_entries);
 }
 
 void VEXRazeInfoOCB2B::scheduleItemClick(const QString &selectID)
 {
-    const auto entry =
-        std::find_if(m_entries.begin(), m_entries.end(),
-                     [&selectID](const VEXRazeInfoOCB2BScheduleEntry &item) { return item.id == selectID; });
-    if (entry == m_entries.end() || (entry->type != VEXRazeInfoOCB2BScheduleEntry::NewLive &&
-                                     entry->type != VEXRazeInfoOCB2BScheduleEntry::Reserved))
+    const auto entry = std::find_if(m_entries.begin(), m_entries.end(),
+                                    [&selectID](const VEXScheComboxItemData &item) { return item.id == selectID; });
+    if (entry == m_entries.end() || (entry->type != VEXScheItemNormal && entry->type != VEXScheItemScheduled))
         return;
     if (m_platform->tempSelectId == selectID)
         return;
-    if (m_platform->getTempSelectData().isNormalRaze && entry->type == VEXRazeInfoOCB2BScheduleEntry::Reserved)
+    if (m_platform->getTempSelectData().isNormalRaze && entry->type == VEXScheItemScheduled)
         saveTempNormalDataWhenSwitch();
     m_platform->tempSelectId = selectID;
     refreshUI();

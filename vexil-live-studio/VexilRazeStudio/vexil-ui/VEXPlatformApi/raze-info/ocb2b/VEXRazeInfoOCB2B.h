@@ -4,17 +4,17 @@
 // description. It works on the platform's working selection; edits of the
 // new live survive a look at a reserved live; OK saves through the platform
 // and closes accepted only when the save succeeded.
-#include "VEXRazeInfoOCB2BScheduleButton.h"
-
 #include <VEXRazeInfoPartnerBase.h>
+#include <VEXScheComboxItemData.h>
 
-#include <QList>
+#include <vector>
 
 class QComboBox;
 class QLabel;
 class QTextEdit;
 class VEXLineEdit;
 class VEXPlatformOCB2B;
+class VEXScheduleCombox;
 
 class VEXRazeInfoOCB2B : public VEXRazeInfoPartnerBase
 {
@@ -43,10 +43,10 @@ private:
     void saveTempNormalDataWhenSwitch();
     void saveDateWhenClickButton();
 
-    QList<VEXRazeInfoOCB2BScheduleEntry> m_entries;
+    std::vector<VEXScheComboxItemData> m_entries;
     VEXPlatformOCB2B *m_platform = nullptr;
 
-    VEXRazeInfoOCB2BScheduleButton *m_schedule = nullptr;
+    VEXScheduleCombox *m_schedule = nullptr;
     QLabel *m_titleLabel = nullptr;
     VEXLineEdit *m_title = nullptr;
     QComboBox *m_privacy = nullptr;
