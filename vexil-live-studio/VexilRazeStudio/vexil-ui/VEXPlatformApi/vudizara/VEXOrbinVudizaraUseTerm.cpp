@@ -71,6 +71,7 @@ VEXOrbinVudizaraUseTerm::VEXOrbinVudizaraUseTerm(QWidget *parent) : VEXDialogVie
     subTitle->setWordWrap(true);
     auto *subRow = new QHBoxLayout;
     subRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    subRow->setSpacing(0);
     subRow->addSpacing(78);
     subRow->addWidget(subTitle);
     subRow->addSpacing(77);
@@ -124,8 +125,9 @@ VEXOrbinVudizaraUseTerm::VEXOrbinVudizaraUseTerm(QWidget *parent) : VEXDialogVie
     buttons->addStretch();
     column->addLayout(buttons);
 
-    initSize(QSize(720, 598));
-    resize(calcSize(QSize(720, 598)));
+    const QSize size = calcSize(QSize(720, 598));
+    initSize(size);
+    resize(size);
     setResizeEnabled(false);
     setHasCaption(true);
     setHasHLine(false);
@@ -163,7 +165,7 @@ void VEXOrbinVudizaraUseTerm::doUpdateOkButtonState()
 
 QString VEXOrbinVudizaraUseTerm::getPolicyJavaScript() const
 {
-    QFile file(QStringLiteral(":/resource/js/vex_orbinshopping_policy.js"));
+    QFile file(QStringLiteral(":/Configs/resource/DefaultResources/vex_orbinshopping_policy.js"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     return QString::fromUtf8(file.readAll());

@@ -13,6 +13,7 @@
 #include <vudizara-constants.h>
 #include <VEXVEXOrbinVudizaraRAZEImageScaleThread.h>
 #include <VEXVudizaraHostChannel.h>
+#include <VEXVudizaraRhythmicity.h>
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
 #include <VEXChannelDataAPI.h>
@@ -42,6 +43,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
@@ -651,4 +655,272 @@ TEST_F(VudizaraPlatform, AStandByImageIsScaledOnceWithRoundedCornersAndOnlyAWrit
     EXPECT_FALSE(processor.process(platform.get(), 1.0, broken, QSize(130, 173)));
     QString none;
     EXPECT_FALSE(platform->getScalePixmapPath(none, broken));
+}
+
+// The terms dialog as the user ticks its boxes: the agree-to-all box follows
+// both single boxes, the single boxes follow it, and confirm follows it.
+TEST_F(VudizaraPlatform, TheTermsBoxesFollowEachOtherAndOnlyConfirmAcceptsTheDialog)
+{
+    enum Box { All, Terms, Policy };
+    const struct
+    {
+        const char *what;
+        QList<Box> clicks;
+        bool all, terms, policy;
+    } cases[] = {
+        {"nothing ticked", {}, false, false, false},
+        {"the terms alone", {Terms}, false, true, false},
+        {"both single boxes", {Terms, Policy}, true, true, true},
+        {"both, then the terms unticked", {Terms, Policy, Terms}, false, false, true},
+        {"agree to all", {All}, true, true, true},
+        {"agree to all, then unticked", {All, All}, false, false, false},
+        {"agree to all, then the policy unticked", {All, Policy}, false, true, false},
+    };
+    for (const auto &c : cases) {
+        VEXOrbinVudizaraUseTerm dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_FALSE(dialog.confirmButton()->isEnabled()) << "confirm starts off";
+        for (Box box : c.clicks) {
+            VEXCheckBox *target = box == All     ? dialog.allSelectedCheckBox()
+                                  : box == Terms ? dialog.termOfUserCheckBox()
+                                                 : dialog.operationPolicyCheckBox();
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+        EXPECT_EQ(dialog.allSelectedCheckBox()->isChecked(), c.all) << c.what;
+        EXPECT_EQ(dialog.termOfUserCheckBox()->isChecked(), c.terms) << c.what;
+        EXPECT_EQ(dialog.operationPolicyCheckBox()->isChecked(), c.policy) << c.what;
+        EXPECT_EQ(dialog.confirmButton()->isEnabled(), c.all) << c.what;
+    }
+
+    // Cancel and a close of the window both end the run without consent; confirm gives it.
+    const struct
+    {
+        const char *what;
+        std::function<void(VEXOrbinVudizaraUseTerm *)> end;
+        int result;
+    } ends[] = {
+        {"cancel", [](VEXOrbinVudizaraUseTerm *d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); },
+         QDialog::Rejected},
+        {"window closed", [](VEXOrbinVudizaraUseTerm *d) { d->close(); }, QDialog::Rejected},
+        {"confirm",
+         [](VEXOrbinVudizaraUseTerm *d) {
+             QTest::mouseClick(d->allSelectedCheckBox(), Qt::LeftButton);
+             QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+         },
+         QDialog::Accepted},
+    };
+    for (const auto &e : ends) {
+        VEXOrbinVudizaraUseTerm dialog;
+        dialog.setLoadingURL(termsUrl, policyUrl);
+        EXPECT_EQ(dialog.windowTitle(), vex_translate_qstr("login.agreement.title"));
+        vex::test::answerNextModal<VEXOrbinVudizaraUseTerm>(e.end);
+        EXPECT_EQ(dialog.exec(), e.result) << e.what;
+        EXPECT_EQ(dialog.size(), QSize(720, 598)) << e.what;
+        EXPECT_FALSE(dialog.isVisible()) << e.what;
+    }
+
+    // The notes: however closed, the dialog goes away; its button accepts.
+    VEXOrbinVudizaraNotice notice;
+    notice.setURL(notesUrl);
+    EXPECT_EQ(notice.windowTitle(), vex_translate_qstr("OrbinVudizaraRaze.Service.Notice"));
+    vex::test::answerNextModal<VEXOrbinVudizaraNotice>(
+        [](VEXOrbinVudizaraNotice *n) { QTest::mouseClick(n->closeButton(), Qt::LeftButton); });
+    EXPECT_EQ(notice.exec(), int(QDialog::Accepted));
+    EXPECT_EQ(notice.size(), QSize(720, 488));
+
+    // The bundled page style script is there for the pages that want it.
+    const QString script = VEXOrbinVudizaraUseTerm().getPolicyJavaScript();
+    EXPECT_TRUE(script.contains(QStringLiteral(".wrap{font-size:14px"))) << qUtf8Printable(script.left(80));
+}
+
+TEST_F(VudizaraPlatform, TheConsentDialogsHaveTheirFixedSizesAndOnlyAgreeConsents)
+{
+    VEXVudizaraHostChannel host;
+    EXPECT_EQ(host.setLineHeight(QStringLiteral("first\nsecond"), 18),
+              QStringLiteral("<p style=\"line-height:18px\">first<br/>second<p>"));
+    EXPECT_EQ(host.windowTitle(), vex_translate_qstr("Alert.Title"));
+    EXPECT_EQ(host.size(), QSize(410, 233));
+    EXPECT_EQ(host.minimumSize(), host.maximumSize()) << "not resizable";
+
+    const struct
+    {
+        const char *what;
+        int which; // 0 agree, 1 decline, 2 the window closed
+        bool accepted;
+    } answers[] = {{"agree", 0, true}, {"decline", 1, false}, {"closed", 2, false}};
+    for (const auto &a : answers) {
+        VEXVudizaraHostChannel consent;
+        vex::test::answerNextModal<VEXVudizaraHostChannel>([&a](VEXVudizaraHostChannel *d) {
+            if (a.which == 2)
+                d->close();
+            else
+                QTest::mouseClick(a.which == 0 ? d->agreeButton() : d->declineButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(consent.exec() == QDialog::Accepted, a.accepted) << "host channel: " << a.what;
+
+        VEXVudizaraRhythmicity review;
+        review.setURL(QStringLiteral("https://shopping.example.test/review"));
+        vex::test::answerNextModal<VEXVudizaraRhythmicity>([&a](VEXVudizaraRhythmicity *d) {
+            if (a.which == 2)
+                d->close();
+            else
+                QTest::mouseClick(a.which == 0 ? d->agreeButton() : d->declineButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(review.exec() == QDialog::Accepted, a.accepted) << "voluntary review: " << a.what;
+    }
+
+    // The review dialog's size follows the interface language; its buttons have two lines.
+    VEXVudizaraRhythmicity review;
+    const QSize expected = vex_is_match_current_language(QLocale::Korean)       ? QSize(410, 400)
+                           : vex_is_match_current_language(QLocale::Indonesian) ? QSize(410, 460)
+                                                                                : QSize(410, 434);
+    EXPECT_EQ(review.size(), expected);
+    auto *line1 = review.agreeButton()->findChild<QLabel *>(QStringLiteral("buttonLine1"));
+    auto *line2 = review.agreeButton()->findChild<QLabel *>(QStringLiteral("buttonLine2"));
+    ASSERT_TRUE(line1 && line2);
+    EXPECT_EQ(line1->text(), vex_translate_qstr("orbinshopping.liveinfo.rhythmicit.accept.title"));
+    EXPECT_EQ(line2->text(), vex_translate_qstr("orbinshopping.liveinfo.rhythmicit.accept.subtitle"));
+    EXPECT_EQ(review.agreeButton()->property("lang").toString(), vex_get_current_language());
+}
+
+// The broadcast's own steps on the channel record: the share link and the
+// poll at the all-live step, and what the end step leaves behind per mode.
+TEST_F(VudizaraPlatform, TheAllLiveStepStartsThePollAndTheEndStepLeavesTheShareLinkOfItsMode)
+{
+    const QString uuid = QStringLiteral("vudizara-live-steps");
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    auto resetChannel = [&] {
+        store->setChannelData(uuid, {{g_channelUUID, uuid}, {g_shareUrl, QString()}});
+        QVariantMap record = platform->getInitData();
+        record.insert(g_channelUUID, uuid);
+        platform->setInitData(record);
+    };
+    auto shareUrl = [&] { return store->getChannelInfo(uuid).value(g_shareUrl).toString(); };
+    resetChannel();
+
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.razeMode = 1;
+    info.broadcastEndUrl = QStringLiteral("https://shopping.example.test/lives/7001");
+    platform->setPrepareInfo(info);
+    platform->setActive(false);
+    platform->onAlRazeStarted(true);
+    EXPECT_FALSE(platform->isStatusPolling()) << "an inactive platform starts nothing";
+    EXPECT_TRUE(shareUrl().isEmpty());
+    platform->setActive(true);
+    platform->onAlRazeStarted(false);
+    EXPECT_FALSE(platform->isStatusPolling()) << "a failed start starts nothing";
+    platform->onAlRazeStarted(true);
+    const QPointer<QTimer> firstPoll = platform->findChild<QTimer *>();
+    ASSERT_TRUE(firstPoll);
+    EXPECT_EQ(firstPoll->interval(), 5000);
+    EXPECT_FALSE(firstPoll->isSingleShot());
+    platform->onAlRazeStarted(true);
+    EXPECT_TRUE(platform->isStatusPolling());
+    EXPECT_FALSE(firstPoll) << "a second start replaces the poll";
+    EXPECT_EQ(shareUrl(), info.broadcastEndUrl);
+
+    const struct
+    {
+        const char *what;
+        int mode;
+        bool now;
+        const char *level;
+        const char *shareAfter;
+        int modeAfter;
+    } ends[] = {
+        {"a live", 1, true, "REAL", "", 0},
+        {"a rehearsal of an immediate broadcast", 2, true, "REAL", "", 2},
+        {"a rehearsal of a TEST schedule", 2, false, "TEST", "", 0},
+        {"a rehearsal of a REAL schedule", 2, false, "REAL", "https://shopping.example.test/schedule-share", 2},
+        {"nothing prepared", 0, true, "", "https://shopping.example.test/lives/7001", 0},
+    };
+    for (const auto &e : ends) {
+        resetChannel();
+        store->setValueOfChannel(uuid, g_shareUrl, QStringLiteral("https://shopping.example.test/lives/7001"));
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo prepared;
+        prepared.razeMode = e.mode;
+        prepared.isNowLiving = e.now;
+        prepared.releaseLevel = QString::fromLatin1(e.level);
+        prepared.broadcastEndUrl = QStringLiteral("https://shopping.example.test/lives/7001");
+        platform->setPrepareInfo(prepared);
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo saved = prepared;
+        saved.broadcastEndUrl = QStringLiteral("https://shopping.example.test/schedule-share");
+        platform->setPrepareInfo(saved);
+        platform->saveCurrentScheduleRehearsalPrepareInfo();
+        platform->setPrepareInfo(prepared);
+        API::OrbinVudizaraLivingInfo living;
+        living.id = QStringLiteral("7001");
+        platform->setLivingInfo(living);
+        const qsizetype before = shopping.requestsTo(VudizaraStandIn::path("/v2/broadcast/7001/offair")).size();
+        platform->onRazeEnded();
+        EXPECT_FALSE(platform->isStatusPolling()) << e.what;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shopping.requestsTo(VudizaraStandIn::path("/v2/broadcast/7001/offair")).size() > before; },
+            20000))
+            << e.what;
+        QTest::qWait(200);
+        EXPECT_EQ(shareUrl(), QString::fromLatin1(e.shareAfter)) << e.what;
+        EXPECT_EQ(platform->getPrepareRazeInfo().razeMode, e.modeAfter) << e.what;
+    }
+}
+
+TEST_F(VudizaraPlatform, TheChatPageValuesAndTheLiveStatusMessagesOfThePlatform)
+{
+    const struct
+    {
+        const char *type;
+        int mode;
+        bool iims, rehearsal;
+    } cases[] = {{"PLANNING", 1, true, false}, {"planning", 1, false, false}, {"", 2, false, true}};
+    for (const auto &c : cases) {
+        API::OrbinVudizaraLivingInfo living;
+        living.id = QStringLiteral("7001");
+        living.broadcastType = QString::fromLatin1(c.type);
+        platform->setLivingInfo(living);
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+        info.razeMode = c.mode;
+        platform->setPrepareInfo(info);
+        const QJsonObject chat = platform->getWebChatParams();
+        EXPECT_EQ(chat.value("isIIMS").toBool(), c.iims) << c.type;
+        EXPECT_EQ(chat.value("isRehearsal").toBool(), c.rehearsal) << c.type;
+        EXPECT_EQ(chat.value("broadcastId").toString(), QStringLiteral("7001"));
+        EXPECT_EQ(chat.value("name").toString(), QStringLiteral("orbinshopping"));
+        EXPECT_EQ(chat.value("X-RAZE-COMMERCE-DEVICE-ID").toString(), platform->getSoftwareUUid());
+        EXPECT_FALSE(platform->getSoftwareUUid().isEmpty());
+    }
+    AlertAnswers alerts;
+    EXPECT_TRUE(platform->onMQTTMessage(VEXPlatformMqttTopic::Statistics, {}))
+        << "other topics get the default handling";
+    EXPECT_TRUE(alerts.texts.isEmpty());
+}
+
+// The schedule-live notice: only a schedule starting within 15 minutes, the
+// nearest one, once per platform and only while it is active.
+TEST_F(VudizaraPlatform, TheScheduleNoticeShowsTheNearestScheduleOfTheNextFifteenMinutesOnce)
+{
+    QStringList shown;
+    VEXPlatformOrbinVudizaraRAZE::host().showNotice = [&shown](VEXPlatformOrbinVudizaraRAZE *, const QString &title,
+                                                               const QString &) { shown << title; };
+    auto schedule = [](const char *title, qint64 fromNow) {
+        API::ScheduleInfo s;
+        s.id = QString::fromLatin1(title);
+        s.title = QString::fromLatin1(title);
+        s.expectedStartDate = QStringLiteral("2027-01-01T10:00:00");
+        s.timeStamp = uint(QDateTime::currentSecsSinceEpoch() + fromNow);
+        return s;
+    };
+    platform->setActive(true);
+    platform->razeNoticeScheduleListSuccess({schedule("started", -60), schedule("late", 1000)});
+    EXPECT_TRUE(shown.isEmpty()) << "nothing starts within the next 15 minutes";
+    platform->setActive(false);
+    platform->razeNoticeScheduleListSuccess({schedule("soon", 120)});
+    EXPECT_TRUE(shown.isEmpty()) << "an inactive platform shows no notice";
+    platform->setActive(true);
+    platform->razeNoticeScheduleListSuccess(
+        {schedule("later", 600), schedule("soon", 120), schedule("same distance", 120), schedule("late", 1000)});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("soon")});
+    platform->razeNoticeScheduleListSuccess({schedule("again", 60)});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("soon")}) << "at most one notice per platform";
+    EXPECT_TRUE(platform->isNoticeShown());
 }
