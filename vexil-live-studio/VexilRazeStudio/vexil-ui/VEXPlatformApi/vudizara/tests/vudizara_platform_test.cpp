@@ -25,6 +25,7 @@
 #include <vex-modal-answer.h>
 #include <vex-net-url-values.h>
 #include <vex-product-stand-in.h>
+#include <vex-raze-info-runner.h>
 #include <vex-secret-store.h>
 #include <vex-studio-screenshot.h>
 #include <vex-vudizara-stand-in.h>
@@ -923,4 +924,163 @@ TEST_F(VudizaraPlatform, TheScheduleNoticeShowsTheNearestScheduleOfTheNextFiftee
     platform->razeNoticeScheduleListSuccess({schedule("again", 60)});
     EXPECT_EQ(shown, QStringList{QStringLiteral("soon")}) << "at most one notice per platform";
     EXPECT_TRUE(platform->isNoticeShown());
+}
+
+// The poll while live: a read refreshes what the dialog shows, a failed read
+// keeps polling, and only a broadcast the service reports over ends the poll.
+TEST_F(VudizaraPlatform, TheStatusPollRefreshesThePrepareInfoAndEndsOnlyForABroadcastTheServiceReportsOver)
+{
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.title = QStringLiteral("Sale");
+    info.razeMode = 1;
+    info.releaseLevel = QStringLiteral("REAL");
+    ASSERT_EQ(create(info), VEXAPIOrbinVudizaraSuccess);
+    platform->setActive(true);
+    platform->onAlRazeStarted(true);
+    ASSERT_TRUE(platform->isStatusPolling());
+    const QByteArray read = "/v1/vexil/broadcast/7001";
+
+    shopping.failNext("GET", read,
+                      Reply::json(R"({"id":7001,"title":"Renamed","status":"ONAIR","displayType":"DISPLAY",)"
+                                  R"("description":"New words","searchable":false,"sendNotification":false})"));
+    platform->onCheckStatus();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return platform->getPrepareRazeInfo().title == QStringLiteral("Renamed"); }, 20000));
+    EXPECT_EQ(platform->getPrepareRazeInfo().description, QStringLiteral("New words"));
+    EXPECT_FALSE(platform->getPrepareRazeInfo().searchable);
+    EXPECT_FALSE(platform->getPrepareRazeInfo().sendNotification);
+    EXPECT_EQ(platform->getLivingInfo().title, QStringLiteral("Sale")) << "the broadcast record is not replaced";
+    EXPECT_TRUE(platform->isStatusPolling());
+
+    const qsizetype before = shopping.requestsTo(VudizaraStandIn::path(read)).size();
+    shopping.failNext("GET", read, Reply::json(R"({"errorCode":"E5","errorMessage":"busy"})", 500));
+    platform->onCheckStatus();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shopping.requestsTo(VudizaraStandIn::path(read)).size() > before; }, 20000));
+    QTest::qWait(300);
+    EXPECT_TRUE(platform->isStatusPolling()) << "a failed read goes on polling";
+
+    const struct
+    {
+        const char *status, *display;
+    } over[] = {{"end", "DISPLAY"}, {"BLOCK", "DISPLAY"}, {"abort", "DISPLAY"}, {"ONAIR", "close"}};
+    for (const auto &c : over) {
+        platform->onAlRazeStarted(true);
+        shopping.setLivingStatus(QString::fromLatin1(c.status), QString::fromLatin1(c.display));
+        platform->onCheckStatus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !platform->isStatusPolling(); }, 20000))
+            << c.status << "/" << c.display;
+    }
+    shopping.setLivingStatus(QStringLiteral("ONAIR"));
+}
+
+// The prepare step resets the channel's counters whatever the dialog answered;
+// a rehearsal removes them and announces itself only when the dialog was confirmed.
+TEST_F(VudizaraPlatform, ThePrepareStepResetsTheCountersAndAFailedPrepareEndsACreatedBroadcastOnce)
+{
+    const QString uuid = QStringLiteral("vudizara-prepare");
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    QVariantMap record = platform->getInitData();
+    record.insert(g_channelUUID, uuid);
+    platform->setInitData(record);
+    auto resetChannel = [&] {
+        store->setChannelData(
+            uuid, {{g_channelUUID, uuid}, {g_viewers, QStringLiteral("5")}, {g_likes, QStringLiteral("7")}});
+    };
+    int rehearsals = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(store, &VEXChannelDataAPI::rehearsalBegin, [&] { ++rehearsals; });
+    const auto restore = qScopeGuard([&] {
+        QObject::disconnect(counting);
+        vex_register_raze_info_runner(VEXServiceType::OrbinVudizaraRaze, {});
+    });
+
+    resetChannel();
+    platform->onPrepareRaze(false);
+    EXPECT_EQ(store->getChannelInfo(uuid).value(g_viewers).toString(), QStringLiteral("5")) << "no dialog, no change";
+
+    const struct
+    {
+        const char *what;
+        int mode, result;
+        bool counters, rehearsal;
+    } cases[] = {
+        {"a live confirmed", 1, 1, true, false},
+        {"a rehearsal confirmed", 2, 1, false, true},
+        {"a rehearsal cancelled", 2, 0, false, false},
+        {"a live cancelled", 1, 0, true, false},
+    };
+    for (const auto &c : cases) {
+        resetChannel();
+        rehearsals = 0;
+        // Stands in for the live-information dialog: it stores the prepare info and answers.
+        vex_register_raze_info_runner(VEXServiceType::OrbinVudizaraRaze,
+                                      [this, &c](const QString &, const QVariantMap &, QWidget *) {
+                                          VEXPlatformOrbinVudizaraRAZE::PrepareInfo prepared;
+                                          prepared.razeMode = c.mode;
+                                          platform->setPrepareInfo(prepared);
+                                          return c.result;
+                                      });
+        platform->onPrepareRaze(true);
+        const QVariantMap after = store->getChannelInfo(uuid);
+        if (c.counters) {
+            EXPECT_EQ(after.value(g_viewers).toString(), QStringLiteral("0")) << c.what;
+            EXPECT_EQ(after.value(g_likes).toString(), QStringLiteral("0")) << c.what;
+        } else {
+            EXPECT_FALSE(after.contains(g_viewers)) << c.what;
+            EXPECT_FALSE(after.contains(g_likes)) << c.what;
+        }
+        EXPECT_EQ(rehearsals > 0, c.rehearsal) << c.what;
+    }
+
+    // Another platform failed to prepare: the created broadcast is ended on the service, once.
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.razeMode = 1;
+    info.releaseLevel = QStringLiteral("REAL");
+    ASSERT_EQ(create(info), VEXAPIOrbinVudizaraSuccess);
+    const QByteArray offair = VudizaraStandIn::path("/v2/broadcast/7001/offair");
+    const qsizetype before = shopping.requestsTo(offair).size();
+    platform->onAllPrepareRaze(true);
+    EXPECT_TRUE(platform->isLivingCreated()) << "all prepared: the broadcast stays";
+    platform->onAllPrepareRaze(false);
+    platform->onAllPrepareRaze(false);
+    EXPECT_FALSE(platform->isLivingCreated());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(offair).size() > before; }, 20000));
+    QTest::qWait(300);
+    EXPECT_EQ(shopping.requestsTo(offair).size(), before + 1) << "ended once";
+}
+
+// Only the removal of a signed-in shopping live channel clears the broadcast and logs out.
+TEST_F(VudizaraPlatform, OnlyTheRemovalOfASignedInShoppingChannelClearsTheBroadcastAndSignsOut)
+{
+    ASSERT_TRUE(channelRemoved);
+    const QByteArray logout = VudizaraStandIn::path("/v1/broadcast-owner/tokens");
+    const struct
+    {
+        const char *what;
+        int type;
+        QString name;
+        const char *token;
+        bool clears;
+    } cases[] = {
+        {"a custom RTMP channel", 3, vudizara::kPlatformName, "vudizara-token-1", false},
+        {"another platform", int(channel_data::ChannelType), QStringLiteral("Twitch"), "vudizara-token-1", false},
+        {"no token", int(channel_data::ChannelType), vudizara::kPlatformName, "", false},
+        {"the shopping channel", int(channel_data::ChannelType), vudizara::kPlatformName, "vudizara-token-1", true},
+    };
+    for (const auto &c : cases) {
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+        info.title = QStringLiteral("Kept");
+        platform->setPrepareInfo(info);
+        const qsizetype before = shopping.requestsTo(logout).size();
+        channelRemoved(
+            {{g_channelName, c.name}, {g_data_type, c.type}, {g_channelToken, QString::fromLatin1(c.token)}});
+        EXPECT_EQ(platform->getPrepareRazeInfo().title.isEmpty(), c.clears) << c.what;
+        if (c.clears) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(logout).size() > before; }, 20000)) << c.what;
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(shopping.requestsTo(logout).size(), before) << c.what;
+        }
+    }
 }
