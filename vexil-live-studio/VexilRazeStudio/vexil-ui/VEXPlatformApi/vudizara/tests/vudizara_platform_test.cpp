@@ -1084,3 +1084,64 @@ TEST_F(VudizaraPlatform, OnlyTheRemovalOfASignedInShoppingChannelClearsTheBroadc
         }
     }
 }
+
+// An expired token outside a live: one alert at a time, the open dialog told to
+// close, and the channel marked expired only after the alert's OK.
+TEST_F(VudizaraPlatform, AnExpiredTokenAlertsOnceAtATimeAndMarksTheChannelOnlyAfterOk)
+{
+    const VEXErrorHandler::RetData expired = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::CHANNEL_ORBIN_VUDIZARA_RAZE_TOKEN_EXPIRED, vudizara::kPlatformName, QString(), {});
+    ASSERT_TRUE(expired.isMatched);
+    ASSERT_EQ(expired.errorType, VEXErrorHandler::TokenExpired);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    ASSERT_FALSE(store->isLiving());
+
+    QList<bool> answers; // true: OK, false: the box closed without a button
+    int alerts = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        ++alerts;
+        const bool ok = !answers.isEmpty() && answers.takeFirst();
+        QTimer::singleShot(50, box, [box, ok] {
+            if (QAbstractButton *button = box->buttonBox()->button(QDialogButtonBox::Ok); ok && button)
+                button->click();
+            else
+                box->reject();
+        });
+    });
+    const auto restore = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    int expiredSignals = 0, closes = 0, loadings = 0, hidden = 0;
+    QObject::connect(store, &VEXChannelDataAPI::channelExpired, platform.get(), [&] { ++expiredSignals; });
+    QObject::connect(platform.get(), &VEXPlatformOrbinVudizaraRAZE::closeDialogByExpired, [&] { ++closes; });
+    QObject::connect(platform.get(), &VEXPlatformOrbinVudizaraRAZE::showLiveinfoLoading, [&] { ++loadings; });
+    QObject::connect(platform.get(), &VEXPlatformOrbinVudizaraRAZE::hiddenLiveinfoLoading, [&] { ++hidden; });
+
+    const API::PropertyMap off{{VEXAPIOrbinVudizaraType(6), {{vudizara::kHandleTokenExpireProperty, false}}}};
+    platform->handleCommonApiType(expired, VEXAPIOrbinVudizaraTokenExpired, API::UrlType::VEXRefreshToken, off);
+    EXPECT_EQ(alerts, 0) << "a request that does not handle expiry shows nothing";
+
+    answers = {true};
+    platform->handleCommonApiType(expired, VEXAPIOrbinVudizaraTokenExpired, API::UrlType::VEXRefreshToken, {});
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(expiredSignals, 1) << "OK marks the channel expired";
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(loadings, 1);
+    EXPECT_EQ(hidden, 1);
+
+    answers = {false};
+    platform->handleInvalidToken(expired, VEXAPIOrbinVudizaraTokenExpired, {});
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(expiredSignals, 1) << "closed without OK: not marked";
+    EXPECT_EQ(closes, 2) << "the dialog closes whatever the answer";
+    platform->handleInvalidToken(expired, VEXAPIOrbinVudizaraTokenExpired, {});
+    EXPECT_EQ(alerts, 2) << "the alert left without OK stays the one alert";
+
+    // Another failure shows its alert only when the request allows alerts.
+    const VEXErrorHandler::RetData network = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::COMMON_NETWORK_ERROR, vudizara::kPlatformName, QString(), {});
+    ASSERT_TRUE(network.isMatched);
+    const API::PropertyMap silent{{VEXAPIOrbinVudizaraType(6), {{vudizara::kShowAlertProperty, false}}}};
+    platform->handleCommonApiType(network, VEXAPIOrbinVudizaraNetworkError, API::UrlType::VEXNone, silent);
+    EXPECT_EQ(alerts, 2);
+    platform->handleCommonApiType(network, VEXAPIOrbinVudizaraNetworkError, API::UrlType::VEXNone, {});
+    EXPECT_EQ(alerts, 3);
+}
