@@ -1145,3 +1145,57 @@ TEST_F(VudizaraPlatform, AnExpiredTokenAlertsOnceAtATimeAndMarksTheChannelOnlyAf
     platform->handleCommonApiType(network, VEXAPIOrbinVudizaraNetworkError, API::UrlType::VEXNone, {});
     EXPECT_EQ(alerts, 3);
 }
+
+// After a rehearsal of a REAL schedule whose data the user changed, the finish
+// step asks whether to keep the changes on the schedule and sends them on Yes.
+TEST_F(VudizaraPlatform, TheFinishOfAChangedRehearsalAsksToSaveTheChangesOnTheSchedule)
+{
+    const QByteArray meta = VudizaraStandIn::path("/v1/vexil/broadcast/s-4/meta");
+    const QString question = vex_translate_qstr("orbinshopping.liveinfo.choose.schedule.changed.tip");
+    const struct
+    {
+        const char *what;
+        bool changed;
+        const char *level;
+        QDialogButtonBox::StandardButton answer;
+        bool failing;
+        bool asked, sent;
+        int alerts;
+    } cases[] = {
+        {"unchanged", false, "REAL", QDialogButtonBox::Yes, false, false, false, 0},
+        {"a TEST schedule", true, "TEST", QDialogButtonBox::Yes, false, false, false, 0},
+        {"changed, No", true, "REAL", QDialogButtonBox::No, false, true, false, 1},
+        {"changed, Yes", true, "REAL", QDialogButtonBox::Yes, false, true, true, 1},
+        {"changed, Yes, the service refuses", true, "REAL", QDialogButtonBox::Yes, true, true, true, 2},
+    };
+    for (const auto &c : cases) {
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+        info.isNowLiving = false;
+        info.razeMode = 2;
+        info.releaseLevel = QString::fromLatin1(c.level);
+        info.scheduleId = QStringLiteral("s-4");
+        info.title = QStringLiteral("Planned");
+        platform->setPrepareInfo(info);
+        platform->saveCurrentScheduleRehearsalPrepareInfo();
+        if (c.changed)
+            info.title = QStringLiteral("Planned, renamed");
+        platform->setPrepareInfo(info);
+        if (c.failing)
+            shopping.failNext("PUT", "/v1/vexil/broadcast/s-4/meta",
+                              Reply::json(R"({"errorCode":"S1","errorMessage":"locked"})", 400));
+        const qsizetype before = shopping.requestsTo(meta).size();
+        AlertAnswers alerts(c.answer);
+        platform->onPrepareFinish();
+        if (c.sent) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(meta).size() > before; }, 20000)) << c.what;
+        }
+        QTest::qWait(c.failing ? 1000 : 200);
+        EXPECT_EQ(alerts.texts.contains(question), c.asked) << c.what;
+        EXPECT_EQ(shopping.requestsTo(meta).size() > before, c.sent) << c.what;
+        EXPECT_EQ(alerts.texts.size(), c.alerts) << c.what << ": " << qUtf8Printable(alerts.texts.join(" | "));
+        if (c.sent) {
+            const QJsonObject body = QJsonDocument::fromJson(shopping.requestsTo(meta).last().body).object();
+            EXPECT_EQ(body.value("title").toString(), QStringLiteral("Planned, renamed")) << c.what;
+        }
+    }
+}
