@@ -1199,3 +1199,42 @@ TEST_F(VudizaraPlatform, TheFinishOfAChangedRehearsalAsksToSaveTheChangesOnTheSc
         }
     }
 }
+
+// A login's follow-up: the terms, then the notes, then the resolution tip's one
+// chance, and the schedule-notice check queued once per platform.
+TEST_F(VudizaraPlatform, TheFirstLoginShowsTheTermsAndNotesOnceAndQueuesTheNoticeCheckOnce)
+{
+    platform->setActive(true);
+    const QByteArray schedules = VudizaraStandIn::path("/v1/vexil/broadcast/my/before-onairs");
+    int terms = 0, notes = 0;
+    auto answerDialogs = [&] {
+        vex::test::answerNextModal<VEXOrbinVudizaraUseTerm>(
+            [](VEXOrbinVudizaraUseTerm *dialog) {
+                QTest::mouseClick(dialog->allSelectedCheckBox(), Qt::LeftButton);
+                QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+            },
+            &terms);
+        vex::test::answerNextModal<VEXOrbinVudizaraNotice>(
+            [](VEXOrbinVudizaraNotice *notice) { QTest::mouseClick(notice->closeButton(), Qt::LeftButton); }, &notes);
+    };
+    EXPECT_FALSE(shoppingBool("SupportReslolutionMessageInfo", "SupportReslolutionShowInfo"));
+    answerDialogs();
+    qsizetype before = shopping.requestsTo(schedules).size();
+    platform->loginFinishedPopupAlert();
+    EXPECT_EQ(terms, 1);
+    EXPECT_EQ(notes, 1) << "the notes follow confirmed terms";
+    EXPECT_TRUE(shoppingBool("SupportReslolutionMessageInfo", "SupportReslolutionShowInfo"));
+    EXPECT_TRUE(shoppingBool("PrecautionMessageInfo", "PrecautionShowInfo"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(schedules).size() > before; }, 20000))
+        << "the schedule-notice check runs after the login";
+    QTest::qWait(300);
+
+    // A second login asks nothing again and queues no second check.
+    before = shopping.requestsTo(schedules).size();
+    platform->loginFinishedPopupAlert();
+    QTest::qWait(500);
+    EXPECT_EQ(terms, 1);
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(shopping.requestsTo(schedules).size(), before) << "the notice check runs once per platform";
+    QTest::qWait(300);
+}
