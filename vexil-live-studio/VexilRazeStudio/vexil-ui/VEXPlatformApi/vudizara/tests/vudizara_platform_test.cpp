@@ -528,6 +528,7 @@ TEST_F(VudizaraPlatform, AFailedNotificationOffersRetryAndIgnoreAndTheReminderSh
         ASSERT_TRUE(QTest::qWaitFor([&] { return continued == 1; }, 20000)) << int(answer);
         const QString reminder = vex_translate_qstr("orbinshopping.copyright.alert.title");
         EXPECT_EQ(alerts.texts.count(reminder), 1) << int(answer);
+        EXPECT_TRUE(alerts.texts.contains(QStringLiteral("Failed to send notification."))) << int(answer);
         EXPECT_EQ(shopping.requestsTo(push).size() - before, answer == QDialogButtonBox::Retry ? 2 : 1)
             << "Retry sends again, Ignore goes on";
     }
@@ -1193,6 +1194,12 @@ TEST_F(VudizaraPlatform, TheFinishOfAChangedRehearsalAsksToSaveTheChangesOnTheSc
         EXPECT_EQ(alerts.texts.contains(question), c.asked) << c.what;
         EXPECT_EQ(shopping.requestsTo(meta).size() > before, c.sent) << c.what;
         EXPECT_EQ(alerts.texts.size(), c.alerts) << c.what << ": " << qUtf8Printable(alerts.texts.join(" | "));
+        if (c.failing) {
+            // The table's text, followed by the service's own message.
+            EXPECT_TRUE(
+                alerts.texts.last().startsWith(QStringLiteral("Failed to save changes for the scheduled live.")))
+                << qUtf8Printable(alerts.texts.join(" | "));
+        }
         if (c.sent) {
             const QJsonObject body = QJsonDocument::fromJson(shopping.requestsTo(meta).last().body).object();
             EXPECT_EQ(body.value("title").toString(), QStringLiteral("Planned, renamed")) << c.what;
