@@ -97,6 +97,8 @@ protected:
         static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
         (void)api;
         InitializeGeneralAPIInterface();
+        // As the program's text lookup does, a key without a text reads as itself.
+        vex_set_translate_cb([](const char *key) { return key; });
         vex::http::Initializer::startup();
         qRegisterMetaType<VEXErrorHandler::RetData>();
         VEXErrorHandler::setDownloadedPathOverride(QString());
@@ -731,6 +733,41 @@ TEST_F(VudizaraPlatform, TheTermsBoxesFollowEachOtherAndOnlyConfirmAcceptsTheDia
     EXPECT_EQ(notice.exec(), int(QDialog::Accepted));
     EXPECT_EQ(notice.size(), QSize(720, 488));
 
+    // The forms' texts by object name (a key reads as itself here).
+    const struct
+    {
+        QWidget *dialog;
+        const char *name, *key;
+    } texts[] = {
+        {&notice, "topTitleLabel", "orbinshopping.use.term.title"},
+        {&notice, "topSubTitleLabel", "orbinshopping.use.term.sub.title"},
+        {&notice, "moreTitleLabel", "orbinshopping.note.more.label"},
+        {&notice, "closeButton", "Confirm"},
+    };
+    for (const auto &t : texts) {
+        QWidget *widget = t.dialog->findChild<QWidget *>(QString::fromLatin1(t.name));
+        ASSERT_TRUE(widget) << t.name;
+        EXPECT_EQ(widget->property("text").toString(), QString::fromLatin1(t.key)) << t.name;
+    }
+    VEXOrbinVudizaraUseTerm terms;
+    const struct
+    {
+        const char *name, *key;
+    } termTexts[] = {
+        {"topTitleLabel", "orbinshopping.use.term.title"},
+        {"topSubTitleLabel", "orbinshopping.use.term.sub.title"},
+        {"allSelectedCheckBox", "orbinshopping.use.term.checkbox.all.agree"},
+        {"termOfUserCheckBox", "orbinshopping.use.term.checkbox.term.of.use"},
+        {"operationPolicyCheckBox", "orbinshopping.use.term.checkbox.operation.policy"},
+        {"closeButton", "Cancel"},
+        {"confirmButton", "orbinshopping.use.term.agree.title"},
+    };
+    for (const auto &t : termTexts) {
+        QWidget *widget = terms.findChild<QWidget *>(QString::fromLatin1(t.name));
+        ASSERT_TRUE(widget) << t.name;
+        EXPECT_EQ(widget->property("text").toString(), QString::fromLatin1(t.key)) << t.name;
+    }
+
     // The bundled page style script is there for the pages that want it.
     const QString script = VEXOrbinVudizaraUseTerm().getPolicyJavaScript();
     EXPECT_TRUE(script.contains(QStringLiteral(".wrap{font-size:14px"))) << qUtf8Printable(script.left(80));
@@ -744,6 +781,22 @@ TEST_F(VudizaraPlatform, TheConsentDialogsHaveTheirFixedSizesAndOnlyAgreeConsent
     EXPECT_EQ(host.windowTitle(), vex_translate_qstr("Alert.Title"));
     EXPECT_EQ(host.size(), QSize(410, 233));
     EXPECT_EQ(host.minimumSize(), host.maximumSize()) << "not resizable";
+    const struct
+    {
+        const char *name, *key;
+        unsigned int lineHeight;
+    } labels[] = {
+        {"titleLabel", "orbinshopping.liveinfo.host.channel.title", 20},
+        {"contentLabel", "orbinshopping.liveinfo.host.channel.content", 18},
+    };
+    for (const auto &l : labels) {
+        // Inside the form: the title bar has a "titleLabel" of its own.
+        auto *label = host.content()->findChild<QLabel *>(QString::fromLatin1(l.name));
+        ASSERT_TRUE(label) << l.name;
+        EXPECT_EQ(label->text(), host.setLineHeight(QString::fromLatin1(l.key), l.lineHeight)) << l.name;
+    }
+    EXPECT_EQ(host.agreeButton()->text(), QStringLiteral("orbinshopping.liveinfo.rhythmicit.accept.title"));
+    EXPECT_EQ(host.declineButton()->text(), QStringLiteral("orbinshopping.liveinfo.rhythmicit.decline.title"));
 
     const struct
     {
@@ -784,6 +837,10 @@ TEST_F(VudizaraPlatform, TheConsentDialogsHaveTheirFixedSizesAndOnlyAgreeConsent
     EXPECT_EQ(line1->text(), vex_translate_qstr("orbinshopping.liveinfo.rhythmicit.accept.title"));
     EXPECT_EQ(line2->text(), vex_translate_qstr("orbinshopping.liveinfo.rhythmicit.accept.subtitle"));
     EXPECT_EQ(review.agreeButton()->property("lang").toString(), vex_get_current_language());
+    EXPECT_EQ(review.findChild<QLabel *>(QStringLiteral("topTitleLabel"))->text(),
+              review.setLineHeight(QStringLiteral("orbinshopping.liveinfo.rhythmicit.title"), 26));
+    EXPECT_EQ(review.findChild<QLabel *>(QStringLiteral("subTitleLabel"))->text(),
+              review.setLineHeight(QStringLiteral("orbinshopping.liveinfo.rhythmicit.subtitle"), 18));
 }
 
 // The broadcast's own steps on the channel record: the share link and the
