@@ -133,6 +133,10 @@ VEXOrbinVudizaraUseTerm::VEXOrbinVudizaraUseTerm(QWidget *parent) : VEXDialogVie
     setHasHLine(false);
     setWindowTitle(vex_translate_qstr("login.agreement.title"));
 
+    // A check box's own sheet styles its label; the dialog's rules for the labels join it there.
+    for (VEXCheckBox *box : {m_all, m_terms, m_policy})
+        vex_add_css(box, {QStringLiteral("VEXOrbinVudizaraUseTerm")});
+
     connect(m_all, &VEXCheckBox::stateChanged, this, &VEXOrbinVudizaraUseTerm::allAgreeButtonStateChanged);
     connect(m_terms, &VEXCheckBox::stateChanged, this, &VEXOrbinVudizaraUseTerm::checkBoxButtonStateChanged);
     connect(m_policy, &VEXCheckBox::stateChanged, this, &VEXOrbinVudizaraUseTerm::checkBoxButtonStateChanged);

@@ -768,6 +768,17 @@ TEST_F(VudizaraPlatform, TheTermsBoxesFollowEachOtherAndOnlyConfirmAcceptsTheDia
         EXPECT_EQ(widget->property("text").toString(), QString::fromLatin1(t.key)) << t.name;
     }
 
+    // The boxes' texts are bold, as the dialog's sheet asks.
+    terms.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&terms));
+    for (VEXCheckBox *box :
+         {terms.allSelectedCheckBox(), terms.termOfUserCheckBox(), terms.operationPolicyCheckBox()}) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("vexCheckBox_text"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->font().weight(), QFont::Bold) << qUtf8Printable(box->objectName());
+        EXPECT_EQ(label->font().pixelSize(), 14) << qUtf8Printable(box->objectName());
+    }
+
     // The bundled page style script is there for the pages that want it.
     const QString script = VEXOrbinVudizaraUseTerm().getPolicyJavaScript();
     EXPECT_TRUE(script.contains(QStringLiteral(".wrap{font-size:14px"))) << qUtf8Printable(script.left(80));
