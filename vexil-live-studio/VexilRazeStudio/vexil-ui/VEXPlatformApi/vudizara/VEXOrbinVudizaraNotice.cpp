@@ -47,6 +47,7 @@ VEXOrbinVudizaraNotice::VEXOrbinVudizaraNotice(QWidget *parent) : VEXDialogView(
     subTitle->setWordWrap(true);
     auto *subRow = new QHBoxLayout;
     subRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    subRow->setSpacing(0);
     subRow->addSpacing(78);
     subRow->addWidget(subTitle);
     subRow->addSpacing(77);
@@ -56,6 +57,7 @@ VEXOrbinVudizaraNotice::VEXOrbinVudizaraNotice(QWidget *parent) : VEXDialogView(
     more->setObjectName(QStringLiteral("moreTitleLabel"));
     auto *moreRow = new QHBoxLayout;
     moreRow->setObjectName(QStringLiteral("horizontalLayout"));
+    moreRow->setSpacing(0);
     moreRow->addSpacing(25);
     moreRow->addWidget(more);
     moreRow->addStretch();
@@ -64,6 +66,7 @@ VEXOrbinVudizaraNotice::VEXOrbinVudizaraNotice(QWidget *parent) : VEXDialogView(
     m_pageArea = vudizara::pageArea(body, "cefBackView", "verticalLayout_2");
     auto *pageRow = new QHBoxLayout;
     pageRow->setObjectName(QStringLiteral("horizontalLayout_4"));
+    pageRow->setSpacing(0);
     pageRow->addSpacing(25);
     pageRow->addWidget(m_pageArea);
     pageRow->addSpacing(25);
@@ -87,8 +90,9 @@ VEXOrbinVudizaraNotice::VEXOrbinVudizaraNotice(QWidget *parent) : VEXDialogView(
     column->addLayout(buttons);
     column->addSpacing(20);
 
-    initSize(QSize(720, 488));
-    resize(calcSize(QSize(720, 488)));
+    const QSize size = calcSize(QSize(720, 488));
+    initSize(size);
+    resize(size);
     setResizeEnabled(false);
     setHasCaption(true);
     setHasHLine(false);

@@ -71,6 +71,7 @@ VEXOrbinVudizaraUseTerm::VEXOrbinVudizaraUseTerm(QWidget *parent) : VEXDialogVie
     subTitle->setWordWrap(true);
     auto *subRow = new QHBoxLayout;
     subRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    subRow->setSpacing(0);
     subRow->addSpacing(78);
     subRow->addWidget(subTitle);
     subRow->addSpacing(77);
@@ -124,12 +125,17 @@ VEXOrbinVudizaraUseTerm::VEXOrbinVudizaraUseTerm(QWidget *parent) : VEXDialogVie
     buttons->addStretch();
     column->addLayout(buttons);
 
-    initSize(QSize(720, 598));
-    resize(calcSize(QSize(720, 598)));
+    const QSize size = calcSize(QSize(720, 598));
+    initSize(size);
+    resize(size);
     setResizeEnabled(false);
     setHasCaption(true);
     setHasHLine(false);
     setWindowTitle(vex_translate_qstr("login.agreement.title"));
+
+    // A check box's own sheet styles its label; the dialog's rules for the labels join it there.
+    for (VEXCheckBox *box : {m_all, m_terms, m_policy})
+        vex_add_css(box, {QStringLiteral("VEXOrbinVudizaraUseTerm")});
 
     connect(m_all, &VEXCheckBox::stateChanged, this, &VEXOrbinVudizaraUseTerm::allAgreeButtonStateChanged);
     connect(m_terms, &VEXCheckBox::stateChanged, this, &VEXOrbinVudizaraUseTerm::checkBoxButtonStateChanged);
@@ -163,7 +169,7 @@ void VEXOrbinVudizaraUseTerm::doUpdateOkButtonState()
 
 QString VEXOrbinVudizaraUseTerm::getPolicyJavaScript() const
 {
-    QFile file(QStringLiteral(":/resource/js/vex_orbinshopping_policy.js"));
+    QFile file(QStringLiteral(":/Configs/resource/DefaultResources/vex_orbinshopping_policy.js"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     return QString::fromUtf8(file.readAll());

@@ -245,7 +245,7 @@ bool VEXPlatformOrbinVudizaraRAZE::checkGoRazeVudizaraResolution(const PrepareIn
     const QVariantMap resolutions = host().supportedResolutions ? host().supportedResolutions() : QVariantMap();
     if (resolutions.isEmpty()) {
         VUDIZARA_TERM_ERROR("Raze Term Status: %s file is not existed",
-                            qUtf8Printable(QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC/"
+                            qUtf8Printable(QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC/"
                                                           "Policy_Publish_mac_v%1.%2.%3.json")
                                                .arg(2)
                                                .arg(0)

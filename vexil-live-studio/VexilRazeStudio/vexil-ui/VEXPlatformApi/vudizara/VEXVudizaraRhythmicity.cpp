@@ -34,7 +34,12 @@ VEXVudizaraRhythmicity::VEXVudizaraRhythmicity(QWidget *parent) : VEXDialogView(
     column->addWidget(subTitle);
     column->addSpacing(20);
     m_pageArea = vudizara::pageArea(body, "cefBackView", "verticalLayout_2");
-    column->addWidget(m_pageArea);
+    auto *pageRow = new QHBoxLayout;
+    pageRow->setObjectName(QStringLiteral("horizontalLayout"));
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    pageRow->setSpacing(0);
+    pageRow->addWidget(m_pageArea);
+    column->addLayout(pageRow);
     column->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("horizontalLayout_2"));

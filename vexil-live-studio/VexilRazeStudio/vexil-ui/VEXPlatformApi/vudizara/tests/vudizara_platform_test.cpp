@@ -13,6 +13,7 @@
 #include <vudizara-constants.h>
 #include <VEXVEXOrbinVudizaraRAZEImageScaleThread.h>
 #include <VEXVudizaraHostChannel.h>
+#include <VEXVudizaraRhythmicity.h>
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
 #include <VEXChannelDataAPI.h>
@@ -24,6 +25,7 @@
 #include <vex-modal-answer.h>
 #include <vex-net-url-values.h>
 #include <vex-product-stand-in.h>
+#include <vex-raze-info-runner.h>
 #include <vex-secret-store.h>
 #include <vex-studio-screenshot.h>
 #include <vex-vudizara-stand-in.h>
@@ -42,6 +44,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeZone>
@@ -92,6 +97,8 @@ protected:
         static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
         (void)api;
         InitializeGeneralAPIInterface();
+        // As the program's text lookup does, a key without a text reads as itself.
+        vex_set_translate_cb([](const char *key) { return key; });
         vex::http::Initializer::startup();
         qRegisterMetaType<VEXErrorHandler::RetData>();
         VEXErrorHandler::setDownloadedPathOverride(QString());
@@ -523,6 +530,7 @@ TEST_F(VudizaraPlatform, AFailedNotificationOffersRetryAndIgnoreAndTheReminderSh
         ASSERT_TRUE(QTest::qWaitFor([&] { return continued == 1; }, 20000)) << int(answer);
         const QString reminder = vex_translate_qstr("orbinshopping.copyright.alert.title");
         EXPECT_EQ(alerts.texts.count(reminder), 1) << int(answer);
+        EXPECT_TRUE(alerts.texts.contains(QStringLiteral("Failed to send notification."))) << int(answer);
         EXPECT_EQ(shopping.requestsTo(push).size() - before, answer == QDialogButtonBox::Retry ? 2 : 1)
             << "Retry sends again, Ignore goes on";
     }
@@ -651,4 +659,657 @@ TEST_F(VudizaraPlatform, AStandByImageIsScaledOnceWithRoundedCornersAndOnlyAWrit
     EXPECT_FALSE(processor.process(platform.get(), 1.0, broken, QSize(130, 173)));
     QString none;
     EXPECT_FALSE(platform->getScalePixmapPath(none, broken));
+}
+
+// The terms dialog as the user ticks its boxes: the agree-to-all box follows
+// both single boxes, the single boxes follow it, and confirm follows it.
+TEST_F(VudizaraPlatform, TheTermsBoxesFollowEachOtherAndOnlyConfirmAcceptsTheDialog)
+{
+    enum Box { All, Terms, Policy };
+    const struct
+    {
+        const char *what;
+        QList<Box> clicks;
+        bool all, terms, policy;
+    } cases[] = {
+        {"nothing ticked", {}, false, false, false},
+        {"the terms alone", {Terms}, false, true, false},
+        {"both single boxes", {Terms, Policy}, true, true, true},
+        {"both, then the terms unticked", {Terms, Policy, Terms}, false, false, true},
+        {"agree to all", {All}, true, true, true},
+        {"agree to all, then unticked", {All, All}, false, false, false},
+        {"agree to all, then the policy unticked", {All, Policy}, false, true, false},
+    };
+    for (const auto &c : cases) {
+        VEXOrbinVudizaraUseTerm dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_FALSE(dialog.confirmButton()->isEnabled()) << "confirm starts off";
+        for (Box box : c.clicks) {
+            VEXCheckBox *target = box == All     ? dialog.allSelectedCheckBox()
+                                  : box == Terms ? dialog.termOfUserCheckBox()
+                                                 : dialog.operationPolicyCheckBox();
+            QTest::mouseClick(target, Qt::LeftButton);
+        }
+        EXPECT_EQ(dialog.allSelectedCheckBox()->isChecked(), c.all) << c.what;
+        EXPECT_EQ(dialog.termOfUserCheckBox()->isChecked(), c.terms) << c.what;
+        EXPECT_EQ(dialog.operationPolicyCheckBox()->isChecked(), c.policy) << c.what;
+        EXPECT_EQ(dialog.confirmButton()->isEnabled(), c.all) << c.what;
+    }
+
+    // Cancel and a close of the window both end the run without consent; confirm gives it.
+    const struct
+    {
+        const char *what;
+        std::function<void(VEXOrbinVudizaraUseTerm *)> end;
+        int result;
+    } ends[] = {
+        {"cancel", [](VEXOrbinVudizaraUseTerm *d) { QTest::mouseClick(d->closeButton(), Qt::LeftButton); },
+         QDialog::Rejected},
+        {"window closed", [](VEXOrbinVudizaraUseTerm *d) { d->close(); }, QDialog::Rejected},
+        {"confirm",
+         [](VEXOrbinVudizaraUseTerm *d) {
+             QTest::mouseClick(d->allSelectedCheckBox(), Qt::LeftButton);
+             QTest::mouseClick(d->confirmButton(), Qt::LeftButton);
+         },
+         QDialog::Accepted},
+    };
+    for (const auto &e : ends) {
+        VEXOrbinVudizaraUseTerm dialog;
+        dialog.setLoadingURL(termsUrl, policyUrl);
+        EXPECT_EQ(dialog.windowTitle(), vex_translate_qstr("login.agreement.title"));
+        vex::test::answerNextModal<VEXOrbinVudizaraUseTerm>(e.end);
+        EXPECT_EQ(dialog.exec(), e.result) << e.what;
+        EXPECT_EQ(dialog.size(), QSize(720, 598)) << e.what;
+        EXPECT_FALSE(dialog.isVisible()) << e.what;
+    }
+
+    // The notes: however closed, the dialog goes away; its button accepts.
+    VEXOrbinVudizaraNotice notice;
+    notice.setURL(notesUrl);
+    EXPECT_EQ(notice.windowTitle(), vex_translate_qstr("OrbinVudizaraRaze.Service.Notice"));
+    vex::test::answerNextModal<VEXOrbinVudizaraNotice>(
+        [](VEXOrbinVudizaraNotice *n) { QTest::mouseClick(n->closeButton(), Qt::LeftButton); });
+    EXPECT_EQ(notice.exec(), int(QDialog::Accepted));
+    EXPECT_EQ(notice.size(), QSize(720, 488));
+
+    // The forms' texts by object name (a key reads as itself here).
+    const struct
+    {
+        QWidget *dialog;
+        const char *name, *key;
+    } texts[] = {
+        {&notice, "topTitleLabel", "orbinshopping.use.term.title"},
+        {&notice, "topSubTitleLabel", "orbinshopping.use.term.sub.title"},
+        {&notice, "moreTitleLabel", "orbinshopping.note.more.label"},
+        {&notice, "closeButton", "Confirm"},
+    };
+    for (const auto &t : texts) {
+        QWidget *widget = t.dialog->findChild<QWidget *>(QString::fromLatin1(t.name));
+        ASSERT_TRUE(widget) << t.name;
+        EXPECT_EQ(widget->property("text").toString(), QString::fromLatin1(t.key)) << t.name;
+    }
+    VEXOrbinVudizaraUseTerm terms;
+    const struct
+    {
+        const char *name, *key;
+    } termTexts[] = {
+        {"topTitleLabel", "orbinshopping.use.term.title"},
+        {"topSubTitleLabel", "orbinshopping.use.term.sub.title"},
+        {"allSelectedCheckBox", "orbinshopping.use.term.checkbox.all.agree"},
+        {"termOfUserCheckBox", "orbinshopping.use.term.checkbox.term.of.use"},
+        {"operationPolicyCheckBox", "orbinshopping.use.term.checkbox.operation.policy"},
+        {"closeButton", "Cancel"},
+        {"confirmButton", "orbinshopping.use.term.agree.title"},
+    };
+    for (const auto &t : termTexts) {
+        QWidget *widget = terms.findChild<QWidget *>(QString::fromLatin1(t.name));
+        ASSERT_TRUE(widget) << t.name;
+        EXPECT_EQ(widget->property("text").toString(), QString::fromLatin1(t.key)) << t.name;
+    }
+
+    // The boxes' texts are bold, as the dialog's sheet asks.
+    terms.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&terms));
+    for (VEXCheckBox *box :
+         {terms.allSelectedCheckBox(), terms.termOfUserCheckBox(), terms.operationPolicyCheckBox()}) {
+        auto *label = box->findChild<QLabel *>(QStringLiteral("vexCheckBox_text"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->font().weight(), QFont::Bold) << qUtf8Printable(box->objectName());
+        EXPECT_EQ(label->font().pixelSize(), 14) << qUtf8Printable(box->objectName());
+    }
+
+    // The bundled page style script is there for the pages that want it.
+    const QString script = VEXOrbinVudizaraUseTerm().getPolicyJavaScript();
+    EXPECT_TRUE(script.contains(QStringLiteral(".wrap{font-size:14px"))) << qUtf8Printable(script.left(80));
+}
+
+TEST_F(VudizaraPlatform, TheConsentDialogsHaveTheirFixedSizesAndOnlyAgreeConsents)
+{
+    VEXVudizaraHostChannel host;
+    EXPECT_EQ(host.setLineHeight(QStringLiteral("first\nsecond"), 18),
+              QStringLiteral("<p style=\"line-height:18px\">first<br/>second<p>"));
+    EXPECT_EQ(host.windowTitle(), vex_translate_qstr("Alert.Title"));
+    EXPECT_EQ(host.size(), QSize(410, 233));
+    EXPECT_EQ(host.minimumSize(), host.maximumSize()) << "not resizable";
+    const struct
+    {
+        const char *name, *key;
+        unsigned int lineHeight;
+    } labels[] = {
+        {"titleLabel", "orbinshopping.liveinfo.host.channel.title", 20},
+        {"contentLabel", "orbinshopping.liveinfo.host.channel.content", 18},
+    };
+    for (const auto &l : labels) {
+        // Inside the form: the title bar has a "titleLabel" of its own.
+        auto *label = host.content()->findChild<QLabel *>(QString::fromLatin1(l.name));
+        ASSERT_TRUE(label) << l.name;
+        EXPECT_EQ(label->text(), host.setLineHeight(QString::fromLatin1(l.key), l.lineHeight)) << l.name;
+    }
+    EXPECT_EQ(host.agreeButton()->text(), QStringLiteral("orbinshopping.liveinfo.rhythmicit.accept.title"));
+    EXPECT_EQ(host.declineButton()->text(), QStringLiteral("orbinshopping.liveinfo.rhythmicit.decline.title"));
+
+    const struct
+    {
+        const char *what;
+        int which; // 0 agree, 1 decline, 2 the window closed
+        bool accepted;
+    } answers[] = {{"agree", 0, true}, {"decline", 1, false}, {"closed", 2, false}};
+    for (const auto &a : answers) {
+        VEXVudizaraHostChannel consent;
+        vex::test::answerNextModal<VEXVudizaraHostChannel>([&a](VEXVudizaraHostChannel *d) {
+            if (a.which == 2)
+                d->close();
+            else
+                QTest::mouseClick(a.which == 0 ? d->agreeButton() : d->declineButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(consent.exec() == QDialog::Accepted, a.accepted) << "host channel: " << a.what;
+
+        VEXVudizaraRhythmicity review;
+        review.setURL(QStringLiteral("https://shopping.example.test/review"));
+        vex::test::answerNextModal<VEXVudizaraRhythmicity>([&a](VEXVudizaraRhythmicity *d) {
+            if (a.which == 2)
+                d->close();
+            else
+                QTest::mouseClick(a.which == 0 ? d->agreeButton() : d->declineButton(), Qt::LeftButton);
+        });
+        EXPECT_EQ(review.exec() == QDialog::Accepted, a.accepted) << "voluntary review: " << a.what;
+    }
+
+    // The review dialog's size follows the interface language; its buttons have two lines.
+    VEXVudizaraRhythmicity review;
+    const QSize expected = vex_is_match_current_language(QLocale::Korean)       ? QSize(410, 400)
+                           : vex_is_match_current_language(QLocale::Indonesian) ? QSize(410, 460)
+                                                                                : QSize(410, 434);
+    EXPECT_EQ(review.size(), expected);
+    auto *line1 = review.agreeButton()->findChild<QLabel *>(QStringLiteral("buttonLine1"));
+    auto *line2 = review.agreeButton()->findChild<QLabel *>(QStringLiteral("buttonLine2"));
+    ASSERT_TRUE(line1 && line2);
+    EXPECT_EQ(line1->text(), vex_translate_qstr("orbinshopping.liveinfo.rhythmicit.accept.title"));
+    EXPECT_EQ(line2->text(), vex_translate_qstr("orbinshopping.liveinfo.rhythmicit.accept.subtitle"));
+    EXPECT_EQ(review.agreeButton()->property("lang").toString(), vex_get_current_language());
+    EXPECT_EQ(review.findChild<QLabel *>(QStringLiteral("topTitleLabel"))->text(),
+              review.setLineHeight(QStringLiteral("orbinshopping.liveinfo.rhythmicit.title"), 26));
+    EXPECT_EQ(review.findChild<QLabel *>(QStringLiteral("subTitleLabel"))->text(),
+              review.setLineHeight(QStringLiteral("orbinshopping.liveinfo.rhythmicit.subtitle"), 18));
+}
+
+// The broadcast's own steps on the channel record: the share link and the
+// poll at the all-live step, and what the end step leaves behind per mode.
+TEST_F(VudizaraPlatform, TheAllLiveStepStartsThePollAndTheEndStepLeavesTheShareLinkOfItsMode)
+{
+    const QString uuid = QStringLiteral("vudizara-live-steps");
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    auto resetChannel = [&] {
+        store->setChannelData(uuid, {{g_channelUUID, uuid}, {g_shareUrl, QString()}});
+        QVariantMap record = platform->getInitData();
+        record.insert(g_channelUUID, uuid);
+        platform->setInitData(record);
+    };
+    auto shareUrl = [&] { return store->getChannelInfo(uuid).value(g_shareUrl).toString(); };
+    resetChannel();
+
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.razeMode = 1;
+    info.broadcastEndUrl = QStringLiteral("https://shopping.example.test/lives/7001");
+    platform->setPrepareInfo(info);
+    platform->setActive(false);
+    platform->onAlRazeStarted(true);
+    EXPECT_FALSE(platform->isStatusPolling()) << "an inactive platform starts nothing";
+    EXPECT_TRUE(shareUrl().isEmpty());
+    platform->setActive(true);
+    platform->onAlRazeStarted(false);
+    EXPECT_FALSE(platform->isStatusPolling()) << "a failed start starts nothing";
+    platform->onAlRazeStarted(true);
+    const QPointer<QTimer> firstPoll = platform->findChild<QTimer *>();
+    ASSERT_TRUE(firstPoll);
+    EXPECT_EQ(firstPoll->interval(), 5000);
+    EXPECT_FALSE(firstPoll->isSingleShot());
+    platform->onAlRazeStarted(true);
+    EXPECT_TRUE(platform->isStatusPolling());
+    EXPECT_FALSE(firstPoll) << "a second start replaces the poll";
+    EXPECT_EQ(shareUrl(), info.broadcastEndUrl);
+
+    const struct
+    {
+        const char *what;
+        int mode;
+        bool now;
+        const char *level;
+        const char *shareAfter;
+        int modeAfter;
+    } ends[] = {
+        {"a live", 1, true, "REAL", "", 0},
+        {"a rehearsal of an immediate broadcast", 2, true, "REAL", "", 2},
+        {"a rehearsal of a TEST schedule", 2, false, "TEST", "", 0},
+        {"a rehearsal of a REAL schedule", 2, false, "REAL", "https://shopping.example.test/schedule-share", 2},
+        {"nothing prepared", 0, true, "", "https://shopping.example.test/lives/7001", 0},
+    };
+    for (const auto &e : ends) {
+        resetChannel();
+        store->setValueOfChannel(uuid, g_shareUrl, QStringLiteral("https://shopping.example.test/lives/7001"));
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo prepared;
+        prepared.razeMode = e.mode;
+        prepared.isNowLiving = e.now;
+        prepared.releaseLevel = QString::fromLatin1(e.level);
+        prepared.broadcastEndUrl = QStringLiteral("https://shopping.example.test/lives/7001");
+        platform->setPrepareInfo(prepared);
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo saved = prepared;
+        saved.broadcastEndUrl = QStringLiteral("https://shopping.example.test/schedule-share");
+        platform->setPrepareInfo(saved);
+        platform->saveCurrentScheduleRehearsalPrepareInfo();
+        platform->setPrepareInfo(prepared);
+        API::OrbinVudizaraLivingInfo living;
+        living.id = QStringLiteral("7001");
+        platform->setLivingInfo(living);
+        const qsizetype before = shopping.requestsTo(VudizaraStandIn::path("/v2/broadcast/7001/offair")).size();
+        platform->onRazeEnded();
+        EXPECT_FALSE(platform->isStatusPolling()) << e.what;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shopping.requestsTo(VudizaraStandIn::path("/v2/broadcast/7001/offair")).size() > before; },
+            20000))
+            << e.what;
+        QTest::qWait(200);
+        EXPECT_EQ(shareUrl(), QString::fromLatin1(e.shareAfter)) << e.what;
+        EXPECT_EQ(platform->getPrepareRazeInfo().razeMode, e.modeAfter) << e.what;
+    }
+}
+
+TEST_F(VudizaraPlatform, TheChatPageValuesAndTheLiveStatusMessagesOfThePlatform)
+{
+    const struct
+    {
+        const char *type;
+        int mode;
+        bool iims, rehearsal;
+    } cases[] = {{"PLANNING", 1, true, false}, {"planning", 1, false, false}, {"", 2, false, true}};
+    for (const auto &c : cases) {
+        API::OrbinVudizaraLivingInfo living;
+        living.id = QStringLiteral("7001");
+        living.broadcastType = QString::fromLatin1(c.type);
+        platform->setLivingInfo(living);
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+        info.razeMode = c.mode;
+        platform->setPrepareInfo(info);
+        const QJsonObject chat = platform->getWebChatParams();
+        EXPECT_EQ(chat.value("isIIMS").toBool(), c.iims) << c.type;
+        EXPECT_EQ(chat.value("isRehearsal").toBool(), c.rehearsal) << c.type;
+        EXPECT_EQ(chat.value("broadcastId").toString(), QStringLiteral("7001"));
+        EXPECT_EQ(chat.value("name").toString(), QStringLiteral("orbinshopping"));
+        EXPECT_EQ(chat.value("X-RAZE-COMMERCE-DEVICE-ID").toString(), platform->getSoftwareUUid());
+        EXPECT_FALSE(platform->getSoftwareUUid().isEmpty());
+    }
+    AlertAnswers alerts;
+    EXPECT_TRUE(platform->onMQTTMessage(VEXPlatformMqttTopic::Statistics, {}))
+        << "other topics get the default handling";
+    EXPECT_TRUE(alerts.texts.isEmpty());
+}
+
+// The schedule-live notice: only a schedule starting within 15 minutes, the
+// nearest one, once per platform and only while it is active.
+TEST_F(VudizaraPlatform, TheScheduleNoticeShowsTheNearestScheduleOfTheNextFifteenMinutesOnce)
+{
+    QStringList shown;
+    VEXPlatformOrbinVudizaraRAZE::host().showNotice = [&shown](VEXPlatformOrbinVudizaraRAZE *, const QString &title,
+                                                               const QString &) { shown << title; };
+    auto schedule = [](const char *title, qint64 fromNow) {
+        API::ScheduleInfo s;
+        s.id = QString::fromLatin1(title);
+        s.title = QString::fromLatin1(title);
+        s.expectedStartDate = QStringLiteral("2027-01-01T10:00:00");
+        s.timeStamp = uint(QDateTime::currentSecsSinceEpoch() + fromNow);
+        return s;
+    };
+    platform->setActive(true);
+    platform->razeNoticeScheduleListSuccess({schedule("started", -60), schedule("late", 1000)});
+    EXPECT_TRUE(shown.isEmpty()) << "nothing starts within the next 15 minutes";
+    platform->setActive(false);
+    platform->razeNoticeScheduleListSuccess({schedule("soon", 120)});
+    EXPECT_TRUE(shown.isEmpty()) << "an inactive platform shows no notice";
+    platform->setActive(true);
+    platform->razeNoticeScheduleListSuccess(
+        {schedule("later", 600), schedule("soon", 120), schedule("same distance", 120), schedule("late", 1000)});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("soon")});
+    platform->razeNoticeScheduleListSuccess({schedule("again", 60)});
+    EXPECT_EQ(shown, QStringList{QStringLiteral("soon")}) << "at most one notice per platform";
+    EXPECT_TRUE(platform->isNoticeShown());
+}
+
+// The poll while live: a read refreshes what the dialog shows, a failed read
+// keeps polling, and only a broadcast the service reports over ends the poll.
+TEST_F(VudizaraPlatform, TheStatusPollRefreshesThePrepareInfoAndEndsOnlyForABroadcastTheServiceReportsOver)
+{
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.title = QStringLiteral("Sale");
+    info.razeMode = 1;
+    info.releaseLevel = QStringLiteral("REAL");
+    ASSERT_EQ(create(info), VEXAPIOrbinVudizaraSuccess);
+    platform->setActive(true);
+    platform->onAlRazeStarted(true);
+    ASSERT_TRUE(platform->isStatusPolling());
+    const QByteArray read = "/v1/vexil/broadcast/7001";
+
+    shopping.failNext("GET", read,
+                      Reply::json(R"({"id":7001,"title":"Renamed","status":"ONAIR","displayType":"DISPLAY",)"
+                                  R"("description":"New words","searchable":false,"sendNotification":false})"));
+    platform->onCheckStatus();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return platform->getPrepareRazeInfo().title == QStringLiteral("Renamed"); }, 20000));
+    EXPECT_EQ(platform->getPrepareRazeInfo().description, QStringLiteral("New words"));
+    EXPECT_FALSE(platform->getPrepareRazeInfo().searchable);
+    EXPECT_FALSE(platform->getPrepareRazeInfo().sendNotification);
+    EXPECT_EQ(platform->getLivingInfo().title, QStringLiteral("Sale")) << "the broadcast record is not replaced";
+    EXPECT_TRUE(platform->isStatusPolling());
+
+    const qsizetype before = shopping.requestsTo(VudizaraStandIn::path(read)).size();
+    shopping.failNext("GET", read, Reply::json(R"({"errorCode":"E5","errorMessage":"busy"})", 500));
+    platform->onCheckStatus();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return shopping.requestsTo(VudizaraStandIn::path(read)).size() > before; }, 20000));
+    QTest::qWait(300);
+    EXPECT_TRUE(platform->isStatusPolling()) << "a failed read goes on polling";
+
+    const struct
+    {
+        const char *status, *display;
+    } over[] = {{"end", "DISPLAY"}, {"BLOCK", "DISPLAY"}, {"abort", "DISPLAY"}, {"ONAIR", "close"}};
+    for (const auto &c : over) {
+        platform->onAlRazeStarted(true);
+        shopping.setLivingStatus(QString::fromLatin1(c.status), QString::fromLatin1(c.display));
+        platform->onCheckStatus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !platform->isStatusPolling(); }, 20000))
+            << c.status << "/" << c.display;
+    }
+    shopping.setLivingStatus(QStringLiteral("ONAIR"));
+}
+
+// The prepare step resets the channel's counters whatever the dialog answered;
+// a rehearsal removes them and announces itself only when the dialog was confirmed.
+TEST_F(VudizaraPlatform, ThePrepareStepResetsTheCountersAndAFailedPrepareEndsACreatedBroadcastOnce)
+{
+    const QString uuid = QStringLiteral("vudizara-prepare");
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    QVariantMap record = platform->getInitData();
+    record.insert(g_channelUUID, uuid);
+    platform->setInitData(record);
+    auto resetChannel = [&] {
+        store->setChannelData(
+            uuid, {{g_channelUUID, uuid}, {g_viewers, QStringLiteral("5")}, {g_likes, QStringLiteral("7")}});
+    };
+    int rehearsals = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(store, &VEXChannelDataAPI::rehearsalBegin, [&] { ++rehearsals; });
+    const auto restore = qScopeGuard([&] {
+        QObject::disconnect(counting);
+        vex_register_raze_info_runner(VEXServiceType::OrbinVudizaraRaze, {});
+    });
+
+    resetChannel();
+    platform->onPrepareRaze(false);
+    EXPECT_EQ(store->getChannelInfo(uuid).value(g_viewers).toString(), QStringLiteral("5")) << "no dialog, no change";
+
+    const struct
+    {
+        const char *what;
+        int mode, result;
+        bool counters, rehearsal;
+    } cases[] = {
+        {"a live confirmed", 1, 1, true, false},
+        {"a rehearsal confirmed", 2, 1, false, true},
+        {"a rehearsal cancelled", 2, 0, false, false},
+        {"a live cancelled", 1, 0, true, false},
+    };
+    for (const auto &c : cases) {
+        resetChannel();
+        rehearsals = 0;
+        // Stands in for the live-information dialog: it stores the prepare info and answers.
+        vex_register_raze_info_runner(VEXServiceType::OrbinVudizaraRaze,
+                                      [this, &c](const QString &, const QVariantMap &, QWidget *) {
+                                          VEXPlatformOrbinVudizaraRAZE::PrepareInfo prepared;
+                                          prepared.razeMode = c.mode;
+                                          platform->setPrepareInfo(prepared);
+                                          return c.result;
+                                      });
+        platform->onPrepareRaze(true);
+        const QVariantMap after = store->getChannelInfo(uuid);
+        if (c.counters) {
+            EXPECT_EQ(after.value(g_viewers).toString(), QStringLiteral("0")) << c.what;
+            EXPECT_EQ(after.value(g_likes).toString(), QStringLiteral("0")) << c.what;
+        } else {
+            EXPECT_FALSE(after.contains(g_viewers)) << c.what;
+            EXPECT_FALSE(after.contains(g_likes)) << c.what;
+        }
+        EXPECT_EQ(rehearsals > 0, c.rehearsal) << c.what;
+    }
+
+    // Another platform failed to prepare: the created broadcast is ended on the service, once.
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+    info.razeMode = 1;
+    info.releaseLevel = QStringLiteral("REAL");
+    ASSERT_EQ(create(info), VEXAPIOrbinVudizaraSuccess);
+    const QByteArray offair = VudizaraStandIn::path("/v2/broadcast/7001/offair");
+    const qsizetype before = shopping.requestsTo(offair).size();
+    platform->onAllPrepareRaze(true);
+    EXPECT_TRUE(platform->isLivingCreated()) << "all prepared: the broadcast stays";
+    platform->onAllPrepareRaze(false);
+    platform->onAllPrepareRaze(false);
+    EXPECT_FALSE(platform->isLivingCreated());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(offair).size() > before; }, 20000));
+    QTest::qWait(300);
+    EXPECT_EQ(shopping.requestsTo(offair).size(), before + 1) << "ended once";
+}
+
+// Only the removal of a signed-in shopping live channel clears the broadcast and logs out.
+TEST_F(VudizaraPlatform, OnlyTheRemovalOfASignedInShoppingChannelClearsTheBroadcastAndSignsOut)
+{
+    ASSERT_TRUE(channelRemoved);
+    const QByteArray logout = VudizaraStandIn::path("/v1/broadcast-owner/tokens");
+    const struct
+    {
+        const char *what;
+        int type;
+        QString name;
+        const char *token;
+        bool clears;
+    } cases[] = {
+        {"a custom RTMP channel", 3, vudizara::kPlatformName, "vudizara-token-1", false},
+        {"another platform", int(channel_data::ChannelType), QStringLiteral("Twitch"), "vudizara-token-1", false},
+        {"no token", int(channel_data::ChannelType), vudizara::kPlatformName, "", false},
+        {"the shopping channel", int(channel_data::ChannelType), vudizara::kPlatformName, "vudizara-token-1", true},
+    };
+    for (const auto &c : cases) {
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+        info.title = QStringLiteral("Kept");
+        platform->setPrepareInfo(info);
+        const qsizetype before = shopping.requestsTo(logout).size();
+        channelRemoved(
+            {{g_channelName, c.name}, {g_data_type, c.type}, {g_channelToken, QString::fromLatin1(c.token)}});
+        EXPECT_EQ(platform->getPrepareRazeInfo().title.isEmpty(), c.clears) << c.what;
+        if (c.clears) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(logout).size() > before; }, 20000)) << c.what;
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(shopping.requestsTo(logout).size(), before) << c.what;
+        }
+    }
+}
+
+// An expired token outside a live: one alert at a time, the open dialog told to
+// close, and the channel marked expired only after the alert's OK.
+TEST_F(VudizaraPlatform, AnExpiredTokenAlertsOnceAtATimeAndMarksTheChannelOnlyAfterOk)
+{
+    const VEXErrorHandler::RetData expired = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::CHANNEL_ORBIN_VUDIZARA_RAZE_TOKEN_EXPIRED, vudizara::kPlatformName, QString(), {});
+    ASSERT_TRUE(expired.isMatched);
+    ASSERT_EQ(expired.errorType, VEXErrorHandler::TokenExpired);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    ASSERT_FALSE(store->isLiving());
+
+    QList<bool> answers; // true: OK, false: the box closed without a button
+    int alerts = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        ++alerts;
+        const bool ok = !answers.isEmpty() && answers.takeFirst();
+        QTimer::singleShot(50, box, [box, ok] {
+            if (QAbstractButton *button = box->buttonBox()->button(QDialogButtonBox::Ok); ok && button)
+                button->click();
+            else
+                box->reject();
+        });
+    });
+    const auto restore = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    int expiredSignals = 0, closes = 0, loadings = 0, hidden = 0;
+    QObject::connect(store, &VEXChannelDataAPI::channelExpired, platform.get(), [&] { ++expiredSignals; });
+    QObject::connect(platform.get(), &VEXPlatformOrbinVudizaraRAZE::closeDialogByExpired, [&] { ++closes; });
+    QObject::connect(platform.get(), &VEXPlatformOrbinVudizaraRAZE::showLiveinfoLoading, [&] { ++loadings; });
+    QObject::connect(platform.get(), &VEXPlatformOrbinVudizaraRAZE::hiddenLiveinfoLoading, [&] { ++hidden; });
+
+    const API::PropertyMap off{{VEXAPIOrbinVudizaraType(6), {{vudizara::kHandleTokenExpireProperty, false}}}};
+    platform->handleCommonApiType(expired, VEXAPIOrbinVudizaraTokenExpired, API::UrlType::VEXRefreshToken, off);
+    EXPECT_EQ(alerts, 0) << "a request that does not handle expiry shows nothing";
+
+    answers = {true};
+    platform->handleCommonApiType(expired, VEXAPIOrbinVudizaraTokenExpired, API::UrlType::VEXRefreshToken, {});
+    EXPECT_EQ(alerts, 1);
+    EXPECT_EQ(expiredSignals, 1) << "OK marks the channel expired";
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(loadings, 1);
+    EXPECT_EQ(hidden, 1);
+
+    answers = {false};
+    platform->handleInvalidToken(expired, VEXAPIOrbinVudizaraTokenExpired, {});
+    EXPECT_EQ(alerts, 2);
+    EXPECT_EQ(expiredSignals, 1) << "closed without OK: not marked";
+    EXPECT_EQ(closes, 2) << "the dialog closes whatever the answer";
+    platform->handleInvalidToken(expired, VEXAPIOrbinVudizaraTokenExpired, {});
+    EXPECT_EQ(alerts, 2) << "the alert left without OK stays the one alert";
+
+    // Another failure shows its alert only when the request allows alerts.
+    const VEXErrorHandler::RetData network = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::COMMON_NETWORK_ERROR, vudizara::kPlatformName, QString(), {});
+    ASSERT_TRUE(network.isMatched);
+    const API::PropertyMap silent{{VEXAPIOrbinVudizaraType(6), {{vudizara::kShowAlertProperty, false}}}};
+    platform->handleCommonApiType(network, VEXAPIOrbinVudizaraNetworkError, API::UrlType::VEXNone, silent);
+    EXPECT_EQ(alerts, 2);
+    platform->handleCommonApiType(network, VEXAPIOrbinVudizaraNetworkError, API::UrlType::VEXNone, {});
+    EXPECT_EQ(alerts, 3);
+}
+
+// After a rehearsal of a REAL schedule whose data the user changed, the finish
+// step asks whether to keep the changes on the schedule and sends them on Yes.
+TEST_F(VudizaraPlatform, TheFinishOfAChangedRehearsalAsksToSaveTheChangesOnTheSchedule)
+{
+    const QByteArray meta = VudizaraStandIn::path("/v1/vexil/broadcast/s-4/meta");
+    const QString question = vex_translate_qstr("orbinshopping.liveinfo.choose.schedule.changed.tip");
+    const struct
+    {
+        const char *what;
+        bool changed;
+        const char *level;
+        QDialogButtonBox::StandardButton answer;
+        bool failing;
+        bool asked, sent;
+        int alerts;
+    } cases[] = {
+        {"unchanged", false, "REAL", QDialogButtonBox::Yes, false, false, false, 0},
+        {"a TEST schedule", true, "TEST", QDialogButtonBox::Yes, false, false, false, 0},
+        {"changed, No", true, "REAL", QDialogButtonBox::No, false, true, false, 1},
+        {"changed, Yes", true, "REAL", QDialogButtonBox::Yes, false, true, true, 1},
+        {"changed, Yes, the service refuses", true, "REAL", QDialogButtonBox::Yes, true, true, true, 2},
+    };
+    for (const auto &c : cases) {
+        VEXPlatformOrbinVudizaraRAZE::PrepareInfo info;
+        info.isNowLiving = false;
+        info.razeMode = 2;
+        info.releaseLevel = QString::fromLatin1(c.level);
+        info.scheduleId = QStringLiteral("s-4");
+        info.title = QStringLiteral("Planned");
+        platform->setPrepareInfo(info);
+        platform->saveCurrentScheduleRehearsalPrepareInfo();
+        if (c.changed)
+            info.title = QStringLiteral("Planned, renamed");
+        platform->setPrepareInfo(info);
+        if (c.failing)
+            shopping.failNext("PUT", "/v1/vexil/broadcast/s-4/meta",
+                              Reply::json(R"({"errorCode":"S1","errorMessage":"locked"})", 400));
+        const qsizetype before = shopping.requestsTo(meta).size();
+        AlertAnswers alerts(c.answer);
+        platform->onPrepareFinish();
+        if (c.sent) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(meta).size() > before; }, 20000)) << c.what;
+        }
+        QTest::qWait(c.failing ? 1000 : 200);
+        EXPECT_EQ(alerts.texts.contains(question), c.asked) << c.what;
+        EXPECT_EQ(shopping.requestsTo(meta).size() > before, c.sent) << c.what;
+        EXPECT_EQ(alerts.texts.size(), c.alerts) << c.what << ": " << qUtf8Printable(alerts.texts.join(" | "));
+        if (c.failing) {
+            // The table's text, followed by the service's own message.
+            EXPECT_TRUE(
+                alerts.texts.last().startsWith(QStringLiteral("Failed to save changes for the scheduled live.")))
+                << qUtf8Printable(alerts.texts.join(" | "));
+        }
+        if (c.sent) {
+            const QJsonObject body = QJsonDocument::fromJson(shopping.requestsTo(meta).last().body).object();
+            EXPECT_EQ(body.value("title").toString(), QStringLiteral("Planned, renamed")) << c.what;
+        }
+    }
+}
+
+// A login's follow-up: the terms, then the notes, then the resolution tip's one
+// chance, and the schedule-notice check queued once per platform.
+TEST_F(VudizaraPlatform, TheFirstLoginShowsTheTermsAndNotesOnceAndQueuesTheNoticeCheckOnce)
+{
+    platform->setActive(true);
+    const QByteArray schedules = VudizaraStandIn::path("/v1/vexil/broadcast/my/before-onairs");
+    int terms = 0, notes = 0;
+    auto answerDialogs = [&] {
+        vex::test::answerNextModal<VEXOrbinVudizaraUseTerm>(
+            [](VEXOrbinVudizaraUseTerm *dialog) {
+                QTest::mouseClick(dialog->allSelectedCheckBox(), Qt::LeftButton);
+                QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+            },
+            &terms);
+        vex::test::answerNextModal<VEXOrbinVudizaraNotice>(
+            [](VEXOrbinVudizaraNotice *notice) { QTest::mouseClick(notice->closeButton(), Qt::LeftButton); }, &notes);
+    };
+    EXPECT_FALSE(shoppingBool("SupportReslolutionMessageInfo", "SupportReslolutionShowInfo"));
+    answerDialogs();
+    qsizetype before = shopping.requestsTo(schedules).size();
+    platform->loginFinishedPopupAlert();
+    EXPECT_EQ(terms, 1);
+    EXPECT_EQ(notes, 1) << "the notes follow confirmed terms";
+    EXPECT_TRUE(shoppingBool("SupportReslolutionMessageInfo", "SupportReslolutionShowInfo"));
+    EXPECT_TRUE(shoppingBool("PrecautionMessageInfo", "PrecautionShowInfo"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(schedules).size() > before; }, 20000))
+        << "the schedule-notice check runs after the login";
+    QTest::qWait(300);
+
+    // A second login asks nothing again and queues no second check.
+    before = shopping.requestsTo(schedules).size();
+    platform->loginFinishedPopupAlert();
+    QTest::qWait(500);
+    EXPECT_EQ(terms, 1);
+    EXPECT_EQ(notes, 1);
+    EXPECT_EQ(shopping.requestsTo(schedules).size(), before) << "the notice check runs once per platform";
+    QTest::qWait(300);
 }
