@@ -620,23 +620,30 @@ TEST_F(MusicDock, ThePaneShowsAPictureForEachLoopAndPlayMode)
 }
 
 // The library's first listen click tells the user that the preview is heard on the monitoring
-// output only; the notice stands above the window's buttons once it has laid out its text.
+// output only; a notice stands above the window's buttons once it has laid out its text, also
+// a longer one that takes more lines than the one before.
 TEST_F(MusicDock, TheLibraryNoticeStandsAboveItsButtons)
 {
     addMusicSource();
     VEXBackgroundMusicView *dock = openDock();
     ASSERT_NE(dock, nullptr);
     QString message;
-    QRect toast, bottom;
+    QList<QRect> placed;
+    QRect bottom;
     vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
         const QList<VEXBgmLibraryItem *> rows = library->shownRows();
         ASSERT_FALSE(rows.isEmpty());
+        VEXToastMsgFrame *toast = library->toast();
         QTest::mouseClick(rows.first()->listenButton(), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return library->toast()->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toast->isVisible(); }, 5000));
         QTest::qWait(200);
-        message = library->toast()->message();
-        toast = library->toast()->geometry();
+        message = toast->message();
+        placed.append(toast->geometry());
+        const QString longer = QStringList(20, QStringLiteral("a notice that goes on")).join(QLatin1Char(' '));
+        library->ShowToastView(longer);
+        QTest::qWait(200);
+        placed.append(toast->geometry());
         if (auto *frame = library->findChild<QFrame *>("frame_bottom"))
             bottom = frame->geometry();
         vex::test::saveScreenshot(library, QStringLiteral("vexui-music_library_notice"));
@@ -648,11 +655,14 @@ TEST_F(MusicDock, TheLibraryNoticeStandsAboveItsButtons)
                 action->trigger();
     });
     QTest::mouseClick(dock->form()->addMusicBtn, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placed.size() == 2; }, 20000));
     EXPECT_EQ(message, QTStr("Bgm.Preview.Played"));
     ASSERT_FALSE(bottom.isNull());
-    EXPECT_EQ(toast.left(), bottom.left() + 10);
-    EXPECT_EQ(toast.top() + toast.height(), bottom.top() - 10) << "toast " << toast.top() << "+" << toast.height();
+    EXPECT_GT(placed.at(1).height(), placed.at(0).height()) << "the longer notice takes more lines";
+    for (const QRect &toast : placed) {
+        EXPECT_EQ(toast.left(), bottom.left() + 10);
+        EXPECT_EQ(toast.top() + toast.height(), bottom.top() - 10) << "toast " << toast.top() << "+" << toast.height();
+    }
 }
 
 // Every text the widgets of a window show.
