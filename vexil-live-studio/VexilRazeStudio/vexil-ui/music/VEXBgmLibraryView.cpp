@@ -118,6 +118,8 @@ VEXBgmLibraryView::VEXBgmLibraryView(QWidget *parent) : VEXDialogView(parent)
 
     m_toast = new VEXToastMsgFrame(this);
     m_toast->hide();
+    // The toast knows its height only once it has laid out its text.
+    connect(m_toast, &VEXToastMsgFrame::resizeFinished, this, &VEXBgmLibraryView::ResizeToastView);
     initGroup();
     connect(m_preGroupBtn, &QPushButton::clicked, this, &VEXBgmLibraryView::OnPreGroupButtonClicked);
     connect(m_nextGroupBtn, &QPushButton::clicked, this, &VEXBgmLibraryView::OnNextGroupButtonClicked);

@@ -580,6 +580,91 @@ TEST_F(MusicDock, TheContextBarPlayerDrivesTheSelectedSource)
         << "the dock follows the source's loop notices";
 }
 
+// The pane's loop and play-mode buttons show a picture of their own for each mode, as the user
+// steps through the modes.
+TEST_F(MusicDock, ThePaneShowsAPictureForEachLoopAndPlayMode)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    dock->OnAudioFileDraggedIn({vex::test::makeMp3(local.path(), "song", 2.0, "Song", "Tester")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->loopBtn->isEnabled() && ui->refreshBtn->isEnabled(); }, 5000));
+    // The mode the button shows after a click, and its picture.
+    const auto clickAndGrab = [](QAbstractButton *button, const char *property) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        return std::make_pair(button->property(property).toString(), button->grab().toImage());
+    };
+    QMap<QString, QImage> loops;
+    QImage firstLoop;
+    for (int i = 0; i < 4; ++i) {
+        const auto [mode, picture] = clickAndGrab(ui->loopBtn, "loopMode");
+        if (i == 0) {
+            firstLoop = picture;
+        } else if (i == 3) {
+            EXPECT_EQ(picture, firstLoop) << "back to the first mode, back to its picture";
+        }
+        if (i < 3)
+            loops.insert(mode, picture);
+    }
+    ASSERT_EQ(loops.keys(), (QStringList{"LoopAll", "LoopOne", "NoLoop"}));
+    EXPECT_NE(loops.value("LoopAll"), loops.value("LoopOne"));
+    EXPECT_NE(loops.value("LoopOne"), loops.value("NoLoop"));
+    EXPECT_NE(loops.value("NoLoop"), loops.value("LoopAll"));
+    const auto [firstMode, firstPicture] = clickAndGrab(ui->refreshBtn, "playMode");
+    const auto [secondMode, secondPicture] = clickAndGrab(ui->refreshBtn, "playMode");
+    EXPECT_NE(firstMode, secondMode);
+    EXPECT_NE(firstPicture, secondPicture) << "in order and shuffle look apart";
+    screenshot("music_dock_modes");
+}
+
+// The library's first listen click tells the user that the preview is heard on the monitoring
+// output only; a notice stands above the window's buttons once it has laid out its text, also
+// a longer one that takes more lines than the one before.
+TEST_F(MusicDock, TheLibraryNoticeStandsAboveItsButtons)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    QString message;
+    QList<QRect> placed;
+    QRect bottom;
+    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
+        const QList<VEXBgmLibraryItem *> rows = library->shownRows();
+        ASSERT_FALSE(rows.isEmpty());
+        VEXToastMsgFrame *toast = library->toast();
+        QTest::mouseClick(rows.first()->listenButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toast->isVisible(); }, 5000));
+        QTest::qWait(200);
+        message = toast->message();
+        placed.append(toast->geometry());
+        const QString longer = QStringList(20, QStringLiteral("a notice that goes on")).join(QLatin1Char(' '));
+        library->ShowToastView(longer);
+        QTest::qWait(200);
+        placed.append(toast->geometry());
+        if (auto *frame = library->findChild<QFrame *>("frame_bottom"))
+            bottom = frame->geometry();
+        vex::test::saveScreenshot(library, QStringLiteral("vexui-music_library_notice"));
+        QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    vex::test::onNextPopup([](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (action->text() == QTStr("Bgm.Add.Free.Music"))
+                action->trigger();
+    });
+    QTest::mouseClick(dock->form()->addMusicBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placed.size() == 2; }, 20000));
+    EXPECT_EQ(message, QTStr("Bgm.Preview.Played"));
+    ASSERT_FALSE(bottom.isNull());
+    EXPECT_GT(placed.at(1).height(), placed.at(0).height()) << "the longer notice takes more lines";
+    for (const QRect &toast : placed) {
+        EXPECT_EQ(toast.left(), bottom.left() + 10);
+        EXPECT_EQ(toast.top() + toast.height(), bottom.top() - 10) << "toast " << toast.top() << "+" << toast.height();
+    }
+}
+
 // Every text the widgets of a window show.
 QString shownTexts(QWidget *window)
 {
