@@ -377,7 +377,7 @@ void VEXLaunchWizardView::checkStackOrder()
     }
     if (!vex_has_modal_view() && boxes.isEmpty())
         return;
-    WIDZARD_LOG_INFO("check stack, %d boxes in front", int(boxes.size()));
+    WIDZARD_LOG_INFO("check stack");
     const QPointer<QWidget> mainView = vex_get_main_view();
     if (mainView) {
         mainView->raise();
