@@ -38,6 +38,16 @@ constexpr const char *kModule = "OrbinVudizaraRAZE/RazeInfo";
 // A fetch that fails sooner than this keeps its overlay up so the failure does not flash.
 constexpr qint64 kQuickFailureMs = 300;
 
+// The fixed numbers then the others, each followed by "-": the key the paged search answers with.
+QString searchKey(const QList<qint64> &fixed, const QList<qint64> &others)
+{
+    QString key;
+    for (const QList<qint64> *list : {&fixed, &others})
+        for (qint64 number : *list)
+            key += QString::number(number) + QLatin1Char('-');
+    return key;
+}
+
 VEXRazeInfoOrbinVudizaraRAZEProductList::PickerRunner &pickerRunner()
 {
     static VEXRazeInfoOrbinVudizaraRAZEProductList::PickerRunner runner;
@@ -441,6 +451,11 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
         fetchPage(type, 0, false);
         return;
     }
+    if (refresh && fixed.isEmpty() && unfixed.isEmpty()) {
+        // Nothing to fetch: a fetch still running for another list is dropped with its overlay.
+        cancelSearchRequest();
+        showLoading(false);
+    }
     m_isScheduleRazeLoading = false;
     checkProductEmpty();
     if (!fixed.isEmpty() || !unfixed.isEmpty()) {
@@ -459,8 +474,17 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int page, bool append)
 {
-    cancelSearchRequest();
-    const quint64 generation = m_fetchGeneration;
+    if (!append) {
+        // The rows under the overlay, or the no-network page, which waits for Retry.
+        showPage(true, false, false, true);
+        m_ppAddButton->setEnabled(false);
+        m_nppAddButton->setEnabled(false);
+        if (!vex_get_network_state()) {
+            cancelSearchRequest();
+            showLoading(false);
+            return;
+        }
+    }
     QList<qint64> fixed;
     QList<qint64> others;
     QList<qint64> introducing;
@@ -469,8 +493,16 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
         if (product.introducing)
             introducing.append(product.productNo);
     }
-    if (!append)
+    // The key names the product set, not the page: a set already being fetched is not asked for again.
+    const QString key = searchKey(fixed, others);
+    if (m_searchRequests.contains(key))
+        return;
+    cancelSearchRequest();
+    const quint64 generation = m_fetchGeneration;
+    if (!append) {
         showLoading(true);
+        m_placeholder->show();
+    }
     const qint64 started = QDateTime::currentMSecsSinceEpoch();
     const QPointer<VEXRazeInfoOrbinVudizaraRAZEProductList> self(this);
     vex::http::Request request = API::productSearchByProductNos(
@@ -482,19 +514,33 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
                 return;
             self->m_searchRequests.remove(pageKey);
             if (!ok) {
-                const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - started;
-                auto fail = [self, append] {
-                    if (!self)
-                        return;
-                    self->showLoading(false);
-                    if (!append)
-                        self->showPage(false, false, true, false);
-                    emit self->productChangedOrUpdated(false);
-                };
-                if (elapsed < kQuickFailureMs)
-                    QTimer::singleShot(kQuickFailureMs, self, fail);
-                else
-                    fail();
+                // The failure page replaces the rows, whatever page failed; the rows and the model stay.
+                if (self->m_searchRequests.isEmpty()) {
+                    const auto showFailed = [](VEXRazeInfoOrbinVudizaraRAZEProductList *list) {
+                        list->showLoading(false);
+                        list->showPage(false, true, true, true);
+                        list->setAddButtonEnabled(true);
+                    };
+                    const auto hideCount = [](VEXRazeInfoOrbinVudizaraRAZEProductList *list) {
+                        list->m_countBadge->setProductCount(list->getProductCount(), false);
+                        list->updateProductBtnNumber();
+                        list->updateFixProductTip();
+                    };
+                    if (QDateTime::currentMSecsSinceEpoch() - started <= kQuickFailureMs) {
+                        // A quick failure keeps the overlay up a moment more.
+                        hideCount(self);
+                        QTimer::singleShot(kQuickFailureMs, self, [self, showFailed] {
+                            VEX_LOG_INFO("VEXRazeInfoOrbinVudizaraRAZEProductList",
+                                         "single shot timer triggered for update product list UI.");
+                            if (self)
+                                showFailed(self);
+                        });
+                    } else {
+                        showFailed(self);
+                        hideCount(self);
+                    }
+                }
+                emit self->productChangedOrUpdated(false);
                 return;
             }
             // The service's details replace the stored records; the list's own flags stay.
@@ -532,8 +578,13 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
             for (const ProductInfo &product : self->fixedOrUnfixed(type, false))
                 if (index++ < shownCount)
                     shownUnfixed.append(product);
-            self->showPage(true, false, false, true);
-            self->updateProductsInfo(shownFixed, shownUnfixed);
+            if (shownFixed.isEmpty() && shownUnfixed.isEmpty()) {
+                self->showPage(false, false, false, true);
+            } else {
+                self->showPage(true, false, false, true);
+                self->updateProductsInfo(shownFixed, shownUnfixed);
+            }
+            self->setAddButtonEnabled(true);
             VEXLoadNextPage::deleteLoadNextPage(self->m_nextPageLoader);
             if (hasNext && self->m_ownerScrollArea) {
                 VEXLoadNextPage::newLoadNextPage(
@@ -549,8 +600,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
             }
             emit self->productChangedOrUpdated(false);
         },
-        this, [](const QObject *receiver) { return receiver != nullptr; });
-    m_searchRequests.insert(QStringLiteral("%1-%2").arg(int(type)).arg(page), request);
+        this, [](const QObject *receiver) { return vex_object_is_valid(receiver); });
+    m_searchRequests.insert(key, request);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::showLoading(bool show)
@@ -724,6 +775,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onRemoveButtonClicked(VEXRazeInfoO
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::onRetryClicked()
 {
+    if (!vex_get_network_state())
+        return;
     const VEXProductType type = getProductType();
     setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), true);
 }
