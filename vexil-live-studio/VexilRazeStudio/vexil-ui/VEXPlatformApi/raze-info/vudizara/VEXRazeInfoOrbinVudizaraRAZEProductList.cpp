@@ -612,11 +612,26 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::showLoading(bool show)
         return;
     }
     m_placeholder->setVisible(m_productPage->isHidden());
-    if (!m_loadingView)
-        m_loadingView = VEXLoadingView::newLoadingView(this);
-    m_loadingView->setGeometry(rect());
+    if (!m_loadingView) {
+        // The visible part of the list below the separator; the spinner 65 from the top.
+        m_loadingView = VEXLoadingView::newLoadingView(this, 65, [this](QRect &rect, VEXLoadingView *) {
+            if (!m_ownerScrollArea)
+                return false;
+            const int top = m_hline->mapTo(this, QPoint(0, m_hline->height())).y();
+            const QWidget *viewport = m_ownerScrollArea->viewport();
+            const QRect shown(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+            const QRect below(mapToGlobal(QPoint(0, top)), size());
+            QRect visible = shown.intersected(below);
+            if (visible.isEmpty())
+                visible = below;
+            rect = QRect(QPoint(0, top), visible.size());
+            return true;
+        });
+    }
+    static_cast<VEXLoadingView *>(m_loadingView.data())->updateViewGeometry();
     m_loadingView->show();
     m_loadingView->raise();
+    m_titleWidget->raise();
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::updateProductsInfo(const QList<ProductInfo> &fixed,
@@ -851,7 +866,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::updateFixProductTip()
 
 bool VEXRazeInfoOrbinVudizaraRAZEProductList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_hline && m_loadingView && event->type() == QEvent::Resize)
-        m_loadingView->setGeometry(rect());
+    if (watched == m_hline && m_loadingView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        static_cast<VEXLoadingView *>(m_loadingView.data())->updateViewGeometry();
     return QWidget::eventFilter(watched, event);
 }

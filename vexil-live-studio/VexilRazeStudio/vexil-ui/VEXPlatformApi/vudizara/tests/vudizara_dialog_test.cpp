@@ -12,6 +12,7 @@
 #include <scroll-areas.h>
 #include <VEXCopyLabel.h>
 #include <VEXLabels.h>
+#include <VEXLoadingView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXEdits.h>
@@ -537,6 +538,24 @@ TEST_F(VudizaraDialog, ALaterPageThatFailsShowsTheFailurePageAndRetryStartsAgain
             << "the failure page replaces the rows";
         EXPECT_EQ(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-product/extras")).size(), before + 1);
         EXPECT_EQ(list->getProductCount(VEXProductMain), 25) << "the products stay";
+
+        // While a fetch runs its overlay covers the visible part of the list below the separator.
+        shopping.failNext("GET", "/v1/vexil/vudizara-product/extras",
+                          Reply::json(R"({"errorCode":"E"})", 500).delayed(1500));
+        QTest::mouseClick(list->retryButton(), Qt::LeftButton);
+        VEXLoadingView *overlay = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                overlay = list->findChild<VEXLoadingView *>(QString(), Qt::FindDirectChildrenOnly);
+                return overlay && overlay->isVisible();
+            },
+            5000));
+        QWidget *separator = list->findChild<QWidget *>(QStringLiteral("hline2"));
+        ASSERT_NE(separator, nullptr);
+        EXPECT_EQ(overlay->y(), separator->mapTo(list, QPoint(0, separator->height())).y());
+        EXPECT_LE(overlay->height(), dialog->scrollArea()->viewport()->height());
+        EXPECT_FALSE(list->addButton()->isEnabled()) << "no adding while the list is fetched";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("noNet"); }, 10000));
         QTest::mouseClick(list->retryButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("products"); }, 10000));
         EXPECT_EQ(list->rows().size(), 20) << "Retry fetches the first page again";
