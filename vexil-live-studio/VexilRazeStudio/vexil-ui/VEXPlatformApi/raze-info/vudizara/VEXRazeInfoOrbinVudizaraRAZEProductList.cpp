@@ -446,6 +446,15 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
                                                           const QList<ProductInfo> &unfixed, bool refresh)
 {
     if (refresh && !(fixed.isEmpty() && unfixed.isEmpty()) && m_platform) {
+        // The rows wait hidden under the overlay; the counts show the list being fetched.
+        m_isScheduleRazeLoading = false;
+        checkProductEmpty();
+        VEXLoadNextPage::deleteLoadNextPage(m_nextPageLoader);
+        for (VEXRazeInfoOrbinVudizaraRAZEProductItemView *row : std::as_const(m_itemViews))
+            row->hide();
+        m_countBadge->setProductCount(getProductCount(), true);
+        updateProductBtnNumber();
+        updateFixProductTip();
         m_fetchOrder = numbersOf(fixed) + numbersOf(unfixed);
         m_fetchedPages = 0;
         fetchPage(type, 0, false);
@@ -460,7 +469,28 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
     checkProductEmpty();
     if (!fixed.isEmpty() || !unfixed.isEmpty()) {
         showPage(true, false, false, true);
-        updateProductsInfo(fixed, unfixed);
+        // A long list shows its first page; the rest is fetched from the service as the list is scrolled.
+        QList<ProductInfo> shownFixed = fixed;
+        QList<ProductInfo> shownUnfixed = unfixed;
+        if (fixed.size() + unfixed.size() > kPageSize) {
+            VEXLoadNextPage::deleteLoadNextPage(m_nextPageLoader);
+            if (m_ownerScrollArea && m_platform) {
+                const QPointer<VEXRazeInfoOrbinVudizaraRAZEProductList> self(this);
+                VEXLoadNextPage::newLoadNextPage(
+                    m_nextPageLoader, m_ownerScrollArea,
+                    [self, type] {
+                        if (self)
+                            QTimer::singleShot(0, self, [self, type] {
+                                if (self)
+                                    self->fetchPage(type, 1, true);
+                            });
+                    },
+                    Qt::QueuedConnection);
+            }
+            shownFixed = fixed.mid(0, kPageSize);
+            shownUnfixed = unfixed.mid(0, kPageSize - shownFixed.size());
+        }
+        updateProductsInfo(shownFixed, shownUnfixed);
     } else {
         VEXRazeInfoOrbinVudizaraRAZEProductItemView::dealloc(m_itemViews, m_productsLayout);
         showPage(false, false, false, true);

@@ -517,6 +517,42 @@ TEST_F(VudizaraDialog, ALongProductListShowsTwentyRowsFetchesTheRestAtItsEndAndA
     });
 }
 
+TEST_F(VudizaraDialog, ALongListShownWithoutAFetchShowsItsFirstPageAndFetchesTheRestAtItsEnd)
+{
+    const auto list = [](int count) {
+        QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> products;
+        for (int i = 1; i <= count; ++i) {
+            VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+            product.productNo = 1000 + i; // the stand-in's products
+            product.productName = QStringLiteral("Product %1").arg(i);
+            product.represent = i == 3;
+            products.append(product);
+        }
+        return products;
+    };
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *products = dialog->productList();
+        const auto path = VudizaraStandIn::path("/v1/vexil/vudizara-product/extras");
+        const qsizetype before = shopping.requestsTo(path).size();
+        products->setAllProducts(list(20), false);
+        EXPECT_EQ(products->rows().size(), 20);
+        QScrollBar *bar = dialog->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTest::qWait(300);
+        EXPECT_EQ(shopping.requestsTo(path).size(), before) << "twenty products need no second page";
+
+        products->setAllProducts(list(23), false);
+        ASSERT_EQ(products->rows().size(), 20) << "the first page only";
+        EXPECT_EQ(products->rows().first()->getProductNo(), 1003) << "the fixed product first";
+        EXPECT_EQ(products->getProductCount(VEXProductMain), 23);
+        bar->setValue(0);
+        QTest::qWait(50);
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return products->rows().size() == 23; }, 10000)) << "the rest at the end";
+        EXPECT_GT(shopping.requestsTo(path).size(), before);
+    });
+}
+
 TEST_F(VudizaraDialog, ALaterPageThatFailsShowsTheFailurePageAndRetryStartsAgainAtTheFirst)
 {
     QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> products;
