@@ -431,6 +431,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     contents->setSpacing(0);
     auto *titleWidget = new QWidget(m_searchContentsWidget);
     titleWidget->setObjectName(QStringLiteral("titleWidget"));
+    m_searchTitleWidget = titleWidget;
     auto *titleColumn = new QVBoxLayout(titleWidget);
     titleColumn->setContentsMargins(29, 20, 0, 20);
     m_searchTitleLabel = new QLabel(titleWidget);
@@ -592,8 +593,12 @@ void VEXOrbinVudizaraRAZEProductDialogView::showLoading(Tab tab, bool show)
         delete widgets.loading.data();
         return;
     }
-    if (!widgets.loading)
+    if (!widgets.loading) {
         widgets.loading = VEXLoadingView::newLoadingView(widgets.page);
+        static const char *const names[] = {"recentProductsLoadingView", "storeProductsLoadingView",
+                                            "searchProductsLoadingView"};
+        widgets.loading->setObjectName(QString::fromLatin1(names[tab]));
+    }
     widgets.loading->setGeometry(widgets.page->rect());
     widgets.loading->show();
     widgets.loading->raise();
@@ -933,7 +938,8 @@ void VEXOrbinVudizaraRAZEProductDialogView::updateSearchKeywords(const QString &
 
 void VEXOrbinVudizaraRAZEProductDialogView::doSearchTabSearch()
 {
-    m_searchSearchBarSearchButton->setFocus(Qt::OtherFocusReason);
+    // The edit gives up the focus, so its bar loses the focused look while the results load.
+    m_searchTitleWidget->setFocus(Qt::OtherFocusReason);
     const QString text = m_searchSearchBarLineEdit->text();
     if (text.isEmpty())
         return;
