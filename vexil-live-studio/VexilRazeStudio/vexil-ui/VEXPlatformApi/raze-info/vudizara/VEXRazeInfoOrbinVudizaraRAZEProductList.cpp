@@ -562,7 +562,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
                         QTimer::singleShot(kQuickFailureMs, self, [self, showFailed] {
                             VEX_LOG_INFO("VEXRazeInfoOrbinVudizaraRAZEProductList",
                                          "single shot timer triggered for update product list UI.");
-                            if (self)
+                            // Unless a newer fetch took over meanwhile.
+                            if (self && self->m_searchRequests.isEmpty())
                                 showFailed(self);
                         });
                     } else {
