@@ -15,6 +15,9 @@
 #include <VEXChatDialog.h>
 #include <VEXGetPropertiesThread.h>
 #include <VEXMotionItemView.h>
+#include <VEXOrbinVudizaraRAZEProductItemView.h>
+#include <VEXOrbinVudizaraRAZESearchKeywordItemView.h>
+#include <VEXRazeInfoOrbinVudizaraRAZEProductItemView.h>
 #include <ui_RIRBasic.h>
 #include <VEXSceneitemTwinHooks.h>
 #include <VEXSceneCollectionView.h>
@@ -182,6 +185,10 @@ void VEXBasic::closeMainFinished()
     MAIN_LOG_INFO("main window closed");
     m_bgmHost->ClearMusicResource();
     VEXMotionItemView::cleaupCache();
+    // The shopping live rows' pools go with the application's teardown.
+    VEXRazeInfoOrbinVudizaraRAZEProductItemView::cleaupCache();
+    VEXOrbinVudizaraRAZEProductItemView::cleaupCache();
+    VEXOrbinVudizaraRAZESearchKeywordItemView::cleaupCache();
 }
 
 void VEXBasic::VexilLogout() const

@@ -145,6 +145,9 @@ VEXRazeInfoOrbinVudizaraRAZE::VEXRazeInfoOrbinVudizaraRAZE(VEXPlatformBase *plat
     setObjectName(QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE"));
     m_imageScaleThread = std::make_unique<VEXVEXOrbinVudizaraRAZEImageScaleThread>();
     m_imageScaleThread->start();
+    // Polished first, so that the longer sheet replaces the base's already parsed one: Qt keeps
+    // the parsed sheet of a widget none of whose children is polished yet.
+    ensurePolished();
     vex_add_css(this, {QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE")});
     VEX_LOG_INFO(kModule, "Orbin Vudizara RAZE liveinfo Will show");
     setWindowTitle(tr_("RazeInfo.liveinformation"));
@@ -1342,7 +1345,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::prepareLiving(const Done &done)
                 self->printStartRazeFailedLog(
                     body, QStringLiteral("orbinshopping rehearsal upload local image api reuqest failed"));
         },
-        this, [](const QObject *receiver) { return receiver != nullptr; });
+        this, isDialogValid);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::startLiving(const Done &done)
@@ -1431,7 +1434,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::createLivingRequest(const Done &done)
             self->showFailure(type, body, code, QStringLiteral("FailedToStartRaze"), url);
             self->printStartRazeFailedLog(body, QStringLiteral("orbinshopping create live api request failed"));
         },
-        this, [](const QObject *receiver) { return receiver != nullptr; });
+        this, isDialogValid);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::updateScheduleRazeInfoRequest(const Done &done)
@@ -1455,7 +1458,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::updateScheduleRazeInfoRequest(const Done &don
                               VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_UPDATE_LIVING_ACT);
             done(false, body);
         },
-        m_prepareInfo.scheduleId, this, [](const QObject *receiver) { return receiver != nullptr; });
+        m_prepareInfo.scheduleId, this, isDialogValid);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::updateLivingRequest(const Done &done)
@@ -1478,7 +1481,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::updateLivingRequest(const Done &done)
                               QStringLiteral("UpdateRazeInfoFailedNoService"),
                               VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_UPDATE_LIVING_ACT);
         },
-        m_platform->getLivingInfo().id, this, [](const QObject *receiver) { return receiver != nullptr; });
+        m_platform->getLivingInfo().id, this, isDialogValid);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::saveRazeInfo()

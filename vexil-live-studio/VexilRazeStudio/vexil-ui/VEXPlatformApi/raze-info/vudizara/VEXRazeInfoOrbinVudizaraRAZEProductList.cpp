@@ -38,6 +38,16 @@ constexpr const char *kModule = "OrbinVudizaraRAZE/RazeInfo";
 // A fetch that fails sooner than this keeps its overlay up so the failure does not flash.
 constexpr qint64 kQuickFailureMs = 300;
 
+// The fixed numbers then the others, each followed by "-": the key the paged search answers with.
+QString searchKey(const QList<qint64> &fixed, const QList<qint64> &others)
+{
+    QString key;
+    for (const QList<qint64> *list : {&fixed, &others})
+        for (qint64 number : *list)
+            key += QString::number(number) + QLatin1Char('-');
+    return key;
+}
+
 VEXRazeInfoOrbinVudizaraRAZEProductList::PickerRunner &pickerRunner()
 {
     static VEXRazeInfoOrbinVudizaraRAZEProductList::PickerRunner runner;
@@ -436,16 +446,51 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
                                                           const QList<ProductInfo> &unfixed, bool refresh)
 {
     if (refresh && !(fixed.isEmpty() && unfixed.isEmpty()) && m_platform) {
+        // The rows wait hidden under the overlay; the counts show the list being fetched.
+        m_isScheduleRazeLoading = false;
+        checkProductEmpty();
+        VEXLoadNextPage::deleteLoadNextPage(m_nextPageLoader);
+        for (VEXRazeInfoOrbinVudizaraRAZEProductItemView *row : std::as_const(m_itemViews))
+            row->hide();
+        m_countBadge->setProductCount(getProductCount(), true);
+        updateProductBtnNumber();
+        updateFixProductTip();
         m_fetchOrder = numbersOf(fixed) + numbersOf(unfixed);
         m_fetchedPages = 0;
         fetchPage(type, 0, false);
         return;
     }
+    if (refresh && fixed.isEmpty() && unfixed.isEmpty()) {
+        // Nothing to fetch: a fetch still running for another list is dropped with its overlay.
+        cancelSearchRequest();
+        showLoading(false);
+    }
     m_isScheduleRazeLoading = false;
     checkProductEmpty();
     if (!fixed.isEmpty() || !unfixed.isEmpty()) {
         showPage(true, false, false, true);
-        updateProductsInfo(fixed, unfixed);
+        // A long list shows its first page; the rest is fetched from the service as the list is scrolled.
+        QList<ProductInfo> shownFixed = fixed;
+        QList<ProductInfo> shownUnfixed = unfixed;
+        if (fixed.size() + unfixed.size() > kPageSize) {
+            VEXLoadNextPage::deleteLoadNextPage(m_nextPageLoader);
+            if (m_ownerScrollArea && m_platform) {
+                const QPointer<VEXRazeInfoOrbinVudizaraRAZEProductList> self(this);
+                VEXLoadNextPage::newLoadNextPage(
+                    m_nextPageLoader, m_ownerScrollArea,
+                    [self, type] {
+                        if (self)
+                            QTimer::singleShot(0, self, [self, type] {
+                                if (self)
+                                    self->fetchPage(type, 1, true);
+                            });
+                    },
+                    Qt::QueuedConnection);
+            }
+            shownFixed = fixed.mid(0, kPageSize);
+            shownUnfixed = unfixed.mid(0, kPageSize - shownFixed.size());
+        }
+        updateProductsInfo(shownFixed, shownUnfixed);
     } else {
         VEXRazeInfoOrbinVudizaraRAZEProductItemView::dealloc(m_itemViews, m_productsLayout);
         showPage(false, false, false, true);
@@ -459,8 +504,17 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int page, bool append)
 {
-    cancelSearchRequest();
-    const quint64 generation = m_fetchGeneration;
+    if (!append) {
+        // The rows under the overlay, or the no-network page, which waits for Retry.
+        showPage(true, false, false, true);
+        m_ppAddButton->setEnabled(false);
+        m_nppAddButton->setEnabled(false);
+        if (!vex_get_network_state()) {
+            cancelSearchRequest();
+            showLoading(false);
+            return;
+        }
+    }
     QList<qint64> fixed;
     QList<qint64> others;
     QList<qint64> introducing;
@@ -469,8 +523,16 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
         if (product.introducing)
             introducing.append(product.productNo);
     }
-    if (!append)
+    // The key names the product set, not the page: a set already being fetched is not asked for again.
+    const QString key = searchKey(fixed, others);
+    if (m_searchRequests.contains(key))
+        return;
+    cancelSearchRequest();
+    const quint64 generation = m_fetchGeneration;
+    if (!append) {
         showLoading(true);
+        m_placeholder->show();
+    }
     const qint64 started = QDateTime::currentMSecsSinceEpoch();
     const QPointer<VEXRazeInfoOrbinVudizaraRAZEProductList> self(this);
     vex::http::Request request = API::productSearchByProductNos(
@@ -482,19 +544,34 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
                 return;
             self->m_searchRequests.remove(pageKey);
             if (!ok) {
-                const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - started;
-                auto fail = [self, append] {
-                    if (!self)
-                        return;
-                    self->showLoading(false);
-                    if (!append)
-                        self->showPage(false, false, true, false);
-                    emit self->productChangedOrUpdated(false);
-                };
-                if (elapsed < kQuickFailureMs)
-                    QTimer::singleShot(kQuickFailureMs, self, fail);
-                else
-                    fail();
+                // The failure page replaces the rows, whatever page failed; the rows and the model stay.
+                if (self->m_searchRequests.isEmpty()) {
+                    const auto showFailed = [](VEXRazeInfoOrbinVudizaraRAZEProductList *list) {
+                        list->showLoading(false);
+                        list->showPage(false, true, true, true);
+                        list->setAddButtonEnabled(true);
+                    };
+                    const auto hideCount = [](VEXRazeInfoOrbinVudizaraRAZEProductList *list) {
+                        list->m_countBadge->setProductCount(list->getProductCount(), false);
+                        list->updateProductBtnNumber();
+                        list->updateFixProductTip();
+                    };
+                    if (QDateTime::currentMSecsSinceEpoch() - started <= kQuickFailureMs) {
+                        // A quick failure keeps the overlay up a moment more.
+                        hideCount(self);
+                        QTimer::singleShot(kQuickFailureMs, self, [self, showFailed] {
+                            VEX_LOG_INFO("VEXRazeInfoOrbinVudizaraRAZEProductList",
+                                         "single shot timer triggered for update product list UI.");
+                            // Unless a newer fetch took over meanwhile.
+                            if (self && self->m_searchRequests.isEmpty())
+                                showFailed(self);
+                        });
+                    } else {
+                        showFailed(self);
+                        hideCount(self);
+                    }
+                }
+                emit self->productChangedOrUpdated(false);
                 return;
             }
             // The service's details replace the stored records; the list's own flags stay.
@@ -532,8 +609,13 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
             for (const ProductInfo &product : self->fixedOrUnfixed(type, false))
                 if (index++ < shownCount)
                     shownUnfixed.append(product);
-            self->showPage(true, false, false, true);
-            self->updateProductsInfo(shownFixed, shownUnfixed);
+            if (shownFixed.isEmpty() && shownUnfixed.isEmpty()) {
+                self->showPage(false, false, false, true);
+            } else {
+                self->showPage(true, false, false, true);
+                self->updateProductsInfo(shownFixed, shownUnfixed);
+            }
+            self->setAddButtonEnabled(true);
             VEXLoadNextPage::deleteLoadNextPage(self->m_nextPageLoader);
             if (hasNext && self->m_ownerScrollArea) {
                 VEXLoadNextPage::newLoadNextPage(
@@ -549,8 +631,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
             }
             emit self->productChangedOrUpdated(false);
         },
-        this, [](const QObject *receiver) { return receiver != nullptr; });
-    m_searchRequests.insert(QStringLiteral("%1-%2").arg(int(type)).arg(page), request);
+        this, [](const QObject *receiver) { return vex_object_is_valid(receiver); });
+    m_searchRequests.insert(key, request);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::showLoading(bool show)
@@ -561,11 +643,26 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::showLoading(bool show)
         return;
     }
     m_placeholder->setVisible(m_productPage->isHidden());
-    if (!m_loadingView)
-        m_loadingView = VEXLoadingView::newLoadingView(this);
-    m_loadingView->setGeometry(rect());
+    if (!m_loadingView) {
+        // The visible part of the list below the separator; the spinner 65 from the top.
+        m_loadingView = VEXLoadingView::newLoadingView(this, 65, [this](QRect &rect, VEXLoadingView *) {
+            if (!m_ownerScrollArea)
+                return false;
+            const int top = m_hline->mapTo(this, QPoint(0, m_hline->height())).y();
+            const QWidget *viewport = m_ownerScrollArea->viewport();
+            const QRect shown(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
+            const QRect below(mapToGlobal(QPoint(0, top)), size());
+            QRect visible = shown.intersected(below);
+            if (visible.isEmpty())
+                visible = below;
+            rect = QRect(QPoint(0, top), visible.size());
+            return true;
+        });
+    }
+    static_cast<VEXLoadingView *>(m_loadingView.data())->updateViewGeometry();
     m_loadingView->show();
     m_loadingView->raise();
+    m_titleWidget->raise();
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::updateProductsInfo(const QList<ProductInfo> &fixed,
@@ -724,6 +821,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onRemoveButtonClicked(VEXRazeInfoO
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::onRetryClicked()
 {
+    if (!vex_get_network_state())
+        return;
     const VEXProductType type = getProductType();
     setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), true);
 }
@@ -798,7 +897,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::updateFixProductTip()
 
 bool VEXRazeInfoOrbinVudizaraRAZEProductList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_hline && m_loadingView && event->type() == QEvent::Resize)
-        m_loadingView->setGeometry(rect());
+    if (watched == m_hline && m_loadingView && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        static_cast<VEXLoadingView *>(m_loadingView.data())->updateViewGeometry();
     return QWidget::eventFilter(watched, event);
 }

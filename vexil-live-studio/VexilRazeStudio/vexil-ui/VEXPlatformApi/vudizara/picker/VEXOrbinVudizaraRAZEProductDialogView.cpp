@@ -6,6 +6,7 @@
 #include "picker-log.h"
 
 #include <VEXAlertView.h>
+#include <VEXCopyLabel.h>
 #include <VEXEdits.h>
 #include <VEXLoadNextPage.h>
 #include <VEXLoadingView.h>
@@ -16,6 +17,8 @@
 #include <vex-frontend-api.h>
 #include <vex-qobject-id.h>
 #include <vex-ui-css.h>
+#include <vex-ui-geometry.h>
+#include <scroll-areas.h>
 
 #include <liblog.h>
 
@@ -58,11 +61,15 @@ bool receiverAlive(const QObject *receiver)
 QScrollArea *scrollArea(QWidget *parent, const char *name, QWidget *&content, QVBoxLayout *&layout,
                         const QMargins &margins, int spacing)
 {
-    auto *area = new QScrollArea(parent);
+    // A vertical area whose content follows its width, with the program's scroll bar, clipped to its bounds.
+    auto *area = new VScrollArea(parent);
     area->setObjectName(QString::fromLatin1(name));
+    area->setVerticalScrollBar(new VEXCommonScrollBar(area));
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    vex_scroll_area_clips_to_bounds(area, true);
     content = new QWidget(area);
     auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -424,6 +431,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     contents->setSpacing(0);
     auto *titleWidget = new QWidget(m_searchContentsWidget);
     titleWidget->setObjectName(QStringLiteral("titleWidget"));
+    m_searchTitleWidget = titleWidget;
     auto *titleColumn = new QVBoxLayout(titleWidget);
     titleColumn->setContentsMargins(29, 20, 0, 20);
     m_searchTitleLabel = new QLabel(titleWidget);
@@ -585,8 +593,12 @@ void VEXOrbinVudizaraRAZEProductDialogView::showLoading(Tab tab, bool show)
         delete widgets.loading.data();
         return;
     }
-    if (!widgets.loading)
+    if (!widgets.loading) {
         widgets.loading = VEXLoadingView::newLoadingView(widgets.page);
+        static const char *const names[] = {"recentProductsLoadingView", "storeProductsLoadingView",
+                                            "searchProductsLoadingView"};
+        widgets.loading->setObjectName(QString::fromLatin1(names[tab]));
+    }
     widgets.loading->setGeometry(widgets.page->rect());
     widgets.loading->show();
     widgets.loading->raise();
@@ -926,7 +938,8 @@ void VEXOrbinVudizaraRAZEProductDialogView::updateSearchKeywords(const QString &
 
 void VEXOrbinVudizaraRAZEProductDialogView::doSearchTabSearch()
 {
-    m_searchSearchBarSearchButton->setFocus(Qt::OtherFocusReason);
+    // The edit gives up the focus, so its bar loses the focused look while the results load.
+    m_searchTitleWidget->setFocus(Qt::OtherFocusReason);
     const QString text = m_searchSearchBarLineEdit->text();
     if (text.isEmpty())
         return;
@@ -1037,26 +1050,44 @@ void VEXOrbinVudizaraRAZEProductDialogView::onOkClicked()
     // The policy manager, once made, answers the regulated-category test.
     VEXSyncServerManager *policy = VEXSyncServerManager::instance();
     QList<ProductInfo> regulated;
-    for (const ProductInfo &product : std::as_const(m_selectedProducts))
-        if (isMyStoreProduct(product) && API::isRhythmicityProduct(product.wholeCategoryId, product.wholeCategoryName))
-            regulated.append(product);
+    QList<Row *> regulatedRows;
+    for (const ProductInfo &product : std::as_const(m_selectedProducts)) {
+        if (!isMyStoreProduct(product) ||
+            !API::isRhythmicityProduct(product.wholeCategoryId, product.wholeCategoryName))
+            continue;
+        regulated.append(product);
+        // Its first row in the store, recent and search lists, each where it is shown.
+        for (Tab tab : {StoreTab, RecentTab, SearchTab}) {
+            for (Row *row : std::as_const(m_tabs[tab].rows)) {
+                if (row->getProductNo() == product.productNo) {
+                    regulatedRows.append(row);
+                    break;
+                }
+            }
+        }
+    }
+    const auto removeFirst = [this](qint64 productNo) {
+        for (qsizetype i = 0; i < m_selectedProducts.size(); ++i) {
+            if (m_selectedProducts.at(i).productNo == productNo) {
+                m_selectedProducts.removeAt(i);
+                return;
+            }
+        }
+    };
     if (!regulated.isEmpty()) {
         VEXVudizaraRhythmicity notice(this);
         notice.setURL(policy->getVoluntaryReviewProducts());
         if (notice.exec() != QDialog::Accepted) {
+            for (Row *row : std::as_const(regulatedRows)) {
+                removeFirst(row->getProductNo());
+                VEX_LOG_INFO(kModule, "Selected Product[id:%lld] is voluntary review product and removed.",
+                             static_cast<long long>(row->getProductNo()));
+                row->setSelected(false);
+            }
             for (const ProductInfo &product : std::as_const(regulated)) {
-                for (qsizetype i = 0; i < m_selectedProducts.size(); ++i) {
-                    if (m_selectedProducts.at(i).productNo == product.productNo) {
-                        m_selectedProducts.removeAt(i);
-                        break;
-                    }
-                }
-                for (TabWidgets &tab : m_tabs)
-                    for (Row *row : std::as_const(tab.rows))
-                        if (row->getProductNo() == product.productNo)
-                            row->setSelected(false);
                 VEX_LOG_INFO(kModule, "Selected Product[id:%lld] is rhythmicity product and removed.",
                              static_cast<long long>(product.productNo));
+                removeFirst(product.productNo);
             }
             updateCountTip();
         }

@@ -157,6 +157,7 @@ private:
     QWidget *m_storeSearchBar = nullptr;
     QWidget *m_searchSearchBar = nullptr;
     QWidget *m_searchContentsWidget = nullptr;
+    QWidget *m_searchTitleWidget = nullptr;
     QLabel *m_searchTitleLabel = nullptr;
     QPushButton *m_noMercavoButton = nullptr;
     bool m_lastSearchWasAddress = false;

@@ -12,14 +12,18 @@
 #include <scroll-areas.h>
 #include <VEXCopyLabel.h>
 #include <VEXLabels.h>
+#include <VEXLoadingView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXEdits.h>
 #include <VEXErrorHandler.h>
 #include <VEXOrbinVudizaraRAZEDataManager.h>
 #include <VEXOrbinVudizaraRAZEProductDialogView.h>
+#include <VEXOrbinVudizaraRAZEProductImageView.h>
 #include <VEXOrbinVudizaraRAZEProductItemView.h>
+#include <VEXRazeInfoOrbinVudizaraRAZEProductCountBadge.h>
 #include <VEXRazeInfoOrbinVudizaraRAZEProductItemView.h>
+#include <vex-ui-css.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 #include <VEXScheduleCombox.h>
@@ -71,6 +75,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -500,9 +505,97 @@ TEST_F(VudizaraDialog, ALongProductListShowsTwentyRowsFetchesTheRestAtItsEndAndA
         EXPECT_NE(list->currentPage(), QStringLiteral("noNet")) << "not before the overlay's 300 ms";
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("noNet"); }, 5000));
         EXPECT_TRUE(list->retryButton()->isVisible());
+        auto *badge =
+            list->findChild<VEXRazeInfoOrbinVudizaraRAZEProductCountBadge *>(QStringLiteral("productCountBadge"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_FALSE(badge->isVisible()) << "a failed refresh hides the count";
+        QTest::mouseClick(list->retryButton(), Qt::LeftButton);
+        // The product page comes back at once under the overlay; the rows with the reply.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return list->currentPage() == QLatin1String("products") && list->rows().size() == 20; }, 10000));
+        EXPECT_TRUE(badge->isVisible());
+    });
+}
+
+TEST_F(VudizaraDialog, ALongListShownWithoutAFetchShowsItsFirstPageAndFetchesTheRestAtItsEnd)
+{
+    const auto list = [](int count) {
+        QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> products;
+        for (int i = 1; i <= count; ++i) {
+            VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+            product.productNo = 1000 + i; // the stand-in's products
+            product.productName = QStringLiteral("Product %1").arg(i);
+            product.represent = i == 3;
+            products.append(product);
+        }
+        return products;
+    };
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *products = dialog->productList();
+        const auto path = VudizaraStandIn::path("/v1/vexil/vudizara-product/extras");
+        const qsizetype before = shopping.requestsTo(path).size();
+        products->setAllProducts(list(20), false);
+        EXPECT_EQ(products->rows().size(), 20);
+        QScrollBar *bar = dialog->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTest::qWait(300);
+        EXPECT_EQ(shopping.requestsTo(path).size(), before) << "twenty products need no second page";
+
+        products->setAllProducts(list(23), false);
+        ASSERT_EQ(products->rows().size(), 20) << "the first page only";
+        EXPECT_EQ(products->rows().first()->getProductNo(), 1003) << "the fixed product first";
+        EXPECT_EQ(products->getProductCount(VEXProductMain), 23);
+        bar->setValue(0);
+        QTest::qWait(50);
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return products->rows().size() == 23; }, 10000)) << "the rest at the end";
+        EXPECT_GT(shopping.requestsTo(path).size(), before);
+    });
+}
+
+TEST_F(VudizaraDialog, ALaterPageThatFailsShowsTheFailurePageAndRetryStartsAgainAtTheFirst)
+{
+    QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> products;
+    for (int i = 1; i <= 25; ++i) {
+        VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+        product.productNo = 1000 + i;
+        products.append(product);
+    }
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *list = dialog->productList();
+        list->setAllProducts(products, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->rows().size() == 20; }, 10000));
+        EXPECT_TRUE(list->addButton()->isEnabled()) << "the add buttons come back with the rows";
+        const qsizetype before = shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-product/extras")).size();
+        shopping.failNext("GET", "/v1/vexil/vudizara-product/extras", Reply::json(R"({"errorCode":"E"})", 500));
+        QScrollBar *bar = dialog->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("noNet"); }, 10000))
+            << "the failure page replaces the rows";
+        EXPECT_EQ(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-product/extras")).size(), before + 1);
+        EXPECT_EQ(list->getProductCount(VEXProductMain), 25) << "the products stay";
+
+        // While a fetch runs its overlay covers the visible part of the list below the separator.
+        shopping.failNext("GET", "/v1/vexil/vudizara-product/extras",
+                          Reply::json(R"({"errorCode":"E"})", 500).delayed(1500));
+        QTest::mouseClick(list->retryButton(), Qt::LeftButton);
+        VEXLoadingView *overlay = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                overlay = list->findChild<VEXLoadingView *>(QString(), Qt::FindDirectChildrenOnly);
+                return overlay && overlay->isVisible();
+            },
+            5000));
+        QWidget *separator = list->findChild<QWidget *>(QStringLiteral("hline2"));
+        ASSERT_NE(separator, nullptr);
+        EXPECT_EQ(overlay->y(), separator->mapTo(list, QPoint(0, separator->height())).y());
+        EXPECT_LE(overlay->height(), dialog->scrollArea()->viewport()->height());
+        EXPECT_FALSE(list->addButton()->isEnabled()) << "no adding while the list is fetched";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("noNet"); }, 10000));
         QTest::mouseClick(list->retryButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("products"); }, 10000));
-        EXPECT_EQ(list->rows().size(), 20);
+        EXPECT_EQ(list->rows().size(), 20) << "Retry fetches the first page again";
+        EXPECT_EQ(list->rows().first()->getProductNo(), 1001);
     });
 }
 
@@ -957,7 +1050,7 @@ TEST_F(VudizaraDialog, TheFormHasItsHelpIconsItsLinkAndManageButtonsAndTheFixedC
         EXPECT_NE(dynamic_cast<PressRestoreButton<QPushButton> *>(dialog->linkButton()), nullptr);
         QWidget *line = dialog->findChild<QWidget *>(QStringLiteral("lineView"));
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->size(), QSize(1, 12));
+        EXPECT_EQ(line->size(), QSize(1, 14)) << "1 by 12 below its top margin of 2";
         auto *manage = dialog->findChild<GuideButton *>(QStringLiteral("manageButton"));
         ASSERT_NE(manage, nullptr);
         EXPECT_TRUE(manage->property("showHandCursor").toBool());
@@ -1082,6 +1175,76 @@ TEST_F(VudizaraDialog, FixingMovesAProductToTheTopAndTheLimitsAskWithTheirOwnAle
         EXPECT_EQ(alerts.icons.first(), VEXAlertView::Warning);
         EXPECT_EQ(products->getProductCount(VEXProductMain), 1);
         products->setIsLiving(false);
+    });
+}
+
+TEST_F(VudizaraDialog, ProductRowsAndTheirCountTakeTheirLookFromTheDialogsStyleSheet)
+{
+    // Every picture the sheet names is in the program's resources.
+    const QString sheet = vex_load_css({QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE")});
+    QStringList missing;
+    QRegularExpressionMatchIterator urls = QRegularExpression(QStringLiteral("url\\(([^)]+)\\)")).globalMatch(sheet);
+    ASSERT_TRUE(urls.hasNext());
+    while (urls.hasNext()) {
+        const QString path = urls.next().captured(1).trimmed();
+        if (!QFile::exists(path))
+            missing << path;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+
+    using Product = VEXOrbinVudizaraLIVEAPI::ProductInfo;
+    QList<Product> products;
+    for (qint64 number = 1; number <= 12; ++number) {
+        Product p;
+        p.productNo = number;
+        p.productName = QStringLiteral("Product %1").arg(number);
+        p.productStatus = QStringLiteral("SALE");
+        p.represent = number == 1;
+        p.introducing = number == 2;
+        p.attachable = number != 3;
+        p.setAttachmentType(VEXProductMain);
+        products << p;
+    }
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        VEXRazeInfoOrbinVudizaraRAZEProductList *list = dialog->productList();
+        list->setAllProducts(products, false);
+        ASSERT_EQ(list->rows().size(), 12);
+        const auto rowOf = [&](qint64 number) -> VEXRazeInfoOrbinVudizaraRAZEProductItemView * {
+            for (VEXRazeInfoOrbinVudizaraRAZEProductItemView *row : list->rows())
+                if (row->getProductNo() == number)
+                    return row;
+            return nullptr;
+        };
+        VEXRazeInfoOrbinVudizaraRAZEProductItemView *fixed = rowOf(1);
+        VEXRazeInfoOrbinVudizaraRAZEProductItemView *introducing = rowOf(2);
+        VEXRazeInfoOrbinVudizaraRAZEProductItemView *locked = rowOf(3);
+        ASSERT_TRUE(fixed && introducing && locked);
+        EXPECT_EQ(dialog->hourButton()->maximumWidth(), 46) << "the dialog's own sheet is in effect";
+        // The pooled 1 by 1 picture gets its place in the list, so the row asks for its thumbnail.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fixed->iconLabel->size() == QSize(90, 90); }, 5000))
+            << fixed->iconLabel->width() << "x" << fixed->iconLabel->height();
+        EXPECT_EQ(fixed->height(), 90);
+        EXPECT_EQ(fixed->fixButton->size(), QSize(22, 22));
+        EXPECT_EQ(fixed->removeButton->size(), QSize(19, 19));
+        EXPECT_TRUE(fixed->fixButton->property("fixed").toBool());
+        EXPECT_EQ(introducing->introducingLabel->size(), QSize(35, 17));
+        EXPECT_TRUE(introducing->introducingLabel->isVisibleTo(introducing));
+        EXPECT_EQ(fixed->titleLabel->font().pixelSize(), 14);
+        EXPECT_EQ(fixed->priceLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(locked->priceLabel->palette().color(QPalette::WindowText), QColor(0x66, 0x66, 0x66))
+            << "a product that cannot be attached is grey";
+
+        // Twelve products: a two-digit count in a badge 24 wide.
+        auto *badge =
+            list->findChild<VEXRazeInfoOrbinVudizaraRAZEProductCountBadge *>(QStringLiteral("productCountBadge"));
+        ASSERT_NE(badge, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return badge->isVisible(); }, 5000));
+        EXPECT_EQ(badge->property("textLength").toLongLong(), 2);
+        EXPECT_EQ(badge->size(), QSize(24, 20));
+        list->setAllProducts(products.mid(0, 3), false);
+        EXPECT_EQ(badge->size(), QSize(20, 20)) << "one digit";
+        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-product-rows-styled"));
     });
 }
 

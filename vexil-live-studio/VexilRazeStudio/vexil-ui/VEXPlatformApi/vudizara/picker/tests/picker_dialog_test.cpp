@@ -5,6 +5,7 @@
 // and a failed store search with Retry.
 #include <VEXOrbinVudizaraRAZEDataManager.h>
 #include <VEXOrbinVudizaraRAZEProductDialogView.h>
+#include <VEXOrbinVudizaraRAZEProductImageView.h>
 #include <VEXOrbinVudizaraRAZEProductItemView.h>
 #include <VEXOrbinVudizaraRAZEMercavoLabel.h>
 #include <VEXOrbinVudizaraRAZESearchKeywordItemView.h>
@@ -28,12 +29,15 @@
 #include <vex-network-info.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-screenshot.h>
+#include <vex-ui-css.h>
 #include <vex-vudizara-stand-in.h>
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QFile>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -515,5 +519,46 @@ TEST_F(PickerDialog, AFailedStoreSearchShowsRetryAndRetryListsTheProducts)
         QTest::mouseClick(picker->retryButton(Picker::StoreTab), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
         EXPECT_EQ(picker->pageState(Picker::StoreTab), QStringLiteral("list"));
+    });
+}
+
+TEST_F(PickerDialog, RowsTakeTheirLookFromThePickersStyleSheetAndEveryPictureItNamesExists)
+{
+    // Every picture the sheet names is in the program's resources.
+    const QString sheet = vex_load_css({QStringLiteral("VEXOrbinVudizaraRAZEProductDialogView")});
+    ASSERT_FALSE(sheet.isEmpty()) << "the picker has its style sheet";
+    QStringList missing;
+    QRegularExpressionMatchIterator urls = QRegularExpression(QStringLiteral("url\\(([^)]+)\\)")).globalMatch(sheet);
+    ASSERT_TRUE(urls.hasNext());
+    while (urls.hasNext()) {
+        const QString path = urls.next().captured(1).trimmed();
+        if (!QFile::exists(path))
+            missing << path;
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
+
+    run({}, {}, false, [&](Picker *picker) {
+        picker->tabButton(Picker::StoreTab)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
+        VEXOrbinVudizaraRAZEProductItemView *red = row(picker, Picker::StoreTab, 1001);
+        VEXOrbinVudizaraRAZEProductItemView *locked = row(picker, Picker::StoreTab, 1005);
+        ASSERT_NE(red, nullptr);
+        ASSERT_NE(locked, nullptr);
+        // A pooled row waits with a 1 by 1 picture; in the list the sheet gives it its place, so it
+        // asks for its thumbnail.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return red->iconLabel->size() == QSize(90, 90); }, 5000))
+            << red->iconLabel->width() << "x" << red->iconLabel->height();
+        EXPECT_EQ(red->iconLabel->minimumSize(), QSize(90, 90));
+        EXPECT_EQ(red->height(), 90);
+        EXPECT_EQ(red->addRemoveButton->size(), QSize(22, 22));
+        EXPECT_EQ(red->priceLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_EQ(red->discountLabel->palette().color(QPalette::WindowText), QColor(0xF2, 0x44, 0x43));
+        EXPECT_EQ(red->nameLabel->font().pixelSize(), 14);
+        EXPECT_EQ(locked->priceLabel->palette().color(QPalette::WindowText), QColor(0x66, 0x66, 0x66))
+            << "a product that cannot be attached is grey";
+        EXPECT_EQ(locked->nameLabel->palette().color(QPalette::ButtonText), QColor(0x66, 0x66, 0x66));
+        click(red);
+        EXPECT_TRUE(red->addRemoveButton->property("added").toBool());
+        vex::test::saveScreenshot(picker, QStringLiteral("vudizara-picker-rows-styled"));
     });
 }
