@@ -10,6 +10,7 @@
 #include "virtual-template-main-window.h"
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
+#include <VEXDialogView.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-paths.h>
 #include <vex-ui-css.h>
@@ -17,6 +18,7 @@
 
 #include <rir/rir.hpp>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
@@ -537,6 +539,15 @@ void VEXMotionImageListView::onBackgroundTemplateSourceError()
         sourceClearBackgroundTemplate({currentData.itemId});
     clearSelectedItem();
     showApplyErrorToast();
+}
+
+QWidget *getTopLevelWidget()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->property("topLevelFlag").toString() == QLatin1String("propertyWindow") &&
+            qobject_cast<VEXDialogView *>(widget))
+            return widget;
+    return nullptr;
 }
 
 QWidget *vex_make_virtual_background_resource_widget(QWidget *parent, const std::function<void(QWidget *)> &init,

@@ -6,6 +6,8 @@
 // offers a new download.
 #include "picker-test-support.h"
 
+#include <VEXDialogView.h>
+
 #include <QSignalSpy>
 
 namespace {
@@ -38,6 +40,17 @@ TEST_F(Picker, TabsListTheGroupsTheRecentItemsAndTheOwnFiles)
     EXPECT_TRUE(tile(vexil, "BG_S")->iconHidden());
     EXPECT_EQ(tile(vexil, "BG_M")->size(), QSize(157, 88)) << "tiles of the properties view";
     screenshot(picker.get(), "tabs-vexil");
+    // The product page's own filter row sits in its empty page: with tiles only the grid's shows.
+    VEXVexilListView *vexilPage = picker->groupPage(1);
+    auto *pageFilters = vexilPage->findChild<QWidget *>("previewBtnWidget");
+    ASSERT_NE(pageFilters, nullptr);
+    EXPECT_TRUE(vexilPage->emptyPage()->isAncestorOf(pageFilters));
+    EXPECT_FALSE(pageFilters->isVisible());
+    EXPECT_FALSE(vexilPage->emptyPage()->isVisible());
+    EXPECT_TRUE(vexil->findChild<QPushButton *>("previewBtn")->isVisible()) << "the grid's filter button";
+    auto *retryPart = vexilPage->findChild<QWidget *>("retryWidget");
+    ASSERT_NE(retryPart, nullptr);
+    EXPECT_FALSE(retryPart->isAncestorOf(pageFilters)) << "the filter row comes after the retry part";
 
     clickTab(2);
     EXPECT_EQ(picker->currentTabIndex(), 2);
@@ -269,6 +282,19 @@ TEST_F(Picker, AProductBackgroundWithoutItsFilesOffersANewDownload)
     ASSERT_TRUE(vex::test::waitUntil([&] { return alerts.texts.size() >= 3; }, 60000))
         << alerts.texts.join("; ").toStdString();
     EXPECT_EQ(alerts.texts[2], "virtual.resource.part.download.failed");
+}
+
+TEST(PickerWindows, ThePropertiesDialogIsTheTopLevelDialogWithItsFlag)
+{
+    QWidget plain;
+    plain.setProperty("topLevelFlag", "propertyWindow");
+    EXPECT_EQ(getTopLevelWidget(), nullptr) << "only a product dialog counts";
+    VEXDialogView dialog;
+    const std::pair<const char *, bool> flags[] = {{"PropertyWindow", false}, {"", false}, {"propertyWindow", true}};
+    for (const auto &[flag, found] : flags) {
+        dialog.setProperty("topLevelFlag", flag);
+        EXPECT_EQ(getTopLevelWidget(), found ? &dialog : nullptr) << flag;
+    }
 }
 
 } // namespace
