@@ -284,6 +284,47 @@ TEST_F(Picker, AProductBackgroundWithoutItsFilesOffersANewDownload)
     EXPECT_EQ(alerts.texts[2], "virtual.resource.part.download.failed");
 }
 
+// The free group's only background never arrives: its archive is always refused.
+class PickerWithoutFree : public PickerFixture
+{
+protected:
+    QList<vex::test::VirtualBackground> backgrounds() const override
+    {
+        // An item no other case has downloaded or shown.
+        QList<vex::test::VirtualBackground> list = PickerFixture::backgrounds();
+        list.last().itemId = QStringLiteral("BG_NEVER");
+        list.last().archiveStatus = 500;
+        return list;
+    }
+};
+
+TEST_F(PickerWithoutFree, AnEmptyGroupOffersRetryAndAFailedRetryTellsOnce)
+{
+    openPicker();
+    clickTab(2);
+    VEXVexilListView *free = picker->groupPage(2);
+    ASSERT_EQ(free->groupId(), "FREE");
+    ASSERT_TRUE(vex::test::waitUntil([&] { return free->emptyPage()->isVisible() && !free->loadingOverlay(); }, 20000));
+    EXPECT_FALSE(free->getImageListView()->isVisible());
+    EXPECT_TRUE(free->retryButton()->isVisible());
+    EXPECT_TRUE(free->findChild<QWidget *>("previewBtnWidget")->isVisible()) << "the empty page's filter row";
+    screenshot(picker.get(), "free-empty");
+    EXPECT_TRUE(alerts.texts.isEmpty());
+
+    QSignalSpy finished(category, &CategoryVirtualTemplate::allDownloadFinished);
+    QTest::mouseClick(free->retryButton(), Qt::LeftButton);
+    EXPECT_NE(free->loadingOverlay(), nullptr) << "the loading animation while the download runs";
+    ASSERT_TRUE(vex::test::waitUntil([&] { return !alerts.texts.isEmpty(); }, 30000));
+    EXPECT_EQ(alerts.texts, QStringList({"login.check.note.network"}));
+    ASSERT_TRUE(vex::test::waitUntil([&] { return !free->loadingOverlay() && !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(free->emptyPage()->isVisible());
+
+    // A later empty refresh without a new retry tells nothing.
+    free->itemListFinished();
+    QTest::qWait(200);
+    EXPECT_EQ(alerts.texts.size(), 1);
+}
+
 TEST(PickerWindows, ThePropertiesDialogIsTheTopLevelDialogWithItsFlag)
 {
     QWidget plain;
