@@ -13,6 +13,7 @@
 #include <VEXDialogView.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-paths.h>
+#include <vex-qobject-id.h>
 #include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 
@@ -106,7 +107,11 @@ VEXMotionImageListView::VEXMotionImageListView(QWidget *parent, VEXMotionViewTyp
         top->installEventFilter(this);
 }
 
-VEXMotionImageListView::~VEXMotionImageListView() = default;
+VEXMotionImageListView::~VEXMotionImageListView()
+{
+    // Queued work aimed at the picker stops counting it as alive from here on.
+    vex_object_remove(this);
+}
 
 void VEXMotionImageListView::buildForm()
 {
