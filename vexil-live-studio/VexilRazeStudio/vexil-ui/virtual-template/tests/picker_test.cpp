@@ -166,6 +166,46 @@ TEST_F(Picker, APictureOfFourKOrMoreIsRefusedWithItsAlert)
     EXPECT_TRUE(category->getMyList().isEmpty());
 }
 
+TEST_F(Picker, ABadAndAHugeFileAreToldInThatOrderAndOnlyTheAddingPickerChooses)
+{
+    const QString huge = folder.filePath("huge.png");
+    const QString broken = folder.filePath("broken.png");
+    ASSERT_TRUE(makeMedia(huge, 3840, 2160));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture at all");
+    }
+    openPicker();
+    clickTab(3);
+    addOwnFiles({huge, broken}, picker->myPage()->addButton());
+    ASSERT_TRUE(vex::test::waitUntil([&] { return alerts.texts.size() >= 2; }, 20000))
+        << alerts.texts.join("; ").toStdString();
+    EXPECT_EQ(alerts.texts,
+              QStringList({"virtual.resource.add.file.other.error.tip", "virtual.resource.add.file.exceed.tip"}));
+    EXPECT_TRUE(category->getMyList().isEmpty());
+
+    // A second picker lists what the first adds, but only the first chooses it.
+    std::unique_ptr<VEXMotionImageListView> other(static_cast<VEXMotionImageListView *>(
+        vex_make_virtual_background_resource_widget(nullptr, {}, false, QString(), false, false)));
+    other->resize(700, 460);
+    other->move(60, 60);
+    other->show();
+    QSignalSpy chosenHere(picker.get(), &VEXMotionImageListView::currentResourceChanged);
+    QSignalSpy chosenThere(other.get(), &VEXMotionImageListView::currentResourceChanged);
+    const QString png = folder.filePath("field.png");
+    ASSERT_TRUE(makeMedia(png, 640, 360, QColor(90, 200, 90)));
+    alerts.texts.clear();
+    addOwnFiles({png}, picker->myPage()->addButton());
+    ASSERT_TRUE(waitForThumbnails(picker->getImageListView(3), 1)) << alerts.texts.join("; ").toStdString();
+    const QString added = category->getMyList().value(0).itemId;
+    ASSERT_TRUE(vex::test::waitUntil([&] { return other->getImageListView(3)->findItem(added); }, 10000));
+    EXPECT_EQ(chosenHere.size(), 1);
+    EXPECT_TRUE(chosenThere.isEmpty());
+    EXPECT_TRUE(other->currentItem().itemId.isEmpty());
+    EXPECT_TRUE(alerts.texts.isEmpty());
+}
+
 TEST_F(Picker, DeletingAnOwnFileInUseAsksAndRemovesOnlyThatFile)
 {
     const QString keep = folder.filePath("keep.png");
