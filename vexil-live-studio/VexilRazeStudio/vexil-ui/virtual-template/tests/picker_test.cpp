@@ -206,6 +206,75 @@ TEST_F(Picker, ABadAndAHugeFileAreToldInThatOrderAndOnlyTheAddingPickerChooses)
     EXPECT_TRUE(alerts.texts.isEmpty());
 }
 
+TEST_F(Picker, AnIdShowsThePageThatHoldsItAndUnknownIdsAreReported)
+{
+    openPicker();
+    QSignalSpy failed(picker.get(), &VEXMotionImageListView::setSelectedItemFailed);
+    QSignalSpy switched(picker.get(), &VEXMotionImageListView::clickCategoryIndex);
+    ASSERT_TRUE(waitForThumbnails(picker->getImageListView(2), 1));
+
+    picker->switchToSelectItem("BG_F");
+    EXPECT_EQ(picker->currentTabIndex(), 2) << "the free group holds it";
+    EXPECT_TRUE(picker->tabButtons()->button(2)->isChecked());
+    EXPECT_TRUE(tile(picker->getImageListView(2), "BG_F")->selected());
+    EXPECT_TRUE(failed.isEmpty());
+
+    picker->switchToSelectItem("NOWHERE");
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.takeFirst().value(0).toString(), "NOWHERE");
+    EXPECT_EQ(picker->currentTabIndex(), 1) << "an unknown id shows the first group";
+
+    // Marking without switching counts only the recent and own pages.
+    picker->setSelectedItem("BG_S");
+    EXPECT_EQ(failed.size(), 1) << "held by a group page only";
+    EXPECT_TRUE(switched.isEmpty()) << "selecting by id is no tab click";
+
+    // The current tab and a tab past the last change nothing.
+    for (int id : {1, picker->pageCount()})
+        picker->buttonGroupSlot(id);
+    EXPECT_EQ(picker->currentTabIndex(), 1);
+    EXPECT_TRUE(switched.isEmpty());
+
+    // An own file chosen in this view lives in the own page and the recent page: the own page is shown.
+    const QString png = folder.filePath("dune.png");
+    ASSERT_TRUE(makeMedia(png, 640, 360, QColor(220, 170, 90)));
+    clickTab(3);
+    addOwnFiles({png}, picker->myPage()->addButton());
+    ASSERT_TRUE(waitForThumbnails(picker->getImageListView(3), 1));
+    const QString own = category->getMyList().value(0).itemId;
+    clickTab(0);
+    ASSERT_TRUE(vex::test::waitUntil([&] { return tile(picker->getImageListView(0), own) != nullptr; }, 10000));
+    failed.clear();
+    picker->switchToSelectItem(own);
+    EXPECT_EQ(picker->currentTabIndex(), picker->pageCount() - 1);
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST_F(Picker, TheErrorToastSitsTenPixelsInsideTheBottomOfThePicker)
+{
+    openPicker();
+    picker->resize(400, 300);
+    QTest::qWait(50);
+    const QSize size = picker->size();
+    picker->showApplyErrorToast();
+    VEXMotionErrorLayer *toast = picker->errorToast();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->toastText(), "virtual.resource.execute.fail.tip.no.newline") << "the one-line text";
+    const auto expected = [&](const QSize &forSize) {
+        return QRect(picker->mapToGlobal(QPoint(10, forSize.height() - 60)), QSize(forSize.width() - 20, 50));
+    };
+    EXPECT_EQ(QRect(toast->pos(), toast->size()), expected(size));
+    picker->adjustErrTipSize(QSize(0, 500));
+    EXPECT_EQ(QRect(toast->pos(), toast->size()), expected(size)) << "a size with a side of 0 means the picker's own";
+    picker->adjustErrTipSize(QSize(500, 500));
+    EXPECT_EQ(QRect(toast->pos(), toast->size()), expected(QSize(500, 500)));
+    screenshot(toast, "error-toast");
+    ASSERT_NE(toast->timer(), nullptr);
+    EXPECT_EQ(toast->timer()->interval(), 5000);
+    EXPECT_TRUE(toast->timer()->isActive());
+}
+
 TEST_F(Picker, DeletingAnOwnFileInUseAsksAndRemovesOnlyThatFile)
 {
     const QString keep = folder.filePath("keep.png");
