@@ -325,6 +325,29 @@ TEST_F(Picker, DeletingAnOwnFileInUseAsksAndRemovesOnlyThatFile)
     screenshot(picker.get(), "my-after-delete");
 }
 
+TEST_F(Picker, ARecentEntryClosedOnTheRecentTabGoesWithoutQuestionAndKeepsTheChoice)
+{
+    openPicker();
+    VEXImageListView *vexil = picker->getImageListView(1);
+    ASSERT_TRUE(waitForThumbnails(vexil, 2));
+    clickTile(vexil, "BG_M");
+    clickTile(vexil, "BG_S");
+    QSignalSpy deleted(picker.get(), &VEXMotionImageListView::deleteCurrentResource);
+    clickTab(0);
+    VEXImageListView *recent = picker->getImageListView(0);
+    ASSERT_TRUE(waitForThumbnails(recent, 2));
+    VEXMotionItemView *view = tile(recent, "BG_M");
+    QTest::mouseMove(view);
+    ASSERT_TRUE(vex::test::waitUntil([&] { return view->closeButton()->isVisible(); }, 5000));
+    QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(vex::test::waitUntil([&] { return recent->getShowViewListCount() == 1; }, 5000));
+    EXPECT_TRUE(alerts.texts.isEmpty()) << "no question on the recent tab";
+    EXPECT_EQ(ids(category->getRecentList()), QStringList({"BG_S"}));
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_EQ(picker->currentItem().itemId, "BG_S") << "the choice stays";
+    EXPECT_TRUE(tile(vexil, "BG_M") != nullptr) << "the product background itself stays";
+}
+
 TEST_F(Picker, DeleteAllEmptiesTheOwnFilesAfterTheQuestion)
 {
     const QString one = folder.filePath("one.png");
