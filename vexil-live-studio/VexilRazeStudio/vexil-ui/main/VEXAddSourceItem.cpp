@@ -45,6 +45,7 @@ VEXAddSourceItem::VEXAddSourceItem(const QString &id, const QString &displayName
     layout->addWidget(labelIcon);
     textLayout = new QHBoxLayout;
     textLayout->setSpacing(0);
+    textLayout->setSizeConstraint(QLayout::SetNoConstraint);
     labelText = new QLabel(displayName, this);
     labelText->setObjectName(QStringLiteral("label_text"));
     labelText->setTextFormat(Qt::PlainText);

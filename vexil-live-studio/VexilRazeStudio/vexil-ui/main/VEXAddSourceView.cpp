@@ -232,7 +232,7 @@ void VEXAddSourceView::buildForm()
     buttonOK = new QPushButton(text("OK"), buttonBox);
     buttonOK->setObjectName(QStringLiteral("buttonOK"));
     buttonOK->setProperty("useFor", QStringLiteral("Ok"));
-    buttonCancel = new QPushButton(text("Cancel"), buttonBox);
+    buttonCancel = new QPushButton(text("cancel"), buttonBox);
     buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
     buttonCancel->setProperty("useFor", QStringLiteral("Cancel"));
     buttons->addWidget(buttonOK);

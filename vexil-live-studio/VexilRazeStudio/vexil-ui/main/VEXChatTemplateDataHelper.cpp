@@ -8,6 +8,7 @@
 #include <VEXCTPropertiesUi.h>
 #include <VEXNameDialog.h>
 #include <main-window-text.h>
+#include <qt-wrappers.h>
 
 #include <liblog.h>
 #include <vex-app-info.h>
@@ -90,14 +91,12 @@ QString colorName(rir_data_t *data, const char *key)
 
 void showInformation(const char *text)
 {
-    VEXAlertView::open(nullptr, VEXAlertView::Information, QTStr("Alert.Title"), QTStr(text), QDialogButtonBox::Ok,
-                       QDialogButtonBox::Ok);
+    VEXAlertView::information(nullptr, QTStr("Alert.Title"), QTStr(text), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
 void showWarning(QWidget *parent, const char *text)
 {
-    VEXAlertView::open(parent, VEXAlertView::Warning, QTStr("Alert.Title"), QTStr(text), QDialogButtonBox::Ok,
-                       QDialogButtonBox::Ok);
+    RIRMessageBox::warning(parent, QTStr("Alert.Title"), QTStr(text));
 }
 } // namespace
 

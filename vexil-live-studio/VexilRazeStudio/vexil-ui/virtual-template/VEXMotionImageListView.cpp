@@ -10,13 +10,16 @@
 #include "virtual-template-main-window.h"
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
+#include <VEXDialogView.h>
 #include <vex-frontend-api.h>
 #include <vex-frontend-paths.h>
+#include <vex-qobject-id.h>
 #include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 
 #include <rir/rir.hpp>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QGridLayout>
@@ -104,7 +107,11 @@ VEXMotionImageListView::VEXMotionImageListView(QWidget *parent, VEXMotionViewTyp
         top->installEventFilter(this);
 }
 
-VEXMotionImageListView::~VEXMotionImageListView() = default;
+VEXMotionImageListView::~VEXMotionImageListView()
+{
+    // Queued work aimed at the picker stops counting it as alive from here on.
+    vex_object_remove(this);
+}
 
 void VEXMotionImageListView::buildForm()
 {
@@ -537,6 +544,15 @@ void VEXMotionImageListView::onBackgroundTemplateSourceError()
         sourceClearBackgroundTemplate({currentData.itemId});
     clearSelectedItem();
     showApplyErrorToast();
+}
+
+QWidget *getTopLevelWidget()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->property("topLevelFlag").toString() == QLatin1String("propertyWindow") &&
+            qobject_cast<VEXDialogView *>(widget))
+            return widget;
+    return nullptr;
 }
 
 QWidget *vex_make_virtual_background_resource_widget(QWidget *parent, const std::function<void(QWidget *)> &init,

@@ -110,6 +110,9 @@ private:
     VEXMyMotionListView *myView = nullptr;
 };
 
+// The first top-level properties dialog (property "topLevelFlag" is "propertyWindow"); null without one.
+QWidget *getTopLevelWidget();
+
 // The picker the frontend call hands out: the caller owns it.
 QWidget *vex_make_virtual_background_resource_widget(QWidget *parent, const std::function<void(QWidget *)> &init,
                                                      bool forProperties, const QString &itemId, bool checked,

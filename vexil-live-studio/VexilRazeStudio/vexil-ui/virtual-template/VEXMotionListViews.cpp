@@ -148,10 +148,16 @@ void VEXMotionListPage::setRemoveRetainSizeWhenHidden(QWidget *widget) const
 
 VEXVexilListView::VEXVexilListView(const QString &groupId, QWidget *parent) : VEXMotionListPage(parent), group(groupId)
 {
-    QVBoxLayout *column = buildForm("verticalLayout_2", "verticalLayout_3");
-    retryWidget = emptyWidget->widget();
+    // The empty page holds the retry part and, below it, the filter row.
+    QVBoxLayout *page = buildForm("verticalLayout_2", "verticalLayout_top");
+    page->setContentsMargins(0, 0, 0, 0);
+    retryWidget = new QWidget;
     retryWidget->setObjectName("retryWidget");
     retryWidget->setMinimumHeight(100);
+    auto *column = new QVBoxLayout(retryWidget);
+    column->setObjectName("verticalLayout_3");
+    column->setSpacing(0);
+    page->addWidget(retryWidget);
     fixedSpacer(column, 30);
     expandingSpacer(column);
     tipRow(column, "horizontalLayout_3", tr("virtual.vexil.no.data.tip"));
@@ -167,8 +173,11 @@ VEXVexilListView::VEXVexilListView(const QString &groupId, QWidget *parent) : VE
     expandingSpacer(column);
     fixedSpacer(column, 65);
     fixedSpacer(column, 15);
-    static_cast<QVBoxLayout *>(layout())->addWidget(makeFilterRow("horizontalLayout_2", 15, 30));
+    page->addWidget(makeFilterRow("horizontalLayout_2", 15, 30));
     grid->setFrameShape(QFrame::NoFrame);
+    grid->setFrameShadow(QFrame::Plain);
+    grid->setLineWidth(0);
+    grid->setAutoFillBackground(false);
     setRemoveRetainSizeWhenHidden(emptyWidget);
     setRemoveRetainSizeWhenHidden(grid);
     retryWidget->installEventFilter(this);
@@ -353,7 +362,8 @@ void VEXMyMotionListView::chooseLocalFileDialog()
     if (!files.isEmpty())
         VEXMotionFileManager::instance()->addMyResources(this, files);
     if (!vex_get_app_exiting())
-        window()->raise();
+        if (QWidget *top = vex_get_toplevel_view(this, vex_get_main_view()))
+            top->raise();
 }
 
 void VEXMyMotionListView::addResourceFinished(const QObject *sourceUi, const MotionData &md, bool isLast)

@@ -188,6 +188,11 @@ TEST_F(ProductAddSource, KindsAreListedOnceInTheirColumnsWithIcons)
         }
         EXPECT_EQ(entry(view, "scene")->itemDisplayName(), QTStr("Basic.Scene"));
 
+        // Cancel comes before OK in the button row.
+        auto *cancel = view->findChild<QPushButton *>(QStringLiteral("buttonCancel"));
+        auto *ok = view->findChild<QPushButton *>(QStringLiteral("buttonOK"));
+        EXPECT_LT(cancel->mapToGlobal(QPoint()).x(), ok->mapToGlobal(QPoint()).x());
+
         // Before a choice: OK disabled and the default description with its picture.
         EXPECT_FALSE(view->findChild<QPushButton *>(QStringLiteral("buttonOK"))->isEnabled());
         EXPECT_EQ(label(view, "label_descTitle")->text(), QTStr("sourceMenu.default.item.title"));

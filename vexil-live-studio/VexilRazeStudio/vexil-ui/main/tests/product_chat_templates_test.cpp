@@ -64,25 +64,27 @@ protected:
         downloadAllResources();
     }
 
-    // The category of four frames; the last one asks for a program version of the future.
+    // The category of six entries: four frames, the fourth asking for a program version of the future,
+    // then one with a condition that is no version and one more picture for frame 1.
     void offerFrames()
     {
         vex::test::StandInServer &server = files();
         const QString base = server.baseUrl();
         QJsonArray items;
-        const char *const colours[] = {"#202020", "#4b9a90", "#ff4fd8", "#effc35"};
-        for (int n = 0; n < 4; ++n) {
+        const char *const colours[] = {"#202020", "#4b9a90", "#ff4fd8", "#effc35", "#102030", "#3366ff"};
+        const char *const limits[] = {"", "", "", ">=99.0", "newest please", ""};
+        for (int n = 0; n < 6; ++n) {
             const QByteArray path = QStringLiteral("/res/chat-bg/bg_%1_en.png").arg(n).toUtf8();
             server.route("GET", path,
                          vex::test::Reply::withStatus(200, vex::test::solidPng(QSize(64, 32), colours[n]))
                              .header("Content-Type", "image/png"));
             QJsonObject properties{
-                {"itemNo", QString::number(n)},
+                {"itemNo", QString::number(n == 5 ? 1 : n)},
                 {"item_name",
                  QJsonObject{{"ko", QStringLiteral("프레임 %1").arg(n)}, {"en", QStringLiteral("Frame %1").arg(n)}}},
                 {"thumbnail", QJsonObject{{"en", QJsonObject{{"url", base + QString::fromUtf8(path)}}},
                                           {"ko", QJsonObject{{"url", base + QString::fromUtf8(path)}}}}}};
-            properties.insert("versionLimit", n == 3 ? QJsonValue(">=99.0") : QJsonValue());
+            properties.insert("versionLimit", *limits[n] ? QJsonValue(limits[n]) : QJsonValue());
             items.append(QJsonObject{
                 {"itemId", QStringLiteral("CHAT_BG_%1").arg(2026 + n)}, {"version", 1}, {"properties", properties}});
         }
@@ -141,6 +143,15 @@ TEST_F(ProductChatTemplates, AChatSourcesPropertiesListTheLooksAndTheFrames)
         EXPECT_NE(frames->button(n)->findChild<QLabel *>(), nullptr);
     }
     EXPECT_EQ(frames->button(3), nullptr);
+    EXPECT_EQ(frames->button(4), nullptr) << "a condition that is no version offers nothing";
+    // The second entry numbered 1 gives frame 1 its picture instead of a second button.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto *icon = frames->button(1)->findChild<QLabel *>("icon");
+            const QPixmap shown = icon ? icon->pixmap() : QPixmap();
+            return !shown.isNull() && shown.toImage().pixelColor(2, 2) == QColor("#3366ff");
+        },
+        5000));
     QTest::qWait(200);
     vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_chat_templates_properties"));
 

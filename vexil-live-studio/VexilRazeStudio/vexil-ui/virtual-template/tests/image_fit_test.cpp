@@ -1,5 +1,6 @@
 // The covering fit of a camera's background image and the copy of a
 // placement, with the numbers an editing front end relies on.
+#include <VEXMotionListViews.h>
 #include <VEXVirtualBgManager.h>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,34 @@ TEST(ImageFit, CopyingAPlacementLeavesTheRestOfTheRecord)
     EXPECT_EQ(to.path, "/to.mp4");
     EXPECT_EQ(to.motionId, "BG_1");
     EXPECT_EQ(to.resourceWidth, 1920);
+}
+
+TEST(ImageFit, AThumbnailShowsTheMiddleOfItsPictureScaledToCover)
+{
+    struct Case
+    {
+        const char *what;
+        QRectF image, view;
+        double scale;
+        QRectF shown;
+    };
+    const Case cases[] = {
+        {"wider picture", {0, 0, 1920, 1080}, {0, 0, 1000, 1000}, 1000.0 / 1080, {0.21875, 0, 0.5625, 1}},
+        {"taller picture", {0, 0, 1080, 1920}, {0, 0, 1600, 900}, 1600.0 / 1080, {0, 0.341796875, 1, 0.31640625}},
+        {"same shape", {0, 0, 400, 300}, {0, 0, 200, 150}, 0.5, {0, 0, 1, 1}},
+        {"origins are ignored", {50, 70, 1920, 1080}, {-5, 9, 1000, 1000}, 1000.0 / 1080, {0.21875, 0, 0.5625, 1}},
+        {"view of width 0", {0, 0, 1920, 1080}, {0, 0, 0, 500}, 0, {0, 0, 1, 1}},
+        {"empty picture", {0, 0, 0, 0}, {0, 0, 100, 100}, 0, {0, 0, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        double scale = -1;
+        const QRectF shown = calcImageViewport(scale, c.image, c.view);
+        EXPECT_NEAR(scale, c.scale, 1e-9) << c.what;
+        EXPECT_NEAR(shown.x(), c.shown.x(), 1e-9) << c.what;
+        EXPECT_NEAR(shown.y(), c.shown.y(), 1e-9) << c.what;
+        EXPECT_NEAR(shown.width(), c.shown.width(), 1e-9) << c.what;
+        EXPECT_NEAR(shown.height(), c.shown.height(), 1e-9) << c.what;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "picker-test-support.h"
 
 #include <QSignalSpy>
+#include <QThread>
 
 namespace {
 
@@ -354,6 +355,47 @@ TEST_F(MotionFiles, TheTilePoolAddsOnlyWhatIsMissing)
     late->processThumbnailFinished(late->thread(), "other", QImage(8, 8, QImage::Format_ARGB32),
                                    QImage(8, 8, QImage::Format_ARGB32));
     EXPECT_FALSE(late->hasThumbnail()) << "a released tile ignores late answers";
+}
+
+TEST_F(MotionFiles, ATileTakesAWorkersPicturesOnItsOwnThreadAndShowsCloseOnlyForOwnFiles)
+{
+    MotionData product;
+    product.itemId = "product";
+    product.title = "Product";
+    VEXMotionItemView *view = VEXMotionItemView::alloc(product, false);
+    view->setImageSize(QSize(1, 5));
+    EXPECT_EQ(view->size(), QSize(1, 5)) << "the size is taken even when too small to ask for pictures";
+
+    // An answer made on a worker thread is queued to the tile's thread.
+    std::unique_ptr<QThread> worker(QThread::create([view] {
+        view->processThumbnailFinished(QThread::currentThread(), "product", QImage(8, 8, QImage::Format_ARGB32),
+                                       QImage(8, 8, QImage::Format_ARGB32));
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    EXPECT_FALSE(view->hasThumbnail()) << "not taken on the worker";
+    EXPECT_TRUE(vex::test::waitUntil([&] { return view->hasThumbnail(); }, 5000));
+
+    view->show();
+    const struct
+    {
+        bool own;
+        bool shown;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto &c : cases) {
+        MotionData d = product;
+        d.canDelete = c.own;
+        view->setMotionData(d, false);
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(view, &enter);
+        EXPECT_EQ(view->closeButton()->isVisible(), c.shown) << "own file: " << c.own;
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(view, &leave);
+        EXPECT_FALSE(view->closeButton()->isVisible()) << "hidden once the cursor leaves";
+    }
+    VEXMotionItemView::dealloc(view);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->parentWidget(), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // offers a new download.
 #include "picker-test-support.h"
 
+#include <VEXDialogView.h>
+
 #include <QSignalSpy>
 
 namespace {
@@ -38,6 +40,17 @@ TEST_F(Picker, TabsListTheGroupsTheRecentItemsAndTheOwnFiles)
     EXPECT_TRUE(tile(vexil, "BG_S")->iconHidden());
     EXPECT_EQ(tile(vexil, "BG_M")->size(), QSize(157, 88)) << "tiles of the properties view";
     screenshot(picker.get(), "tabs-vexil");
+    // The product page's own filter row sits in its empty page: with tiles only the grid's shows.
+    VEXVexilListView *vexilPage = picker->groupPage(1);
+    auto *pageFilters = vexilPage->findChild<QWidget *>("previewBtnWidget");
+    ASSERT_NE(pageFilters, nullptr);
+    EXPECT_TRUE(vexilPage->emptyPage()->isAncestorOf(pageFilters));
+    EXPECT_FALSE(pageFilters->isVisible());
+    EXPECT_FALSE(vexilPage->emptyPage()->isVisible());
+    EXPECT_TRUE(vexil->findChild<QPushButton *>("previewBtn")->isVisible()) << "the grid's filter button";
+    auto *retryPart = vexilPage->findChild<QWidget *>("retryWidget");
+    ASSERT_NE(retryPart, nullptr);
+    EXPECT_FALSE(retryPart->isAncestorOf(pageFilters)) << "the filter row comes after the retry part";
 
     clickTab(2);
     EXPECT_EQ(picker->currentTabIndex(), 2);
@@ -153,6 +166,115 @@ TEST_F(Picker, APictureOfFourKOrMoreIsRefusedWithItsAlert)
     EXPECT_TRUE(category->getMyList().isEmpty());
 }
 
+TEST_F(Picker, ABadAndAHugeFileAreToldInThatOrderAndOnlyTheAddingPickerChooses)
+{
+    const QString huge = folder.filePath("huge.png");
+    const QString broken = folder.filePath("broken.png");
+    ASSERT_TRUE(makeMedia(huge, 3840, 2160));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture at all");
+    }
+    openPicker();
+    clickTab(3);
+    addOwnFiles({huge, broken}, picker->myPage()->addButton());
+    ASSERT_TRUE(vex::test::waitUntil([&] { return alerts.texts.size() >= 2; }, 20000))
+        << alerts.texts.join("; ").toStdString();
+    EXPECT_EQ(alerts.texts,
+              QStringList({"virtual.resource.add.file.other.error.tip", "virtual.resource.add.file.exceed.tip"}));
+    EXPECT_TRUE(category->getMyList().isEmpty());
+
+    // A second picker lists what the first adds, but only the first chooses it.
+    std::unique_ptr<VEXMotionImageListView> other(static_cast<VEXMotionImageListView *>(
+        vex_make_virtual_background_resource_widget(nullptr, {}, false, QString(), false, false)));
+    other->resize(700, 460);
+    other->move(60, 60);
+    other->show();
+    QSignalSpy chosenHere(picker.get(), &VEXMotionImageListView::currentResourceChanged);
+    QSignalSpy chosenThere(other.get(), &VEXMotionImageListView::currentResourceChanged);
+    const QString png = folder.filePath("field.png");
+    ASSERT_TRUE(makeMedia(png, 640, 360, QColor(90, 200, 90)));
+    alerts.texts.clear();
+    addOwnFiles({png}, picker->myPage()->addButton());
+    ASSERT_TRUE(waitForThumbnails(picker->getImageListView(3), 1)) << alerts.texts.join("; ").toStdString();
+    const QString added = category->getMyList().value(0).itemId;
+    ASSERT_TRUE(vex::test::waitUntil([&] { return other->getImageListView(3)->findItem(added); }, 10000));
+    EXPECT_EQ(chosenHere.size(), 1);
+    EXPECT_TRUE(chosenThere.isEmpty());
+    EXPECT_TRUE(other->currentItem().itemId.isEmpty());
+    EXPECT_TRUE(alerts.texts.isEmpty());
+}
+
+TEST_F(Picker, AnIdShowsThePageThatHoldsItAndUnknownIdsAreReported)
+{
+    openPicker();
+    QSignalSpy failed(picker.get(), &VEXMotionImageListView::setSelectedItemFailed);
+    QSignalSpy switched(picker.get(), &VEXMotionImageListView::clickCategoryIndex);
+    ASSERT_TRUE(waitForThumbnails(picker->getImageListView(2), 1));
+
+    picker->switchToSelectItem("BG_F");
+    EXPECT_EQ(picker->currentTabIndex(), 2) << "the free group holds it";
+    EXPECT_TRUE(picker->tabButtons()->button(2)->isChecked());
+    EXPECT_TRUE(tile(picker->getImageListView(2), "BG_F")->selected());
+    EXPECT_TRUE(failed.isEmpty());
+
+    picker->switchToSelectItem("NOWHERE");
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.takeFirst().value(0).toString(), "NOWHERE");
+    EXPECT_EQ(picker->currentTabIndex(), 1) << "an unknown id shows the first group";
+
+    // Marking without switching counts only the recent and own pages.
+    picker->setSelectedItem("BG_S");
+    EXPECT_EQ(failed.size(), 1) << "held by a group page only";
+    EXPECT_TRUE(switched.isEmpty()) << "selecting by id is no tab click";
+
+    // The current tab and a tab past the last change nothing.
+    for (int id : {1, picker->pageCount()})
+        picker->buttonGroupSlot(id);
+    EXPECT_EQ(picker->currentTabIndex(), 1);
+    EXPECT_TRUE(switched.isEmpty());
+
+    // An own file chosen in this view lives in the own page and the recent page: the own page is shown.
+    const QString png = folder.filePath("dune.png");
+    ASSERT_TRUE(makeMedia(png, 640, 360, QColor(220, 170, 90)));
+    clickTab(3);
+    addOwnFiles({png}, picker->myPage()->addButton());
+    ASSERT_TRUE(waitForThumbnails(picker->getImageListView(3), 1));
+    const QString own = category->getMyList().value(0).itemId;
+    clickTab(0);
+    ASSERT_TRUE(vex::test::waitUntil([&] { return tile(picker->getImageListView(0), own) != nullptr; }, 10000));
+    failed.clear();
+    picker->switchToSelectItem(own);
+    EXPECT_EQ(picker->currentTabIndex(), picker->pageCount() - 1);
+    EXPECT_TRUE(failed.isEmpty());
+}
+
+TEST_F(Picker, TheErrorToastSitsTenPixelsInsideTheBottomOfThePicker)
+{
+    openPicker();
+    picker->resize(400, 300);
+    QTest::qWait(50);
+    const QSize size = picker->size();
+    picker->showApplyErrorToast();
+    VEXMotionErrorLayer *toast = picker->errorToast();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->isVisible());
+    EXPECT_EQ(toast->toastText(), "virtual.resource.execute.fail.tip.no.newline") << "the one-line text";
+    const auto expected = [&](const QSize &forSize) {
+        return QRect(picker->mapToGlobal(QPoint(10, forSize.height() - 60)), QSize(forSize.width() - 20, 50));
+    };
+    EXPECT_EQ(QRect(toast->pos(), toast->size()), expected(size));
+    picker->adjustErrTipSize(QSize(0, 500));
+    EXPECT_EQ(QRect(toast->pos(), toast->size()), expected(size)) << "a size with a side of 0 means the picker's own";
+    picker->adjustErrTipSize(QSize(500, 500));
+    EXPECT_EQ(QRect(toast->pos(), toast->size()), expected(QSize(500, 500)));
+    screenshot(toast, "error-toast");
+    ASSERT_NE(toast->timer(), nullptr);
+    EXPECT_EQ(toast->timer()->interval(), 5000);
+    EXPECT_TRUE(toast->timer()->isActive());
+}
+
 TEST_F(Picker, DeletingAnOwnFileInUseAsksAndRemovesOnlyThatFile)
 {
     const QString keep = folder.filePath("keep.png");
@@ -201,6 +323,29 @@ TEST_F(Picker, DeletingAnOwnFileInUseAsksAndRemovesOnlyThatFile)
     ASSERT_EQ(deleted.size(), 1);
     EXPECT_EQ(deleted[0][0].toString(), dropped.itemId);
     screenshot(picker.get(), "my-after-delete");
+}
+
+TEST_F(Picker, ARecentEntryClosedOnTheRecentTabGoesWithoutQuestionAndKeepsTheChoice)
+{
+    openPicker();
+    VEXImageListView *vexil = picker->getImageListView(1);
+    ASSERT_TRUE(waitForThumbnails(vexil, 2));
+    clickTile(vexil, "BG_M");
+    clickTile(vexil, "BG_S");
+    QSignalSpy deleted(picker.get(), &VEXMotionImageListView::deleteCurrentResource);
+    clickTab(0);
+    VEXImageListView *recent = picker->getImageListView(0);
+    ASSERT_TRUE(waitForThumbnails(recent, 2));
+    VEXMotionItemView *view = tile(recent, "BG_M");
+    QTest::mouseMove(view);
+    ASSERT_TRUE(vex::test::waitUntil([&] { return view->closeButton()->isVisible(); }, 5000));
+    QTest::mouseClick(view->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(vex::test::waitUntil([&] { return recent->getShowViewListCount() == 1; }, 5000));
+    EXPECT_TRUE(alerts.texts.isEmpty()) << "no question on the recent tab";
+    EXPECT_EQ(ids(category->getRecentList()), QStringList({"BG_S"}));
+    EXPECT_TRUE(deleted.isEmpty());
+    EXPECT_EQ(picker->currentItem().itemId, "BG_S") << "the choice stays";
+    EXPECT_TRUE(tile(vexil, "BG_M") != nullptr) << "the product background itself stays";
 }
 
 TEST_F(Picker, DeleteAllEmptiesTheOwnFilesAfterTheQuestion)
@@ -269,6 +414,60 @@ TEST_F(Picker, AProductBackgroundWithoutItsFilesOffersANewDownload)
     ASSERT_TRUE(vex::test::waitUntil([&] { return alerts.texts.size() >= 3; }, 60000))
         << alerts.texts.join("; ").toStdString();
     EXPECT_EQ(alerts.texts[2], "virtual.resource.part.download.failed");
+}
+
+// The free group's only background never arrives: its archive is always refused.
+class PickerWithoutFree : public PickerFixture
+{
+protected:
+    QList<vex::test::VirtualBackground> backgrounds() const override
+    {
+        // An item no other case has downloaded or shown.
+        QList<vex::test::VirtualBackground> list = PickerFixture::backgrounds();
+        list.last().itemId = QStringLiteral("BG_NEVER");
+        list.last().archiveStatus = 500;
+        return list;
+    }
+};
+
+TEST_F(PickerWithoutFree, AnEmptyGroupOffersRetryAndAFailedRetryTellsOnce)
+{
+    openPicker();
+    clickTab(2);
+    VEXVexilListView *free = picker->groupPage(2);
+    ASSERT_EQ(free->groupId(), "FREE");
+    ASSERT_TRUE(vex::test::waitUntil([&] { return free->emptyPage()->isVisible() && !free->loadingOverlay(); }, 20000));
+    EXPECT_FALSE(free->getImageListView()->isVisible());
+    EXPECT_TRUE(free->retryButton()->isVisible());
+    EXPECT_TRUE(free->findChild<QWidget *>("previewBtnWidget")->isVisible()) << "the empty page's filter row";
+    screenshot(picker.get(), "free-empty");
+    EXPECT_TRUE(alerts.texts.isEmpty());
+
+    QSignalSpy finished(category, &CategoryVirtualTemplate::allDownloadFinished);
+    QTest::mouseClick(free->retryButton(), Qt::LeftButton);
+    EXPECT_NE(free->loadingOverlay(), nullptr) << "the loading animation while the download runs";
+    ASSERT_TRUE(vex::test::waitUntil([&] { return !alerts.texts.isEmpty(); }, 30000));
+    EXPECT_EQ(alerts.texts, QStringList({"login.check.note.network"}));
+    ASSERT_TRUE(vex::test::waitUntil([&] { return !free->loadingOverlay() && !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(free->emptyPage()->isVisible());
+
+    // A later empty refresh without a new retry tells nothing.
+    free->itemListFinished();
+    QTest::qWait(200);
+    EXPECT_EQ(alerts.texts.size(), 1);
+}
+
+TEST(PickerWindows, ThePropertiesDialogIsTheTopLevelDialogWithItsFlag)
+{
+    QWidget plain;
+    plain.setProperty("topLevelFlag", "propertyWindow");
+    EXPECT_EQ(getTopLevelWidget(), nullptr) << "only a product dialog counts";
+    VEXDialogView dialog;
+    const std::pair<const char *, bool> flags[] = {{"PropertyWindow", false}, {"", false}, {"propertyWindow", true}};
+    for (const auto &[flag, found] : flags) {
+        dialog.setProperty("topLevelFlag", flag);
+        EXPECT_EQ(getTopLevelWidget(), found ? &dialog : nullptr) << flag;
+    }
 }
 
 } // namespace
