@@ -3,6 +3,7 @@
 #include "docks-log.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 
 namespace {
@@ -47,7 +48,7 @@ void VEXRegionCapture::StartCapture(uint64_t maxWidth, uint64_t maxHeight)
         process = new QProcess(this);
         connect(process, &QProcess::finished, this, [this] {
             const QString output = QString::fromUtf8(process->readAllStandardOutput()).trimmed();
-            DOCKS_LOG_INFO("region capture process output: %s", output.toUtf8().constData());
+            qInfo().noquote() << QStringLiteral("region capture process output: ") + output;
             region = ParseRegion(output);
             emit selectedRegion(region);
         });

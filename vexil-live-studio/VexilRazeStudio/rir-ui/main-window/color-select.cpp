@@ -3,6 +3,7 @@
 #include <vex-ui-css.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -51,14 +52,17 @@ ColorSelectNew::ColorSelectNew(QWidget *parent) : QFrame(parent)
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("ColorSelectNew"));
+    resize(463, 292);
+    setWindowTitle(QCoreApplication::translate("ColorSelectNew", "Form"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     QString css;
     for (int n = 1; n <= 8; ++n)
         css += QStringLiteral("ColorSelect QPushButton[bgColor=\"%1\"] { background-color: %2; }\n")
                    .arg(n)
                    .arg(QLatin1String(kPresetColors[n - 1]));
-    setStyleSheet(css);
+    // The named sheet replaces the frame's own: the preset rules go after it.
     vex_add_css(this, {QStringLiteral("ColorSelect")});
+    setStyleSheet(styleSheet() + css);
 
     auto *verticalLayout = new QVBoxLayout(this);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));

@@ -1837,6 +1837,77 @@ TEST_F(MainWindowMenus, BackgroundColoursArePaintedStoredAndRemembered)
     EXPECT_EQ(ItemText(square, "color"), QString());
 }
 
+// The selector on its own: the recent row from "color-order", the preset rules and the rings of a marked button.
+TEST(ColourSelector, RecentRowPresetsAndTheMarkedRings)
+{
+    struct Case
+    {
+        const char *label;
+        QStringList stored;
+    };
+    const Case cases[] = {{"no array", {}}, {"empty array", {}}, {"three colours", {"#102030", "red", "#0a0b0c"}}};
+    for (const Case &entry : cases) {
+        RIRDataAutoRelease settings = rir_data_create();
+        if (QLatin1String(entry.label) != QLatin1String("no array")) {
+            RIRDataArrayAutoRelease order = rir_data_array_create();
+            for (const QString &colour : entry.stored) {
+                RIRDataAutoRelease item = rir_data_create();
+                rir_data_set_string(item, "color", colour.toUtf8().constData());
+                rir_data_array_push_back(order, item);
+            }
+            rir_data_set_array(settings, "color-order", order);
+        }
+        ColorSelectNew selector(nullptr);
+        selector.UpdateRecentColorOrder(settings);
+        selector.show();
+        QFrame *recentRow = selector.findChild<QFrame *>(QStringLiteral("recentColorWidget"));
+        ASSERT_TRUE(recentRow) << entry.label;
+        EXPECT_EQ(recentRow->isVisible(), !entry.stored.isEmpty()) << entry.label;
+        QStringList shown, hidden, texts, colours;
+        for (ColorButton *button : recentRow->findChildren<ColorButton *>()) {
+            (button->isVisible() ? shown : hidden) << button->objectName();
+            texts << button->property("bgColor").toString();
+            colours << button->Color();
+        }
+        if (entry.stored.isEmpty()) {
+            EXPECT_TRUE(shown.isEmpty() && hidden.isEmpty()) << entry.label;
+            continue;
+        }
+        // Stored order first; the gaps keep the row eight buttons wide.
+        EXPECT_EQ(shown, QStringList({"custom1", "custom2", "custom3"}));
+        EXPECT_EQ(hidden, QStringList(5, QStringLiteral("ColorButton")));
+        EXPECT_EQ(texts.mid(0, 4), QStringList({"#102030", "red", "#0a0b0c", "#000000"}));
+        EXPECT_EQ(colours.mid(0, 3), QStringList({"#102030", "#ff0000", "#0a0b0c"}));
+        for (int n = 1; n <= 8; ++n) {
+            ColorButton *preset = selector.findChild<ColorButton *>(QStringLiteral("preset%1").arg(n));
+            ASSERT_TRUE(preset) << n;
+            EXPECT_EQ(preset->property("bgColor").toInt(), n);
+        }
+        EXPECT_TRUE(selector.styleSheet().contains(
+            QStringLiteral("ColorSelect QPushButton[bgColor=\"3\"] { background-color: #379e37; }")))
+            << selector.styleSheet().toStdString();
+
+        // A marked button: light grey, dark, white, then its colour, from the outside in (edges antialiased).
+        ColorButton *first = selector.findChild<ColorButton *>(QStringLiteral("custom1"));
+        ASSERT_TRUE(first);
+        first->SetSelect(true);
+        const QImage picture = first->grab().toImage();
+        const int c = first->width() / 2;
+        const struct
+        {
+            int offset;
+            QColor expected;
+        } rings[] = {{-12, QColor("#bababa")}, {-11, QColor("#2d2d2d")}, {-9, Qt::white}, {0, QColor("#102030")}};
+        for (const auto &ring : rings) {
+            const QColor seen = picture.pixelColor(c + ring.offset, c);
+            EXPECT_LE(std::abs(seen.red() - ring.expected.red()) + std::abs(seen.green() - ring.expected.green()) +
+                          std::abs(seen.blue() - ring.expected.blue()),
+                      45)
+                << ring.offset << " " << seen.name().toStdString();
+        }
+    }
+}
+
 TEST_F(MainWindowMenus, PreviewProgramAndPlaceholderMenus)
 {
     ShowBlue();

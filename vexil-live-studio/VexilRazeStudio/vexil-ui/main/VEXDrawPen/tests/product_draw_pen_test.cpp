@@ -20,6 +20,7 @@
 
 #include <QButtonGroup>
 #include <QMutex>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QResizeEvent>
 #include <QTabletEvent>
@@ -306,6 +307,68 @@ TEST_F(ProductDrawPen, ShapesAndTheBarsWidthRows)
         EXPECT_EQ(form->horizontalLayout_7->spacing(), row.inner);
         EXPECT_EQ(form->widget->layout()->contentsMargins().left(), row.margin);
         EXPECT_EQ(form->widget_options->layout()->contentsMargins().right(), row.margin);
+    }
+}
+
+// A pop-up closed by a click elsewhere unchecks its opener and is kept for the
+// next opening; closed while the cursor is over the opener, the opener stays
+// checked so that the same click turns it off.
+TEST_F(ProductDrawPen, APopupClosedWithoutAChoiceIsKeptForTheNextOpening)
+{
+    Ui_VEXDrawPenView *form = view->form();
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    const struct
+    {
+        QPushButton *opener;
+        QWidget *(VEXDrawPenView::*popupOf)() const;
+        int buttons;
+    } cases[] = {{form->pushButton_ShapeOpen, &VEXDrawPenView::shapePopup, 5},
+                 {form->pushButton_Width, &VEXDrawPenView::widthPopup, 5},
+                 {form->pushButton_Color, &VEXDrawPenView::colorPopup, 12}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(qPrintable(entry.opener->objectName()));
+        const bool shape = entry.opener == form->pushButton_ShapeOpen;
+        QCursor::setPos(entry.opener->mapToGlobal(entry.opener->rect().center()));
+        QTest::mouseClick(entry.opener, Qt::LeftButton);
+        QPointer<QWidget> popup = (view->*entry.popupOf)();
+        ASSERT_TRUE(popup);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+        EXPECT_TRUE(entry.opener->isChecked());
+        if (shape) {
+            EXPECT_FALSE(entry.opener->property("open").toBool());
+        }
+
+        // A click outside the pop-up, away from the opener.
+        QCursor::setPos(preview->mapToGlobal(QPoint(preview->width() - 5, preview->height() - 5)));
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, QPoint(-40, popup->height() + 40));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->isVisible(); }, 5000));
+        EXPECT_FALSE(entry.opener->isChecked());
+        if (shape) {
+            EXPECT_TRUE(entry.opener->property("open").toBool());
+        }
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(popup) << "a pop-up closed without a choice was deleted";
+
+        // The next opening shows the same pop-up, with nothing chosen in it.
+        QCursor::setPos(entry.opener->mapToGlobal(entry.opener->rect().center()));
+        QTest::mouseClick(entry.opener, Qt::LeftButton);
+        EXPECT_EQ((view->*entry.popupOf)(), popup.data());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+        auto *group = popup->findChild<QButtonGroup *>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->buttons().size(), entry.buttons);
+        EXPECT_EQ(group->checkedId(), -1);
+
+        // Closed with the cursor over the opener: it stays checked for the closing click.
+        popup->hide();
+        EXPECT_TRUE(entry.opener->isChecked());
+        if (shape) {
+            EXPECT_TRUE(entry.opener->property("open").toBool());
+        }
+        QTest::mouseClick(entry.opener, Qt::LeftButton);
+        EXPECT_FALSE(entry.opener->isChecked());
+        EXPECT_FALSE(popup->isVisible());
     }
 }
 
