@@ -334,6 +334,49 @@ TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffers
     EXPECT_FALSE(page()->toast()->isRefreshing());
 }
 
+// A portrait template shows the help icon 4 px after its resolution; a landscape one hides it and the gap.
+TEST_F(TemplateGallery, APortraitTemplateShowsTheResolutionTipBesideItsResolution)
+{
+    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
+    SceneTemplateOffer portrait = offer("ST_TALL", {{"Popular", 1}}, bytes);
+    portrait.width = 1080;
+    portrait.height = 1920;
+    vex::test::offerSceneTemplates(services, {portrait, offer("ST_WIDE", {{"Popular", 2}}, bytes)});
+    ASSERT_NO_FATAL_FAILURE(openGallery());
+    ASSERT_TRUE(waitForTiles(2));
+    VEXSceneTemplateDetailScene *detail = gallery->detailPage();
+    const auto openDetail = [&](const QString &id) {
+        VEXSceneTemplateMainSceneItem *tile = page()->tile(id);
+        movePointerOnto(tile);
+        ASSERT_TRUE(waitUntil([&] { return tile->installView()->isVisible(); }, 5000));
+        QTest::mouseClick(tile->installView()->detailButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return detail->isVisible(); }, 5000));
+        QTest::qWait(50); // the information line is laid out again
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openDetail("ST_TALL"));
+    EXPECT_EQ(detail->resolutionLabel()->text(),
+              QTStr("SceneTemplate.Detail.Scene.Resolution").replace("%1", "1080 x 1920"));
+    QPushButton *tip = detail->tipButton();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->toolTip(), QTStr("SceneTemplate.Detail.Scene.Resolution.Tip"));
+    EXPECT_EQ(tip->size(), QSize(15, 16));
+    EXPECT_EQ(tip->x() - detail->resolutionLabel()->geometry().right() - 1, 4) << "a 4 px gap";
+    const QImage drawn = tip->grab().toImage();
+    bool iconDrawn = false;
+    for (int y = 0; y < drawn.height() && !iconDrawn; ++y)
+        for (int x = 0; x < drawn.width() && !iconDrawn; ++x)
+            iconDrawn = qGray(drawn.pixel(x, y)) > 0x60 && qAlpha(drawn.pixel(x, y)) > 0x80;
+    EXPECT_TRUE(iconDrawn) << "the help icon is drawn";
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-detail-portrait"));
+
+    QTest::mouseClick(detail->returnButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page()->isVisible(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(openDetail("ST_WIDE"));
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(detail->tipSpacer()->sizeHint().width(), 0) << "no gap without the tip";
+}
+
 // Mended: group results that arrive while a refresh is pending were dropped,
 // so an item finished meanwhile kept a stale tile; now the page refreshes
 // once more when the pending refresh ends.
