@@ -106,6 +106,8 @@ TEST_F(TemplateGallery, ListsTheTilesInOrderAndPlaysTheCoverVideoWhereThePointer
     EXPECT_EQ(tile->rightImageView()->imagePath(), item.mainSceneThumbnail_2());
     EXPECT_FALSE(tile->topImageView()->imageLabel()->pixmap().isNull());
     EXPECT_EQ(tile->introView()->resolutionLabel()->text(), "1920 x 1080");
+    EXPECT_EQ(tile->introView()->nameLabel()->x(), tile->introView()->resolutionLabel()->x() + 2)
+        << "the title starts 2 px after the line below it";
     EXPECT_TRUE(tile->installView()->installButton()->isEnabled());
     EXPECT_TRUE(page()->tile("ST_C")->topImageView()->imageLabel()->aiBadgeLabel()->isVisibleTo(tile->parentWidget()));
     EXPECT_FALSE(tile->topImageView()->imageLabel()->aiBadgeLabel()->isVisibleTo(tile->parentWidget()));
