@@ -100,6 +100,8 @@ void VEXMotionListPage::showGrid(bool on)
 {
     grid->setVisible(on);
     emptyWidget->setVisible(!on);
+    if (filterRowBelowEmptyPage && previewBtnWidget)
+        previewBtnWidget->setVisible(filterRowWanted && !on);
 }
 
 void VEXMotionListPage::takeSpacers(std::initializer_list<QSpacerItem **> spacers)
@@ -168,6 +170,7 @@ VEXVexilListView::VEXVexilListView(const QString &groupId, QWidget *parent) : VE
     fixedSpacer(column, 65);
     fixedSpacer(column, 15);
     static_cast<QVBoxLayout *>(layout())->addWidget(makeFilterRow("horizontalLayout_2", 15, 30));
+    filterRowBelowEmptyPage = true;
     grid->setFrameShape(QFrame::NoFrame);
     setRemoveRetainSizeWhenHidden(emptyWidget);
     setRemoveRetainSizeWhenHidden(grid);
@@ -299,7 +302,8 @@ void VEXVexilListView::updateItem(const MotionData &data)
 void VEXVexilListView::setFilterButtonVisible(bool visible)
 {
     grid->setFilterButtonVisible(visible);
-    previewBtnWidget->setVisible(visible);
+    filterRowWanted = visible;
+    previewBtnWidget->setVisible(visible && grid->isHidden());
 }
 
 // --- the user's own files

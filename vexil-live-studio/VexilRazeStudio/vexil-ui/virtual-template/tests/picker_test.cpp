@@ -37,6 +37,10 @@ TEST_F(Picker, TabsListTheGroupsTheRecentItemsAndTheOwnFiles)
     EXPECT_FALSE(tile(vexil, "BG_M")->iconHidden()) << "a motion item shows the badge";
     EXPECT_TRUE(tile(vexil, "BG_S")->iconHidden());
     EXPECT_EQ(tile(vexil, "BG_M")->size(), QSize(157, 88)) << "tiles of the properties view";
+    EXPECT_TRUE(vexil->findChild<QPushButton *>("previewBtn")->isVisible()) << "the grid's filter button";
+    QWidget *pageFilterRow = vexil->parentWidget()->findChild<QWidget *>("previewBtnWidget");
+    ASSERT_NE(pageFilterRow, nullptr);
+    EXPECT_FALSE(pageFilterRow->isVisible()) << "no second filter button under the grid";
     screenshot(picker.get(), "tabs-vexil");
 
     clickTab(2);
