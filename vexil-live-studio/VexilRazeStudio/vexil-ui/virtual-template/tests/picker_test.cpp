@@ -117,6 +117,11 @@ TEST_F(Picker, OwnFilesAreAddedThroughTheDialogAndTheLastIsChosen)
     openPicker();
     QSignalSpy changed(picker.get(), &VEXMotionImageListView::currentResourceChanged);
     clickTab(3);
+    // The empty page's add button shows the plus of the add tile.
+    const QImage empty = picker->myPage()->addButton()->grab().toImage();
+    EXPECT_EQ(empty.size(), QSize(128, 72));
+    EXPECT_EQ(empty.pixelColor(64, 36), QColor("#bababa")) << "the plus in the middle";
+    EXPECT_EQ(empty.pixelColor(20, 10), QColor("#2d2d2e"));
     addOwnFiles({png, mp4}, picker->myPage()->addButton());
     VEXImageListView *mine = picker->getImageListView(3);
     ASSERT_TRUE(waitForThumbnails(mine, 2)) << alerts.texts.join("; ").toStdString();
