@@ -234,6 +234,10 @@ TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewUntilTheNetworkIsBack)
     ASSERT_NO_FATAL_FAILURE(openGallery());
     ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 60000));
     EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-retry"));
+    const QImage retryLook = page()->retryView()->grab().toImage();
+    EXPECT_EQ(retryLook.pixelColor(2, 2), QColor("#272727")) << "the view's background";
+    const QPoint buttonCorner = page()->retryButton()->mapTo(page()->retryView(), QPoint(4, 4));
+    EXPECT_EQ(retryLook.pixelColor(buttonCorner), QColor("#EFFC35")) << "the Retry button keeps its own colour";
 
     // Offline: the network warning, and the retry view stays.
     setOnline(false);
