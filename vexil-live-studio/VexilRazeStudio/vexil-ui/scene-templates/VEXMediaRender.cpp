@@ -3,32 +3,13 @@
 #include "VEXSceneTemplateBorderLabel.h"
 #include "video-frame-image.h"
 
+#include <vex-ui-pixmap.h>
+
 #include <QHBoxLayout>
 #include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVideoSink>
-
-namespace {
-
-// The source rectangle (fill: cropped to the target's aspect) and the target
-// rectangle (fit: centred inside) for a picture of size 'picture' in 'area'.
-std::pair<QRectF, QRectF> placement(const QSizeF &picture, const QRectF &area, bool fill)
-{
-    if (picture.isEmpty() || area.isEmpty())
-        return {QRectF(), QRectF()};
-    if (fill) {
-        const QSizeF shown = area.size().scaled(picture, Qt::KeepAspectRatio);
-        const QPointF origin((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2);
-        return {QRectF(origin, shown), area};
-    }
-    const QSizeF shown = picture.scaled(area.size(), Qt::KeepAspectRatio);
-    const QPointF origin(area.x() + (area.width() - shown.width()) / 2,
-                         area.y() + (area.height() - shown.height()) / 2);
-    return {QRectF(QPointF(0, 0), picture), QRectF(origin, shown)};
-}
-
-} // namespace
 
 VEXMediaRender::VEXMediaRender(QWidget *parent) : QWidget(parent)
 {
@@ -102,6 +83,13 @@ void VEXMediaRender::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
+QRect VEXMediaRender::pictureRect(const QSize &picture, const QSize &area, bool fill)
+{
+    // Whole pixels as the size scaling gives them, centred; negative where a filled picture overflows.
+    const QSize shown = picture.scaled(area, fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    return {(area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2, shown.width(), shown.height()};
+}
+
 QPixmap VEXMediaRender::background()
 {
     if (!defaultBgPixmap.isNull())
@@ -112,7 +100,7 @@ QPixmap VEXMediaRender::background()
             return fromFile;
     }
     if (fallbackBg.isNull())
-        fallbackBg.load(QStringLiteral(":resource/images/scene-template/BG.png"));
+        fallbackBg = vex_load_pixmap(QStringLiteral(":resource/images/scene-template/BG.png"), size());
     return fallbackBg;
 }
 
@@ -120,19 +108,15 @@ void VEXMediaRender::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillRect(rect(), QColor(0x00, 0x00, 0x00));
     const bool fill = property("keepAspectRatioByExpanding").toBool();
-    if (!fill)
-        painter.fillRect(rect(), Qt::black);
     // Converted on the CPU: the graphics path of Qt's conversion costs more than the small previews.
     const QImage image = vex_video_frame_image(frame);
     if (!image.isNull()) {
-        const auto [source, target] = placement(image.size(), rect(), fill);
-        painter.drawImage(target, image, source);
+        painter.drawImage(pictureRect(image.size(), size(), fill), image);
         return;
     }
     const QPixmap still = background();
-    if (still.isNull())
-        return;
-    const auto [source, target] = placement(still.size(), rect(), fill);
-    painter.drawPixmap(target, still, source);
+    if (!still.isNull())
+        painter.drawPixmap(pictureRect(still.size(), size(), fill), still);
 }

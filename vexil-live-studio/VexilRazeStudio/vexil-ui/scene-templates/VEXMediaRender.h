@@ -31,6 +31,8 @@ public:
     // The shown frame's time in the video, in microseconds; -1 without one.
     qint64 frameTime() const { return frame.isValid() ? frame.startTime() : -1; }
     VEXSceneTemplateBorderLabel *borderLabel() const { return label; }
+    // Where a picture of the given size is drawn in an area: filled (cropped) or fitted.
+    static QRect pictureRect(const QSize &picture, const QSize &area, bool fill);
 
 signals:
     void clicked();

@@ -54,7 +54,9 @@ VEXSceneTemplateDetailScene::VEXSceneTemplateDetailScene(QWidget *parent) : QWid
     detailSceneNameLabel->setObjectName(QStringLiteral("detailSceneNameLabel"));
     detailSceneNameLabel->setMaximumWidth(kTitleMaxWidth);
     left->addWidget(detailSceneNameLabel);
+    // The spacers alone make the gaps of the information line.
     auto *info = new QHBoxLayout;
+    info->setSpacing(0);
     detailResolutionLabel = new QLabel(leftFrame);
     detailResolutionLabel->setObjectName(QStringLiteral("detailResolutionLabel"));
     info->addWidget(detailResolutionLabel);

@@ -353,7 +353,8 @@ void VEXSceneTemplateMainScene::showRetry()
         retry->setObjectName(QStringLiteral("retryView"));
         retry->setAttribute(Qt::WA_DontCreateNativeAncestors);
         retry->setAttribute(Qt::WA_NativeWindow);
-        retry->setStyleSheet(QStringLiteral("background-color: #272727;"));
+        // Kept to the view: a rule for every child would paint over the Retry button's own colours.
+        retry->setStyleSheet(QStringLiteral("#retryView { background-color: #272727; }"));
         auto *column = new QVBoxLayout(retry);
         column->setSpacing(22);
         column->addStretch();

@@ -18,7 +18,8 @@ VEXSceneTemplateMainSceneItemIntroView::VEXSceneTemplateMainSceneItemIntroView(Q
     first->addSpacing(2);
     name = new QLabel(this);
     name->setObjectName(QStringLiteral("nameLabel"));
-    first->addWidget(name);
+    // Narrower than the strip (196 px at most): kept at the left, 2 px in, above the resolution.
+    first->addWidget(name, 0, Qt::AlignLeft);
     root->addLayout(first);
     root->addSpacing(4);
     auto *second = new QHBoxLayout;

@@ -10,6 +10,7 @@
 
 #include <VEXAlertView.h>
 #include <vex-frontend-api.h>
+#include <vex-ui-css.h>
 
 #include "virtual-template-main-window.h"
 
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -306,8 +306,7 @@ void VEXImageListView::updateItems(const QList<MotionData> &list)
         view->setObjectName("movieView");
         view->setIconHidden(records[i].type != MotionType::Motion);
         flow->addWidget(view);
-        view->style()->unpolish(view);
-        view->style()->polish(view);
+        vex_flush_style_recursive(view, -1);
         // The style sheet sizes the tile; without one it keeps the list's own size.
         if (view->imageSize().width() <= 1)
             view->setImageSize(forProperties ? QSize(157, 88) : QSize(128, 72));

@@ -100,6 +100,8 @@ void VEXMotionListPage::showGrid(bool on)
 {
     grid->setVisible(on);
     emptyWidget->setVisible(!on);
+    if (filterRowBelowEmptyPage && previewBtnWidget)
+        previewBtnWidget->setVisible(filterRowWanted && !on);
 }
 
 void VEXMotionListPage::takeSpacers(std::initializer_list<QSpacerItem **> spacers)
@@ -308,7 +310,8 @@ void VEXVexilListView::updateItem(const MotionData &data)
 void VEXVexilListView::setFilterButtonVisible(bool visible)
 {
     grid->setFilterButtonVisible(visible);
-    previewBtnWidget->setVisible(visible);
+    filterRowWanted = visible;
+    previewBtnWidget->setVisible(visible && grid->isHidden());
 }
 
 // --- the user's own files

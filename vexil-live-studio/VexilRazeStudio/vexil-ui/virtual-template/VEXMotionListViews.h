@@ -50,6 +50,10 @@ protected:
     QPushButton *previewBtn = nullptr;
     QVBoxLayout *emptyColumn = nullptr;
     QList<MotionData> motionList;
+    // A filter row below the empty page rather than in it: shown, when wanted, only while
+    // the grid (which has its own) is hidden.
+    bool filterRowBelowEmptyPage = false;
+    bool filterRowWanted = true;
 };
 
 class VEXVexilListView : public VEXMotionListPage

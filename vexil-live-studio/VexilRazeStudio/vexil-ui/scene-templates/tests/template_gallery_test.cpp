@@ -106,6 +106,8 @@ TEST_F(TemplateGallery, ListsTheTilesInOrderAndPlaysTheCoverVideoWhereThePointer
     EXPECT_EQ(tile->rightImageView()->imagePath(), item.mainSceneThumbnail_2());
     EXPECT_FALSE(tile->topImageView()->imageLabel()->pixmap().isNull());
     EXPECT_EQ(tile->introView()->resolutionLabel()->text(), "1920 x 1080");
+    EXPECT_EQ(tile->introView()->nameLabel()->x(), tile->introView()->resolutionLabel()->x() + 2)
+        << "the title starts 2 px after the line below it";
     EXPECT_TRUE(tile->installView()->installButton()->isEnabled());
     EXPECT_TRUE(page()->tile("ST_C")->topImageView()->imageLabel()->aiBadgeLabel()->isVisibleTo(tile->parentWidget()));
     EXPECT_FALSE(tile->topImageView()->imageLabel()->aiBadgeLabel()->isVisibleTo(tile->parentWidget()));
@@ -232,6 +234,10 @@ TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewUntilTheNetworkIsBack)
     ASSERT_NO_FATAL_FAILURE(openGallery());
     ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 60000));
     EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-retry"));
+    const QImage retryLook = page()->retryView()->grab().toImage();
+    EXPECT_EQ(retryLook.pixelColor(2, 2), QColor("#272727")) << "the view's background";
+    const QPoint buttonCorner = page()->retryButton()->mapTo(page()->retryView(), QPoint(4, 4));
+    EXPECT_EQ(retryLook.pixelColor(buttonCorner), QColor("#EFFC35")) << "the Retry button keeps its own colour";
 
     // Offline: the network warning, and the retry view stays.
     setOnline(false);
@@ -332,6 +338,49 @@ TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffers
     EXPECT_TRUE(waitUntil([&] { return page()->toast()->refreshButton()->isEnabled(); }, 30000))
         << "enabled again once the whole download ends";
     EXPECT_FALSE(page()->toast()->isRefreshing());
+}
+
+// A portrait template shows the help icon 4 px after its resolution; a landscape one hides it and the gap.
+TEST_F(TemplateGallery, APortraitTemplateShowsTheResolutionTipBesideItsResolution)
+{
+    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
+    SceneTemplateOffer portrait = offer("ST_TALL", {{"Popular", 1}}, bytes);
+    portrait.width = 1080;
+    portrait.height = 1920;
+    vex::test::offerSceneTemplates(services, {portrait, offer("ST_WIDE", {{"Popular", 2}}, bytes)});
+    ASSERT_NO_FATAL_FAILURE(openGallery());
+    ASSERT_TRUE(waitForTiles(2));
+    VEXSceneTemplateDetailScene *detail = gallery->detailPage();
+    const auto openDetail = [&](const QString &id) {
+        VEXSceneTemplateMainSceneItem *tile = page()->tile(id);
+        movePointerOnto(tile);
+        ASSERT_TRUE(waitUntil([&] { return tile->installView()->isVisible(); }, 5000));
+        QTest::mouseClick(tile->installView()->detailButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return detail->isVisible(); }, 5000));
+        QTest::qWait(50); // the information line is laid out again
+    };
+
+    ASSERT_NO_FATAL_FAILURE(openDetail("ST_TALL"));
+    EXPECT_EQ(detail->resolutionLabel()->text(),
+              QTStr("SceneTemplate.Detail.Scene.Resolution").replace("%1", "1080 x 1920"));
+    QPushButton *tip = detail->tipButton();
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->toolTip(), QTStr("SceneTemplate.Detail.Scene.Resolution.Tip"));
+    EXPECT_EQ(tip->size(), QSize(15, 16));
+    EXPECT_EQ(tip->x() - detail->resolutionLabel()->geometry().right() - 1, 4) << "a 4 px gap";
+    const QImage drawn = tip->grab().toImage();
+    bool iconDrawn = false;
+    for (int y = 0; y < drawn.height() && !iconDrawn; ++y)
+        for (int x = 0; x < drawn.width() && !iconDrawn; ++x)
+            iconDrawn = qGray(drawn.pixel(x, y)) > 0x60 && qAlpha(drawn.pixel(x, y)) > 0x80;
+    EXPECT_TRUE(iconDrawn) << "the help icon is drawn";
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-detail-portrait"));
+
+    QTest::mouseClick(detail->returnButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page()->isVisible(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(openDetail("ST_WIDE"));
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_EQ(detail->tipSpacer()->sizeHint().width(), 0) << "no gap without the tip";
 }
 
 // Mended: group results that arrive while a refresh is pending were dropped,

@@ -94,6 +94,42 @@ TEST(TemplateMedia, FirstFrameIsWrittenBesideTheVideoAndCached)
     EXPECT_TRUE(result->second.isNull());
 }
 
+// Whole pixels, centred: a filled picture overflows to both sides, a fitted one sits on black.
+TEST(TemplateMedia, RenderPlacesThePictureInWholePixels)
+{
+    struct Case
+    {
+        QSize picture;
+        QSize area;
+        bool fill;
+        QRect drawn;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, {150, 150}, true, {-58, 0, 266, 150}},
+        {{1920, 1080}, {150, 150}, false, {0, 33, 150, 84}},
+        {{1080, 1920}, {150, 150}, false, {33, 0, 84, 150}},
+        {{960, 540}, {320, 180}, true, {0, 0, 320, 180}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(VEXMediaRender::pictureRect(c.picture, c.area, c.fill), c.drawn)
+            << c.picture.width() << "x" << c.picture.height() << " fill=" << c.fill;
+
+    QPixmap green(1920, 1080);
+    green.fill(QColor(0, 255, 0));
+    VEXMediaRender render;
+    render.resize(150, 150);
+    render.setDefaultBgImagePixmap(green);
+    const QImage fitted = render.grab().toImage();
+    EXPECT_EQ(fitted.pixelColor(75, 32), QColor(0, 0, 0)) << "black above the fitted picture";
+    EXPECT_EQ(fitted.pixelColor(75, 33), QColor(0, 255, 0));
+    EXPECT_EQ(fitted.pixelColor(75, 116), QColor(0, 255, 0));
+    EXPECT_EQ(fitted.pixelColor(75, 117), QColor(0, 0, 0)) << "black below the fitted picture";
+    render.setProperty("keepAspectRatioByExpanding", true);
+    const QImage filled = render.grab().toImage();
+    EXPECT_EQ(filled.pixelColor(75, 0), QColor(0, 255, 0)) << "a filled picture covers the render";
+    EXPECT_EQ(filled.pixelColor(0, 149), QColor(0, 255, 0));
+}
+
 // Through the media back end the program itself gets (no back end is chosen for it).
 TEST(TemplateMedia, VideoPlaysInTheRenderUntilStopped)
 {

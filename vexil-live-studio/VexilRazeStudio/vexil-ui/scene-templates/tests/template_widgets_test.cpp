@@ -1,9 +1,13 @@
 // The gallery's small widgets under Xvfb: the install button's idle and
 // installing states, the preview label's badge, border and name pill, and the
-// return button's status and click.
+// return button's status and click, and the pictures the gallery's style
+// sheet gives the return arrow and the failure toast's buttons.
 #include <VEXSceneInstallButton.h>
 #include <VEXSceneTemplateBorderLabel.h>
 #include <VEXSceneTemplateReturnButton.h>
+#include <VEXSceneTemplateToast.h>
+#include <scene-templates-resources.h>
+#include <vex-ui-css.h>
 #include <vex-studio-screenshot.h>
 
 #include <VEXLoadingView.h>
@@ -11,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
@@ -18,6 +25,22 @@
 #include <QTest>
 
 namespace {
+
+// Whether the widget's area of the grabbed host holds a pixel near the colour.
+bool drawsColour(QWidget *host, QWidget *widget, const QColor &colour)
+{
+    const QImage image = host->grab().toImage();
+    const QRect area(widget->mapTo(host, QPoint(0, 0)), widget->size());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) < 24 && qAbs(pixel.green() - colour.green()) < 24 &&
+                qAbs(pixel.blue() - colour.blue()) < 24)
+                return true;
+        }
+    }
+    return false;
+}
 
 QPixmap badge(int width, int height, Qt::GlobalColor color)
 {
@@ -134,6 +157,46 @@ TEST(TemplateWidgets, ReturnButtonFollowsThePointerAndClicksOnRelease)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&button, &leave);
     EXPECT_EQ(button.property("status").toString(), QStringLiteral("normal"));
+}
+
+// Under the gallery's style sheet: the arrow takes the colour of the button's status, and
+// the toast's refresh and close buttons show their pictures.
+TEST(TemplateWidgets, TheReturnArrowAndTheToastButtonsShowTheirPictures)
+{
+    vex_scene_templates_init_resources();
+    for (const char *picture : {":/resource/images/scene-template/ic-return-arrow-hover.svg",
+                                ":/resource/images/scene-template/btn-toast-refresh-normal.svg",
+                                ":/libwidget/resource/images/btn-close-normal.svg"})
+        EXPECT_TRUE(QFile::exists(picture)) << picture;
+    QWidget host;
+    host.setObjectName("host");
+    vex_add_css(&host, {"VEXSceneTemplateContainer"});
+    host.setStyleSheet(host.styleSheet() + "#host { background-color: #272727; }");
+    host.setAttribute(Qt::WA_StyledBackground);
+    auto *column = new QVBoxLayout(&host);
+    auto *button = new VEXSceneTemplateReturnButton(&host);
+    auto *toast = new VEXSceneTemplateToast(&host);
+    toast->setObjectName("toastView");
+    column->addWidget(button);
+    column->addWidget(toast);
+    host.resize(400, 260);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto *arrow = button->findChild<QLabel *>("arrowLabel");
+    ASSERT_NE(arrow, nullptr);
+
+    const QColor normal("#dddddd");
+    const QColor clicked("#EFFC35");
+    EXPECT_TRUE(drawsColour(&host, arrow, normal)) << "the arrow is drawn";
+    EXPECT_FALSE(drawsColour(&host, arrow, clicked));
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(drawsColour(&host, arrow, clicked)) << "a pressed button's arrow";
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(drawsColour(&host, arrow, clicked));
+
+    EXPECT_TRUE(drawsColour(&host, toast->refreshButton(), QColor("#bababa"))) << "the refresh picture";
+    EXPECT_TRUE(drawsColour(&host, toast->closeButton(), QColor("#bababa"))) << "the close picture";
+    EXPECT_TRUE(vex::test::saveScreenshot(&host, "scene-template-return-and-toast"));
 }
 
 } // namespace

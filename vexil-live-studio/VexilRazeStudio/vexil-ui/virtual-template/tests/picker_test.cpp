@@ -39,6 +39,10 @@ TEST_F(Picker, TabsListTheGroupsTheRecentItemsAndTheOwnFiles)
     EXPECT_FALSE(tile(vexil, "BG_M")->iconHidden()) << "a motion item shows the badge";
     EXPECT_TRUE(tile(vexil, "BG_S")->iconHidden());
     EXPECT_EQ(tile(vexil, "BG_M")->size(), QSize(157, 88)) << "tiles of the properties view";
+    EXPECT_TRUE(vexil->findChild<QPushButton *>("previewBtn")->isVisible()) << "the grid's filter button";
+    QWidget *pageFilterRow = vexil->parentWidget()->findChild<QWidget *>("previewBtnWidget");
+    ASSERT_NE(pageFilterRow, nullptr);
+    EXPECT_FALSE(pageFilterRow->isVisible()) << "no second filter button under the grid";
     screenshot(picker.get(), "tabs-vexil");
     // The product page's own filter row sits in its empty page: with tiles only the grid's shows.
     VEXVexilListView *vexilPage = picker->groupPage(1);
@@ -126,6 +130,11 @@ TEST_F(Picker, OwnFilesAreAddedThroughTheDialogAndTheLastIsChosen)
     openPicker();
     QSignalSpy changed(picker.get(), &VEXMotionImageListView::currentResourceChanged);
     clickTab(3);
+    // The empty page's add button shows the plus of the add tile.
+    const QImage empty = picker->myPage()->addButton()->grab().toImage();
+    EXPECT_EQ(empty.size(), QSize(128, 72));
+    EXPECT_EQ(empty.pixelColor(64, 36), QColor("#bababa")) << "the plus in the middle";
+    EXPECT_EQ(empty.pixelColor(20, 10), QColor("#2d2d2e"));
     addOwnFiles({png, mp4}, picker->myPage()->addButton());
     VEXImageListView *mine = picker->getImageListView(3);
     ASSERT_TRUE(waitForThumbnails(mine, 2)) << alerts.texts.join("; ").toStdString();
