@@ -455,7 +455,7 @@ bool VEXMainView::isMatchRIRSupportPluginVersion(const QString &)
     const vex_log_fields_t fields{{"rirPluginUsed", result ? "yes" : "no"},
                                   {"rirInstalled", installed ? "yes" : "no"},
                                   {"rirVersion", text.constData()}};
-    vex_logex(false, VEX_LOG_LEVEL_INFO, MAIN_FRAME_MODULE, __FILE__, __LINE__, fields, 0,
+    VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_FRAME_MODULE, fields,
               "current RIR version = %d.%d.%d (VEXIL), RIR installed = %s, RIR version = %s, use 3rd-plugin from "
               "RIR: %s",
               31, 0, 3, installed ? "yes" : "no", text.constData(), result ? "yes" : "no");
