@@ -253,7 +253,8 @@ void VEXSyncServerManager::onReceiveLibraryNeedUpdate(bool ok)
         SYNC_INFO("sync server status: library request finished, start update json object data");
         updatePolicyPublishByteArray();
     } else {
-        SYNC_WARN("sync server status: library request fail, maybe use qrc json");
+        // The failed request has its own line already: the bundled copy serves.
+        SYNC_INFO("sync server status: library request fail, the bundled json serves");
     }
     emit libraryUpdateDone();
 }
