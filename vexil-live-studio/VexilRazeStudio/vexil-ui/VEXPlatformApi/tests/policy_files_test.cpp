@@ -178,7 +178,8 @@ TEST_F(PolicyFiles, ADamagedDownloadKeepsTheValuesInForce)
     EXPECT_EQ(done.count(), 1) << "a failed download is announced as done too";
     const QString failed = QStringLiteral("sync server status: library request fail, the bundled json serves");
     EXPECT_GE(log.count(failed), 1);
-    EXPECT_FALSE(log.matchingAt(VEX_LOG_LEVEL_INFO, failed).isEmpty()) << "at info level: the request logged its failure";
+    EXPECT_FALSE(log.matchingAt(VEX_LOG_LEVEL_INFO, failed).isEmpty())
+        << "at info level: the request logged its failure";
     EXPECT_EQ(sync->getMultiplePlatformMaxBitrate(), 0) << "the readable version 14 has no bitrate section";
 }
 
