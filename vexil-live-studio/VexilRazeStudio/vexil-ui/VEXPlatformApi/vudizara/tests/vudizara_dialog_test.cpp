@@ -57,6 +57,7 @@
 #include <rir/rir.h>
 
 #include <gtest/gtest.h>
+#include <vex-sheet-pictures.h>
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -1182,14 +1183,7 @@ TEST_F(VudizaraDialog, ProductRowsAndTheirCountTakeTheirLookFromTheDialogsStyleS
 {
     // Every picture the sheet names is in the program's resources.
     const QString sheet = vex_load_css({QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE")});
-    QStringList missing;
-    QRegularExpressionMatchIterator urls = QRegularExpression(QStringLiteral("url\\(([^)]+)\\)")).globalMatch(sheet);
-    ASSERT_TRUE(urls.hasNext());
-    while (urls.hasNext()) {
-        const QString path = urls.next().captured(1).trimmed();
-        if (!QFile::exists(path))
-            missing << path;
-    }
+    const QStringList missing = vex::test::missingSheetPictures(sheet);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
 
     using Product = VEXOrbinVudizaraLIVEAPI::ProductInfo;

@@ -33,6 +33,7 @@
 #include <vex-vudizara-stand-in.h>
 
 #include <gtest/gtest.h>
+#include <vex-sheet-pictures.h>
 
 #include <QJsonArray>
 #include <QFile>
@@ -527,14 +528,7 @@ TEST_F(PickerDialog, RowsTakeTheirLookFromThePickersStyleSheetAndEveryPictureItN
     // Every picture the sheet names is in the program's resources.
     const QString sheet = vex_load_css({QStringLiteral("VEXOrbinVudizaraRAZEProductDialogView")});
     ASSERT_FALSE(sheet.isEmpty()) << "the picker has its style sheet";
-    QStringList missing;
-    QRegularExpressionMatchIterator urls = QRegularExpression(QStringLiteral("url\\(([^)]+)\\)")).globalMatch(sheet);
-    ASSERT_TRUE(urls.hasNext());
-    while (urls.hasNext()) {
-        const QString path = urls.next().captured(1).trimmed();
-        if (!QFile::exists(path))
-            missing << path;
-    }
+    const QStringList missing = vex::test::missingSheetPictures(sheet);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char(' ')).toStdString();
 
     run({}, {}, false, [&](Picker *picker) {
