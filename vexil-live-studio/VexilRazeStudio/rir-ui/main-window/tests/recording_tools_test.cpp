@@ -165,6 +165,19 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
+    // The missing-files window once it shows, or null after 10 s.
+    RIRMissingFiles *shownMissingFiles()
+    {
+        RIRMissingFiles *missing = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                missing = window->findChild<RIRMissingFiles *>();
+                return missing && missing->isVisible();
+            },
+            10000);
+        return shown ? missing : nullptr;
+    }
+
     void screenshot(QWidget *widget, const char *name)
     {
         QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
@@ -297,13 +310,8 @@ TEST_F(RecordingTools, ACollectionWithMovedImagesOpensTheMissingFilesWindowAndTh
     ASSERT_TRUE(picture.save(folder.filePath("moved/frame.png")));
 
     openWindow();
-    RIRMissingFiles *missing = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            missing = window->findChild<RIRMissingFiles *>();
-            return missing && missing->isVisible();
-        },
-        10000));
+    RIRMissingFiles *missing = shownMissingFiles();
+    ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(missing->isModal());
     ASSERT_EQ(missing->Model()->rowCount(), 2);
     screenshot(missing, "missing-files-main-window");
@@ -358,13 +366,8 @@ TEST_F(RecordingTools, TheFileMenuOpensTheMissingFilesWindowOverTheShownWindow)
     ASSERT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
 
     window->Ui()->actionShowMissingFiles->trigger();
-    RIRMissingFiles *missing = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            missing = window->findChild<RIRMissingFiles *>();
-            return missing && missing->isVisible();
-        },
-        10000));
+    RIRMissingFiles *missing = shownMissingFiles();
+    ASSERT_NE(missing, nullptr);
     EXPECT_TRUE(missing->isModal());
     EXPECT_EQ(missing->Model()->rowCount(), 1);
     // The window settles (activation, the first row made current) before the user acts.

@@ -80,6 +80,17 @@ QList<MusicSong> catalogue()
     };
 }
 
+// Chooses the free-music library in the add button's menu, as the user does.
+void openFreeMusicLibrary(Ui_VEXBackgroundMusicView *ui)
+{
+    vex::test::onNextPopup([](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (action->text() == QTStr("Bgm.Add.Free.Music"))
+                action->trigger();
+    });
+    QTest::mouseClick(ui->addMusicBtn, Qt::LeftButton);
+}
+
 class MusicDock : public vex::test::ProductWindowFixture
 {
 protected:
@@ -314,12 +325,7 @@ TEST_F(MusicDock, ALibraryThatCannotBeDownloadedOffersARetryInItsWindow)
         QTest::qWait(300);
         QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
-    vex::test::onNextPopup([](QMenu *menu) {
-        for (QAction *action : menu->actions())
-            if (action->text() == QTStr("Bgm.Add.Free.Music"))
-                action->trigger();
-    });
-    QTest::mouseClick(dock->form()->addMusicBtn, Qt::LeftButton);
+    openFreeMusicLibrary(dock->form());
     ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.size() == 2; }, 30000)) << alerts.size();
     QTest::qWait(300);
     VEXAlertView::setRunHook({});
@@ -475,12 +481,7 @@ TEST_F(MusicDock, LibrarySongsAreAddedThroughTheLibraryWindowAndPlayInOrder)
         vex::test::saveScreenshot(library, QStringLiteral("vexui-music_library"));
         QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    vex::test::onNextPopup([](QMenu *menu) {
-        for (QAction *action : menu->actions())
-            if (action->text() == QTStr("Bgm.Add.Free.Music"))
-                action->trigger();
-    });
-    QTest::mouseClick(ui->addMusicBtn, Qt::LeftButton);
+    openFreeMusicLibrary(ui);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Count() == 2; }, 20000));
     EXPECT_EQ(hotGroups.value(0), "HOT");
     EXPECT_TRUE(hotGroups.contains("Calm") && hotGroups.contains("Upbeat"));
@@ -649,12 +650,7 @@ TEST_F(MusicDock, TheLibraryNoticeStandsAboveItsButtons)
         vex::test::saveScreenshot(library, QStringLiteral("vexui-music_library_notice"));
         QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
-    vex::test::onNextPopup([](QMenu *menu) {
-        for (QAction *action : menu->actions())
-            if (action->text() == QTStr("Bgm.Add.Free.Music"))
-                action->trigger();
-    });
-    QTest::mouseClick(dock->form()->addMusicBtn, Qt::LeftButton);
+    openFreeMusicLibrary(dock->form());
     ASSERT_TRUE(QTest::qWaitFor([&] { return placed.size() == 2; }, 20000));
     EXPECT_EQ(message, QTStr("Bgm.Preview.Played"));
     ASSERT_FALSE(bottom.isNull());
