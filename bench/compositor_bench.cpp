@@ -6,7 +6,7 @@
 // video-size image that changes every frame, scaled to 960x540; an animated GIF.
 //
 // The five-layer frame: a colour, a scaled JPEG, a rotated alpha PNG, a text and
-// a cropped and scaled 1280x720 picture that changes every frame; with all band
+// a 1920x1080 picture that changes every frame, its middle 1440x1080 scaled to 640x480; with all band
 // threads and with one (the caller, pinned to one core), next to five plain
 // full-frame copies on one core. Its picture arrives as a media source's does: the
 // decoder converts into memory the texture then shows (its own thread's work, not
@@ -95,9 +95,9 @@ QImage textImage(const QString &text, int pixelSize)
     return img;
 }
 
-QImage videoFrame(int index)
+QImage videoFrame(int index, QSize size = QSize(1280, 720))
 {
-    QImage img(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&img);
     p.fillRect(img.rect(), QColor(20 + index * 40, 80, 140));
     p.fillRect(100 + index * 200, 100, 400, 300, QColor(240, 240, 240));
@@ -153,7 +153,7 @@ public:
         m_videoFrames = {videoFrame(0), videoFrame(1)};
         m_video = Placed{uploaded(m_videoFrames[0], GS_DYNAMIC), 920, 500, 960, 540, 0};
         for (size_t i = 0; i < m_handedOver.size(); ++i)
-            m_handedOver[i] = uploaded(m_videoFrames[i], GS_DYNAMIC, GS_BGRX);
+            m_handedOver[i] = uploaded(videoFrame(int(i), QSize(1920, 1080)), GS_DYNAMIC, GS_BGRX);
 
         std::vector<QImage> frames;
         for (int i = 0; i < 8; ++i) {
@@ -281,9 +281,9 @@ public:
             drawPlaced(m_pngs[3]);
             drawPlaced(m_texts[0]);
             gs_matrix_push();
-            gs_matrix_translate3f(1100, 560, 0);
-            gs_matrix_scale3f(0.6f, 0.6f, 1);
-            gs_draw_sprite_subregion(picture, 0, 80, 80, 1280 - 160, 720 - 160);
+            gs_matrix_translate3f(1200, 560, 0);
+            gs_matrix_scale3f(640.0f / 1440.0f, 480.0f / 1080.0f, 1);
+            gs_draw_sprite_subregion(picture, 0, 240, 0, 1440, 1080);
             gs_matrix_pop();
         }
     }

@@ -58,7 +58,7 @@ per_frame_cost="$(awk -v r="$(c display_render_ms)" -v p="$(c display_present_ms
     echo "# Soak: $((seconds / 60)) minutes of stream, recording and preview"
     echo
     echo "The five-layer 1080p30 scene (a colour, a JPEG scaled to 960x540, an animated GIF rotated by 30"
-    echo "degrees, a text, a 720p H.264 clip cropped and scaled) streamed to a local nginx RTMP ingest and"
+    echo "degrees, a text, a 1080p H.264 clip cropped and scaled) streamed to a local nginx RTMP ingest and"
     echo "recorded to MP4 from one encoder pair (x264 veryfast 6000 kbit/s CBR, 2 s key frames; AAC 160"
     echo "kbit/s), with a 960x540 preview display put into an X window. $seconds s, $(nproc) cores, $(date -u +%Y-%m-%d)."
     echo "Load average before: $load_start; after the core's run: $load_core (other builders share this machine)."

@@ -10,11 +10,12 @@ ref_x264_args=(-c:v libx264 -preset veryfast -profile:v high -b:v 6000k -minrate
 ref_audio_args=(-c:a aac -b:a 160k -ar 48000 -ac 2)
 font_file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
-# Ordinary inputs: a 60 s 720p H.264 clip with AAC (looped by both sides), a JPEG photo, a PNG
-# with alpha and an animated GIF.
+# Ordinary inputs: a 60 s 1080p30 H.264 clip of about 8 Mbit/s with AAC, as a camera gives (moving
+# pictures with grain; looped by both sides), a JPEG photo, a PNG with alpha and an animated GIF.
 make_inputs() {
-    ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=s=1280x720:r=30 -f lavfi -i sine=f=440:r=48000 \
-        -t 60 -c:v libx264 -preset medium -crf 23 -g 60 -pix_fmt yuv420p -c:a aac -b:a 128k "$work/clip.mp4"
+    ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc2=s=1920x1080:r=30,noise=alls=6:allf=t" \
+        -f lavfi -i sine=f=440:r=48000 -t 60 -c:v libx264 -preset medium -b:v 8000k -maxrate 9000k \
+        -bufsize 16000k -g 60 -pix_fmt yuv420p -c:a aac -b:a 128k "$work/clip.mp4"
     ffmpeg -nostdin -loglevel error -f lavfi -i mandelbrot=s=1920x1080 -frames:v 1 -q:v 3 "$work/photo.jpg"
     ffmpeg -nostdin -loglevel error -f lavfi \
         -i "testsrc=s=400x400,format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(hypot(X-200,Y-200),190),220,0)'" \
@@ -95,20 +96,22 @@ wait_srt_listener() {
 }
 
 # Both run_reference and run_core exec their program, so that a time limit reaches it.
-# The ffmpeg command doing the core's work: the five layers composited by overlay filters in
-# RGB as the core composites (planar gbrp), converted once to NV12 with the BT.709 limited-range
-# matrix; or ("yuv") composited in ffmpeg's default domain, YUV 4:2:0, with no RGB step, the
-# cheapest way a user scripts it. Encoded once and sent to the stream ($1, an rtmp:// or srt://
-# address) and the recording ($2) at once. $3: seconds; $4: the rotated layer's file; $5: the
-# domain, rgb or yuv (default REFERENCE_SPACE, else rgb).
+# The ffmpeg command doing the core's work, written as a user scripts it: each still given once
+# (no -loop: its one frame is scaled or rotated once and the overlay keeps it), the clip decoded
+# live and looped. The five layers are composited by overlay filters in ffmpeg's default domain,
+# YUV 4:2:0, with no RGB step ("yuv", the cheapest way); or in RGB as the core composites (planar
+# gbrp), converted once to NV12 with the BT.709 limited-range matrix ("rgb"). Encoded once and
+# sent to the stream ($1, an rtmp:// or srt:// address) and the recording ($2) at once.
+# $3: seconds; $4: the rotated layer's file (an animated GIF is read in its loop); $5: the domain,
+# rgb or yuv (default REFERENCE_SPACE, else rgb).
 reference_filter() {
     local space="${1:-${REFERENCE_SPACE:-rgb}}"
     local text="drawtext=fontfile=$font_file:text='VexilRaze side by side':fontsize=64:fontcolor=white:x=100:y=900"
     local rotate="rotate=30*PI/180:ow=rotw(30*PI/180):oh=roth(30*PI/180):c=none"
     if [ "$space" = yuv ]; then
-        echo "[1:v]scale=960:540[p];[2:v]format=yuva420p,$rotate[s];[3:v]crop=960:720:160:0,scale=640:480[m];[0:v][p]overlay=60:60[a];[a][s]overlay=1300:150:shortest=0[b];[b][m]overlay=1200:560[c];[c]$text,fps=30,format=nv12[v]"
+        echo "[1:v]scale=960:540[p];[2:v]format=yuva420p,$rotate[s];[3:v]crop=1440:1080:240:0,scale=640:480[m];[0:v][p]overlay=60:60[a];[a][s]overlay=1300:150:shortest=0[b];[b][m]overlay=1200:560[c];[c]$text,fps=30,format=nv12[v]"
     else
-        echo "[0:v]format=gbrp[g];[1:v]scale=960:540,format=gbrp[p];[2:v]format=gbrap,$rotate[s];[3:v]crop=960:720:160:0,scale=640:480,format=gbrp[m];[g][p]overlay=60:60:format=gbrp[a];[a][s]overlay=1300:150:shortest=0:format=gbrp[b];[b][m]overlay=1200:560:format=gbrp[c];[c]$text,fps=30,scale=out_color_matrix=bt709:out_range=tv,format=nv12[v]"
+        echo "[0:v]format=gbrp[g];[1:v]scale=960:540,format=gbrp[p];[2:v]format=gbrap,$rotate[s];[3:v]crop=1440:1080:240:0,scale=640:480,format=gbrp[m];[g][p]overlay=60:60:format=gbrp[a];[a][s]overlay=1300:150:shortest=0:format=gbrp[b];[b][m]overlay=1200:560:format=gbrp[c];[c]$text,fps=30,scale=out_color_matrix=bt709:out_range=tv,format=nv12[v]"
     fi
 }
 
@@ -118,11 +121,11 @@ run_reference() {
     if [[ "$sticker" == *.gif ]]; then
         sticker_input=(-ignore_loop 0 -i "$sticker")
     else
-        sticker_input=(-loop 1 -framerate 30 -i "$sticker")
+        sticker_input=(-i "$sticker")
     fi
     exec ffmpeg -nostdin -loglevel error \
         -f lavfi -i "color=c=0x203040:s=1920x1080:r=30" \
-        -loop 1 -framerate 30 -i "$work/photo.jpg" \
+        -i "$work/photo.jpg" \
         "${sticker_input[@]}" \
         -re -stream_loop -1 -i "$work/clip.mp4" \
         -filter_complex "$(reference_filter "$space")" \

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -121,7 +122,8 @@ bool build_five_layer(Scene &s, const QCommandLineParser &p, uint32_t cx, uint32
     place(sticker, 1300, 150);
     rir_sceneitem_set_rot(sticker, 30.0f);
     place(text, 100, 900);
-    rir_sceneitem_crop crop{160, 0, 160, 0};
+    // The clip's middle 1440x1080 of its 1920x1080, as the ffmpeg command crops it.
+    rir_sceneitem_crop crop{240, 0, 240, 0};
     rir_sceneitem_set_crop(media, &crop);
     place(media, 1200, 560);
     fit(media, 640, 480);
@@ -345,20 +347,20 @@ int main(int argc, char **argv)
             // The render loop's time per frame (a mean over its last frames), sampled every second.
             double render_sum_ms = 0, render_max_ms = 0;
             int render_samples = 0;
-            QElapsedTimer run;
-            run.start();
-            qint64 next_sample = 1000;
-            while (run.elapsed() < qint64(seconds) * 1000) {
-                app.processEvents(QEventLoop::AllEvents, 20);
-                QThread::msleep(5);
-                if (run.elapsed() >= next_sample) {
-                    next_sample += 1000;
-                    const double ms = double(rir_get_average_frame_time_ns()) / 1e6;
-                    render_sum_ms += ms;
-                    render_max_ms = std::max(render_max_ms, ms);
-                    ++render_samples;
-                }
-            }
+            // The main thread sleeps in its event loop between the samples, as a program's idle
+            // main thread does (polling it would count as the core's work).
+            QEventLoop loop;
+            QTimer sample;
+            QObject::connect(&sample, &QTimer::timeout, [&] {
+                const double ms = double(rir_get_average_frame_time_ns()) / 1e6;
+                render_sum_ms += ms;
+                render_max_ms = std::max(render_max_ms, ms);
+                ++render_samples;
+            });
+            sample.start(1000);
+            QTimer::singleShot(qint64(seconds) * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+            loop.exec();
+            sample.stop();
             if (record)
                 rir_output_stop(record);
             rir_output_stop(stream);

@@ -134,7 +134,7 @@ differences="$(x264_differences "$ref_opts" "$core_opts")"
     echo "# Side-by-side: the core against the ffmpeg command"
     echo
     echo "The five-layer 1080p30 scene (a colour, a JPEG scaled to 960x540, a PNG with alpha rotated by 30"
-    echo "degrees, a text, a 720p H.264 clip cropped to 960x720 and scaled to 640x480), streamed to a local"
+    echo "degrees, a text, a 1080p30 H.264 clip of 8 Mbit/s cropped to 1440x1080 and scaled to 640x480), streamed to a local"
     echo "nginx RTMP ingest (or an SRT listener) and recorded to MP4 at once from one encoder pair: x264"
     echo "veryfast, 6000 kbit/s CBR with HRD, key frames every 2 s, 2 B-frames; AAC 160 kbit/s. Two ffmpeg"
     echo "commands: \"yuv\" composites with overlay filters in ffmpeg's default YUV 4:2:0 domain (no RGB step;"

@@ -4,6 +4,7 @@
 
 #include <rir/rir-encoder.h>
 #include <rir/rir-properties.h>
+#include <rir/rir-scene.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <sys/resource.h>
 
@@ -147,25 +149,36 @@ TEST_F(Recording, ScaledSizeAndFrameRateDivisorShapeTheEncodedVideo)
     EXPECT_EQ(QString::fromLocal8Bit(size.readAllStandardOutput()).trimmed(), QStringLiteral("160,90"));
 }
 
-// The mean grey (full range) of each frame of the file's video, decoded at cx x cy; empty on failure.
-std::vector<double> frame_lumas(const QString &file, int cx, int cy)
+// Each frame of the file's video decoded at cx x cy into `format` ("gray": full-range grey, one byte
+// a pixel; "rgb24": three); empty on failure.
+std::vector<QByteArray> decoded_frames(const QString &file, int cx, int cy,
+                                       const QString &format = QStringLiteral("gray"))
 {
     QProcess decode;
     // Every decoded frame once, none repeated for a constant rate.
     decode.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file, QStringLiteral("-vsync"),
                   QStringLiteral("passthrough"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
-                  QStringLiteral("-pix_fmt"), QStringLiteral("gray"), QStringLiteral("-")});
+                  QStringLiteral("-pix_fmt"), format, QStringLiteral("-")});
     if (!decode.waitForFinished(60000) || decode.exitCode() != 0)
         return {};
     const QByteArray bytes = decode.readAllStandardOutput();
-    const qsizetype size = qsizetype(cx) * cy;
+    const qsizetype size = qsizetype(cx) * cy * (format == QLatin1String("rgb24") ? 3 : 1);
+    std::vector<QByteArray> frames;
+    for (qsizetype at = 0; at + size <= bytes.size(); at += size)
+        frames.push_back(bytes.mid(at, size));
+    return frames;
+}
+
+// The mean grey (full range) of each frame of the file's video, decoded at cx x cy; empty on failure.
+std::vector<double> frame_lumas(const QString &file, int cx, int cy)
+{
     std::vector<double> lumas;
-    for (qsizetype at = 0; at + size <= bytes.size(); at += size) {
+    for (const QByteArray &frame : decoded_frames(file, cx, cy)) {
         double sum = 0.0;
-        for (qsizetype i = 0; i < size; ++i)
-            sum += uint8_t(bytes[at + i]);
-        lumas.push_back(sum / double(size));
+        for (const char v : frame)
+            sum += uint8_t(v);
+        lumas.push_back(sum / double(frame.size()));
     }
     return lumas;
 }
@@ -209,6 +222,85 @@ TEST_F(Recording, FramesRenderedFasterThanTheEncoderTakesThemKeepTheirOwnPicture
             // Decoded to full-range grey, the grey the frame was rendered with.
             EXPECT_NEAR(lumas[size_t(i)], 20.0 + 9.0 * i, 2.5) << "frame " << i;
         }
+    }
+}
+
+TEST_F(Recording, AFrameDrawnAgainOnlyWhereItChangedReachesTheEncoderWhole)
+{
+    // A light square moves over a still dark background: each frame is drawn again only where the
+    // square was and is, and converted for the encoder there only. Every recorded frame must show
+    // the square where that frame put it, with no trail of its earlier places in grey or colour.
+    rir_scene_t *scene = rir_scene_create("moving square");
+    rir_source_t *back = engine_test::make_pattern("back", kWidth, kHeight, 0xFF204060u);
+    constexpr int kSide = 16;
+    rir_source_t *square = engine_test::make_pattern("square", kSide, kSide, 0xFFF0F0F0u);
+    ASSERT_NE(rir_scene_add(scene, back), nullptr);
+    rir_sceneitem_t *item = rir_scene_add(scene, square);
+    ASSERT_NE(item, nullptr);
+    rir_set_output_source(0, rir_scene_get_source(scene));
+
+    rir_data_t *vs = rir_data_create();
+    rir_data_set_string(vs, "preset", "ultrafast");
+    rir_data_set_string(vs, "rate_control", "CQP");
+    rir_data_set_int(vs, "cqp", 12);
+    rir_data_set_int(vs, "bf", 0);
+    rir_encoder_t *video = rir_video_encoder_create("rir_x264", "moving square video", vs, nullptr);
+    rir_data_release(vs);
+    rir_encoder_t *audio = rir_audio_encoder_create("ffmpeg_aac", "moving square audio", nullptr, 0, nullptr);
+    const QString file = path(QStringLiteral("moving-square.mkv"));
+    rir_output_t *output = file_output(file);
+    rir_output_set_video_encoder(output, video);
+    rir_output_set_audio_encoder(output, audio, 0);
+
+    // Odd and even places, so that the changed places cut through blocks of shared chroma.
+    constexpr int kFrames = 20;
+    auto place = [](int i) { return QPoint(5 + 13 * i, 7 + 7 * i); };
+    vec2 at{float(place(0).x()), float(place(0).y())};
+    rir_sceneitem_set_pos(item, &at);
+    ASSERT_TRUE(vex_render_frames_offline(2));
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    for (int i = 0; i < kFrames; ++i) {
+        at = vec2{float(place(i).x()), float(place(i).y())};
+        rir_sceneitem_set_pos(item, &at);
+        ASSERT_TRUE(vex_render_frames_offline(1));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_encoder_get_encoded_frames(video) >= uint32_t(kFrames); }, 30000));
+    rir_output_stop(output);
+    rir_output_release(output);
+    rir_encoder_release(video);
+    rir_encoder_release(audio);
+    rir_set_output_source(0, nullptr);
+    rir_scene_release(scene);
+    rir_source_release(back);
+    rir_source_release(square);
+
+    const std::vector<QByteArray> frames = decoded_frames(file, int(kWidth), int(kHeight), QStringLiteral("rgb24"));
+    ASSERT_EQ(frames.size(), size_t(kFrames));
+    const int backRgb[3] = {0x20, 0x40, 0x60}, lightRgb[3] = {0xF0, 0xF0, 0xF0};
+    for (int i = 0; i < kFrames; ++i) {
+        SCOPED_TRACE(i);
+        const QRect expected(place(i), QSize(kSide, kSide));
+        // Colours are compared away from the square's edges, where chroma blocks mix both.
+        const QRect inner = expected.adjusted(2, 2, -2, -2), outer = expected.adjusted(-2, -2, 2, 2);
+        int light = 0, misplaced = 0, offColour = 0;
+        for (int y = 0; y < int(kHeight); ++y)
+            for (int x = 0; x < int(kWidth); ++x) {
+                const auto *rgb =
+                    reinterpret_cast<const uint8_t *>(frames[size_t(i)].constData()) + (qsizetype(y) * kWidth + x) * 3;
+                const bool isLight = rgb[1] > 128;
+                light += isLight;
+                misplaced += isLight != expected.contains(x, y);
+                const int *want = inner.contains(x, y) ? lightRgb : !outer.contains(x, y) ? backRgb : nullptr;
+                if (want)
+                    for (int c = 0; c < 3; ++c)
+                        if (std::abs(int(rgb[c]) - want[c]) > 12) {
+                            ++offColour;
+                            break;
+                        }
+            }
+        EXPECT_EQ(light, kSide * kSide);
+        EXPECT_EQ(misplaced, 0);
+        EXPECT_EQ(offColour, 0);
     }
 }
 

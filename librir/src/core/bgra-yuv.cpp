@@ -77,7 +77,7 @@ inline __m128i luma4(__m128i px, __m128i weights, __m128i round, __m128i offset)
     return _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(pair_sums(lo, hi), round), kBits), offset);
 }
 
-uint32_t luma_simd(const YuvMatrix &m, const uint8_t *row, uint32_t cx, uint8_t *out)
+uint32_t luma_simd(const YuvMatrix &m, const uint8_t *row, uint32_t cx, uint8_t *out, const uint8_t *ahead)
 {
     const __m128i weights = _mm_set_epi16(0, m.yr, m.yg, m.yb, 0, m.yr, m.yg, m.yb);
     const __m128i round = _mm_set1_epi32(1 << (kBits - 1));
@@ -85,6 +85,9 @@ uint32_t luma_simd(const YuvMatrix &m, const uint8_t *row, uint32_t cx, uint8_t 
     uint32_t x = 0;
     for (; x + 16 <= cx; x += 16) {
         const uint8_t *p = row + 4 * x;
+        // A row of the next pair comes in from memory while this one is converted.
+        if (ahead)
+            _mm_prefetch(reinterpret_cast<const char *>(ahead + 4 * x), _MM_HINT_T0);
         const __m128i a = luma4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), weights, round, offset);
         const __m128i b = luma4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)), weights, round, offset);
         const __m128i c = luma4(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32)), weights, round, offset);
@@ -154,11 +157,12 @@ void convert_rows(const uint8_t *bgra, size_t stride, uint32_t cx, uint32_t y0, 
         uint8_t *v = out.nv12 ? nullptr : out.v + size_t(y / 2) * out.c_stride;
         for (int row = 0; row < (pair ? 2 : 1); ++row) {
             const uint8_t *src = row ? r1 : r0;
+            const uint8_t *ahead = y + 2 + uint32_t(row) < y1 ? src + 2 * stride : nullptr;
             uint8_t *dst = out.y + size_t(y + row) * out.y_stride;
             uint32_t done = 0;
 #if defined(__SSE2__)
             if constexpr (Simd)
-                done = luma_simd(m, src, cx, dst);
+                done = luma_simd(m, src, cx, dst, ahead);
 #endif
             luma_tail(m, src, done, cx, dst);
         }

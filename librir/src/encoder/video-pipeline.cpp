@@ -27,6 +27,7 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -137,6 +138,8 @@ struct Converter
             return true;
         owned.reset();
         sws = nullptr;
+        last.clear();
+        last_serial = 0;
         src_cx = cx;
         src_cy = cy;
         dst_cx = out_cx;
@@ -161,26 +164,113 @@ struct Converter
         return true;
     }
 
-    bool run(const uint8_t *bgra, uint32_t linesize, uint8_t *const dst[4], const int dst_linesize[4]) const
+    // `texture`, when given, is the rendered frame the pixels are read from: a frame that changed
+    // in a few places since the last one is converted there only, over a copy of the last one.
+    bool run(const uint8_t *bgra, uint32_t linesize, uint8_t *const dst[4], const int dst_linesize[4],
+             gs_texture_t *texture = nullptr)
     {
-        if (direct) {
-            vex::core::Yuv420Planes planes;
-            planes.y = dst[0];
-            planes.u = dst[1];
-            planes.v = dst[2];
-            planes.y_stride = size_t(dst_linesize[0]);
-            planes.c_stride = size_t(dst_linesize[1]);
-            planes.nv12 = dst_format == AV_PIX_FMT_NV12;
-            // In bands of whole row pairs, since a pair shares its chroma row.
-            const qint64 work = qint64(src_cx) * src_cy;
-            vex::gs::run_bands(QRect(0, 0, int(src_cx), int((src_cy + 1) / 2)), work, [&](const QRect &pairs) {
-                const uint32_t y0 = uint32_t(pairs.top()) * 2;
-                const uint32_t y1 = std::min(src_cy, uint32_t(pairs.bottom() + 1) * 2);
-                vex::core::bgra_to_yuv420(bgra, linesize, src_cx, y0, y1, matrix, planes);
-            });
+        if (!direct)
+            return sws &&
+                   run_scaler(sws, bgra, linesize, src_cx, src_cy, dst_format, dst_cx, dst_cy, dst, dst_linesize);
+        const vex::core::Yuv420Planes out = planes_of(dst, dst_linesize);
+        if (!texture) {
+            convert_rect(bgra, linesize, QRect(0, 0, int(src_cx), int(src_cy)), out);
             return true;
         }
-        return sws && run_scaler(sws, bgra, linesize, src_cx, src_cy, dst_format, dst_cx, dst_cy, dst, dst_linesize);
+        const uint64_t serial = vex::gs::texture_serial(texture);
+        vex::gs::TextureChange change;
+        const bool inPlaces = vex::gs::texture_last_change(texture, change);
+        const bool haveLast = !last.empty() && last_linesize[0] == dst_linesize[0] &&
+                              last_linesize[1] == dst_linesize[1] && last_serial != 0;
+        if (haveLast && (last_serial == serial || (inPlaces && change.from == last_serial))) {
+            const vex::core::Yuv420Planes kept = last_planes();
+            if (last_serial != serial)
+                for (const QRect &place : change.places)
+                    convert_rect(bgra, linesize, place, kept);
+            last_serial = serial;
+            copy_planes(kept, out);
+            return true;
+        }
+        convert_rect(bgra, linesize, QRect(0, 0, int(src_cx), int(src_cy)), out);
+        // Kept only for frames that change in places: a frame drawn whole each time gains nothing.
+        last_serial = 0;
+        if (inPlaces) {
+            keep_layout(dst_linesize);
+            copy_planes(out, last_planes());
+            last_serial = serial;
+        }
+        return true;
+    }
+
+private:
+    // The last frame converted, for frames that change in places (its serial; 0: none).
+    std::vector<uint8_t> last;
+    size_t last_offsets[3] = {};
+    int last_linesize[4] = {};
+    uint64_t last_serial = 0;
+
+    uint32_t chroma_rows() const { return (src_cy + 1) / 2; }
+
+    vex::core::Yuv420Planes planes_of(uint8_t *const data[4], const int lines[4]) const
+    {
+        vex::core::Yuv420Planes planes;
+        planes.y = data[0];
+        planes.u = data[1];
+        planes.v = data[2];
+        planes.y_stride = size_t(lines[0]);
+        planes.c_stride = size_t(lines[1]);
+        planes.nv12 = dst_format == AV_PIX_FMT_NV12;
+        return planes;
+    }
+
+    void keep_layout(const int lines[4])
+    {
+        const size_t luma = size_t(lines[0]) * src_cy, chroma = size_t(lines[1]) * chroma_rows();
+        last.assign(luma + chroma * (dst_format == AV_PIX_FMT_NV12 ? 1 : 2), 0);
+        last_offsets[0] = 0;
+        last_offsets[1] = luma;
+        last_offsets[2] = luma + chroma;
+        std::copy(lines, lines + 4, last_linesize);
+    }
+
+    vex::core::Yuv420Planes last_planes()
+    {
+        uint8_t *data[4] = {last.data() + last_offsets[0], last.data() + last_offsets[1],
+                            dst_format == AV_PIX_FMT_NV12 ? nullptr : last.data() + last_offsets[2], nullptr};
+        return planes_of(data, last_linesize);
+    }
+
+    void copy_planes(const vex::core::Yuv420Planes &from, const vex::core::Yuv420Planes &to) const
+    {
+        std::memcpy(to.y, from.y, from.y_stride * src_cy);
+        std::memcpy(to.u, from.u, from.c_stride * chroma_rows());
+        if (!from.nv12)
+            std::memcpy(to.v, from.v, from.c_stride * chroma_rows());
+    }
+
+    // Converts the pixels of `rect`, widened to whole 2x2 blocks, in bands of row pairs (a pair
+    // shares its chroma row).
+    void convert_rect(const uint8_t *bgra, uint32_t linesize, const QRect &rect,
+                      const vex::core::Yuv420Planes &out) const
+    {
+        const QRect frame(0, 0, int(src_cx), int(src_cy));
+        const QRect area = rect & frame;
+        if (area.isEmpty())
+            return;
+        const uint32_t x0 = uint32_t(area.left()) & ~1u;
+        const uint32_t x1 = std::min(src_cx, (uint32_t(area.right()) + 2) & ~1u);
+        const uint32_t pair0 = uint32_t(area.top()) / 2, pair1 = (uint32_t(area.bottom()) + 2) / 2;
+        vex::core::Yuv420Planes part = out;
+        part.y += x0;
+        part.u += out.nv12 ? x0 : x0 / 2;
+        if (!out.nv12)
+            part.v += x0 / 2;
+        const qint64 work = qint64(x1 - x0) * (pair1 - pair0) * 2;
+        vex::gs::run_bands(QRect(int(x0), int(pair0), int(x1 - x0), int(pair1 - pair0)), work, [&](const QRect &pairs) {
+            const uint32_t y0 = uint32_t(pairs.top()) * 2;
+            const uint32_t y1 = std::min(src_cy, uint32_t(pairs.bottom() + 1) * 2);
+            vex::core::bgra_to_yuv420(bgra + size_t(x0) * 4, linesize, x1 - x0, y0, y1, matrix, part);
+        });
     }
 };
 
@@ -305,7 +395,8 @@ int sws_flags(rir_scale_type type)
 }
 
 // Converts the frame for one encoder and queues it; false when the encoder's full queue skipped it.
-bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32_t cx, uint32_t cy)
+bool convert(VideoTarget &target, gs_texture_t *texture, const uint8_t *bgra, uint32_t linesize, uint32_t cx,
+             uint32_t cy)
 {
     rir_encoder_t *encoder = target.encoder;
     const uint32_t out_cx = rir_encoder_get_width(encoder), out_cy = rir_encoder_get_height(encoder);
@@ -339,7 +430,7 @@ bool convert(VideoTarget &target, const uint8_t *bgra, uint32_t linesize, uint32
     uint8_t *dst[4] = {};
     for (int i = 0; i < planes; ++i)
         dst[i] = frame.block_planes[i] = frame.block.bytes.get() + offsets[i];
-    if (!target.converter.run(bgra, linesize, dst, dst_linesize))
+    if (!target.converter.run(bgra, linesize, dst, dst_linesize, texture))
         return true;
     frame.pts = encoder->next_pts++;
     const uint32_t skipped_before = encoder->skipped_frames.load();
@@ -499,7 +590,7 @@ void feed_video(Pipeline &p, video_t *video)
         const uint32_t divisor = encoder->frame_rate_divisor ? encoder->frame_rate_divisor : 1;
         if (encoder->frame_counter++ % divisor != 0)
             continue;
-        if (!convert(target, data, linesize, cx, cy))
+        if (!convert(target, texture, data, linesize, cx, cy))
             skipped = true;
     }
     const uint64_t ts = os_gettime_ns();

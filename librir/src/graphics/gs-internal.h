@@ -60,6 +60,10 @@ struct gs_texture
     uint64_t drawnSerial = 0; // of the pixels last drawn scaled (a changing texture drawn again unchanged)
     std::vector<vex::gs::CacheEntry> cache;
     vex::gs::Redraw *redraw = nullptr; // of a render target: its frame in progress and the last one drawn
+    // The places a frame drawn again only where it changed took the pixels through, from serial
+    // changedFrom to changedTo (0: not known). Any other change moves the serial past changedTo.
+    uint64_t changedFrom = 0, changedTo = 0;
+    std::vector<QRect> changedPlaces;
 };
 
 struct gs_stage_surface

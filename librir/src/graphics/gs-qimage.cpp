@@ -80,4 +80,19 @@ uint64_t texture_serial(gs_texture_t *tex)
     return tex->serial;
 }
 
+bool texture_last_change(gs_texture_t *tex, TextureChange &change)
+{
+    change = TextureChange();
+    if (!tex)
+        return false;
+    Lock lock(graphics_mutex());
+    settle(tex);
+    if (!tex->changedFrom || tex->changedTo != tex->serial)
+        return false;
+    change.from = tex->changedFrom;
+    change.to = tex->changedTo;
+    change.places = tex->changedPlaces;
+    return true;
+}
+
 } // namespace vex::gs

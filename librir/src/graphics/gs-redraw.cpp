@@ -166,6 +166,8 @@ void flush(gs_texture_t *target)
     const QRect all = target->image.rect();
     bool whole = !(last.valid && last.serial == target->serial && last.size == all.size() &&
                    last.color.rgba64() == frame.color.rgba64());
+    const uint64_t serialBefore = target->serial;
+    const bool fillPending = target->pendingFill;
     std::vector<QRect> damage;
     if (!whole) {
         const size_t count = std::max(frame.ops.size(), last.ops.size());
@@ -222,6 +224,11 @@ void flush(gs_texture_t *target)
                 replay(frame.ops[i], r);
         }
         texture_changed(target);
+        if (!fillPending) {
+            target->changedFrom = serialBefore;
+            target->changedTo = target->serial;
+            target->changedPlaces = damage;
+        }
         // The draws kept the last frame's opacity where each of them leaves opaque pixels opaque.
         target->opaque = target->format == GS_BGRX ||
                          (frame.color.alpha() == 255 && (frame.ops.empty() || (opaqueBefore && target->opaque)));

@@ -545,7 +545,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i two_sums_avx2(cons
 template <int Pairs>
 __attribute__((target("avx2"))) void fixed_filter_row_avx2(const uint32_t *pixels, int pixelsLeft,
                                                            const std::vector<int> &first, const FixedRow &fx, int width,
-                                                           int16_t *dst)
+                                                           int16_t *dst, const uint32_t *ahead)
 {
     // Each output reads four pixels per two pairs from first[i].
     constexpr int kReach = 4 * ((Pairs + 1) / 2);
@@ -555,6 +555,9 @@ __attribute__((target("avx2"))) void fixed_filter_row_avx2(const uint32_t *pixel
     const int16_t *twin = fx.twin.data();
     int i = 0;
     for (; i + 4 <= safe; i += 4) {
+        // The next source row comes in from memory while this one is filtered.
+        if (ahead)
+            _mm_prefetch(reinterpret_cast<const char *>(ahead + first[size_t(i)]), _MM_HINT_T0);
         const __m256i a = two_sums_avx2<Pairs>(pixels, first.data() + i, twin + size_t(i / 2) * Pairs * 16);
         const __m256i b = two_sums_avx2<Pairs>(pixels, first.data() + i + 2, twin + size_t(i / 2 + 1) * Pairs * 16);
         // Packing works per lane: outputs i, i + 2, i + 1, i + 3, put back in order.
@@ -566,26 +569,26 @@ __attribute__((target("avx2"))) void fixed_filter_row_avx2(const uint32_t *pixel
 
 // One row along x on the fastest path there is for its number of taps.
 void fixed_filter_row_any(const uint32_t *pixels, int pixelsLeft, const std::vector<int> &first, const FixedRow &fx,
-                          int width, int16_t *dst, bool avx2)
+                          int width, int16_t *dst, bool avx2, const uint32_t *ahead = nullptr)
 {
     if (avx2) {
         switch (fx.pairs) {
         case 1:
-            return fixed_filter_row_avx2<1>(pixels, pixelsLeft, first, fx, width, dst);
+            return fixed_filter_row_avx2<1>(pixels, pixelsLeft, first, fx, width, dst, ahead);
         case 2:
-            return fixed_filter_row_avx2<2>(pixels, pixelsLeft, first, fx, width, dst);
+            return fixed_filter_row_avx2<2>(pixels, pixelsLeft, first, fx, width, dst, ahead);
         case 3:
-            return fixed_filter_row_avx2<3>(pixels, pixelsLeft, first, fx, width, dst);
+            return fixed_filter_row_avx2<3>(pixels, pixelsLeft, first, fx, width, dst, ahead);
         case 4:
-            return fixed_filter_row_avx2<4>(pixels, pixelsLeft, first, fx, width, dst);
+            return fixed_filter_row_avx2<4>(pixels, pixelsLeft, first, fx, width, dst, ahead);
         case 5:
-            return fixed_filter_row_avx2<5>(pixels, pixelsLeft, first, fx, width, dst);
+            return fixed_filter_row_avx2<5>(pixels, pixelsLeft, first, fx, width, dst, ahead);
         case 6:
-            return fixed_filter_row_avx2<6>(pixels, pixelsLeft, first, fx, width, dst);
+            return fixed_filter_row_avx2<6>(pixels, pixelsLeft, first, fx, width, dst, ahead);
         case 7:
-            return fixed_filter_row_avx2<7>(pixels, pixelsLeft, first, fx, width, dst);
+            return fixed_filter_row_avx2<7>(pixels, pixelsLeft, first, fx, width, dst, ahead);
         case 8:
-            return fixed_filter_row_avx2<8>(pixels, pixelsLeft, first, fx, width, dst);
+            return fixed_filter_row_avx2<8>(pixels, pixelsLeft, first, fx, width, dst, ahead);
         default:
             break;
         }
@@ -749,7 +752,11 @@ void resample_fixed(const QImage &image, const QRect &src, const AxisWeights &wx
                 if (tags[slot] != row) {
                     const auto *pixels =
                         reinterpret_cast<const uint32_t *>(image.constScanLine(src.top() + row)) + src.left();
-                    fixed_filter_row_any(pixels, pixelsLeft, wx.first, fx, width, line, avx2);
+                    const int next = src.top() + row + 1;
+                    const auto *ahead = next < src.top() + src.height()
+                                            ? reinterpret_cast<const uint32_t *>(image.constScanLine(next)) + src.left()
+                                            : nullptr;
+                    fixed_filter_row_any(pixels, pixelsLeft, wx.first, fx, width, line, avx2, ahead);
                     tags[slot] = row;
                 }
                 rows[k] = line;
