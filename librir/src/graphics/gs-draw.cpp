@@ -842,8 +842,12 @@ bool keep_sprite(gs_texture_t *tex, uint32_t flip, const QRect *region, uint32_t
     op.height = height;
     op.drawn = sprite.tex;
     op.drawnSerial = sprite.tex ? sprite.tex->serial : 0;
-    // Filtering reaches a pixel past the rectangle's edges.
-    op.bounds = clipped_bounds(device_transform().mapRect(QRectF(0, 0, sprite.w, sprite.h)), clip, 2);
+    // A cropped item's draws keep inside its clips; filtering reaches a pixel past the edges.
+    QRectF area = device_transform().mapRect(QRectF(0, 0, sprite.w, sprite.h));
+    for (const SourceClip &c : s.clips)
+        if (c.target == s.target)
+            area &= c.device.mapRect(c.rect);
+    op.bounds = clipped_bounds(area, clip, 2);
     op.clipSensitive = clip_sensitive(sprite, flip);
     op.cover = opaque_cover(sprite, flip, clip);
     if (!op.cover.isEmpty())
