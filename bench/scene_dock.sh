@@ -21,7 +21,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # shellcheck source=side-by-side/common.sh
 source "$here/side-by-side/common.sh"
-make_inputs
+make_inputs 720p
 
 load_start="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$bench" "$seconds" "$work/photo.jpg" "$work/clip.mp4" > "$work/result.txt" 2> "$work/bench.log" || {

@@ -12,10 +12,16 @@ font_file=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 # Ordinary inputs: a 60 s 1080p30 H.264 clip of about 8 Mbit/s with AAC, as a camera gives (moving
 # pictures with grain; looped by both sides), a JPEG photo, a PNG with alpha and an animated GIF.
+# make_inputs 720p makes the clip a plain 720p one instead (the scene dock's twenty copies of it).
 make_inputs() {
-    ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc2=s=1920x1080:r=30,noise=alls=6:allf=t" \
-        -f lavfi -i sine=f=440:r=48000 -t 60 -c:v libx264 -preset medium -b:v 8000k -maxrate 9000k \
-        -bufsize 16000k -g 60 -pix_fmt yuv420p -c:a aac -b:a 128k "$work/clip.mp4"
+    if [ "${1:-}" = 720p ]; then
+        ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=s=1280x720:r=30 -f lavfi -i sine=f=440:r=48000 \
+            -t 60 -c:v libx264 -preset medium -crf 23 -g 60 -pix_fmt yuv420p -c:a aac -b:a 128k "$work/clip.mp4"
+    else
+        ffmpeg -nostdin -loglevel error -f lavfi -i "testsrc2=s=1920x1080:r=30,noise=alls=6:allf=t" \
+            -f lavfi -i sine=f=440:r=48000 -t 60 -c:v libx264 -preset medium -b:v 8000k -maxrate 9000k \
+            -bufsize 16000k -g 60 -pix_fmt yuv420p -c:a aac -b:a 128k "$work/clip.mp4"
+    fi
     ffmpeg -nostdin -loglevel error -f lavfi -i mandelbrot=s=1920x1080 -frames:v 1 -q:v 3 "$work/photo.jpg"
     ffmpeg -nostdin -loglevel error -f lavfi \
         -i "testsrc=s=400x400,format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(hypot(X-200,Y-200),190),220,0)'" \
