@@ -24,7 +24,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 

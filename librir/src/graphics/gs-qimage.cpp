@@ -90,7 +90,6 @@ bool texture_last_change(gs_texture_t *tex, TextureChange &change)
     if (!tex->changedFrom || tex->changedTo != tex->serial)
         return false;
     change.from = tex->changedFrom;
-    change.to = tex->changedTo;
     change.places = tex->changedPlaces;
     return true;
 }

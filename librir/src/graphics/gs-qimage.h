@@ -25,10 +25,10 @@ QImage texture_to_qimage(gs_texture_t *tex);
 // Changes whenever the texture's pixels change (its draws kept so far count once drawn).
 uint64_t texture_serial(gs_texture_t *tex);
 // The texture's last change, when its frame was drawn again only where it changed: the pixels of
-// serial `from` became those of serial `to` (the current one) in `places` alone.
+// serial `from` became its current ones in `places` alone.
 struct TextureChange
 {
-    uint64_t from = 0, to = 0;
+    uint64_t from = 0;
     std::vector<QRect> places;
 };
 // False when the last change is not known that way (drawn whole, or changed by other means).
