@@ -18,6 +18,7 @@
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXChatDialog.h>
 #include <VEXChatFontZoomFrame.h>
+#include <VEXChatHelper.h>
 #include <main-window-text.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformBase.h>
@@ -337,6 +338,21 @@ TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomA
         auto *label = toast && toast->isVisible() ? toast->findChild<QLabel *>(QStringLiteral("labelToast")) : nullptr;
         return label ? label->text() : QString();
     };
+    // What the start's notice depends on, for a run where it did not show.
+    const auto toastState = [this]() -> QString {
+        VEXPlatformApi *manager = VEXPlatformApi::instance();
+        QStringList types;
+        for (const VEXPlatformBase *platform : manager->getActivePlatforms())
+            types << QString::number(platform->getServiceType());
+        QString text;
+        const bool shown = VEXChatHelper::instance()->showToastWhenStart(text);
+        return QStringLiteral("chat visible %1, relayed %2, active platforms [%3], notice now %4 \"%5\"")
+            .arg(chat->isVisible())
+            .arg(manager->isVexilRaze())
+            .arg(types.join(','))
+            .arg(shown)
+            .arg(text);
+    };
     QString toastSeen;
     const auto noteToast = [&] {
         if (toastSeen.isEmpty())
@@ -355,7 +371,7 @@ TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomA
             return toastSeen == QTStr("Chat.Toast.RTMP.Not.Supported");
         },
         5000))
-        << toastSeen.toStdString();
+        << "seen \"" << toastSeen.toStdString() << "\"; " << toastState().toStdString();
     screenshot("chat-start-notice");
 
     // The all-chats tab is selected first, on the bundle's page.
