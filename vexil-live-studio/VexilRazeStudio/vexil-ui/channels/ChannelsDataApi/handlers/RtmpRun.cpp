@@ -40,7 +40,10 @@ QVariantMap mapped(const QMap<QString, QVariant> &mapping, const QVariantMap &so
 
 } // namespace
 
-RtmpRun::RtmpRun(const QByteArray &data, bool isNewApi) : data(data), isNewApi(isNewApi) {}
+RtmpRun::RtmpRun(const QByteArray &data, bool isNewApi, std::optional<QSet<QString>> asked)
+    : data(data), isNewApi(isNewApi), asked(std::move(asked))
+{
+}
 
 RtmpRun::~RtmpRun()
 {
@@ -92,6 +95,13 @@ void RtmpRun::searchMatchedV2(Snapshot &snapshot, QSet<QString> &matched, const 
     if (customData.contains(g_isUseNewAPI))
         return;
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // Our own upload, listed before its answer came back: that answer brings the sequence.
+    const QString named = customData.value(g_channelUUID).toString();
+    if (!named.isEmpty() && snapshot.contains(named) && getInfo(snapshot[named], g_data_type, 1) > 2 &&
+        isChannelAddOnItsWay(named)) {
+        matched.insert(named);
+        return;
+    }
     for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {
         if (getInfo(*it, g_data_type, 1) <= 2 || getInfo(*it, g_customUserDataSeq, QString()) != sequence)
             continue;
@@ -176,7 +186,9 @@ void RtmpRun::removeExpiredData(const Snapshot &snapshot, const QSet<QString> &m
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
         const int type = getInfo(*it, g_data_type, 3);
         const bool stale = isNewApi ? type > 2 : type == RTMPType;
-        if (stale && !matched.contains(it.key()))
+        // A channel added while the list was on its way, or whose upload is, cannot be in it.
+        const bool judged = (!asked || asked->contains(it.key())) && !isChannelAddOnItsWay(it.key());
+        if (stale && judged && !matched.contains(it.key()))
             store->removeChannelInfo(it.key(), true, false);
     }
 }

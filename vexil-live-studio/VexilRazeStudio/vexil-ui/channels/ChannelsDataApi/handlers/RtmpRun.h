@@ -9,10 +9,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class RtmpRun : public QRunnable
 {
 public:
-    RtmpRun(const QByteArray &data, bool isNewApi);
+    // Only the channels in `asked` (the store's when the list was asked for) can
+    // be missing from the list; none given judges every channel.
+    RtmpRun(const QByteArray &data, bool isNewApi, std::optional<QSet<QString>> asked = std::nullopt);
     ~RtmpRun() override;
     void run() override;
 
@@ -31,4 +35,5 @@ public:
 private:
     QByteArray data;
     bool isNewApi;
+    std::optional<QSet<QString>> asked;
 };

@@ -23,6 +23,8 @@
 #include <QWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
+#include <QMutex>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -179,6 +181,34 @@ void ChannelsNetWorkPretestWithAlerts(const vex::http::Reply &reply, bool notify
     emit store->networkInvalidOcurred();
 }
 
+namespace {
+
+// Channels whose upload the server has not answered yet, and how many uploads each has on the way.
+QMutex addsOnTheWayLock;
+QHash<QString, int> addsOnTheWay;
+
+void noteAddSent(const QString &uuid)
+{
+    QMutexLocker locker(&addsOnTheWayLock);
+    ++addsOnTheWay[uuid];
+}
+
+void noteAddAnswered(const QString &uuid)
+{
+    QMutexLocker locker(&addsOnTheWayLock);
+    const auto it = addsOnTheWay.find(uuid);
+    if (it != addsOnTheWay.end() && --it.value() <= 0)
+        addsOnTheWay.erase(it);
+}
+
+} // namespace
+
+bool isChannelAddOnItsWay(const QString &uuid)
+{
+    QMutexLocker locker(&addsOnTheWayLock);
+    return addsOnTheWay.contains(uuid);
+}
+
 bool RTMPAddToVexil(const QString &uuid)
 {
     HANDLERS_FLOW(VEX_LOG_LEVEL_INFO, kAddChannelFlow, "add rtmp begin");
@@ -187,6 +217,7 @@ bool RTMPAddToVexil(const QString &uuid)
     if (!store->isChannelInfoExists(uuid))
         return true;
     store->release();
+    noteAddSent(uuid);
     vex::http::request(baseRequest()
                            .method(vex::http::Method::Post)
                            .url(endpoint(VEXNetUrlValues::VEX_RTMP_ADD_V2_ACT))
@@ -199,6 +230,7 @@ bool RTMPAddToVexil(const QString &uuid)
                                const QVariantMap answer = replyObject(reply);
                                const QString sequence = answer.value(g_customUserDataSeq).toString();
                                mergeReply(uuid, answer, &sequence);
+                               noteAddAnswered(uuid);
                                HANDLERS_FLOW(VEX_LOG_LEVEL_INFO, kAddChannelFlow, "add rtmp success:%s",
                                              sequence.toUtf8().constData());
                            })
@@ -207,6 +239,7 @@ bool RTMPAddToVexil(const QString &uuid)
                                VEXChannelDataAPI *owner = VEXChannelDataAPI::getInstance();
                                owner->acquire();
                                owner->removeChannelInfo(uuid, false, false);
+                               noteAddAnswered(uuid);
                                HANDLERS_FLOW(VEX_LOG_LEVEL_ERROR, kAddChannelFlow, "add rtmp failed");
                                ChannelsNetWorkPretestWithAlerts(reply, true);
                            }));
@@ -311,17 +344,29 @@ bool AddOrgDataToNewApi(const QString &uuid, bool isFlag)
     return true;
 }
 
+namespace {
+
+// The channels the store holds as a list is asked for.
+QSet<QString> channelsAsked()
+{
+    const QList<QString> ids = VEXChannelDataAPI::getInstance()->getAllChannelInfo().keys();
+    return QSet<QString>(ids.cbegin(), ids.cend());
+}
+
+} // namespace
+
 void updateAllRtmps()
 {
     logRefresh("update all new API RTMPs begin");
     const HoldScope hold(&VEXChannelDataAPI::holdOnChannelArea);
     VEXChannelDataAPI::getInstance()->release();
+    const QSet<QString> asked = channelsAsked();
     vex::http::request(baseRequest()
                            .method(vex::http::Method::Get)
                            .url(endpoint(VEXNetUrlValues::VEX_RTMP_LIST_V2_ACT))
                            .jsonContentType()
                            .receiver(listReceiver())
-                           .okResult([](const vex::http::Reply &reply) {
+                           .okResult([asked](const vex::http::Reply &reply) {
                                logRefresh("use new API update all rtmp ok");
                                const QByteArray body = reply.data();
                                QJsonArray list;
@@ -334,13 +379,13 @@ void updateAllRtmps()
                                    return;
                                }
                                if (!list.isEmpty()) {
-                                   updateRTMPCallback(body, true);
+                                   updateRTMPCallback(body, true, asked);
                                    return;
                                }
                                logRefresh("use new API update all rtmp,return size 0, request old API data");
                                VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
                                store->acquire();
-                               updateAllRtmpsV1();
+                               updateAllRtmpsV1(asked);
                                store->addRISTandSRT2RtmpServer();
                                AddOrgDataToNewApi(QString(), true);
                            })
@@ -352,7 +397,7 @@ void updateAllRtmps()
                            }));
 }
 
-void updateAllRtmpsV1()
+void updateAllRtmpsV1(const QSet<QString> &asked)
 {
     logRefresh("update all old API RTMPs begin");
     const HoldScope hold(&VEXChannelDataAPI::holdOnChannelArea);
@@ -361,7 +406,7 @@ void updateAllRtmpsV1()
                            .method(vex::http::Method::Get)
                            .url(endpoint(VEXNetUrlValues::VEX_RTMP_LIST_ACT))
                            .receiver(listReceiver())
-                           .okResult([](const vex::http::Reply &reply) {
+                           .okResult([asked](const vex::http::Reply &reply) {
                                logRefresh("use old API update all rtmp ok");
                                const QByteArray body = reply.data();
                                QJsonArray list;
@@ -373,7 +418,7 @@ void updateAllRtmpsV1()
                                    emit VEXChannelDataAPI::getInstance()->sigEndRefreshRtmp();
                                    return;
                                }
-                               updateRTMPCallback(body, false);
+                               updateRTMPCallback(body, false, asked);
                            })
                            .failResult([](const vex::http::Reply &reply) {
                                logRefresh("use old API update all rtmp error");
@@ -383,9 +428,9 @@ void updateAllRtmpsV1()
                            }));
 }
 
-void updateRTMPCallback(const QByteArray &data, bool isNewApi)
+void updateRTMPCallback(const QByteArray &data, bool isNewApi, const QSet<QString> &asked)
 {
-    auto *run = new RtmpRun(data, isNewApi);
+    auto *run = new RtmpRun(data, isNewApi, asked);
     run->setAutoDelete(true);
     QThreadPool::globalInstance()->start(run);
 }

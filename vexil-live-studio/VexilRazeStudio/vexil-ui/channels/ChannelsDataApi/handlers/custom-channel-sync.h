@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QNetworkCookie>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -24,15 +25,22 @@ bool RTMPAddToVexil(const QString &uuid);
 bool RTMPUpdateToVexil(const QString &uuid);
 // Asks the server to delete the channel; the store removes it when the server confirms.
 bool RTMPDeleteToVexil(const QString &uuid);
+// True while the server has not answered an upload of the channel: a list it
+// sent meanwhile may lack the channel or hold it without its sequence.
+bool isChannelAddOnItsWay(const QString &uuid);
 // Uploads a channel the service's current interface lacks, or (isFlag, empty
 // id) the record that marks the account as moved over.
 bool AddOrgDataToNewApi(const QString &uuid, bool isFlag);
 // Downloads the account's list and reconciles the store with it; an empty list
 // moves the account over from the old interface.
 void updateAllRtmps();
-void updateAllRtmpsV1();
-// Reconciles a downloaded list on the global thread pool.
-void updateRTMPCallback(const QByteArray &data, bool isNewApi);
+// The old interface's list, asked for by a pass that began with the store's
+// channels `asked`.
+void updateAllRtmpsV1(const QSet<QString> &asked);
+// Reconciles a downloaded list on the global thread pool. `asked` holds the ids
+// of the channels the store had when the list was asked for: only those can be
+// missing from it (one added since is kept).
+void updateRTMPCallback(const QByteArray &data, bool isNewApi, const QSet<QString> &asked);
 
 QMap<QString, QVariant> createVexilHeader();
 QNetworkCookie createVexilCookie();

@@ -346,12 +346,14 @@ TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomA
             types << QString::number(platform->getServiceType());
         QString text;
         const bool shown = VEXChatHelper::instance()->showToastWhenStart(text);
-        return QStringLiteral("chat visible %1, relayed %2, active platforms [%3], notice now %4 \"%5\"")
+        return QStringLiteral("custom channel stored %6, chat visible %1, relayed %2, active platforms [%3], notice "
+                              "now %4 \"%5\"")
             .arg(chat->isVisible())
             .arg(manager->isVexilRaze())
             .arg(types.join(','))
             .arg(shown)
-            .arg(text);
+            .arg(text)
+            .arg(VEXChannelDataAPI::getInstance()->isChannelInfoExists(QStringLiteral("custom")));
     };
     QString toastSeen;
     const auto noteToast = [&] {

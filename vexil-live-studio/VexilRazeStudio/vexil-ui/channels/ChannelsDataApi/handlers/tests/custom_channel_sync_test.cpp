@@ -313,6 +313,67 @@ TEST_F(CustomChannelSync, TheAccountsListRefreshesAddsAndRemovesCustomChannelsOn
     saveShot(&area, QStringLiteral("reconciled"));
 }
 
+// A list answers for the channels the store had when the refresh asked for it: one added while it is on
+// its way stays, one the account no longer has goes. Also where an empty list of the current interface
+// sends the refresh on to the old one's.
+TEST_F(CustomChannelSync, AChannelAddedWhileTheListIsOnItsWayStays)
+{
+    for (const bool oldInterface : {false, true}) {
+        SCOPED_TRACE(oldInterface ? "the old interface's list after an empty one" : "the current interface's list");
+        store->clearAll();
+        const QString known =
+            addLocal(RTMPType, QStringLiteral("Known"), {{g_customUserDataSeq, QStringLiteral("2001")}});
+        const QString stale =
+            addLocal(RTMPType, QStringLiteral("Stale"), {{g_customUserDataSeq, QStringLiteral("2999")}});
+        QJsonArray list;
+        if (!oldInterface)
+            list.append(serverObject("2001", {{"channel_uuid", known}, {"data_type", 3}, {"display_name", "Known"}}));
+        const qsizetype asked = syncRequests().size();
+        customData.failNext("GET", Reply::json(QJsonDocument(list).toJson(QJsonDocument::Compact)).delayed(1000));
+        QSignalSpy ended(store, &VEXChannelDataAPI::sigEndRefreshRtmp);
+        emit store->sigUpdateAllRtmp();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return syncRequests().size() > asked; }, 10000));
+        ASSERT_EQ(syncRequests().value(int(asked)).method, "GET");
+        const QString added = addLocal(RTMPType, QStringLiteral("Added meanwhile"));
+        ASSERT_TRUE(ended.wait(15000));
+        QTest::qWait(300);
+
+        EXPECT_EQ(store->isChannelInfoExists(known), !oldInterface);
+        EXPECT_FALSE(store->isChannelInfoExists(stale)) << "the store had it when the list was asked for";
+        EXPECT_TRUE(store->isChannelInfoExists(added)) << "added after the list was asked for";
+    }
+}
+
+// A channel whose upload the server has taken but not yet answered: a list meanwhile holds it without
+// the sequence this machine knows (or, before the server took it, lacks it). It is neither taken for a
+// channel of elsewhere nor removed, and the upload's answer gives it its sequence.
+TEST_F(CustomChannelSync, AChannelWhoseUploadIsOnItsWayIsNeitherCopiedNorRemovedByAList)
+{
+    for (const bool listHoldsIt : {true, false}) {
+        SCOPED_TRACE(listHoldsIt ? "the list holds it" : "the list lacks it");
+        store->clearAll();
+        const QString uuid = addLocal(RTMPType, QStringLiteral("Just added"));
+        const QJsonObject uploaded{{"channel_uuid", uuid}, {"data_type", 3}, {"display_name", "Just added"}};
+        customData.setObjects(listHoldsIt ? QJsonArray{serverObject("2100", uploaded)} : QJsonArray{});
+        customData.failNext(
+            "POST",
+            Reply::json(QJsonDocument(serverObject("2100", uploaded)).toJson(QJsonDocument::Compact)).delayed(3000));
+        const qsizetype before = syncRequests().size();
+        ASSERT_TRUE(RTMPAddToVexil(uuid));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return syncRequests().size() > before; }, 10000));
+        refreshAll();
+
+        EXPECT_TRUE(store->isChannelInfoExists(uuid));
+        int copies = 0;
+        for (const QVariantMap &record : store->getAllChannelInfo())
+            copies += record.value(QStringLiteral("display_name")) == QStringLiteral("Just added") ? 1 : 0;
+        EXPECT_EQ(copies, 1);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return store->getValueOfChannel(uuid, g_customUserDataSeq, QString()) == QStringLiteral("2100"); },
+            10000));
+    }
+}
+
 TEST_F(CustomChannelSync, AnEmptyListMovesTheAccountOverFromTheOldInterfaceOnce)
 {
     // The policy's YouTube preset names the ingest of an old destination.
