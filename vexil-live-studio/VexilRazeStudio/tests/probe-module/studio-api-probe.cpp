@@ -4,6 +4,8 @@
 // VEX_STUDIO_PROBE_REPORT names. With VEX_STUDIO_PROBE_HELP set it instead opens the
 // help portal from the menu bar and reports the address the program opened (with the
 // window's picture at VEX_STUDIO_PROBE_SHOT).
+#include "probe-report.h"
+
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 #include <rir/rir-scene.h>
@@ -59,9 +61,7 @@ void writeReport()
     g_report.insert("productCalled", g_productCalled);
     g_report.insert("generalCalled", g_generalCalled);
     g_report.insert("modals", g_modals);
-    QFile file(qEnvironmentVariable("VEX_STUDIO_PROBE_REPORT"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(g_report).toJson());
+    vex_probe_write_report(qEnvironmentVariable("VEX_STUDIO_PROBE_REPORT"), g_report);
 }
 
 QString takeText(char *text)

@@ -1,6 +1,8 @@
 // A plug-in module for the command-line test: it turns on the switch of the first custom server
 // channel in the channels bar, as a user would, and writes "selected" to the JSON file that
 // VEX_CHANNEL_PROBE_REPORT names once the channel is on.
+#include "probe-report.h"
+
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 
@@ -19,9 +21,7 @@ namespace {
 
 void writeReport(const QJsonObject &report)
 {
-    QFile file(qEnvironmentVariable("VEX_CHANNEL_PROBE_REPORT"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(report).toJson());
+    vex_probe_write_report(qEnvironmentVariable("VEX_CHANNEL_PROBE_REPORT"), report);
 }
 
 bool inside(const QWidget *widget, const char *className)

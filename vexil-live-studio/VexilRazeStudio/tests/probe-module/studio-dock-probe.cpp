@@ -5,6 +5,8 @@
 // the mixer dock by its title bar onto the window's left side, as a user
 // would; with "read" it only reports, and saves a picture of the window to
 // VEX_DOCK_PROBE_SHOT. Either way it then quits with the frame's close button.
+#include "probe-report.h"
+
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 #include <rir/base.h>
@@ -29,9 +31,7 @@ QJsonObject g_report;
 
 void writeReport()
 {
-    QFile file(qEnvironmentVariable("VEX_DOCK_PROBE_REPORT"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(g_report).toJson());
+    vex_probe_write_report(qEnvironmentVariable("VEX_DOCK_PROBE_REPORT"), g_report);
 }
 
 QMainWindow *mainWindow()

@@ -7,6 +7,8 @@
 // names (screenshots into VEX_FIRST_RUN_SHOTS), then quits with the frame's
 // close button. Windows that open are closed again as a user would: Escape,
 // so nothing is stored and nothing leaves the machine.
+#include "probe-report.h"
+
 #include <rir-frontend-api.h>
 #include <rir/base.h>
 #include <rir/rir-data.h>
@@ -59,9 +61,7 @@ void writeReport()
 {
     g_report.insert("texts", g_texts);
     g_report.insert("windows", g_windows);
-    QFile file(qEnvironmentVariable("VEX_FIRST_RUN_REPORT"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(g_report).toJson());
+    vex_probe_write_report(qEnvironmentVariable("VEX_FIRST_RUN_REPORT"), g_report);
 }
 
 QString shotPath(const QString &name)

@@ -8,6 +8,8 @@
 // the menu bar, GO LIVE and the channels bar's buttons and where they are. Then it presses on
 // the main window as a user would and tells whether the guide tips went. What it did goes to the
 // JSON file VEX_SIGN_UP_PROBE_REPORT.
+#include "probe-report.h"
+
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 
@@ -48,9 +50,7 @@ QDeadlineTimer g_pressCheck;
 
 void writeReport()
 {
-    QFile file(qEnvironmentVariable("VEX_SIGN_UP_PROBE_REPORT"));
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(g_report).toJson());
+    vex_probe_write_report(qEnvironmentVariable("VEX_SIGN_UP_PROBE_REPORT"), g_report);
 }
 
 QWidget *visibleTopLevel(const char *name)

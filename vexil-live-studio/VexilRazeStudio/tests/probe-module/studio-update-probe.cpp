@@ -4,6 +4,8 @@
 // main window was built. With VEX_UPDATE_PROBE_ONLY_OFFER set it only reports the dialog it
 // found (at the first show or after the check, mandatory or not). The JSON report is the
 // file VEX_UPDATE_PROBE_REPORT names.
+#include "probe-report.h"
+
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 
@@ -36,9 +38,7 @@ QJsonObject readReport()
 
 void writeReport(const QJsonObject &report)
 {
-    QFile file(reportPath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(report).toJson());
+    vex_probe_write_report(reportPath(), report);
 }
 
 QString bundleDir()

@@ -7,6 +7,8 @@
 // bar's logo and answers the offered release's dialog "update now", which ends
 // the program and restarts it. In the restarted run (its command line carries the start
 // type) it records its arguments and answers the refused package's alert.
+#include "probe-report.h"
+
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 #include <rir/base.h>
@@ -41,9 +43,7 @@ QJsonObject readReport()
 
 void writeReport(const QJsonObject &report)
 {
-    QFile file(reportPath());
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(report).toJson());
+    vex_probe_write_report(reportPath(), report);
 }
 
 QWidget *statusPanel(QWidget *frame)

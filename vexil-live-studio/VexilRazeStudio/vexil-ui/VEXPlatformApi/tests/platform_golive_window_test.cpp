@@ -560,7 +560,8 @@ TEST_F(PlatformGoLiveWindow, ClosingTheWindowWhileLiveStopsTheOutputsWithinTheWa
     EXPECT_EQ(api->getRazeEndType(), EndRazeOther);
     EXPECT_EQ(api->getRazeEndReason(), "end live because rir exit event causes stopping the push stream");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->OutputHandler().StreamingActive(); }, 5000));
-    EXPECT_EQ(api->getRazeStatus(), Normal);
+    // The end's last step (the platforms' end answers) may come after the outputs stopped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == Normal; }, 10000)) << api->getRazeStatus();
     EXPECT_EQ(api->mqttClient(Horizontal), nullptr) << "the live-status client stopped with the live";
     bool liveRecord = false;
     for (const auto &record : records)
