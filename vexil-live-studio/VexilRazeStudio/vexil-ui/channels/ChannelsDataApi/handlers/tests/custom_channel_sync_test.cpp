@@ -329,7 +329,7 @@ TEST_F(CustomChannelSync, AChannelAddedWhileTheListIsOnItsWayStays)
         if (!oldInterface)
             list.append(serverObject("2001", {{"channel_uuid", known}, {"data_type", 3}, {"display_name", "Known"}}));
         const qsizetype asked = syncRequests().size();
-        customData.failNext("GET", Reply::json(QJsonDocument(list).toJson(QJsonDocument::Compact)).delayed(1000));
+        customData.failNext("GET", Reply::json(QJsonDocument(list).toJson(QJsonDocument::Compact)).delayed(2000));
         QSignalSpy ended(store, &VEXChannelDataAPI::sigEndRefreshRtmp);
         emit store->sigUpdateAllRtmp();
         ASSERT_TRUE(QTest::qWaitFor([&] { return syncRequests().size() > asked; }, 10000));
@@ -357,11 +357,13 @@ TEST_F(CustomChannelSync, AChannelWhoseUploadIsOnItsWayIsNeitherCopiedNorRemoved
         customData.setObjects(listHoldsIt ? QJsonArray{serverObject("2100", uploaded)} : QJsonArray{});
         customData.failNext(
             "POST",
-            Reply::json(QJsonDocument(serverObject("2100", uploaded)).toJson(QJsonDocument::Compact)).delayed(3000));
+            Reply::json(QJsonDocument(serverObject("2100", uploaded)).toJson(QJsonDocument::Compact)).delayed(6000));
         const qsizetype before = syncRequests().size();
         ASSERT_TRUE(RTMPAddToVexil(uuid));
         ASSERT_TRUE(QTest::qWaitFor([&] { return syncRequests().size() > before; }, 10000));
         refreshAll();
+        ASSERT_TRUE(store->getValueOfChannel(uuid, g_customUserDataSeq, QString()).isEmpty())
+            << "the upload's answer came before the list's: nothing was on its way";
 
         EXPECT_TRUE(store->isChannelInfoExists(uuid));
         int copies = 0;
