@@ -46,8 +46,32 @@ private:
     vex_function_t m_function;
 };
 
+// Joins the threads still held, all within one deadline (a hung function never holds the exit); a
+// thread still running then is left to end with the process, since deleting it would abort it.
+void join_async_threads()
+{
+    const int timeout = g_join_timeout_ms.load();
+    const QDeadlineTimer deadline(timeout);
+    while (!g_async_invoke_threads.isEmpty()) {
+        QPointer<QThread> thread = g_async_invoke_threads.takeLast();
+        if (!thread)
+            continue;
+        thread->quit();
+        if (thread->wait(deadline))
+            delete thread.data();
+        else
+            VEX_UTIL_WARN("libbaseutils", "async invoke thread still running after %d ms at exit, left behind",
+                          timeout);
+    }
+}
+
 void start_async_thread(const vex_function_t &function)
 {
+    // A program that ends without vex_qapp_deconstruct (or whose last threads finish after its event
+    // loop stopped, so that their queued deletes never run) still joins them as its application goes.
+    // Once per application: its destructor runs the routines and forgets them.
+    qRemovePostRoutine(join_async_threads);
+    qAddPostRoutine(join_async_threads);
     auto *thread = new async_invoke_t(function);
     QPointer<QThread> guard(thread);
     QObject::connect(
@@ -159,22 +183,7 @@ void vex_qapp_deconstruct()
         }
     }
 
-    // One deadline for all joins: a hung function never holds the exit.
-    const int timeout = g_join_timeout_ms.load();
-    const QDeadlineTimer deadline(timeout);
-    while (!g_async_invoke_threads.isEmpty()) {
-        QPointer<QThread> thread = g_async_invoke_threads.takeLast();
-        if (!thread)
-            continue;
-        thread->quit();
-        if (thread->wait(deadline)) {
-            delete thread.data();
-        } else {
-            // Deleting a running thread aborts the process; it is left to end with it.
-            VEX_UTIL_WARN("libbaseutils", "async invoke thread still running after %d ms at exit, left behind",
-                          timeout);
-        }
-    }
+    join_async_threads();
 }
 
 void vex_set_async_invoke_join_timeout(int milliseconds)

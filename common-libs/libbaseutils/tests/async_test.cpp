@@ -297,6 +297,17 @@ TEST(AsyncInvoke, HungThreadDoesNotHoldTheExit)
     EXPECT_EQ(runChild(QStringLiteral("hung-async")), expected);
 }
 
+TEST(AsyncInvoke, AThreadThatEndedUnseenGoesWithTheApplication)
+{
+    // No vex_qapp_deconstruct and no event loop after the thread ended: the application's end joins it.
+    const QStringList expected = {
+        QStringLiteral("application ends"),
+        QStringLiteral("function released"),
+        QStringLiteral("exited"),
+    };
+    EXPECT_EQ(runChild(QStringLiteral("ended-async")), expected);
+}
+
 TEST(AppHooks, ListsRunInOrderAndReverseAroundTheApplication)
 {
     const QStringList expected = {

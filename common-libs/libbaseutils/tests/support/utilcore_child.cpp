@@ -2,6 +2,7 @@
 //   first-id            id of the first QObject of the process
 //   app-hooks           construct/deconstruct lists and main-thread tests around an application
 //   hung-async          application exit while a vex_async_invoke thread never returns
+//   ended-async         a plain application ends after a vex_async_invoke thread finished unseen
 //   exit CODE           exits with CODE
 //   sleep MS            sleeps, then exits with 0
 //   fd-open N           exits with 1 when descriptor N is open, else 0
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -82,6 +84,35 @@ int hungAsync(int argc, char **argv)
     std::_Exit(0); // the hung thread is still running
 }
 
+// Says when the thread object that holds it goes.
+struct Marker
+{
+    ~Marker()
+    {
+        std::printf("function released\n");
+        std::fflush(stdout);
+    }
+};
+
+int endedAsync(int argc, char **argv)
+{
+    {
+        QCoreApplication app(argc, argv);
+        auto marker = std::make_shared<Marker>();
+        std::atomic<bool> ran{false};
+        vex_async_invoke([marker, &ran]() { ran = true; });
+        marker.reset();
+        // The thread ends while no event loop runs: its queued delete never comes.
+        while (!ran.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::printf("application ends\n");
+        std::fflush(stdout);
+    }
+    std::printf("exited\n");
+    return 0;
+}
+
 int writeEnv(const char *path)
 {
     FILE *out = std::fopen(path, "w");
@@ -107,6 +138,8 @@ int main(int argc, char **argv)
         return appHooks(argc, argv);
     if (std::strcmp(mode, "hung-async") == 0)
         return hungAsync(argc, argv);
+    if (std::strcmp(mode, "ended-async") == 0)
+        return endedAsync(argc, argv);
     if (std::strcmp(mode, "exit") == 0 && argc > 2)
         return std::atoi(argv[2]);
     if (std::strcmp(mode, "sleep") == 0 && argc > 2) {
