@@ -40,8 +40,8 @@ QVariantMap mapped(const QMap<QString, QVariant> &mapping, const QVariantMap &so
 
 } // namespace
 
-RtmpRun::RtmpRun(const QByteArray &data, bool isNewApi, std::optional<QSet<QString>> asked)
-    : data(data), isNewApi(isNewApi), asked(std::move(asked))
+RtmpRun::RtmpRun(const QByteArray &data, bool isNewApi, const QSet<QString> &asked)
+    : data(data), isNewApi(isNewApi), asked(asked)
 {
 }
 
@@ -187,7 +187,7 @@ void RtmpRun::removeExpiredData(const Snapshot &snapshot, const QSet<QString> &m
         const int type = getInfo(*it, g_data_type, 3);
         const bool stale = isNewApi ? type > 2 : type == RTMPType;
         // A channel added while the list was on its way, or whose upload is, cannot be in it.
-        const bool judged = (!asked || asked->contains(it.key())) && !isChannelAddOnItsWay(it.key());
+        const bool judged = asked.contains(it.key()) && !isChannelAddOnItsWay(it.key());
         if (stale && judged && !matched.contains(it.key()))
             store->removeChannelInfo(it.key(), true, false);
     }

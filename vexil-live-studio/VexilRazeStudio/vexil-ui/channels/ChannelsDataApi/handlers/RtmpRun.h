@@ -9,14 +9,12 @@
 #include <QString>
 #include <QVariant>
 
-#include <optional>
-
 class RtmpRun : public QRunnable
 {
 public:
     // Only the channels in `asked` (the store's when the list was asked for) can
-    // be missing from the list; none given judges every channel.
-    RtmpRun(const QByteArray &data, bool isNewApi, std::optional<QSet<QString>> asked = std::nullopt);
+    // be missing from the list.
+    RtmpRun(const QByteArray &data, bool isNewApi, const QSet<QString> &asked);
     ~RtmpRun() override;
     void run() override;
 
@@ -35,5 +33,5 @@ public:
 private:
     QByteArray data;
     bool isNewApi;
-    std::optional<QSet<QString>> asked;
+    QSet<QString> asked;
 };
