@@ -151,6 +151,41 @@ EXPORT void rir_source_output_video(rir_source_t *source, const struct rir_sourc
  * bytes, a source with filters) are released before the call returns. */
 EXPORT void vex_source_output_video_kept(rir_source_t *source, const struct rir_source_frame *frame,
                                          void (*release)(void *param), void *param);
+/* A frame of 8-bit 4:2:0 YUV that the core keeps and draws from where it lies. Drawn scaled, it is
+ * resampled as YUV and converted where it is drawn; where its whole picture is needed, to_bgra makes
+ * that. */
+struct vex_source_yuv_frame
+{
+    /* The Y, U and V planes; data[2] null for NV12 (U and V interleaved in data[1]). */
+    const uint8_t *data[3];
+    uint32_t linesize[3];
+    uint32_t width;
+    uint32_t height;
+    uint64_t timestamp;
+    /* The colour in levels, u and v taken as their distance from 128:
+     * b = luma_gain * (y - luma_offset) + u_to_b * u,
+     * g = luma_gain * (y - luma_offset) + u_to_g * u + v_to_g * v,
+     * r = luma_gain * (y - luma_offset) + v_to_r * v. */
+    float luma_offset, luma_gain, v_to_r, u_to_g, v_to_g, u_to_b;
+    /* Chroma brought up to full size: full-size column x is the sum over k < h_taps of chroma column
+     * h_first[x] + k times h_weight[x * h_taps + k] (the weights sum to 1); rows likewise. Every frame
+     * of one size has the same tables. */
+    const int32_t *h_first;
+    const float *h_weight;
+    uint32_t h_taps;
+    const int32_t *v_first;
+    const float *v_weight;
+    uint32_t v_taps;
+    /* The whole frame as opaque BGRA rows `linesize` bytes apart; false when it could not be made.
+     * Runs on the thread that draws or reads the picture, with the frame's param. */
+    bool (*to_bgra)(void *param, uint8_t *bgra, uint32_t linesize);
+};
+/* Shows the frame until the next one. The planes, the tables and param stay valid until
+ * release(param), which runs once the core no longer reads them, on whichever thread lets go of them
+ * last, and must not call into the source. A source with filters, or a frame the core cannot keep,
+ * gets the frame converted at once and released before the call returns. */
+EXPORT void vex_source_output_video_yuv(rir_source_t *source, const struct vex_source_yuv_frame *frame,
+                                        void (*release)(void *param), void *param);
 EXPORT void rir_source_output_audio(rir_source_t *source, const struct rir_source_audio *audio);
 /* An asynchronous source tells that it could not deliver the new picture due at this tick (the one on
  * show stays up where the media has a new one); the core counts these per source and for the video

@@ -10,6 +10,7 @@
 #include "gs-item.h"
 #include "gs-redraw.h"
 #include "gs-resample.h"
+#include "gs-yuv.h"
 
 #include <QPainterPath>
 
@@ -348,6 +349,22 @@ float fraction(double v)
     return float(std::round((v - std::floor(v)) * 1024.0) / 1024.0);
 }
 
+// The placed picture resampled into a box-sized image: from the planes of a kept YUV picture where
+// they cover the box, else from its BGRA.
+QImage scaled_picture(const YuvPicture *yuv, const std::function<const QImage &()> &bgra, const QRect &src,
+                      const AxisPlacement &ax, const AxisPlacement &ay, const QRect &box, ScaleFilter filter)
+{
+    if (yuv) {
+        QImage out;
+        if (resample_yuv_into(*yuv, src, ax, ay, box, filter, [&] {
+                out = new_image(box.size(), QImage::Format_RGB32);
+                return QImage(out.bits(), out.width(), out.height(), out.bytesPerLine(), out.format());
+            }))
+            return out;
+    }
+    return resample(bgra(), src, ax, ay, box, filter);
+}
+
 // Draws the src texels of tex onto the sprite's `local` rectangle of model space.
 void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32_t flip, const QRect &src,
                    const QRectF &local, const QRect &clip)
@@ -355,8 +372,18 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
     int kind = 0;
     uint64_t aux = 0;
     float param = 0.0f;
+    // A kept YUV picture drawn scaled is resampled from its planes; other draws read its BGRA.
+    const YuvPicture *yuv = program == Program::Draw ? tex->yuv.get() : nullptr;
     // A shared copy: the cache below may move the entry it came from.
-    const QImage image = program_source(program, effect, tex, kind, aux, param);
+    std::optional<QImage> sourceImage;
+    const auto source_image = [&]() -> const QImage & {
+        if (!sourceImage)
+            sourceImage = program_source(program, effect, tex, kind, aux, param);
+        return *sourceImage;
+    };
+    // Any other picture is settled and read first, as every draw of it needs it.
+    if (!yuv)
+        source_image();
 
     // Source pixels to model space, flips included, then to the target.
     QTransform toLocal = QTransform::fromTranslate(-src.x(), -src.y());
@@ -370,11 +397,12 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
     const QPainter::CompositionMode mode = composition_mode(state().blend);
     const ScaleFilter filter = current_filter();
 
-    const bool opaque = image.format() == QImage::Format_RGB32 && replacing_mode(mode);
     // Pictures that change every frame gain nothing from a cached copy, unless drawn again unchanged.
     const bool changing = tex->flags & (GS_DYNAMIC | GS_RENDER_TARGET);
 
     if (t.type() <= QTransform::TxTranslate && near_integer(t.dx()) && near_integer(t.dy())) {
+        const QImage &image = source_image();
+        const bool opaque = image.format() == QImage::Format_RGB32 && replacing_mode(mode);
         const QPoint at(int(std::lround(t.dx())) + src.x(), int(std::lround(t.dy())) + src.y());
         const QRect rect(at, src.size());
         if (copy_opaque(image, src, at, clip, mode))
@@ -392,6 +420,7 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
     const bool inRange = std::fabs(mapped.left()) < 1e6 && std::fabs(mapped.top()) < 1e6 &&
                          std::fabs(mapped.right()) < 1e6 && std::fabs(mapped.bottom()) < 1e6;
     if (!inRange) {
+        const QImage &image = source_image();
         paint(device_bounds(t, QRectF(src), clip), mode, true, [&](QPainter &p, const QTransform &band) {
             p.setTransform(t * band);
             p.drawImage(QRectF(src), image, QRectF(src));
@@ -421,25 +450,29 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
             const QImage::Format format = target->image.format();
             const bool direct = replacing_mode(mode) && !pending_clip_path() &&
                                 (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32);
-            if (direct && resample_opaque_into(
-                              image, src, ax, ay, box, filter,
-                              [&] {
-                                  flush_pending_fill_around(target, box);
-                                  uchar *bits = writable_bits(target);
-                                  const qsizetype bpl = target->image.bytesPerLine();
-                                  return QImage(bits + box.top() * bpl + qsizetype(box.left()) * 4, box.width(),
-                                                box.height(), bpl, format);
-                              },
-                              streams_into(target))) {
+            const auto into_target = [&] {
+                flush_pending_fill_around(target, box);
+                uchar *bits = writable_bits(target);
+                const qsizetype bpl = target->image.bytesPerLine();
+                return QImage(bits + box.top() * bpl + qsizetype(box.left()) * 4, box.width(), box.height(), bpl,
+                              format);
+            };
+            if (direct && yuv && resample_yuv_into(*yuv, src, ax, ay, box, filter, into_target)) {
                 target_changed(true);
                 return;
             }
-            made = resample(image, src, ax, ay, box, filter);
+            if (direct &&
+                resample_opaque_into(source_image(), src, ax, ay, box, filter, into_target, streams_into(target))) {
+                target_changed(true);
+                return;
+            }
+            made = scaled_picture(yuv, source_image, src, ax, ay, box, filter);
         } else {
+            // The key's kind is the program's (read above; a kept YUV picture's draws are plain ones, 0).
             CacheEntry key{kScaledBase + kind, tex->serial, aux, param, src, box.size(), {}};
             key.shape = {float(t.m11()), float(t.m22()), fraction(ax.offset), fraction(ay.offset), 0, 0};
             key.filter = int(filter);
-            scaled = &cached(tex, key, [&] { return resample(image, src, ax, ay, box, filter); });
+            scaled = &cached(tex, key, [&] { return scaled_picture(yuv, source_image, src, ax, ay, box, filter); });
         }
         if (scaled->isNull())
             return;
@@ -457,6 +490,7 @@ void draw_textured(Program program, gs_effect *effect, gs_texture_t *tex, uint32
         return;
     }
 
+    const QImage &image = source_image();
     // Turned, flipped or skewed. A picture made much smaller or larger is first scaled along its own
     // axes with the item's filter, so that what is left to do is a turn at about its own size.
     const double lx = std::hypot(t.m11(), t.m12());
@@ -799,7 +833,8 @@ QRect opaque_cover(const Sprite &sprite, uint32_t flip, const QRect &clip)
     if (flip || !sprite.tex || (sprite.program != Program::Draw && sprite.program != Program::Opaque) ||
         !replacing_mode(composition_mode(s.blend)))
         return {};
-    if (sprite.program == Program::Draw && drawable(sprite.tex).format() != QImage::Format_RGB32)
+    // A kept YUV picture is opaque: asked here, its BGRA is not made.
+    if (sprite.program == Program::Draw && !sprite.tex->yuv && drawable(sprite.tex).format() != QImage::Format_RGB32)
         return {};
     for (const SourceClip &c : s.clips)
         if (c.target == s.target)

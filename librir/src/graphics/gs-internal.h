@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -42,6 +43,7 @@ struct CacheEntry
 enum class Program { Draw, DrawMultiply, Solid, Repeat, Opaque, Premultiplied, Masked };
 
 struct Redraw;
+struct YuvPicture;
 
 } // namespace vex::gs
 
@@ -64,6 +66,9 @@ struct gs_texture
     // changedFrom to changedTo (0: not known). Any other change moves the serial past changedTo.
     uint64_t changedFrom = 0, changedTo = 0;
     std::vector<QRect> changedPlaces;
+    // A texture showing a kept YUV picture: `image` is its BGRA once made (yuvPending until then).
+    std::shared_ptr<const vex::gs::YuvPicture> yuv;
+    bool yuvPending = false;
 };
 
 struct gs_stage_surface
@@ -166,6 +171,8 @@ State &state();
 // The texture's pixels as ARGB32_Premultiplied (or RGB32 when opaque).
 const QImage &drawable(gs_texture_t *tex);
 void texture_changed(gs_texture_t *tex);
+// Makes the BGRA of a texture's kept YUV picture where it is not made yet (before its pixels are read).
+void make_yuv_pixels(gs_texture_t *tex);
 // The pixels for writing: drops the drawing view so that nothing is copied.
 uchar *writable_bits(gs_texture_t *tex);
 // Writes a deferred fill; discard_pending_fill drops it when all pixels get replaced.

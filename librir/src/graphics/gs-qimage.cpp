@@ -3,6 +3,7 @@
 
 #include "gs-internal.h"
 #include "gs-redraw.h"
+#include "gs-yuv.h"
 
 namespace vex::gs {
 
@@ -48,10 +49,37 @@ bool texture_share_qimage(gs_texture_t *tex, const QImage &image, bool opaque)
     Lock lock(graphics_mutex());
     discard_pending_fill(tex);
     readers_first(tex);
+    tex->yuv.reset();
+    tex->yuvPending = false;
     tex->drawView = QImage();
     tex->drawViewSerial = 0;
     tex->image = image;
     tex->opaque = opaque;
+    tex->cache.clear();
+    texture_changed(tex);
+    return true;
+}
+
+bool texture_share_yuv(gs_texture_t *tex, std::shared_ptr<const YuvPicture> picture)
+{
+    if (!tex || tex->mapped || tex->format != GS_BGRA || !picture || !picture->valid())
+        return false;
+    Lock lock(graphics_mutex());
+    discard_pending_fill(tex);
+    readers_first(tex);
+    tex->drawView = QImage();
+    tex->drawViewSerial = 0;
+    const QSize size(picture->width, picture->height);
+    if (tex->image.size() != size || tex->image.format() != QImage::Format_ARGB32_Premultiplied) {
+        // Pages of a new buffer are taken only once its BGRA is made.
+        QImage image = new_image(size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return false;
+        tex->image = std::move(image);
+    }
+    tex->yuv = std::move(picture);
+    tex->yuvPending = true;
+    tex->opaque = true;
     tex->cache.clear();
     texture_changed(tex);
     return true;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <memory>
 #include <vector>
 
 namespace vex::gs {
@@ -20,6 +21,10 @@ bool texture_set_qimage(gs_texture_t *tex, const QImage &image);
 // Makes a BGRA texture show an ARGB32_Premultiplied image without copying it: the two share the
 // pixels until either is written. `opaque`: every pixel has alpha 255, so draws may copy.
 bool texture_share_qimage(gs_texture_t *tex, const QImage &image, bool opaque);
+struct YuvPicture;
+// Makes a BGRA texture show a kept YUV picture (gs-yuv.h): draws that scale it read the YUV, and its
+// BGRA is made only when something needs the whole picture. False for a picture that is not valid.
+bool texture_share_yuv(gs_texture_t *tex, std::shared_ptr<const YuvPicture> picture);
 // The texture's pixels as ARGB32_Premultiplied (shared, not copied, when possible).
 QImage texture_to_qimage(gs_texture_t *tex);
 // Changes whenever the texture's pixels change (its draws kept so far count once drawn).

@@ -3,6 +3,7 @@
 // floats on premultiplied channels.
 #include "gs-resample.h"
 
+#include "gs-axis-weights.h"
 #include "gs-internal.h"
 
 #include <immintrin.h>
@@ -24,17 +25,6 @@ double snapped(double v)
     const double r = std::round(v);
     return std::fabs(v - r) < kSnap ? r : v;
 }
-
-// The weights of one axis: output i reads `count[i]` source pixels from `first[i]`.
-struct AxisWeights
-{
-    std::vector<int> first;
-    std::vector<int> count;
-    std::vector<int> offset; // into weights
-    std::vector<float> weights;
-    std::vector<float> coverage;
-    bool full = true; // every output pixel fully covered
-};
 
 double sinc(double x)
 {
@@ -76,6 +66,8 @@ double radius(ScaleFilter filter)
         return 1.0;
     }
 }
+
+} // namespace
 
 AxisWeights axis_weights(int length, const AxisPlacement &p, int boxStart, int boxLength, ScaleFilter filter)
 {
@@ -145,6 +137,8 @@ AxisWeights axis_weights(int length, const AxisPlacement &p, int boxStart, int b
     }
     return out;
 }
+
+namespace {
 
 inline __m128 load_pixel(uint32_t p)
 {

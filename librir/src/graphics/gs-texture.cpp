@@ -1,6 +1,9 @@
 // Textures, stage surfaces and texture render targets.
 #include "gs-internal.h"
 #include "gs-redraw.h"
+#include "gs-yuv.h"
+
+#include "rir/base.h"
 
 #include <QImageReader>
 
@@ -84,6 +87,11 @@ uchar *writable_bits(gs_texture_t *tex)
 {
     settle(tex);
     readers_first(tex);
+    if (tex->yuv) {
+        // Written from here on: its pixels are the BGRA alone.
+        make_yuv_pixels(tex);
+        tex->yuv.reset();
+    }
     tex->drawView = QImage();
     tex->drawViewSerial = 0;
     return tex->image.bits();
@@ -230,6 +238,7 @@ void fill_rect(gs_texture_t *tex, const QRect &rect, const QColor &color)
 void flush_pending_fill(gs_texture_t *tex)
 {
     settle(tex);
+    make_yuv_pixels(tex);
     if (!tex || !tex->pendingFill)
         return;
     tex->pendingFill = false;
@@ -239,6 +248,7 @@ void flush_pending_fill(gs_texture_t *tex)
 void flush_pending_fill_around(gs_texture_t *tex, const QRect &covered)
 {
     settle(tex);
+    make_yuv_pixels(tex);
     if (!tex || !tex->pendingFill)
         return;
     const QRect all = tex->image.rect();
@@ -268,10 +278,32 @@ void defer_fill(gs_texture_t *tex, const QColor &color)
 {
     settle(tex);
     readers_first(tex);
+    tex->yuv.reset();
+    tex->yuvPending = false;
     tex->pendingFill = true;
     tex->pendingColor = color;
     tex->opaque = color.alpha() == 255 || tex->format == GS_BGRX;
     texture_changed(tex);
+}
+
+void make_yuv_pixels(gs_texture_t *tex)
+{
+    if (!tex || !tex->yuvPending || !tex->yuv)
+        return;
+    tex->yuvPending = false;
+    const YuvPicture &picture = *tex->yuv;
+    QImage &image = tex->image;
+    if (image.size() != QSize(picture.width, picture.height) || !image.isDetached() ||
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = new_image(picture.width, picture.height, QImage::Format_ARGB32_Premultiplied);
+    tex->drawView = QImage();
+    tex->drawViewSerial = 0;
+    if (image.isNull())
+        return;
+    if (!picture.toBgra(image.bits(), image.bytesPerLine())) {
+        blog(LOG_WARNING, "A %dx%d video frame could not be converted for drawing", picture.width, picture.height);
+        image.fill(0xFF000000u);
+    }
 }
 
 const QImage &drawable(gs_texture_t *tex)

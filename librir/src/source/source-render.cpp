@@ -4,6 +4,7 @@
 #include "core/video-internal.h"
 
 #include "graphics/gs-qimage.h"
+#include "graphics/gs-yuv.h"
 
 #include "rir/base.h"
 #include "rir/rir-display.h"
@@ -116,6 +117,8 @@ struct vex::core::AsyncFrames
     QImage spare;
     bool opaque = false;
     bool kept = false; // `frame` lies in the sender's memory (never written over)
+    // In place of `frame`: a kept YUV frame, its BGRA made only where needed.
+    std::shared_ptr<const vex::gs::YuvPicture> yuv;
 };
 
 namespace {
@@ -127,7 +130,7 @@ void upload_async(rir_source_t *source)
         return;
     source->async_dirty = false;
     AsyncFrames *frames = source->async_frames.get();
-    if (!frames || frames->frame.isNull()) {
+    if (!frames || (frames->frame.isNull() && !frames->yuv)) {
         // No frame: nothing is drawn, not the last picture either.
         gs_texture_destroy(source->async_texture);
         source->async_texture = nullptr;
@@ -137,7 +140,10 @@ void upload_async(rir_source_t *source)
         source->async_texture =
             gs_texture_create(source->async_width, source->async_height, GS_BGRA, 1, nullptr, GS_DYNAMIC);
     // The texture takes the frame's buffer as it is: no copy.
-    vex::gs::texture_share_qimage(source->async_texture, frames->frame, frames->opaque);
+    if (frames->yuv)
+        vex::gs::texture_share_yuv(source->async_texture, frames->yuv);
+    else
+        vex::gs::texture_share_qimage(source->async_texture, frames->frame, frames->opaque);
 }
 
 inline uint8_t clamp8(int v)
@@ -481,6 +487,7 @@ static void store_frame(rir_source_t *source, const struct rir_source_frame *fra
         }
         frames.opaque = convert_frame(frame, buffer.bits(), buffer.bytesPerLine());
         std::swap(frames.frame, frames.spare);
+        frames.yuv.reset();
         if (frames.kept) {
             // The sender's memory is given back once the texture lets go of it, not reused.
             frames.spare = QImage();
@@ -576,8 +583,90 @@ void vex_source_output_video_kept(rir_source_t *source, const struct rir_source_
         frames.frame = std::move(image);
         frames.opaque = opaque;
         frames.kept = true;
+        frames.yuv.reset();
         source->async_width = w;
         source->async_height = h;
+        source->async_dirty = true;
+        first = source->async_first;
+        source->async_first = false;
+    }
+    if (first)
+        signal_first_frame(source);
+}
+
+void vex_source_output_video_yuv(rir_source_t *source, const struct vex_source_yuv_frame *frame,
+                                 void (*release)(void *param), void *param)
+{
+    if (!source || !frame || !frame->to_bgra) {
+        if (release)
+            release(param);
+        return;
+    }
+    auto picture = std::make_shared<vex::gs::YuvPicture>();
+    // From here the picture gives the frame back when the last reader lets go of it.
+    picture->release = [release, param] {
+        if (release)
+            release(param);
+    };
+    picture->width = int(std::min<uint32_t>(frame->width, 16384));
+    picture->height = int(std::min<uint32_t>(frame->height, 16384));
+    picture->y = frame->data[0];
+    picture->u = frame->data[1];
+    picture->v = frame->data[2];
+    picture->yStride = qsizetype(frame->linesize[0]);
+    picture->uStride = qsizetype(frame->linesize[1]);
+    picture->vStride = qsizetype(frame->linesize[2]);
+    picture->lumaOffset = frame->luma_offset;
+    picture->lumaGain = frame->luma_gain;
+    picture->vToR = frame->v_to_r;
+    picture->uToG = frame->u_to_g;
+    picture->vToG = frame->v_to_g;
+    picture->uToB = frame->u_to_b;
+    picture->hFirst = frame->h_first;
+    picture->hWeight = frame->h_weight;
+    picture->hTaps = int(std::min<uint32_t>(frame->h_taps, 64));
+    picture->vFirst = frame->v_first;
+    picture->vWeight = frame->v_weight;
+    picture->vTaps = int(std::min<uint32_t>(frame->v_taps, 64));
+    auto *to_bgra = frame->to_bgra;
+    picture->toBgra = [to_bgra, param](uchar *bgra, qsizetype stride) {
+        return stride > 0 && stride <= qsizetype(UINT32_MAX) && to_bgra(param, bgra, uint32_t(stride));
+    };
+    const bool sizeKept = picture->width == int(frame->width) && picture->height == int(frame->height);
+    if (!sizeKept || !picture->valid() || rir_source_filter_count(source) != 0) {
+        // Filters read the frame's pixels: it goes their way as BGRA, converted now.
+        std::vector<uint8_t> pixels;
+        rir_source_frame converted{};
+        const size_t stride = size_t(frame->width) * 4;
+        if (frame->width > 0 && frame->height > 0 && frame->width <= 16384 && frame->height <= 16384) {
+            pixels.resize(stride * frame->height);
+            if (picture->toBgra(pixels.data(), qsizetype(stride))) {
+                converted.data[0] = pixels.data();
+                converted.linesize[0] = uint32_t(stride);
+                converted.width = frame->width;
+                converted.height = frame->height;
+                converted.format = VIDEO_FORMAT_BGRX;
+                converted.timestamp = frame->timestamp;
+                rir_source_output_video(source, &converted);
+                return;
+            }
+        }
+        blog(LOG_WARNING, "Source '%s' sent a %ux%u YUV frame that could not be shown", source->name.c_str(),
+             frame->width, frame->height);
+        return;
+    }
+    bool first = false;
+    {
+        std::lock_guard lock(source->async_mutex);
+        if (!source->async_frames)
+            source->async_frames = std::make_shared<AsyncFrames>();
+        AsyncFrames &frames = *source->async_frames;
+        frames.yuv = std::move(picture);
+        frames.frame = QImage();
+        frames.opaque = true;
+        frames.kept = false;
+        source->async_width = frame->width;
+        source->async_height = frame->height;
         source->async_dirty = true;
         first = source->async_first;
         source->async_first = false;
