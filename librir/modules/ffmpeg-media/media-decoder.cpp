@@ -198,6 +198,24 @@ bool MediaDecoder::convert(const AVFrame *frame, VideoPicture &pic)
     pic.width = uint32_t(frame->width);
     pic.height = uint32_t(frame->height);
     pic.alpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA);
+    pic.yuv.reset();
+    pic.layout.reset();
+    if (keep_yuv_ && yuv && YuvToBgra::handles(format) && frame->linesize[0] > 0 && frame->linesize[1] > 0 &&
+        (format == AV_PIX_FMT_NV12 || frame->linesize[2] > 0) &&
+        (yuv_.prepared_for(format, frame->width, frame->height, matrix, full) ||
+         yuv_.prepare(format, frame->width, frame->height, matrix, full)) &&
+        yuv_.layout()) {
+        AVFrame *kept = av_frame_clone(frame);
+        if (kept) {
+            pic.yuv = std::shared_ptr<AVFrame>(kept, [](AVFrame *f) { av_frame_free(&f); });
+            pic.layout = yuv_.layout();
+            pic.sws_matrix = matrix;
+            pic.full_range = full;
+            // A spare buffer it came with goes back to the heap.
+            pic.bgra.reset();
+            return true;
+        }
+    }
     const size_t size = size_t(pic.width) * pic.height * 4;
     if (!buffer_free(pic)) {
         pic.bgra = std::make_shared<std::vector<uint8_t>>();

@@ -28,6 +28,12 @@ struct VideoPicture
     uint32_t height = 0;
     int64_t pts_ns = 0; // from the stream's start, rounded from its exact time
     bool alpha = false; // straight alpha from the media; otherwise every pixel is opaque
+    // In place of bgra, where the decoder keeps 8-bit 4:2:0 frames as they are (set_keep_yuv): the
+    // decoded frame, its layout, and what converts it.
+    std::shared_ptr<AVFrame> yuv;
+    std::shared_ptr<const YuvLayout> layout;
+    int sws_matrix = 0;
+    bool full_range = false;
 };
 
 // Whether the picture's buffer is its own alone (the core no longer shows it), so it may be written.
@@ -56,6 +62,9 @@ public:
     // Seeks so that decoding starts at `ns`: earlier frames are dropped, except the picture
     // due at that time when it starts before it.
     bool seek(int64_t ns);
+    // Pictures of 8-bit 4:2:0 layouts come out as the decoded frames themselves (VideoPicture::yuv),
+    // unconverted.
+    void set_keep_yuv(bool keep) { keep_yuv_ = keep; }
     // Picture buffers made since the decoder was opened.
     uint64_t buffers_made() const { return buffers_made_.load(); }
 
@@ -71,6 +80,7 @@ private:
     AVCodecContext *audio_ = nullptr;
     SwsContext *sws_ = nullptr;
     YuvToBgra yuv_; // the usual YUV layouts; swscale takes the rest
+    bool keep_yuv_ = false;
     AVFrame *frame_ = nullptr;
     AVFrame *held_ = nullptr; // the latest picture before the seek point
     AVPacket *pkt_ = nullptr;

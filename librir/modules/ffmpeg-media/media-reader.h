@@ -46,6 +46,8 @@ public:
     bool take_round_start(int64_t until_ns, int64_t *start);
     // Hands a shown picture's buffer back for the next one.
     void recycle(VideoPicture &&picture);
+    // See MediaDecoder::set_keep_yuv; before open.
+    void set_keep_yuv(bool keep) { decoder_.set_keep_yuv(keep); }
     // Picture buffers made since the file was opened (the others were reused).
     uint64_t buffers_made() const { return decoder_.buffers_made(); }
 

@@ -86,10 +86,68 @@ void clear_picture(MediaSource *m)
     rir_source_output_video(m->source, nullptr);
 }
 
+// A decoded frame the core shows as it is, and converts where it needs its BGRA.
+struct KeptFrame
+{
+    std::shared_ptr<AVFrame> frame;
+    std::shared_ptr<const vex::media::YuvLayout> layout;
+    int sws_matrix = 0;
+    bool full_range = false;
+
+    static bool to_bgra(void *param, uint8_t *bgra, uint32_t linesize)
+    {
+        const auto *kept = static_cast<const KeptFrame *>(param);
+        const AVFrame *f = kept->frame.get();
+        const auto format = AVPixelFormat(f->format);
+        // One converter per thread that asks (the render thread, mostly).
+        thread_local vex::media::YuvToBgra converter;
+        if (!converter.prepared_for(format, f->width, f->height, kept->sws_matrix, kept->full_range) &&
+            !converter.prepare(format, f->width, f->height, kept->sws_matrix, kept->full_range))
+            return false;
+        converter.convert(f->data, f->linesize, bgra, ptrdiff_t(linesize));
+        return true;
+    }
+};
+
+void output_yuv_picture(MediaSource *m, const VideoPicture &pic)
+{
+    const AVFrame *f = pic.yuv.get();
+    const vex::media::YuvLayout &layout = *pic.layout;
+    vex_source_yuv_frame frame{};
+    const bool nv12 = f->format == AV_PIX_FMT_NV12;
+    for (int i = 0; i < (nv12 ? 2 : 3); ++i) {
+        frame.data[i] = f->data[i];
+        frame.linesize[i] = uint32_t(f->linesize[i]);
+    }
+    frame.width = pic.width;
+    frame.height = pic.height;
+    frame.timestamp = uint64_t(pic.pts_ns);
+    frame.luma_offset = layout.luma_offset;
+    frame.luma_gain = layout.luma_gain;
+    frame.v_to_r = layout.v_to_r;
+    frame.u_to_g = layout.u_to_g;
+    frame.v_to_g = layout.v_to_g;
+    frame.u_to_b = layout.u_to_b;
+    frame.h_first = layout.h_first.data();
+    frame.h_weight = layout.h_weight.data();
+    frame.h_taps = layout.h_taps;
+    frame.v_first = layout.v_first.data();
+    frame.v_weight = layout.v_weight.data();
+    frame.v_taps = layout.v_taps;
+    frame.to_bgra = &KeptFrame::to_bgra;
+    auto *kept = new KeptFrame{pic.yuv, pic.layout, pic.sws_matrix, pic.full_range};
+    vex_source_output_video_yuv(
+        m->source, &frame, [](void *param) { delete static_cast<KeptFrame *>(param); }, kept);
+}
+
 void output_picture(MediaSource *m, const VideoPicture &pic)
 {
     if (m->bgm_source.load())
         return;
+    if (pic.yuv && pic.layout) {
+        output_yuv_picture(m, pic);
+        return;
+    }
     if (!pic.bgra)
         return;
     rir_source_frame frame{};
@@ -266,6 +324,8 @@ void open_media(MediaSource *m)
     }
     set_state(m, RIR_MEDIA_STATE_OPENING);
     std::string error;
+    // Frames go to the core as decoded: it converts only what it draws of them.
+    m->reader.set_keep_yuv(true);
     const bool ok = m->reader.open(m->path, &error, m->input_format);
     calldata_t cd;
     calldata_init(&cd);

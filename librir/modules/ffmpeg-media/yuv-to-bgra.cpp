@@ -158,6 +158,7 @@ bool YuvToBgra::prepared_for(AVPixelFormat format, int width, int height, int sw
 bool YuvToBgra::prepare(AVPixelFormat format, int width, int height, int sws_matrix, bool full_range)
 {
     format_ = AV_PIX_FMT_NONE;
+    layout_.reset();
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
     // Tiny pictures have filters of their own shape: swscale keeps them.
     if (!handles(format) || !desc || width < 16 || height < 16 || width > (1 << 14) || height > (1 << 14))
@@ -197,6 +198,7 @@ bool YuvToBgra::prepare(AVPixelFormat format, int width, int height, int sws_mat
             inner_end_ = e;
         }
     }
+    layout_ = depth_ == 8 && log2_cw_ == 1 && log2_ch_ == 1 ? make_layout() : nullptr;
     samples_stride_ = (size_t(chroma_w_) + 15) & ~size_t(15);
     samples_.assign(samples_stride_ * 2, 0);
     ring_stride_ = (size_t(width) + 15) & ~size_t(15);
@@ -204,6 +206,37 @@ bool YuvToBgra::prepare(AVPixelFormat format, int width, int height, int sws_mat
     std::fill(std::begin(ring_line_), std::end(ring_line_), -1);
     format_ = format;
     return true;
+}
+
+std::shared_ptr<const YuvLayout> YuvToBgra::make_layout() const
+{
+    auto layout = std::make_shared<YuvLayout>();
+    // The rows' arithmetic for 8 bits: ((y - offset) * y_coeff + products of chroma in 1/512 of a level
+    // times their coefficients, taken down by 9) in units of 2^-13.
+    constexpr float kUnit = 1.0f / 8192.0f;
+    layout->luma_offset = float(colour_.y_offset >> 9);
+    layout->luma_gain = float(colour_.y_coeff) * kUnit;
+    layout->v_to_r = float(colour_.v_to_r) * kUnit;
+    layout->u_to_g = float(colour_.u_to_g) * kUnit;
+    layout->v_to_g = float(colour_.v_to_g) * kUnit;
+    layout->u_to_b = float(colour_.u_to_b) * kUnit;
+    const auto spread = [](const std::vector<FilterTaps> &taps, float one, std::vector<int32_t> &first,
+                           std::vector<float> &weight, uint32_t &count) {
+        size_t most = 1;
+        for (const FilterTaps &t : taps)
+            most = std::max(most, t.weights.size());
+        count = uint32_t(most);
+        first.assign(taps.size(), 0);
+        weight.assign(taps.size() * most, 0.0f);
+        for (size_t i = 0; i < taps.size(); ++i) {
+            first[i] = taps[i].first;
+            for (size_t k = 0; k < taps[i].weights.size(); ++k)
+                weight[i * most + k] = float(taps[i].weights[k]) / one;
+        }
+    };
+    spread(hfilter_, float(1 << 14), layout->h_first, layout->h_weight, layout->h_taps);
+    spread(vfilter_, float(1 << 12), layout->v_first, layout->v_weight, layout->v_taps);
+    return layout;
 }
 
 void YuvToBgra::filter_line(const int16_t *s, int16_t *out) const

@@ -13,6 +13,7 @@ extern "C" {
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vex::media {
@@ -41,6 +42,16 @@ struct FilterTaps
 // samples to `out`, with weights summing to `one`; taps that fall outside are folded onto the edge.
 std::vector<FilterTaps> upscale_filter(int in, int out, int one);
 
+// What a frame of one layout needs to be resampled as YUV and converted after (8-bit 4:2:0 planar
+// and NV12): the colour in levels and the chroma upsampling per full-size column and row, in floats.
+struct YuvLayout
+{
+    float luma_offset = 0, luma_gain = 0, v_to_r = 0, u_to_g = 0, v_to_g = 0, u_to_b = 0;
+    std::vector<int32_t> h_first, v_first;
+    std::vector<float> h_weight, v_weight; // x * h_taps + k, y * v_taps + k
+    uint32_t h_taps = 0, v_taps = 0;
+};
+
 class YuvToBgra
 {
 public:
@@ -59,11 +70,15 @@ public:
     // Converts one frame into rows of width * 4 bytes, `stride` apart; every pixel opaque.
     void convert(const uint8_t *const data[], const int linesize[], uint8_t *bgra, ptrdiff_t stride);
     bool uses_avx2() const { return avx2_; }
+    // The layout of the frames prepared for, where they are 8-bit 4:2:0 (null otherwise); the same
+    // object until the next prepare.
+    std::shared_ptr<const YuvLayout> layout() const { return layout_; }
 
 private:
     // The filtered chroma line `line` (U at [0], V at [1]), made when not in the ring yet.
     const int16_t *chroma(const uint8_t *const data[], const int linesize[], int line);
     void filter_line(const int16_t *samples, int16_t *out) const;
+    std::shared_ptr<const YuvLayout> make_layout() const;
 
     bool avx2_ = false;
     AVPixelFormat format_ = AV_PIX_FMT_NONE;
@@ -74,6 +89,7 @@ private:
     int chroma_w_ = 0, chroma_h_ = 0;
     YuvColour colour_;
     std::vector<FilterTaps> hfilter_, vfilter_;
+    std::shared_ptr<const YuvLayout> layout_;
     int phase_weights_[2][4] = {};        // even and odd outputs of the inner run
     int inner_begin_ = 0, inner_end_ = 0; // chroma samples k whose outputs 2k, 2k+1 use the phases
     std::vector<int16_t> samples_;        // one chroma line of U and of V, as integers of their depth
