@@ -29,7 +29,8 @@ ScaleFilter filter_of(int64_t arg)
     return arg == 0 ? ScaleFilter::Bicubic : ScaleFilter::Bilinear;
 }
 
-// Arg 0: bicubic, 1: bilinear; second arg 1: NV12.
+// Arg 0: bicubic, 1: the default filter (area when shrinking, as the scene draws its clip);
+// second arg 1: NV12.
 void BM_ClipLayerFromYuv(benchmark::State &state)
 {
     kept_yuv::Frame frame(1920, 1080, state.range(1) != 0, 1, 4);
