@@ -536,10 +536,14 @@ void VEXMainView::closeEvent(QCloseEvent *event)
     else
         callBaseCloseEvent(event);
     // A refused close leaves the frame open and not closing.
-    if (!event->isAccepted())
+    if (!event->isAccepted()) {
         vex_set_main_window_closing(false);
-    else
-        MAIN_LOG_INFO("main frame closed");
+        return;
+    }
+    // The program exits from here: its status reports end with the frame.
+    if (auto *bar = qobject_cast<VEXBasicStatusBar *>(m_statusBar))
+        bar->StopStatusMonitor();
+    MAIN_LOG_INFO("main frame closed");
 }
 
 void VEXMainView::showEvent(QShowEvent *event)

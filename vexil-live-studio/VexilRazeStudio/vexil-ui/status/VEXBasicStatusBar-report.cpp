@@ -82,6 +82,15 @@ void VEXBasicStatusBar::StartStatusMonitor()
                  static_cast<void *>(reportTimer.data()));
 }
 
+void VEXBasicStatusBar::StopStatusMonitor()
+{
+    if (!reportTimer)
+        return;
+    reportTimer->stop();
+    reportTimer->deleteLater();
+    reportTimer = nullptr;
+}
+
 QJsonObject VEXBasicStatusBar::statusReport() const
 {
     const VEXBasicStatusData &d = statusData;

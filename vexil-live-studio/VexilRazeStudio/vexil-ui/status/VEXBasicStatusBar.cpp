@@ -244,10 +244,7 @@ VEXBasicStatusBar::~VEXBasicStatusBar()
 {
     reconnectSignal.Disconnect();
     reconnectSuccessSignal.Disconnect();
-    if (reportTimer) {
-        reportTimer->deleteLater();
-        reportTimer = nullptr;
-    }
+    StopStatusMonitor();
     os_cpu_usage_info_destroy(cpuUsageInfo);
 }
 

@@ -126,6 +126,8 @@ public:
 
     // The status report (every 3000 ms once started).
     void StartStatusMonitor();
+    // Ends the status reports (the frame closed: none is due while the program exits).
+    void StopStatusMonitor();
     bool statusMonitorRunning() const { return !reportTimer.isNull(); }
     // The report's JSON object, as the next report would send it.
     QJsonObject statusReport() const;

@@ -345,6 +345,8 @@ TEST_F(PlatformGoLiveWindow, ACustomRtmpChannelGoesLiveToTheIngestAndTheEndViewO
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000))
         << "status " << api->getRazeStatus();
+    // The log reaches its handlers from its own thread: the last status line may come a little later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return statuses.states().size() >= 4; }, 5000));
     EXPECT_EQ(statuses.states().mid(0, 4), (QList<int>{PrepareRaze, RazePrepared, RazeStarted, AllRazeStarted}));
     EXPECT_EQ(store->currentBroadcastState(), 4);
     // One channel: registered directly with its own address, kept alive every 10 s.

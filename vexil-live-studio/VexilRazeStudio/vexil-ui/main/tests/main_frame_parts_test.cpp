@@ -2,6 +2,7 @@
 // main window and a user drive them, with pictures of the frame in each state.
 #include <vex-studio-screenshot.h>
 #include <VEXBasic.h>
+#include <VEXBasicStatusBar.h>
 #include <VEXDialogView.h>
 #include <VEXMainView.h>
 
@@ -454,7 +455,7 @@ TEST(MainFrameLayout, ADialogOverTheFrameKeepsItsOwnContentBackground)
     saveScreenshot(&dialog, "dialog-over-frame");
 }
 
-TEST(MainFrameClose, GeometryIsStoredOnlyAfterAShowAndASecondCloseDoesNothing)
+TEST(MainFrameClose, GeometryIsStoredOnlyAfterAShowASecondCloseDoesNothingAndTheStatusReportsEnd)
 {
     {
         GlobalConfig global;
@@ -486,6 +487,21 @@ TEST(MainFrameClose, GeometryIsStoredOnlyAfterAShowAndASecondCloseDoesNothing)
         frame.view->close();
         EXPECT_TRUE(frame.view->isVisible()) << "a refused close leaves the frame open";
         EXPECT_NE(config_get_string(global.config, "BasicWindow", "geometry"), nullptr);
+        vex_set_main_window_closing(false);
+    }
+    {
+        // The status reports start with the frame's first show and end with its close, so that
+        // none is due while the program exits.
+        GlobalConfig global;
+        Frame frame;
+        auto *bar = new VEXBasicStatusBar;
+        frame.view->setStatusBar(bar);
+        frame.show();
+        EXPECT_TRUE(bar->statusMonitorRunning());
+        frame.view->setCloseEventCallback([&](QCloseEvent *event) { frame.view->callBaseCloseEvent(event); });
+        vex_set_main_window_closing(false);
+        frame.view->close();
+        EXPECT_FALSE(bar->statusMonitorRunning());
         vex_set_main_window_closing(false);
     }
 }
