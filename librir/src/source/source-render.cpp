@@ -146,6 +146,18 @@ void upload_async(rir_source_t *source)
         vex::gs::texture_share_qimage(source->async_texture, frames->frame, frames->opaque);
 }
 
+// A new w x h frame is in place (the async mutex held): drawn from the next tick. True when it is
+// the source's first.
+bool frame_stored(rir_source_t *source, uint32_t w, uint32_t h)
+{
+    source->async_width = w;
+    source->async_height = h;
+    source->async_dirty = true;
+    const bool first = source->async_first;
+    source->async_first = false;
+    return first;
+}
+
 inline uint8_t clamp8(int v)
 {
     return uint8_t(std::clamp(v, 0, 255));
@@ -493,11 +505,7 @@ static void store_frame(rir_source_t *source, const struct rir_source_frame *fra
             frames.spare = QImage();
             frames.kept = false;
         }
-        source->async_width = frame->width;
-        source->async_height = frame->height;
-        source->async_dirty = true;
-        first = source->async_first;
-        source->async_first = false;
+        first = frame_stored(source, frame->width, frame->height);
     }
     if (first)
         signal_first_frame(source);
@@ -584,11 +592,7 @@ void vex_source_output_video_kept(rir_source_t *source, const struct rir_source_
         frames.opaque = opaque;
         frames.kept = true;
         frames.yuv.reset();
-        source->async_width = w;
-        source->async_height = h;
-        source->async_dirty = true;
-        first = source->async_first;
-        source->async_first = false;
+        first = frame_stored(source, w, h);
     }
     if (first)
         signal_first_frame(source);
@@ -665,11 +669,7 @@ void vex_source_output_video_yuv(rir_source_t *source, const struct vex_source_y
         frames.frame = QImage();
         frames.opaque = true;
         frames.kept = false;
-        source->async_width = frame->width;
-        source->async_height = frame->height;
-        source->async_dirty = true;
-        first = source->async_first;
-        source->async_first = false;
+        first = frame_stored(source, frame->width, frame->height);
     }
     if (first)
         signal_first_frame(source);
