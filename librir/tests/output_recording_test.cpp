@@ -252,9 +252,13 @@ TEST_F(Recording, AFrameDrawnAgainOnlyWhereItChangedReachesTheEncoderWhole)
     rir_output_set_video_encoder(output, video);
     rir_output_set_audio_encoder(output, audio, 0);
 
-    // Odd and even places, so that the changed places cut through blocks of shared chroma.
+    // Odd and even places, so that the changed places cut through blocks of shared chroma; every
+    // fourth frame the square stays, so that a frame is also the one before it again.
     constexpr int kFrames = 20;
-    auto place = [](int i) { return QPoint(5 + 13 * i, 7 + 7 * i); };
+    auto place = [](int i) {
+        const int step = i - i / 4;
+        return QPoint(5 + 13 * step, 7 + 7 * step);
+    };
     vec2 at{float(place(0).x()), float(place(0).y())};
     rir_sceneitem_set_pos(item, &at);
     ASSERT_TRUE(vex_render_frames_offline(2));

@@ -27,7 +27,6 @@ extern "C" {
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -116,6 +115,12 @@ struct SwsDeleter
     void operator()(SwsContext *sws) const { sws_freeContext(sws); }
 };
 
+uint64_t next_generation()
+{
+    static std::atomic<uint64_t> generations{0};
+    return ++generations;
+}
+
 // One target's conversion of BGRA frames: the fixed-point path for 4:2:0 at the same size, swscale
 // (sliced on a few threads for large frames) for everything else.
 struct Converter
@@ -138,8 +143,8 @@ struct Converter
             return true;
         owned.reset();
         sws = nullptr;
-        last.clear();
-        last_serial = 0;
+        changes.clear();
+        generation = next_generation();
         src_cx = cx;
         src_cy = cy;
         dst_cx = out_cx;
@@ -164,52 +169,81 @@ struct Converter
         return true;
     }
 
-    // `texture`, when given, is the rendered frame the pixels are read from: a frame that changed
-    // in a few places since the last one is converted there only, over a copy of the last one.
+    // `texture`, when given, is the rendered frame the pixels are read from, and `held` the serial
+    // of the frame `dst` holds from an earlier run (0: none; set to what it holds after). Where the
+    // frames since that one changed in places only, those places are converted and the rest kept.
     bool run(const uint8_t *bgra, uint32_t linesize, uint8_t *const dst[4], const int dst_linesize[4],
-             gs_texture_t *texture = nullptr)
+             gs_texture_t *texture = nullptr, uint64_t *held = nullptr)
     {
+        if (held && (!texture || !direct))
+            *held = 0;
         if (!direct)
             return sws &&
                    run_scaler(sws, bgra, linesize, src_cx, src_cy, dst_format, dst_cx, dst_cy, dst, dst_linesize);
         const vex::core::Yuv420Planes out = planes_of(dst, dst_linesize);
-        if (!texture) {
+        if (!texture || !held) {
             convert_rect(bgra, linesize, QRect(0, 0, int(src_cx), int(src_cy)), out);
             return true;
         }
         const uint64_t serial = vex::gs::texture_serial(texture);
-        vex::gs::TextureChange change;
-        const bool inPlaces = vex::gs::texture_last_change(texture, change);
-        const bool haveLast = !last.empty() && last_linesize[0] == dst_linesize[0] &&
-                              last_linesize[1] == dst_linesize[1] && last_serial != 0;
-        if (haveLast && (last_serial == serial || (inPlaces && change.from == last_serial))) {
-            const vex::core::Yuv420Planes kept = last_planes();
-            if (last_serial != serial)
-                for (const QRect &place : change.places)
-                    convert_rect(bgra, linesize, place, kept);
-            last_serial = serial;
-            copy_planes(kept, out);
-            return true;
+        note_change(texture, serial);
+        std::vector<QRect> places;
+        if (serial != 0 && *held != 0 && changes_since(*held, serial, places)) {
+            for (const QRect &place : places)
+                convert_rect(bgra, linesize, place, out);
+        } else {
+            convert_rect(bgra, linesize, QRect(0, 0, int(src_cx), int(src_cy)), out);
         }
-        convert_rect(bgra, linesize, QRect(0, 0, int(src_cx), int(src_cy)), out);
-        // Kept only for frames that change in places: a frame drawn whole each time gains nothing.
-        last_serial = 0;
-        if (inPlaces) {
-            keep_layout(dst_linesize);
-            copy_planes(out, last_planes());
-            last_serial = serial;
-        }
+        *held = serial;
         return true;
     }
 
-private:
-    // The last frame converted, for frames that change in places (its serial; 0: none).
-    std::vector<uint8_t> last;
-    size_t last_offsets[3] = {};
-    int last_linesize[4] = {};
-    uint64_t last_serial = 0;
+    // Tells blocks converted under other settings from those of these (a block keeps its frame
+    // only for the settings it was converted with).
+    uint64_t generation = 0;
 
-    uint32_t chroma_rows() const { return (src_cy + 1) / 2; }
+private:
+    // The last frames' changes in places, oldest first, each from the frame before it: blocks
+    // still held by the encoder fall a few frames behind.
+    struct Change
+    {
+        uint64_t from = 0, to = 0;
+        std::vector<QRect> places;
+    };
+    static constexpr size_t kChangesKept = 8;
+    std::vector<Change> changes;
+
+    void note_change(gs_texture_t *texture, uint64_t serial)
+    {
+        if (!changes.empty() && changes.back().to == serial)
+            return;
+        vex::gs::TextureChange change;
+        if (serial == 0 || !vex::gs::texture_last_change(texture, change)) {
+            changes.clear();
+            return;
+        }
+        if (!changes.empty() && changes.back().to != change.from)
+            changes.clear();
+        if (changes.size() >= kChangesKept)
+            changes.erase(changes.begin());
+        changes.push_back({change.from, serial, std::move(change.places)});
+    }
+
+    // The places that changed from frame `from` to frame `to`; false when that is not known.
+    bool changes_since(uint64_t from, uint64_t to, std::vector<QRect> &places) const
+    {
+        if (from == to)
+            return true;
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+            if (it->to != to)
+                return false;
+            places.insert(places.end(), it->places.begin(), it->places.end());
+            if (it->from == from)
+                return true;
+            to = it->from;
+        }
+        return false;
+    }
 
     vex::core::Yuv420Planes planes_of(uint8_t *const data[4], const int lines[4]) const
     {
@@ -221,31 +255,6 @@ private:
         planes.c_stride = size_t(lines[1]);
         planes.nv12 = dst_format == AV_PIX_FMT_NV12;
         return planes;
-    }
-
-    void keep_layout(const int lines[4])
-    {
-        const size_t luma = size_t(lines[0]) * src_cy, chroma = size_t(lines[1]) * chroma_rows();
-        last.assign(luma + chroma * (dst_format == AV_PIX_FMT_NV12 ? 1 : 2), 0);
-        last_offsets[0] = 0;
-        last_offsets[1] = luma;
-        last_offsets[2] = luma + chroma;
-        std::copy(lines, lines + 4, last_linesize);
-    }
-
-    vex::core::Yuv420Planes last_planes()
-    {
-        uint8_t *data[4] = {last.data() + last_offsets[0], last.data() + last_offsets[1],
-                            dst_format == AV_PIX_FMT_NV12 ? nullptr : last.data() + last_offsets[2], nullptr};
-        return planes_of(data, last_linesize);
-    }
-
-    void copy_planes(const vex::core::Yuv420Planes &from, const vex::core::Yuv420Planes &to) const
-    {
-        std::memcpy(to.y, from.y, from.y_stride * src_cy);
-        std::memcpy(to.u, from.u, from.c_stride * chroma_rows());
-        if (!from.nv12)
-            std::memcpy(to.v, from.v, from.c_stride * chroma_rows());
     }
 
     // Converts the pixels of `rect`, widened to whole 2x2 blocks, in bands of row pairs (a pair
@@ -275,37 +284,55 @@ private:
 };
 
 // Frame blocks of one size for a target's converted frames. A block is reused once the encoder
-// (and whatever it handed the pixels to) let go of it, so steady frames need no new memory.
+// (and whatever it handed the pixels to) let go of it, so steady frames need no new memory; each
+// kept block remembers the frame it holds, so that only what changed since needs converting.
 class BlockPool
 {
 public:
-    vex::encoder::FrameBlock take(size_t size)
+    struct Taken
     {
-        if (size != m_size) {
+        vex::encoder::FrameBlock block;
+        uint64_t *held = nullptr; // the serial of the frame in the block (0: none), for `generation`
+    };
+
+    Taken take(size_t size, uint64_t generation)
+    {
+        if (size != m_size || generation != m_generation) {
             m_free.clear();
             m_size = size;
+            m_generation = generation;
         }
-        for (const std::shared_ptr<uint8_t[]> &bytes : m_free) {
-            if (bytes.use_count() == 1) {
+        for (Kept &kept : m_free) {
+            if (kept.bytes.use_count() == 1) {
                 // Pairs with the release of the last other owner, whose reads come before our writes.
                 std::atomic_thread_fence(std::memory_order_acquire);
-                return {bytes, size};
+                return {{kept.bytes, size}, &kept.held};
             }
         }
         // Uninitialised: the conversion writes every byte.
         std::shared_ptr<uint8_t[]> bytes(static_cast<uint8_t *>(::operator new[](size, kAlign)),
                                          [](uint8_t *p) { ::operator delete[](p, kAlign); });
-        if (m_free.size() < kKept)
-            m_free.push_back(bytes);
-        return {bytes, size};
+        if (m_free.size() < kKept) {
+            m_free.push_back({bytes, 0});
+            return {{bytes, size}, &m_free.back().held};
+        }
+        m_oneOff = 0;
+        return {{bytes, size}, &m_oneOff};
     }
 
 private:
     // Enough for the frames in flight when the encoder keeps up; a backed-up queue gets one-off blocks.
     static constexpr size_t kKept = 4;
     static constexpr std::align_val_t kAlign{64};
-    std::vector<std::shared_ptr<uint8_t[]>> m_free;
+    struct Kept
+    {
+        std::shared_ptr<uint8_t[]> bytes;
+        uint64_t held = 0;
+    };
+    std::vector<Kept> m_free;
     size_t m_size = 0;
+    uint64_t m_generation = 0;
+    uint64_t m_oneOff = 0;
 };
 
 struct VideoTarget
@@ -426,11 +453,12 @@ bool convert(VideoTarget &target, gs_texture_t *texture, const uint8_t *bgra, ui
         frame.linesize[i] = uint32_t(line);
         dst_linesize[i] = line;
     }
-    frame.block = target.blocks.take(total);
+    BlockPool::Taken taken = target.blocks.take(total, target.converter.generation);
+    frame.block = std::move(taken.block);
     uint8_t *dst[4] = {};
     for (int i = 0; i < planes; ++i)
         dst[i] = frame.block_planes[i] = frame.block.bytes.get() + offsets[i];
-    if (!target.converter.run(bgra, linesize, dst, dst_linesize, texture))
+    if (!target.converter.run(bgra, linesize, dst, dst_linesize, texture, taken.held))
         return true;
     frame.pts = encoder->next_pts++;
     const uint32_t skipped_before = encoder->skipped_frames.load();
