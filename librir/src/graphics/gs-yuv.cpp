@@ -1,8 +1,9 @@
 // YUV pictures resampled where they are drawn. Eight output rows at a time: each plane is filtered
 // along y into columns of eight sums (one per output row), in fixed point (exact integer sums of
 // 14-bit weights), those along x in float, and the three sums of each output pixel converted to
-// BGRA. Along y the AVX2 code and the portable code give the same sums; along x the AVX2 code
-// fuses each multiply and add, so their pixels may differ in the last rounding.
+// BGRA.
+// Along y the AVX2 code and the portable code give the same sums; along x and in the conversion
+// the AVX2 code fuses each multiply and add, so their pixels may differ in the last rounding.
 #include "gs-yuv.h"
 
 #include "gs-axis-weights.h"
@@ -45,8 +46,7 @@ struct Padded
 {
     int taps = 1;
     std::vector<int> first;
-    std::vector<float> weights; // output i's tap k at i * taps + k
-    int lo = 0, hi = 0;         // the plane indices read, [lo, hi)
+    std::vector<float> weights; // output i's tap k at i * taps + k (along x: times 2^-14, see make_plan)
     // Along y: the weights in units of 2^-14 (output i's tap k at i * taps + k), and as pairs of
     // taps 2j, 2j + 1 packed low and high in one word (at i * pairs + j; a last odd tap's pair
     // weighs nothing on its second).
@@ -113,16 +113,12 @@ bool pad(const std::vector<TapList> &lists, int length, Padded &out)
     out.taps = most;
     out.first.assign(lists.size(), 0);
     out.weights.assign(lists.size() * size_t(most), 0.0f);
-    out.lo = INT_MAX;
-    out.hi = 0;
     for (size_t i = 0; i < lists.size(); ++i) {
         // Near the end, the padding goes before the first tap.
         const int first = std::min(lists[i].front().first, length - most);
         out.first[i] = first;
         for (const auto &[index, weight] : lists[i])
             out.weights[i * size_t(most) + size_t(index - first)] += weight;
-        out.lo = std::min(out.lo, first);
-        out.hi = std::max(out.hi, first + most);
     }
     return true;
 }
@@ -187,6 +183,11 @@ std::optional<Plan> make_plan(const YuvPicture &p, const QRect &src, const AxisP
         !pad(chroma_taps(ly, p.vFirst, p.vWeight, p.vTaps, p.chromaHeight()), p.chromaHeight(), plan.cy) ||
         !make_fixed(plan.ly) || !make_fixed(plan.cy))
         return std::nullopt;
+    // The sums along y are left in units of 2^-14, and the weights along x take that unit instead:
+    // scaling by a power of two is exact, so the products are the same to the last bit.
+    for (Padded *a : {&plan.lx, &plan.cx})
+        for (float &w : a->weights)
+            w *= kFixedScale;
     return plan;
 }
 
@@ -244,7 +245,7 @@ bool yuv_avx2()
 }
 
 // The plane filtered along y for output rows rows[0..7] over its columns [from, hi), into tmp:
-// column c's eight sums (one per row) at (c - lo) * 8.
+// column c's eight sums (one per row, in units of 2^-14) at (c - lo) * 8.
 void vertical_portable(const uint8_t *plane, qsizetype stride, const Padded &a, const int *rows, int lo, int from,
                        int hi, float *tmp)
 {
@@ -255,7 +256,7 @@ void vertical_portable(const uint8_t *plane, qsizetype stride, const Padded &a, 
             int32_t acc = 0;
             for (int k = 0; k < a.taps; ++k)
                 acc += int32_t(w[k]) * int32_t(base[qsizetype(k) * stride + c]);
-            tmp[size_t(c - lo) * kLanes + size_t(l)] = float(acc) * kFixedScale;
+            tmp[size_t(c - lo) * kLanes + size_t(l)] = float(acc);
         }
     }
 }
@@ -295,7 +296,6 @@ __attribute__((target("avx2"))) int vertical_avx2(const uint8_t *plane, qsizetyp
         base[l] = plane + qsizetype(a.first[size_t(rows[l])]) * stride;
         w[l] = a.pairs.data() + size_t(rows[l]) * size_t(pairs);
     }
-    const __m256 scale = _mm256_set1_ps(kFixedScale);
     int c = lo;
     for (; c + 16 <= hi; c += 16) {
         __m256 left[kLanes], right[kLanes];
@@ -324,10 +324,8 @@ __attribute__((target("avx2"))) int vertical_avx2(const uint8_t *plane, qsizetyp
             }
 #pragma GCC unroll 4
             for (int q = 0; q < 4; ++q) {
-                left[g + q] =
-                    _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_permute2x128_si256(low[q], high[q], 0x20)), scale);
-                right[g + q] =
-                    _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_permute2x128_si256(low[q], high[q], 0x31)), scale);
+                left[g + q] = _mm256_cvtepi32_ps(_mm256_permute2x128_si256(low[q], high[q], 0x20));
+                right[g + q] = _mm256_cvtepi32_ps(_mm256_permute2x128_si256(low[q], high[q], 0x31));
             }
         }
         transpose8(left);
@@ -362,9 +360,9 @@ inline uint32_t level(float f)
     return uint32_t(std::clamp(int(std::nearbyint(f)), 0, 255));
 }
 
-// Output columns [0, width) of the eight rows: filtered along x, converted, stored in out[0..rows).
-void columns_portable(const YuvPicture &p, const Plan &plan, const Sums &ys, const Sums &us, const Sums &vs, int width,
-                      int rows, uint32_t *const *out)
+// Output columns [from, to) of the eight rows: filtered along x, converted, stored in out[0..rows).
+void columns_portable(const YuvPicture &p, const Plan &plan, const Sums &ys, const Sums &us, const Sums &vs, int from,
+                      int to, int rows, uint32_t *const *out)
 {
     const auto sum = [](const Sums &s, const Padded &a, int i, int l) {
         const float *w = a.weights.data() + size_t(i) * size_t(a.taps);
@@ -374,9 +372,10 @@ void columns_portable(const YuvPicture &p, const Plan &plan, const Sums &ys, con
             acc += w[k] * t[size_t(k) * size_t(s.step) * kLanes + size_t(l)];
         return acc;
     };
-    for (int i = 0; i < width; ++i)
+    const float bias = -p.lumaGain * p.lumaOffset;
+    for (int i = from; i < to; ++i)
         for (int l = 0; l < rows; ++l) {
-            const float yy = p.lumaGain * (sum(ys, plan.lx, i, l) - p.lumaOffset);
+            const float yy = p.lumaGain * sum(ys, plan.lx, i, l) + bias;
             const float cu = sum(us, plan.cx, i, l) - 128.0f;
             const float cv = sum(vs, plan.cx, i, l) - 128.0f;
             const float b = yy + p.uToB * cu;
@@ -430,106 +429,159 @@ __attribute__((target("avx2,fma"), always_inline)) inline void sums8_avx2(const 
     out[7] = acc7;
 }
 
-__attribute__((target("avx2,fma"), always_inline)) inline __m256i to_level(__m256 f)
+// The U and V sums of four output columns from i0 at once: the two planes share their weights.
+// u and v lie in one block of sums.
+__attribute__((target("avx2,fma"), always_inline)) inline void
+sums_uv4_avx2(const Sums &u, const Sums &v, const Padded &a, int i0, __m256 cu[4], __m256 cv[4])
 {
-    return _mm256_min_epi32(_mm256_max_epi32(_mm256_cvtps_epi32(f), _mm256_setzero_si256()), _mm256_set1_epi32(255));
+    const size_t taps = size_t(a.taps), step = size_t(u.step) * kLanes;
+    const float *w = a.weights.data() + size_t(i0) * taps;
+    const float *t[4];
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j)
+        t[j] = u.tmp + (size_t(a.first[size_t(i0 + j)] - u.lo) * size_t(u.step) + size_t(u.offset)) * kLanes;
+    const std::ptrdiff_t toV = (v.tmp - u.tmp) + std::ptrdiff_t(v.offset - u.offset) * kLanes;
+    __m256 u0 = _mm256_setzero_ps(), u1 = u0, u2 = u0, u3 = u0, v0 = u0, v1 = u0, v2 = u0, v3 = u0;
+    for (size_t k = 0; k < taps; ++k) {
+        const size_t at = k * step;
+        __m256 wk = _mm256_broadcast_ss(w + k);
+        u0 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(t[0] + at), u0);
+        v0 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(t[0] + at + toV), v0);
+        wk = _mm256_broadcast_ss(w + taps + k);
+        u1 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(t[1] + at), u1);
+        v1 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(t[1] + at + toV), v1);
+        wk = _mm256_broadcast_ss(w + 2 * taps + k);
+        u2 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(t[2] + at), u2);
+        v2 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(t[2] + at + toV), v2);
+        wk = _mm256_broadcast_ss(w + 3 * taps + k);
+        u3 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(t[3] + at), u3);
+        v3 = _mm256_fmadd_ps(wk, _mm256_loadu_ps(t[3] + at + toV), v3);
+    }
+    cu[0] = u0;
+    cu[1] = u1;
+    cu[2] = u2;
+    cu[3] = u3;
+    cv[0] = v0;
+    cv[1] = v1;
+    cv[2] = v2;
+    cv[3] = v3;
 }
 
-// Eight pixels' luma, U and V sums as their opaque BGRA.
+// Eight pixels' luma, U and V sums as their opaque BGRA, in the order of the lanes.
 struct Colour
 {
-    __m256 gain, offset, mid, uToB, uToG, vToG, vToR;
-    __m256i alpha;
+    __m256 gain, bias, mid, uToB, uToG, vToG, vToR;
+    __m256i alpha, order;
 
     __attribute__((target("avx2,fma"))) explicit Colour(const YuvPicture &p)
-        : gain(_mm256_set1_ps(p.lumaGain)), offset(_mm256_set1_ps(p.lumaOffset)), mid(_mm256_set1_ps(128.0f)),
-          uToB(_mm256_set1_ps(p.uToB)), uToG(_mm256_set1_ps(p.uToG)), vToG(_mm256_set1_ps(p.vToG)),
-          vToR(_mm256_set1_ps(p.vToR)), alpha(_mm256_set1_epi32(int(0xFF000000u)))
+        : gain(_mm256_set1_ps(p.lumaGain)), bias(_mm256_set1_ps(-p.lumaGain * p.lumaOffset)),
+          mid(_mm256_set1_ps(128.0f)), uToB(_mm256_set1_ps(p.uToB)), uToG(_mm256_set1_ps(p.uToG)),
+          vToG(_mm256_set1_ps(p.vToG)), vToR(_mm256_set1_ps(p.vToR)), alpha(_mm256_set1_epi32(255)),
+          // Within each half: the four B, four G, four R and four A bytes into four BGRA pixels.
+          order(_mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1, 5, 9, 13, 2, 6,
+                                 10, 14, 3, 7, 11, 15))
     {
     }
 
-    __attribute__((target("avx2,fma"), always_inline)) inline __m256 pixel(__m256 yy, __m256 cu, __m256 cv) const
+    __attribute__((target("avx2,fma"), always_inline)) inline __m256i pixel(__m256 yy, __m256 cu, __m256 cv) const
     {
-        yy = _mm256_mul_ps(gain, _mm256_sub_ps(yy, offset));
+        yy = _mm256_fmadd_ps(gain, yy, bias);
         cu = _mm256_sub_ps(cu, mid);
         cv = _mm256_sub_ps(cv, mid);
-        const __m256 b = _mm256_add_ps(yy, _mm256_mul_ps(uToB, cu));
-        const __m256 g = _mm256_add_ps(_mm256_add_ps(yy, _mm256_mul_ps(uToG, cu)), _mm256_mul_ps(vToG, cv));
-        const __m256 r = _mm256_add_ps(yy, _mm256_mul_ps(vToR, cv));
-        return _mm256_castsi256_ps(_mm256_or_si256(_mm256_or_si256(alpha, _mm256_slli_epi32(to_level(r), 16)),
-                                                   _mm256_or_si256(_mm256_slli_epi32(to_level(g), 8), to_level(b))));
+        const __m256 b = _mm256_fmadd_ps(uToB, cu, yy);
+        const __m256 g = _mm256_fmadd_ps(vToG, cv, _mm256_fmadd_ps(uToG, cu, yy));
+        const __m256 r = _mm256_fmadd_ps(vToR, cv, yy);
+        // Rounded to the nearest level and saturated to 0..255 by the packs.
+        const __m256i bg = _mm256_packs_epi32(_mm256_cvtps_epi32(b), _mm256_cvtps_epi32(g));
+        const __m256i ra = _mm256_packs_epi32(_mm256_cvtps_epi32(r), alpha);
+        return _mm256_shuffle_epi8(_mm256_packus_epi16(bg, ra), order);
     }
 };
 
 __attribute__((target("avx2,fma"))) void columns_avx2(const YuvPicture &p, const Plan &plan, const Sums &ys,
-                                                      const Sums &us, const Sums &vs, int width, int rows,
+                                                      const Sums &us, const Sums &vs, int from, int to, int rows,
                                                       uint32_t *const *out)
 {
     const Colour colour(p);
-    for (int i0 = 0; i0 < width; i0 += 8) {
-        const int n = std::min(8, width - i0);
-        __m256 px[8];
+    for (int i0 = from; i0 < to; i0 += 8) {
+        const int n = std::min(8, to - i0);
+        // Eight sums of a plane: output column i0 + j's sums of the eight rows in sums[j].
         if (n == 8) {
             __m256 yy[8], cu[8], cv[8];
             sums8_avx2(ys, plan.lx, i0, yy);
-            sums8_avx2(us, plan.cx, i0, cu);
-            sums8_avx2(vs, plan.cx, i0, cv);
+            sums_uv4_avx2(us, vs, plan.cx, i0, cu, cv);
+            sums_uv4_avx2(us, vs, plan.cx, i0 + 4, cu + 4, cv + 4);
+            __m256 px[8];
             for (int j = 0; j < 8; ++j)
-                px[j] = colour.pixel(yy[j], cu[j], cv[j]);
-        } else {
-            for (int j = 0; j < n; ++j) {
-                const int i = i0 + j;
-                px[j] = colour.pixel(sum_avx2(ys, plan.lx, i), sum_avx2(us, plan.cx, i), sum_avx2(vs, plan.cx, i));
-            }
-        }
-        if (n == 8) {
+                px[j] = _mm256_castsi256_ps(colour.pixel(yy[j], cu[j], cv[j]));
             transpose8(px);
             for (int l = 0; l < rows; ++l)
                 _mm256_storeu_ps(reinterpret_cast<float *>(out[l] + i0), px[l]);
         } else {
             alignas(32) uint32_t lanes[kLanes];
             for (int j = 0; j < n; ++j) {
-                _mm256_store_ps(reinterpret_cast<float *>(lanes), px[j]);
+                const int i = i0 + j;
+                _mm256_store_si256(
+                    reinterpret_cast<__m256i *>(lanes),
+                    colour.pixel(sum_avx2(ys, plan.lx, i), sum_avx2(us, plan.cx, i), sum_avx2(vs, plan.cx, i)));
                 for (int l = 0; l < rows; ++l)
-                    out[l][i0 + j] = lanes[l];
+                    out[l][i] = lanes[l];
             }
         }
     }
 }
 
-// Output rows [r0, r1) of the box.
+// Plane columns [lo, hi) of a plane `limit` columns wide, widened to whole blocks of sixteen where
+// the plane has room for them, so that the AVX2 code filters all of them.
+std::pair<int, int> whole_blocks(int lo, int hi, int limit)
+{
+    const int width = (hi - lo + 15) & ~15;
+    if (width > limit)
+        return {lo, hi};
+    const int end = std::min(lo + width, limit);
+    return {end - width, end};
+}
+
+// Output rows [r0, r1) of the box, `width` columns.
 void draw_rows(const YuvPicture &p, const Plan &plan, int width, int r0, int r1, uchar *bits, qsizetype bpl)
 {
     const bool avx2 = yuv_avx2();
     const bool interleaved = !p.v;
-    const int lumaColumns = plan.lx.hi - plan.lx.lo, chromaColumns = plan.cx.hi - plan.cx.lo;
-    thread_local std::vector<float> tmpY, tmpU, tmpV;
-    tmpY.resize(size_t(lumaColumns) * kLanes);
-    tmpU.resize(size_t(chromaColumns) * (interleaved ? 2 : 1) * kLanes);
-    tmpV.resize(interleaved ? 0 : size_t(chromaColumns) * kLanes);
-    const Sums ys{tmpY.data(), plan.lx.lo, 1, 0};
-    const Sums us{tmpU.data(), plan.cx.lo, interleaved ? 2 : 1, 0};
-    const Sums vs = interleaved ? Sums{tmpU.data(), plan.cx.lo, 2, 1} : Sums{tmpV.data(), plan.cx.lo, 1, 0};
+    const int chromaStep = interleaved ? 2 : 1;
+    // The plane columns the outputs read; chroma in the plane's own columns (NV12: U and V side by side).
+    std::pair<int, int> luma{plan.lx.first.front(), plan.lx.first.back() + plan.lx.taps};
+    std::pair<int, int> chroma{chromaStep * plan.cx.first.front(), chromaStep * (plan.cx.first.back() + plan.cx.taps)};
+    if (avx2) {
+        luma = whole_blocks(luma.first, luma.second, p.width);
+        chroma = whole_blocks(chroma.first, chroma.second, chromaStep * p.chromaWidth());
+    }
+    // The U sums, and the V sums after them (NV12: interleaved with them).
+    thread_local std::vector<float> tmpY, tmpC;
+    const size_t chromaSums = size_t(chroma.second - chroma.first) * kLanes;
+    tmpY.resize(size_t(luma.second - luma.first) * kLanes);
+    tmpC.resize(interleaved ? chromaSums : 2 * chromaSums);
+    float *const tmpU = tmpC.data(), *const tmpV = interleaved ? nullptr : tmpC.data() + chromaSums;
+    const int chromaLo = chroma.first / chromaStep;
+    const Sums ys{tmpY.data(), luma.first, 1, 0};
+    const Sums us{tmpU, chromaLo, chromaStep, 0};
+    const Sums vs = interleaved ? Sums{tmpU, chromaLo, 2, 1} : Sums{tmpV, chromaLo, 1, 0};
     for (int g = r0; g < r1; g += kLanes) {
         const int rows = std::min(kLanes, r1 - g);
         // A last group of fewer rows repeats its last one in the lanes left.
         int lanes[kLanes];
         for (int l = 0; l < kLanes; ++l)
             lanes[l] = g + std::min(l, rows - 1);
-        vertical(avx2, p.y, p.yStride, plan.ly, lanes, plan.lx.lo, plan.lx.hi, tmpY.data());
-        if (interleaved) {
-            vertical(avx2, p.u, p.uStride, plan.cy, lanes, 2 * plan.cx.lo, 2 * plan.cx.hi, tmpU.data());
-        } else {
-            vertical(avx2, p.u, p.uStride, plan.cy, lanes, plan.cx.lo, plan.cx.hi, tmpU.data());
-            vertical(avx2, p.v, p.vStride, plan.cy, lanes, plan.cx.lo, plan.cx.hi, tmpV.data());
-        }
+        vertical(avx2, p.y, p.yStride, plan.ly, lanes, luma.first, luma.second, tmpY.data());
+        vertical(avx2, p.u, p.uStride, plan.cy, lanes, chroma.first, chroma.second, tmpU);
+        if (!interleaved)
+            vertical(avx2, p.v, p.vStride, plan.cy, lanes, chroma.first, chroma.second, tmpV);
         uint32_t *rowsOut[kLanes] = {};
         for (int l = 0; l < rows; ++l)
             rowsOut[l] = reinterpret_cast<uint32_t *>(bits + qsizetype(g + l) * bpl);
         if (avx2)
-            columns_avx2(p, plan, ys, us, vs, width, rows, rowsOut);
+            columns_avx2(p, plan, ys, us, vs, 0, width, rows, rowsOut);
         else
-            columns_portable(p, plan, ys, us, vs, width, rows, rowsOut);
+            columns_portable(p, plan, ys, us, vs, 0, width, rows, rowsOut);
     }
 }
 
