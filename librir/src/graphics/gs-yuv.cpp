@@ -1,9 +1,9 @@
 // YUV pictures resampled where they are drawn. Eight output rows at a time: each plane is filtered
 // along y into columns of eight sums (one per output row), in fixed point (exact integer sums of
 // 14-bit weights), those along x in float, and the three sums of each output pixel converted to
-// BGRA.
-// Along y the AVX2 code and the portable code give the same sums; along x and in the conversion
-// the AVX2 code fuses each multiply and add, so their pixels may differ in the last rounding.
+// BGRA. Along y the AVX2 code and the portable code give the same sums; along x and in the
+// conversion the AVX2 code fuses each multiply and add, so their pixels may differ in the last
+// rounding.
 #include "gs-yuv.h"
 
 #include "gs-axis-weights.h"
