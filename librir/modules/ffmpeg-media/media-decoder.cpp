@@ -28,6 +28,14 @@ bool scheme_allowed(const std::string &path)
     return scheme == "http" || scheme == "https" || scheme == "file";
 }
 
+double stream_fps(const AVStream *st)
+{
+    for (const AVRational rate : {st->avg_frame_rate, st->r_frame_rate})
+        if (rate.num > 0 && rate.den > 0)
+            return av_q2d(rate);
+    return 0.0;
+}
+
 AVCodecContext *open_decoder(AVStream *st)
 {
     const AVCodec *codec = avcodec_find_decoder(st->codecpar->codec_id);
@@ -36,7 +44,10 @@ AVCodecContext *open_decoder(AVStream *st)
     AVCodecContext *ctx = avcodec_alloc_context3(codec);
     if (!ctx)
         return nullptr;
-    ctx->thread_count = 2;
+    const AVCodecParameters *par = st->codecpar;
+    ctx->thread_count = par->codec_type == AVMEDIA_TYPE_VIDEO
+                            ? decoder_threads(par->codec_id, par->width, par->height, stream_fps(st), par->bit_rate)
+                            : 2;
     if (avcodec_parameters_to_context(ctx, st->codecpar) < 0 || avcodec_open2(ctx, codec, nullptr) < 0) {
         avcodec_free_context(&ctx);
         return nullptr;
@@ -75,6 +86,18 @@ bool full_range_source(const AVFrame *frame, const AVPixFmtDescriptor *desc)
 }
 
 } // namespace
+
+int decoder_threads(AVCodecID codec, int width, int height, double fps, int64_t bit_rate)
+{
+    // A 1080p30 H.264 clip of 8 Mbit/s takes a fifth of a core on one thread, a sixth more on two.
+    constexpr double kOneThreadPixelsPerSecond = 1920.0 * 1088.0 * 30.5;
+    constexpr int64_t kOneThreadBitRate = 25'000'000;
+    const bool known = width > 0 && height > 0 && fps > 0.0;
+    if (codec == AV_CODEC_ID_H264 && known && double(width) * height * fps <= kOneThreadPixelsPerSecond &&
+        bit_rate > 0 && bit_rate <= kOneThreadBitRate)
+        return 1;
+    return 2;
+}
 
 bool buffer_free(const VideoPicture &picture)
 {

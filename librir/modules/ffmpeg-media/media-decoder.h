@@ -39,6 +39,11 @@ struct VideoPicture
 // Whether the picture's buffer is its own alone (the core no longer shows it), so it may be written.
 bool buffer_free(const VideoPicture &picture);
 
+// The threads a stream's decoder gets: one where a single thread keeps well within real time (H.264
+// up to 1080p at 30 frames a second and ordinary bitrates), since frame threads cost CPU of their own
+// to hand each frame's state on; two for everything else and for streams whose size is not known.
+int decoder_threads(AVCodecID codec, int width, int height, double fps, int64_t bit_rate);
+
 class MediaDecoder
 {
 public:

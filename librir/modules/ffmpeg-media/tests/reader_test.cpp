@@ -129,3 +129,28 @@ TEST(MediaReader, KeepsReusingBuffersWhenTheCoreHoldsMoreOrTheClockRunsAhead)
         EXPECT_LE(reader.buffers_made(), c.on_show + 6) << "of " << pictures << " pictures";
     }
 }
+
+// One decoder thread where one keeps well within real time, two where it might not or where the
+// stream does not say enough to tell.
+TEST(MediaDecoder, GivesOneThreadToStreamsOneThreadDecodesInRealTime)
+{
+    const struct
+    {
+        AVCodecID codec;
+        int width, height;
+        double fps;
+        int64_t bit_rate;
+        int threads;
+    } cases[] = {
+        {AV_CODEC_ID_H264, 1920, 1080, 30.0, 8'000'000, 1},  {AV_CODEC_ID_H264, 1920, 1080, 29.97, 25'000'000, 1},
+        {AV_CODEC_ID_H264, 1280, 720, 60.0, 6'000'000, 1},   {AV_CODEC_ID_H264, 1920, 1080, 60.0, 8'000'000, 2},
+        {AV_CODEC_ID_H264, 3840, 2160, 30.0, 40'000'000, 2}, {AV_CODEC_ID_H264, 1920, 1080, 30.0, 50'000'000, 2},
+        {AV_CODEC_ID_H264, 1920, 1080, 30.0, 0, 2},          {AV_CODEC_ID_H264, 0, 0, 30.0, 8'000'000, 2},
+        {AV_CODEC_ID_H264, 1920, 1080, 0.0, 8'000'000, 2},   {AV_CODEC_ID_HEVC, 1920, 1080, 30.0, 8'000'000, 2},
+        {AV_CODEC_ID_AV1, 1280, 720, 30.0, 2'000'000, 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vex::media::decoder_threads(c.codec, c.width, c.height, c.fps, c.bit_rate), c.threads)
+            << avcodec_get_name(c.codec) << " " << c.width << "x" << c.height << " at " << c.fps << " fps, "
+            << c.bit_rate << " bit/s";
+}
