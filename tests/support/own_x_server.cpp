@@ -19,6 +19,8 @@ pid_t g_server = 0;
 pid_t g_serverOwner = 0;
 
 constexpr int kStartTimeoutMs = 20000;
+constexpr int kStopTimeoutMs = 5000;
+constexpr int kStopPollMs = 10;
 
 // Runs in the forked child: only calls that are safe between fork and exec.
 [[noreturn]] void runServer(const char *displayFd, pid_t parent)
@@ -97,7 +99,18 @@ void stopOwnXServer()
     if (g_server <= 0 || ::getpid() != g_serverOwner)
         return;
     ::kill(g_server, SIGTERM);
-    while (::waitpid(g_server, nullptr, 0) < 0 && errno == EINTR) {
+    // A server that does not go within its time is killed, so that the program's exit never waits on it.
+    for (int waited = 0;; waited += kStopPollMs) {
+        const pid_t done = ::waitpid(g_server, nullptr, WNOHANG);
+        if (done == g_server || (done < 0 && errno != EINTR))
+            break;
+        if (waited >= kStopTimeoutMs) {
+            ::kill(g_server, SIGKILL);
+            while (::waitpid(g_server, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        ::usleep(kStopPollMs * 1000);
     }
     g_server = 0;
 }
