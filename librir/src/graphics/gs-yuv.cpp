@@ -360,9 +360,9 @@ inline uint32_t level(float f)
     return uint32_t(std::clamp(int(std::nearbyint(f)), 0, 255));
 }
 
-// Output columns [from, to) of the eight rows: filtered along x, converted, stored in out[0..rows).
-void columns_portable(const YuvPicture &p, const Plan &plan, const Sums &ys, const Sums &us, const Sums &vs, int from,
-                      int to, int rows, uint32_t *const *out)
+// Output columns [0, width) of the eight rows: filtered along x, converted, stored in out[0..rows).
+void columns_portable(const YuvPicture &p, const Plan &plan, const Sums &ys, const Sums &us, const Sums &vs, int width,
+                      int rows, uint32_t *const *out)
 {
     const auto sum = [](const Sums &s, const Padded &a, int i, int l) {
         const float *w = a.weights.data() + size_t(i) * size_t(a.taps);
@@ -373,7 +373,7 @@ void columns_portable(const YuvPicture &p, const Plan &plan, const Sums &ys, con
         return acc;
     };
     const float bias = -p.lumaGain * p.lumaOffset;
-    for (int i = from; i < to; ++i)
+    for (int i = 0; i < width; ++i)
         for (int l = 0; l < rows; ++l) {
             const float yy = p.lumaGain * sum(ys, plan.lx, i, l) + bias;
             const float cu = sum(us, plan.cx, i, l) - 128.0f;
@@ -499,12 +499,12 @@ struct Colour
 };
 
 __attribute__((target("avx2,fma"))) void columns_avx2(const YuvPicture &p, const Plan &plan, const Sums &ys,
-                                                      const Sums &us, const Sums &vs, int from, int to, int rows,
+                                                      const Sums &us, const Sums &vs, int width, int rows,
                                                       uint32_t *const *out)
 {
     const Colour colour(p);
-    for (int i0 = from; i0 < to; i0 += 8) {
-        const int n = std::min(8, to - i0);
+    for (int i0 = 0; i0 < width; i0 += 8) {
+        const int n = std::min(8, width - i0);
         // Eight sums of a plane: output column i0 + j's sums of the eight rows in sums[j].
         if (n == 8) {
             __m256 yy[8], cu[8], cv[8];
@@ -579,9 +579,9 @@ void draw_rows(const YuvPicture &p, const Plan &plan, int width, int r0, int r1,
         for (int l = 0; l < rows; ++l)
             rowsOut[l] = reinterpret_cast<uint32_t *>(bits + qsizetype(g + l) * bpl);
         if (avx2)
-            columns_avx2(p, plan, ys, us, vs, 0, width, rows, rowsOut);
+            columns_avx2(p, plan, ys, us, vs, width, rows, rowsOut);
         else
-            columns_portable(p, plan, ys, us, vs, 0, width, rows, rowsOut);
+            columns_portable(p, plan, ys, us, vs, width, rows, rowsOut);
     }
 }
 
