@@ -5,6 +5,7 @@
 // open only closes it. The picker hands in its stores and its current store.
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -41,7 +42,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QWidget *m_anchor = nullptr;
+    // The picker's children go in their order, so the anchor may be gone before a closed list.
+    QPointer<QWidget> m_anchor;
     VEXOrbinVudizaraRAZEMercavoLabel *m_lastLabel = nullptr;
     VEXOrbinVudizaraRAZEMercavoLabel *m_selectedLabel = nullptr;
     QScrollArea *m_scrollArea = nullptr;

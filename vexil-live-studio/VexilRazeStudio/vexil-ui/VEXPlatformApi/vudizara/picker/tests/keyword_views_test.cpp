@@ -137,6 +137,29 @@ TEST(KeywordViews, TheStoreListPicksAStoreAndTheAnchorClosesIt)
     EXPECT_FALSE(List::storesNameListVisible);
 }
 
+TEST(KeywordViews, AClosedStoreListThatOutlivesItsAnchorGoesWithThePicker)
+{
+    using List = VEXOrbinVudizaraRAZEStoreNameList;
+    auto *picker = new QWidget;
+    auto *anchor = new QLabel(QStringLiteral("Vexil Store"), picker);
+    anchor->setGeometry(10, 10, 120, 24);
+    picker->resize(400, 300);
+    picker->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+    const QList<List::MercavoInfo> stores{{QStringLiteral("501"), QStringLiteral("Vexil Store")},
+                                          {QStringLiteral("502"), QStringLiteral("Corner")}};
+    QPointer<List> list = List::popup(anchor, picker, stores, QStringLiteral("501"), [](auto &&...) {});
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.data()));
+    // Closed, its deletion still queued, when the picker goes: the anchor, an older child, goes first.
+    list->close();
+    ASSERT_FALSE(list.isNull());
+    List::storesNameListVisible = true;
+    delete picker;
+    EXPECT_TRUE(list.isNull());
+    EXPECT_FALSE(List::storesNameListVisible) << "with its anchor gone the list clears the flag";
+}
+
 // Last in the program: the data manager is made once per process.
 TEST(KeywordViews, TheDataManagerMakesFifteenKeywordRowsInAdvance)
 {
