@@ -1,5 +1,6 @@
 // The video core: settings, the render thread, its counters and the main texture.
 #include "core/display-render.h"
+#include "core/frame-bands.h"
 #include "util/callback-list.h"
 #include "core/video-counters.h"
 #include "core/video-internal.h"
@@ -21,7 +22,8 @@
 #include <vector>
 
 namespace vex::gs {
-void raise_render_threads(); // gs-bands.cpp
+void raise_render_threads();         // gs-bands.cpp
+void set_thread_bands(bool allowed); // gs-bands.cpp
 } // namespace vex::gs
 
 namespace vex::core {
@@ -201,6 +203,8 @@ void render_thread(VideoState *v)
     std::deque<uint64_t> starts;
     uint64_t sum = 0;
     const uint64_t trace_ns = frame_trace_threshold_ns();
+    FrameBands bands;
+    vex::gs::set_thread_bands(bands.on());
     for (;;) {
         const uint64_t due = origin + slot_time_ns(ovi, slot);
         {
@@ -222,6 +226,7 @@ void render_thread(VideoState *v)
             trace_frame(slot, due, start, stages);
 
         const uint64_t took = end - start;
+        vex::gs::set_thread_bands(bands.update(took, v->interval_ns.load()));
         times.push_back(took);
         sum += took;
         if (times.size() > 120) {

@@ -236,7 +236,19 @@ BandPool &pool()
 
 namespace {
 std::atomic<int> g_band_limit{0};
+std::atomic<uint64_t> g_banded_runs{0};
+thread_local bool t_bands_allowed = true;
 } // namespace
+
+void set_thread_bands(bool allowed)
+{
+    t_bands_allowed = allowed;
+}
+
+uint64_t banded_runs()
+{
+    return g_banded_runs.load();
+}
 
 void raise_render_threads()
 {
@@ -261,7 +273,7 @@ void run_bands(const QRect &rect, qint64 work, const std::function<void(const QR
 {
     if (rect.isEmpty())
         return;
-    const int threads = band_threads();
+    const int threads = t_bands_allowed ? band_threads() : 1;
     int bands = 1;
     if (threads > 1 && work >= kParallelWork)
         bands = int(std::min<qint64>({qint64(threads), work / (kParallelWork / 2), qint64(rect.height() / 16)}));
@@ -276,6 +288,7 @@ void run_bands(const QRect &rect, qint64 work, const std::function<void(const QR
         if (y1 > y0)
             fn(QRect(rect.left(), y0, rect.width(), y1 - y0));
     };
+    g_banded_runs.fetch_add(1, std::memory_order_relaxed);
     pool().run(bands, job);
 }
 

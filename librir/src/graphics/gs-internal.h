@@ -228,6 +228,10 @@ QTransform to_qtransform(const matrix4 &m);
 // Runs fn over row bands of rect in parallel (fn(band) gets the sub-rect).
 void run_bands(const QRect &rect, qint64 work, const std::function<void(const QRect &)> &fn);
 int band_threads();
+// Whether the calling thread's draws may go to the band threads (they may unless it says not).
+void set_thread_bands(bool allowed);
+// How many draws went to the band threads since the start.
+uint64_t banded_runs();
 // Gives the calling thread (the render thread) and the band threads real-time scheduling where the
 // process may, else a higher share; VEX_RENDER_REALTIME=0 asks for the higher share only.
 void raise_render_threads();
