@@ -11,6 +11,9 @@
 
 #include <QImage>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using vex::gs::AxisPlacement;
@@ -49,6 +52,37 @@ void BM_ClipLayerFromYuv(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ClipLayerFromYuv)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
+
+// The same with a new frame each time, its planes out of the caches, as a decoder hands them on:
+// 24 frames of 3 MB, more than the last-level cache holds. They share their tables, as the frames
+// of one video do.
+void BM_ClipLayerFromYuvCold(benchmark::State &state)
+{
+    constexpr int kFrames = 24;
+    std::vector<std::unique_ptr<kept_yuv::Frame>> frames;
+    for (int i = 0; i < kFrames; ++i)
+        frames.push_back(std::make_unique<kept_yuv::Frame>(1920, 1080, state.range(1) != 0, uint32_t(i + 1), 4));
+    const auto picture = frames.front()->picture();
+    QImage out(box().size(), QImage::Format_RGB32);
+    const ScaleFilter filter = filter_of(state.range(0));
+    int next = 0;
+    for (auto _ : state) {
+        const kept_yuv::Frame &frame = *frames[size_t(next)];
+        next = (next + 1) % kFrames;
+        picture->y = frame.y.data();
+        picture->u = frame.u.data();
+        picture->v = frame.nv12 ? nullptr : frame.v.data();
+        const bool drawn = vex::gs::resample_yuv_into(*picture, kSrc, kX, kY, box(), filter, [&] {
+            return QImage(out.bits(), out.width(), out.height(), out.bytesPerLine(), out.format());
+        });
+        if (!drawn) {
+            state.SkipWithError("not drawn from the planes");
+            break;
+        }
+        benchmark::DoNotOptimize(out.constBits());
+    }
+}
+BENCHMARK(BM_ClipLayerFromYuvCold)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
 
 void BM_ClipLayerFromBgra(benchmark::State &state)
 {

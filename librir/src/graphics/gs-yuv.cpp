@@ -285,9 +285,18 @@ __attribute__((target("avx2"), always_inline)) inline void transpose8(__m256 r[8
     r[7] = _mm256_permute2f128_ps(s3, s7, 0x31);
 }
 
+// Plane rows the next group of output rows reads first: fetched into the caches while this group
+// is filtered, a cache line of each at each column the sweep passes, so that the next sweep finds
+// them there (a decoder's new frame is in no cache).
+struct RowsAhead
+{
+    const uint8_t *first = nullptr;
+    int count = 0;
+};
+
 // The same for whole blocks of sixteen columns from lo; returns the first column not done.
 __attribute__((target("avx2"))) int vertical_avx2(const uint8_t *plane, qsizetype stride, const Padded &a,
-                                                  const int *rows, int lo, int hi, float *tmp)
+                                                  const int *rows, int lo, int hi, float *tmp, RowsAhead ahead)
 {
     const int taps = a.taps, pairs = a.pairCount;
     const uint8_t *base[kLanes];
@@ -298,6 +307,9 @@ __attribute__((target("avx2"))) int vertical_avx2(const uint8_t *plane, qsizetyp
     }
     int c = lo;
     for (; c + 16 <= hi; c += 16) {
+        if (((c - lo) & 63) == 0)
+            for (int r = 0; r < ahead.count; ++r)
+                _mm_prefetch(reinterpret_cast<const char *>(ahead.first + qsizetype(r) * stride + c), _MM_HINT_T0);
         __m256 left[kLanes], right[kLanes];
         // Four rows at a time, tap pair by tap pair, so that their sums' chains overlap.
         for (int g = 0; g < kLanes; g += 4) {
@@ -339,9 +351,9 @@ __attribute__((target("avx2"))) int vertical_avx2(const uint8_t *plane, qsizetyp
 }
 
 void vertical(bool avx2, const uint8_t *plane, qsizetype stride, const Padded &a, const int *rows, int lo, int hi,
-              float *tmp)
+              float *tmp, RowsAhead ahead)
 {
-    const int done = avx2 ? vertical_avx2(plane, stride, a, rows, lo, hi, tmp) : lo;
+    const int done = avx2 ? vertical_avx2(plane, stride, a, rows, lo, hi, tmp, ahead) : lo;
     vertical_portable(plane, stride, a, rows, lo, done, hi, tmp);
 }
 
@@ -565,16 +577,31 @@ void draw_rows(const YuvPicture &p, const Plan &plan, int width, int r0, int r1,
     const Sums ys{tmpY.data(), luma.first, 1, 0};
     const Sums us{tmpU, chromaLo, chromaStep, 0};
     const Sums vs = interleaved ? Sums{tmpU, chromaLo, 2, 1} : Sums{tmpV, chromaLo, 1, 0};
+    // The rows of the next group that this one does not read, up to a bound (a great shrink reads
+    // many rows a group, and only the first ones would stay in the caches).
+    const auto rowsAhead = [&](const uint8_t *plane, qsizetype stride, const Padded &a, int g) {
+        constexpr int kMaxRowsAhead = 24;
+        const int next = g + kLanes;
+        if (!avx2 || next >= r1)
+            return RowsAhead{};
+        const int end = a.first[size_t(std::min(g + kLanes - 1, r1 - 1))] + a.taps;
+        const int from = std::max(end, a.first[size_t(next)]);
+        const int to = std::min(a.first[size_t(std::min(next + kLanes - 1, r1 - 1))] + a.taps, from + kMaxRowsAhead);
+        return RowsAhead{plane + qsizetype(from) * stride, std::max(0, to - from)};
+    };
     for (int g = r0; g < r1; g += kLanes) {
         const int rows = std::min(kLanes, r1 - g);
         // A last group of fewer rows repeats its last one in the lanes left.
         int lanes[kLanes];
         for (int l = 0; l < kLanes; ++l)
             lanes[l] = g + std::min(l, rows - 1);
-        vertical(avx2, p.y, p.yStride, plan.ly, lanes, luma.first, luma.second, tmpY.data());
-        vertical(avx2, p.u, p.uStride, plan.cy, lanes, chroma.first, chroma.second, tmpU);
+        vertical(avx2, p.y, p.yStride, plan.ly, lanes, luma.first, luma.second, tmpY.data(),
+                 rowsAhead(p.y, p.yStride, plan.ly, g));
+        vertical(avx2, p.u, p.uStride, plan.cy, lanes, chroma.first, chroma.second, tmpU,
+                 rowsAhead(p.u, p.uStride, plan.cy, g));
         if (!interleaved)
-            vertical(avx2, p.v, p.vStride, plan.cy, lanes, chroma.first, chroma.second, tmpV);
+            vertical(avx2, p.v, p.vStride, plan.cy, lanes, chroma.first, chroma.second, tmpV,
+                     rowsAhead(p.v, p.vStride, plan.cy, g));
         uint32_t *rowsOut[kLanes] = {};
         for (int l = 0; l < rows; ++l)
             rowsOut[l] = reinterpret_cast<uint32_t *>(bits + qsizetype(g + l) * bpl);
