@@ -85,6 +85,19 @@ struct VEXBrowserView::EventLoop
         }
     }
 
+    // Ends a wait that is still running, or one whose cookies came but whose check has not run yet
+    // (its loop's quit is already queued), so that it checks nothing; false where it had ended.
+    bool end(int value)
+    {
+        int expected = Waiting;
+        if (code.compare_exchange_strong(expected, value)) {
+            quit(value, false);
+            return true;
+        }
+        expected = CookiesRead;
+        return code.compare_exchange_strong(expected, value);
+    }
+
     std::atomic<int> code{Waiting};
     QEventLoop *loop;
     QTimer *timer;
@@ -263,11 +276,10 @@ void VEXBrowserView::urlChanged(const QString &url)
         runCheck(url, {});
         return;
     }
-    if (std::shared_ptr<EventLoop> earlier = m_wait.lock(); earlier && earlier->code == Waiting) {
+    // An earlier wait still on the stack, waiting or with its cookies read but its check not run
+    // yet, gives way: the newer address is checked once it has unwound.
+    if (std::shared_ptr<EventLoop> earlier = m_wait.lock(); earlier && earlier->end(EndedByNewerUrl)) {
         VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "cancel read browser cookies");
-        int expected = Waiting;
-        if (earlier->code.compare_exchange_strong(expected, EndedByNewerUrl))
-            earlier->quit(EndedByNewerUrl, false);
         QMetaObject::invokeMethod(
             this, [this, url] { urlChanged(url); }, Qt::QueuedConnection);
         return;
@@ -277,11 +289,8 @@ void VEXBrowserView::urlChanged(const QString &url)
     const std::weak_ptr<EventLoop> weak = wait;
     const auto endBy = [weak](int code, const char *line) {
         const std::shared_ptr<EventLoop> running = weak.lock();
-        int expected = Waiting;
-        if (!running || !running->code.compare_exchange_strong(expected, code))
-            return;
-        VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "%s", line);
-        running->quit(code, false);
+        if (running && running->end(code))
+            VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "%s", line);
     };
     connect(this, &VEXBrowserView::doneSignal, wait->loop,
             [endBy] { endBy(EndedByDone, "cancel read browser cookies by done signal"); });

@@ -244,8 +244,12 @@ TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
         const char *name;
         bool closeDuringWait;
         int expected;
+        int cookiesMs; // how long events run, the first address's cookies coming, before the event
     };
-    for (const Case &c : {Case{"a newer address", false, QDialog::Accepted}, Case{"a close", true, 0}}) {
+    // With time for the cookies, they have come when the event does, but the first check has not run.
+    for (const Case &c : {Case{"a newer address", false, QDialog::Accepted, 0}, Case{"a close", true, 0, 0},
+                          Case{"a newer address once the cookies came", false, QDialog::Accepted, 500},
+                          Case{"a close once the cookies came", true, 0, 500}}) {
         QVariantHash result;
         QStringList checked;
         const auto check = [&](QVariantHash &table, const QString &url, const vex_string_map &cookies) {
@@ -262,6 +266,8 @@ TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
         // The first address's cookie wait is still running when the next event arrives.
         QTimer::singleShot(0, &view, [&] {
             QTimer::singleShot(0, &view, [&] {
+                if (c.cookiesMs)
+                    QTest::qWait(c.cookiesMs);
                 if (c.closeDuringWait)
                     view.close();
                 else
