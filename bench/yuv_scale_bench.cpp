@@ -32,6 +32,19 @@ ScaleFilter filter_of(int64_t arg)
     return arg == 0 ? ScaleFilter::Bicubic : ScaleFilter::Bilinear;
 }
 
+// The clip layer drawn from the picture's planes into out; false, with the benchmark skipped, where
+// it was not.
+bool draw_layer(benchmark::State &state, const vex::gs::YuvPicture &picture, ScaleFilter filter, QImage &out)
+{
+    const bool drawn = vex::gs::resample_yuv_into(picture, kSrc, kX, kY, box(), filter, [&] {
+        return QImage(out.bits(), out.width(), out.height(), out.bytesPerLine(), out.format());
+    });
+    if (!drawn)
+        state.SkipWithError("not drawn from the planes");
+    benchmark::DoNotOptimize(out.constBits());
+    return drawn;
+}
+
 // Arg 0: bicubic, 1: the default filter (area when shrinking, as the scene draws its clip);
 // second arg 1: NV12.
 void BM_ClipLayerFromYuv(benchmark::State &state)
@@ -41,14 +54,8 @@ void BM_ClipLayerFromYuv(benchmark::State &state)
     QImage out(box().size(), QImage::Format_RGB32);
     const ScaleFilter filter = filter_of(state.range(0));
     for (auto _ : state) {
-        const bool drawn = vex::gs::resample_yuv_into(*picture, kSrc, kX, kY, box(), filter, [&] {
-            return QImage(out.bits(), out.width(), out.height(), out.bytesPerLine(), out.format());
-        });
-        if (!drawn) {
-            state.SkipWithError("not drawn from the planes");
+        if (!draw_layer(state, *picture, filter, out))
             break;
-        }
-        benchmark::DoNotOptimize(out.constBits());
     }
 }
 BENCHMARK(BM_ClipLayerFromYuv)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Unit(benchmark::kMillisecond);
@@ -72,14 +79,8 @@ void BM_ClipLayerFromYuvCold(benchmark::State &state)
         picture->y = frame.y.data();
         picture->u = frame.u.data();
         picture->v = frame.nv12 ? nullptr : frame.v.data();
-        const bool drawn = vex::gs::resample_yuv_into(*picture, kSrc, kX, kY, box(), filter, [&] {
-            return QImage(out.bits(), out.width(), out.height(), out.bytesPerLine(), out.format());
-        });
-        if (!drawn) {
-            state.SkipWithError("not drawn from the planes");
+        if (!draw_layer(state, *picture, filter, out))
             break;
-        }
-        benchmark::DoNotOptimize(out.constBits());
     }
 }
 BENCHMARK(BM_ClipLayerFromYuvCold)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
