@@ -55,9 +55,6 @@ public:
     // the category list failed, the list does not name the category, or its description has
     // no copy to load. allDownload is not called then.
     virtual void downloadFailed(IResourceManager *manager);
-    // A description attached after its download failed (the stored or built-in copy) is
-    // downloaded again when the category is asked for by name (a Retry); off by default.
-    virtual bool refetchFailedDescription(IResourceManager *manager) const;
 
     // Conveniences with this category's id.
     QString categoryId() const;

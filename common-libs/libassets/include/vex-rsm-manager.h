@@ -157,6 +157,27 @@ inline constexpr const char *DOWNLOAD_CATEGORY = "downloadCategory/";
 inline constexpr const char *DOWNLOAD_CATEGORY_GROUP = "downloadCategoryGroup/";
 inline constexpr const char *DOWNLOAD_CATEGORY_ITEM = "downloadCategoryItem/";
 
+// A value of the deployment settings, read each time it is used (empty when not set).
+class ConfigValue
+{
+public:
+    constexpr explicit ConfigValue(const char *path) : m_path(path) {}
+    QString toString() const;
+    QByteArray toByteArray() const;
+    operator QString() const { return toString(); }
+
+private:
+    const char *m_path;
+};
+
+// The API gateway's base URLs and URL-signing keys, development and production.
+inline constexpr ConfigValue VEXIL_HOST_DEV{"hosts.gatewayDev"};
+inline constexpr ConfigValue VEXIL_HOST_REAL{"hosts.gateway"};
+inline constexpr ConfigValue VEXIL_PC_HMAC_KEY_DEV{"keys.gatewayHmacKeyDev"};
+inline constexpr ConfigValue VEXIL_PC_HMAC_KEY_REAL{"keys.gatewayHmacKey"};
+inline constexpr const char *VEXIL_SYNC_GATEWAY_DEV = "/vexil_pc/sync-api";
+inline constexpr const char *VEXIL_SYNC_GATEWAY_REAL = "/vexil_pc/vexil-sync-api";
+
 } // namespace vex::rsm
 
 VEX_ASSETS_END_EXPORTS

@@ -45,6 +45,10 @@ public:
     QStringList itemIds;
     std::weak_ptr<CategoryImpl> category;
     QByteArray logId;
+
+    // Puts an item id into the group's order: appended for a negative or too large index;
+    // an id already listed stays where it is.
+    void insertItem(long long index, const QString &itemId);
 };
 
 class ItemImpl

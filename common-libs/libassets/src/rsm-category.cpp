@@ -6,8 +6,8 @@ namespace vex::rsm {
 
 QString ICategory::defaultJsonPath(IResourceManager *manager) const
 {
-    // The bundle keeps the built-in descriptions as files beside the program.
-    return bundledDefaultPath(categoryId(manager) + QStringLiteral(".json"));
+    useDefaultResources();
+    return QStringLiteral(":/Configs/resource/DefaultResources/%1.json").arg(categoryId(manager));
 }
 
 int ICategory::useMaxCount(IResourceManager *) const
@@ -89,10 +89,6 @@ void ICategory::itemDownloaded(IResourceManager *, Item, bool, const std::list<D
 void ICategory::getCustomItemExtras(long long &, bool &, IResourceManager *, Item) const {}
 void ICategory::allDownload(IResourceManager *, bool) {}
 void ICategory::downloadFailed(IResourceManager *) {}
-bool ICategory::refetchFailedDescription(IResourceManager *) const
-{
-    return false;
-}
 
 QString ICategory::categoryId() const
 {

@@ -22,23 +22,7 @@ bool testItem(ResourceManager *manager, ICategory *object, const CategoryItemPtr
 
 bool walk(ResourceManager *manager, ICategory *object, const CategoryItemPtr &record)
 {
-    // Listed but its description not loaded yet: there is nothing downloaded to find wrong.
-    if (!record->category)
-        return true;
-    const Category category(record->category);
-    for (const Group &group : category.groups()) {
-        if (!group || !testGroup(manager, object, record, group))
-            return false;
-        for (const Item &item : group.items()) {
-            if (!item || !testItem(manager, object, record, item))
-                return false;
-        }
-    }
-    for (const Item &item : category.items()) {
-        if (item && !testItem(manager, object, record, item))
-            return false;
-    }
-    return true;
+    return record->check(manager, object, false) == State::Ok;
 }
 
 template <typename Handle>
@@ -53,6 +37,33 @@ std::function<void(Handle, bool)> toReceiver(Receiver receiver, std::function<vo
 }
 
 } // namespace
+
+State ResourceManager::CategoryItem::check(ResourceManager *manager, const ICategory *object, bool forDownload)
+{
+    // Listed but its description not loaded yet: there is nothing downloaded to find wrong.
+    if (!category)
+        return State::Ok;
+    const Category content(category);
+    // The walk ends at the first failure. A listed id without its group or item fails.
+    for (const Group &group : content.groups()) {
+        const State groupState = group ? checkGroup(manager, object, group.impl(), forDownload) : State::Failed;
+        if (groupState != State::Ok)
+            return groupState;
+        for (const Item &item : group.items()) {
+            const State itemState = item ? checkItem(manager, object, item.impl(), forDownload) : State::Failed;
+            if (itemState != State::Ok)
+                return itemState;
+        }
+    }
+    for (const Item &item : content.items()) {
+        if (!item)
+            continue; // listed at the top but left out when the catalogue was read
+        const State itemState = checkItem(manager, object, item.impl(), forDownload);
+        if (itemState != State::Ok)
+            return itemState;
+    }
+    return State::Ok;
+}
 
 std::pair<Category, bool> ResourceManager::checkCategory(const QString &categoryId) const
 {

@@ -1,7 +1,6 @@
 // Completion contexts: units that wait for downloads finishing in any order.
 
 #include "rsm-resource-manager.h"
-#include "rsm-offline.h"
 
 #include <liblog.h>
 
@@ -84,7 +83,7 @@ void Context::completeIfDone()
 {
     if (finished || !categories.isEmpty() || !groups.isEmpty() || !items.isEmpty())
         return;
-    VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE,
+    VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE,
               syloFields(LogFields{{"rsmType", name.constData()}}), "download context %s finished %s", name.constData(),
               ok ? "ok" : "failed");
     finished = true;

@@ -14,16 +14,6 @@ namespace vex::rsm {
 
 namespace {
 
-void insertItemId(QStringList &ids, qint64 position, const QString &id)
-{
-    if (ids.contains(id))
-        return;
-    if (position >= 0 && position < ids.size())
-        ids.insert(position, id);
-    else
-        ids.append(id);
-}
-
 bool writeArray(const QString &path, const QJsonArray &array, const QByteArray &logId, const char *what)
 {
     if (array.isEmpty()) {
@@ -163,6 +153,25 @@ void ResourceManager::CategoryItem::removeUsedItem(const QString &itemId)
 
 // ---- adding -----------------------------------------------------------------------
 
+std::shared_ptr<GroupImpl> ResourceManager::addCustomGroup(ICategory *object, const CategoryItemPtr &record,
+                                                           const QString &groupId, const Attrs &attrs,
+                                                           const Attrs &customAttrs) const
+{
+    auto *self = const_cast<ResourceManager *>(this);
+    const std::shared_ptr<CategoryImpl> &category = record->category;
+    auto group = std::make_shared<GroupImpl>(groupId, attrs, true);
+    group->customAttrs = customAttrs;
+    group->category = category;
+    long long position = -1;
+    object->getCustomGroupExtras(position, group->persistent, self, Group(group));
+    category->groupMap.insert(groupId, group);
+    category->insertGroup(position, groupId);
+    group->uniqueId = object->getGroupUniqueId(self, Group(group));
+    group->dir = object->getGroupHomeDir(self, Group(group));
+    record->saveCustomGroups();
+    return group;
+}
+
 void ResourceManager::addCustom(bool async, const QString &categoryId, const CustomAdd &add, GroupItemFn callback)
 {
     findGroup(async, categoryId, add.groupId,
@@ -174,21 +183,12 @@ void ResourceManager::addCustom(bool async, const QString &categoryId, const Cus
                   if (!object || !record || !record->category)
                       return fail();
                   const std::shared_ptr<CategoryImpl> &category = record->category;
-                  if (!group) {
-                      auto made = std::make_shared<GroupImpl>(add.groupId, add.groupAttrs, true);
-                      made->customAttrs = add.groupCustomAttrs;
-                      made->category = category;
-                      long long position = -1;
-                      object->getCustomGroupExtras(position, made->persistent, this, Group(made));
-                      category->groupMap.insert(add.groupId, made);
-                      category->insertGroup(position, add.groupId);
-                      made->uniqueId = object->getGroupUniqueId(this, Group(made));
-                      made->dir = object->getGroupHomeDir(this, Group(made));
-                      record->saveCustomGroups();
-                      group = Group(made);
-                  } else if (!group.isCustom()) {
+                  if (!add.item && add.itemId.isEmpty())
+                      return fail(); // neither an item nor the id of a new one
+                  if (!group)
+                      group = Group(addCustomGroup(object, record, add.groupId, add.groupAttrs, add.groupCustomAttrs));
+                  else if (!group.isCustom())
                       return fail(); // downloaded groups take no custom items
-                  }
                   Item item = add.item;
                   long long position = -1;
                   if (item) {
@@ -196,21 +196,18 @@ void ResourceManager::addCustom(bool async, const QString &categoryId, const Cus
                       object->getCustomItemExtras(position, persistent, this, item);
                       if (persistent)
                           item->persistent = true;
+                      // Every add links the item once more, also to a group that lists it already.
+                      item->groupIds.append(add.groupId);
+                      group->insertItem(position, item.itemId());
                   } else {
-                      if (add.itemId.isEmpty())
-                          return fail();
                       auto made = std::make_shared<ItemImpl>(0, add.itemId, add.itemAttrs, true);
                       made->customAttrs = add.itemCustomAttrs;
                       made->category = category;
                       object->getCustomItemExtras(position, made->persistent, this, Item(made));
                       category->itemMap.insert(add.itemId, made);
+                      made->groupIds.append(add.groupId);
+                      group->insertItem(position, add.itemId);
                       item = Item(made);
-                  }
-                  // One link per group, however often the item is added.
-                  if (!item->groupIds.contains(add.groupId))
-                      item->groupIds.append(add.groupId);
-                  insertItemId(group->itemIds, position, item.itemId());
-                  if (!add.item) {
                       item->uniqueId = object->getItemUniqueId(this, item);
                       item->dir = object->getItemHomeDir(this, item);
                   }
@@ -348,7 +345,7 @@ void ResourceManager::removeCustomItems(const QString &categoryId, const QString
             const auto item = record->category->itemMap.value(itemId);
             if (!item)
                 continue;
-            item->groupIds.removeAll(group.groupId());
+            item->groupIds.removeOne(group.groupId());
             dropIfUnlinked(record, item);
         }
         group->itemIds.clear();
@@ -366,9 +363,9 @@ void ResourceManager::removeCustomItem(const QString &categoryId, const QString 
         const auto item = record->category->itemMap.value(itemId);
         if (!item)
             return;
-        // Every link goes, however it was made.
-        group->itemIds.removeAll(itemId);
-        item->groupIds.removeAll(group.groupId());
+        // One link goes: an item added to the group twice stays linked once.
+        group->itemIds.removeOne(itemId);
+        item->groupIds.removeOne(group.groupId());
         dropIfUnlinked(record, item);
         record->saveCustomItems();
         record->saveCustomGroups();
@@ -383,13 +380,14 @@ void ResourceManager::removeCustomItem(const QString &categoryId, const QString 
         const auto item = record->category->itemMap.value(itemId);
         if (!item || !item->custom)
             return; // downloaded items stay
+        record->category->itemMap.remove(itemId);
+        record->removeUsedItem(itemId);
+        // The groups let go of it; the item keeps its own list of them.
         for (const QString &groupId : item->groupIds) {
             const auto group = record->category->groupMap.value(groupId);
             if (group)
-                group->itemIds.removeAll(itemId);
+                group->itemIds.removeOne(itemId);
         }
-        item->groupIds.clear();
-        dropIfUnlinked(record, item);
         record->saveCustomItems();
         record->saveCustomGroups();
     });

@@ -1,7 +1,6 @@
 #include "vex-rsm-downloader.h"
 
 #include "vex-rsm-paths.h"
-#include "rsm-offline.h"
 
 #include <liblog.h>
 #include <libnetclient.h>
@@ -16,7 +15,6 @@
 
 #include <QDateTime>
 
-#include <atomic>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -122,46 +120,41 @@ void finishC(Batch &batch, const UrlAndHowSave &d, bool timeout, int statusCode)
         d->done(d, false, QString(), PathFrom::Invalid, false);
 }
 
-bool writeSealed(const QString &path, const QJsonDocument &doc, QString *error)
-{
-    // Sealed beside the download, then moved over it in one step.
-    const QString temp = path + QStringLiteral(".seal");
-    if (!vex_encrypt_json(temp, doc, error)) {
-        vex_remove_file(temp);
-        return false;
-    }
-    vex_remove_file(path);
-    if (!vex_rename_file(temp, path, error)) {
-        vex_remove_file(temp);
-        return false;
-    }
-    return true;
-}
-
-// Seals a downloaded JSON file in place; false leaves no file at the path.
-bool sealDownload(const QString &path, const QString &contentType)
+// Seals a downloaded JSON file in place. A file that cannot be sealed is only logged: it stays
+// as downloaded, and reading it back sealed fails.
+void sealDownload(const QString &path, const QString &contentType)
 {
     if (!contentType.contains(QLatin1String("application/json"))) {
         const QByteArray type = contentType.toUtf8();
         VEX_LOG_ERROR(LOG_MODULE, "Encrypt JSON failed, invalid content type: %s", type.constData());
-        vex_remove_file(path);
-        return false;
+        return;
     }
     QJsonDocument doc;
     QString error;
     if (!vex_read_json(doc, path, &error)) {
         const QByteArray text = error.toUtf8();
         VEX_LOG_ERROR(LOG_MODULE, "Encrypt JSON failed, parse JSON failed, error: %s", text.constData());
-        vex_remove_file(path);
-        return false;
+        return;
     }
-    if (!writeSealed(path, doc, &error)) {
+    // Sealed beside the download first, so that a failed write keeps the downloaded file.
+    const QString temp = path + QStringLiteral(".seal");
+    if (!vex_encrypt_json(temp, doc, &error)) {
+        vex_remove_file(temp);
         const QByteArray text = error.toUtf8();
         VEX_LOG_ERROR(LOG_MODULE, "Encrypt JSON failed, error: %s", text.constData());
-        vex_remove_file(path);
-        return false;
+        return;
     }
-    return true;
+    if (!vex_remove_file(path, &error)) {
+        vex_remove_file(temp);
+        const QByteArray text = error.toUtf8();
+        VEX_LOG_ERROR(LOG_MODULE, "Encrypt JSON failed, can't remove oringal file, error: %s", text.constData());
+        return;
+    }
+    if (!vex_rename_file(temp, path, &error)) {
+        vex_remove_file(temp);
+        const QByteArray text = error.toUtf8();
+        VEX_LOG_ERROR(LOG_MODULE, "Encrypt JSON failed, error: %s", text.constData());
+    }
 }
 
 // The name the HTTP client is to save under; false when the descriptor's name may not be used.
@@ -212,12 +205,13 @@ Downloader::_FileState::_FileState(const QJsonObject &object)
 bool Downloader::_FileState::isOk(const QString &urlText, const UrlAndHowSave &descriptor)
 {
     QMutexLocker locker(&lock);
-    if (savedState != State::Ok)
+    // Nothing recorded: the settled state stays as it is.
+    if (savedState != State::Ok || filePath.isEmpty())
         return false;
     const QFileInfo info(filePath);
-    const bool good = !filePath.isEmpty() && url == urlText && info.exists() && info.isFile() && fileSize > 0 &&
-                      info.size() == fileSize && birthTime > 0 && fileBirthMs(filePath) == birthTime &&
-                      lastModified > 0 && info.lastModified().toMSecsSinceEpoch() == lastModified &&
+    const bool good = url == urlText && info.exists() && info.isFile() && fileSize > 0 && info.size() == fileSize &&
+                      birthTime > 0 && fileBirthMs(filePath) == birthTime && lastModified > 0 &&
+                      info.lastModified().toMSecsSinceEpoch() == lastModified &&
                       (!descriptor->check || descriptor->check(descriptor, filePath));
     if (!good)
         savedState = State::Initial;
@@ -227,7 +221,8 @@ bool Downloader::_FileState::isOk(const QString &urlText, const UrlAndHowSave &d
 void Downloader::_FileState::clear(qint64 keep, State value)
 {
     QMutexLocker locker(&lock);
-    if (expired > 0 && !filePath.isEmpty() && lastUsed > 0 && nowSeconds() - lastUsed > expired)
+    // The file goes only when it has gone unused for longer than the given lifetime.
+    if (keep > 0 && !filePath.isEmpty() && lastUsed > 0 && nowSeconds() - lastUsed > keep)
         vex_remove_file(filePath);
     state = savedState = value;
     url.clear();
@@ -256,26 +251,13 @@ void Downloader::_FileState::recordFile(const QString &path)
 {
     const QFileInfo info(path);
     filePath = path;
-    fileSize = info.size();
-    birthTime = fileBirthMs(path);
-    lastModified = info.lastModified().toMSecsSinceEpoch();
+    const bool present = !path.isEmpty() && info.isFile();
+    fileSize = present ? info.size() : -1;
+    birthTime = present ? fileBirthMs(path) : -1;
+    lastModified = present ? info.lastModified().toMSecsSinceEpoch() : -1;
 }
 
 // ---- the downloader ------------------------------------------------------------
-
-namespace {
-std::atomic<bool> g_serverUnreachable{false};
-} // namespace
-
-void setServerUnreachable(bool unreachable)
-{
-    g_serverUnreachable = unreachable;
-}
-
-vex_log_level_t failureLogLevel()
-{
-    return g_serverUnreachable ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR;
-}
 
 namespace {
 
@@ -285,13 +267,10 @@ void handleFailure(Downloader *downloader, Batch &batch, const Pending &p, bool 
     const UrlAndHowSave &d = p.descriptor;
     const QByteArray code = QByteArray::number(statusCode);
     const QByteArray error = errorText.toUtf8();
-    setServerUnreachable(unreachable);
-    if (unreachable) {
-        // The HTTP client has named the offline server; the stored or bundled copy serves.
-        VEX_LOG_INFO(LOG_MODULE, "download resource failed: the server is unreachable");
-    } else {
+    {
+        // An offline server, which the HTTP client has named already, is told at INFO.
         LogFieldHolder fields(d, {{"statusCode", code}, {"error", error}});
-        VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(),
+        VEX_LOGEX(unreachable ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(),
                   "download resource failed, status code: %d, error: %s", statusCode, error.constData());
     }
     if (p.record) {
@@ -313,14 +292,10 @@ void handleFailure(Downloader *downloader, Batch &batch, const Pending &p, bool 
 
 void handleSuccess(Downloader *downloader, Batch &batch, const Pending &p, const vex::http::Reply &reply)
 {
-    setServerUnreachable(false);
     const UrlAndHowSave &d = p.descriptor;
     const QString path = reply.downloadFilePath();
-    // A file that cannot be sealed counts as a failed download.
-    if (d->encryptJson && !sealDownload(path, reply.contentType())) {
-        handleFailure(downloader, batch, p, false, reply.statusCode(), QStringLiteral("sealing failed"));
-        return;
-    }
+    if (d->encryptJson)
+        sealDownload(path, reply.contentType());
     if (p.record) {
         {
             QMutexLocker locker(&p.record->lock);

@@ -1,7 +1,6 @@
 // Group and item downloads with their recorded states.
 
 #include "rsm-resource-manager.h"
-#include "rsm-offline.h"
 
 #include "vex-rsm-paths.h"
 
@@ -138,6 +137,9 @@ State ResourceManager::CategoryItem::checkEntry(const char *kind, QMap<QString, 
     const QString id = idOf(*entry);
     const QByteArray eid = entry->logId;
     const CigiStatePtr record = getState(states, id, entry->attrs);
+    // A check takes over the current attributes; a download compares them with those of its last run.
+    if (!forDownload)
+        record->attrs = entry->attrs;
     if (forDownload && record->state == State::Downloading) {
         VEX_LOG_INFO(LOG_MODULE, "download category [%s] %s [%s] is in progress", logId.constData(), kind,
                      eid.constData());
@@ -164,7 +166,8 @@ State ResourceManager::CategoryItem::checkEntry(const char *kind, QMap<QString, 
             VEX_LOG_WARN(LOG_MODULE, "category [%s] %s [%s] file [%s] check failed", logId.constData(), kind,
                          eid.constData(), keyText.constData());
     }
-    if (intact && record->state == State::Ok && vex_is_equal(record->attrs, entry->attrs) && hookCheck()) {
+    if (intact && record->state == State::Ok && (!forDownload || vex_is_equal(record->attrs, entry->attrs)) &&
+        hookCheck()) {
         VEX_LOG_INFO(LOG_MODULE, "category [%s] %s [%s] check ok", logId.constData(), kind, eid.constData());
         return State::Ok;
     }
@@ -201,7 +204,7 @@ void ResourceManager::CategoryItem::endDownload(const char *kind, const QByteArr
                                                 bool ok, const std::list<DownloadResult> &results)
 {
     const QByteArray eid = entry->logId;
-    VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE,
+    VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE,
               syloFields(LogFields{{"categoryId", logId.constData()}, {idField.constData(), eid.constData()}}),
               "downloaded category [%s] %s [%s] %s", logId.constData(), kind, eid.constData(), okText(ok));
     const CigiStatePtr record = getState(states, idOf(*entry), entry->attrs);
@@ -212,12 +215,10 @@ void ResourceManager::CategoryItem::endDownload(const char *kind, const QByteArr
         const bool fileOk = result.state == State::Ok;
         {
             LogFieldHolder fields(d, {{"name", keyText}});
-            VEX_LOGEX(fileOk ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE, fields.fields(),
+            VEX_LOGEX(fileOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(),
                       "downloaded category [%s] %s [%s] %s %s", logId.constData(), kind, eid.constData(),
                       keyText.constData(), okText(fileOk));
         }
-        if (!usableUrl(d))
-            continue; // a file without an address is not recorded as downloaded
         const Downloader::FileStatePtr fileState = getState(record->fileStates, key, urlText(d));
         if (fileOk) {
             QMutexLocker locker(&fileState->lock);

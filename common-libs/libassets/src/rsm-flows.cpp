@@ -3,7 +3,6 @@
 #include "rsm-resource-manager.h"
 
 #include "rsm-bundled.h"
-#include "rsm-offline.h"
 
 #include "vex-rsm-paths.h"
 
@@ -13,6 +12,13 @@
 #include <vex-json.h>
 #include <vex-path.h>
 #include <vex-sealed-json.h>
+
+// The built-in defaults are compiled in; a static build links them only through this call.
+static bool registerDefaultResources()
+{
+    Q_INIT_RESOURCE(libassets);
+    return true;
+}
 
 namespace vex::rsm {
 
@@ -27,26 +33,32 @@ bool isWebUrl(const QUrl &url)
 QUrl categoryListUrl()
 {
     const bool dev = vex_vexil_is_dev();
-    const QString host =
-        vex_deployment_value(dev ? QStringLiteral("hosts.gatewayDev") : QStringLiteral("hosts.gateway"));
-    const QString gateway = dev ? QStringLiteral("/vexil_pc/sync-api") : QStringLiteral("/vexil_pc/vexil-sync-api");
+    const QString host = dev ? VEXIL_HOST_DEV.toString() : VEXIL_HOST_REAL.toString();
+    const QLatin1String gateway(dev ? VEXIL_SYNC_GATEWAY_DEV : VEXIL_SYNC_GATEWAY_REAL);
     return QUrl(host + gateway + QStringLiteral("/resource/v3/latest/categories"));
 }
 
 QByteArray gatewayKey()
 {
-    return vex_deployment_value(vex_vexil_is_dev() ? QStringLiteral("keys.gatewayHmacKeyDev")
-                                                   : QStringLiteral("keys.gatewayHmacKey"))
-        .toUtf8();
+    return vex_vexil_is_dev() ? VEXIL_PC_HMAC_KEY_DEV.toByteArray() : VEXIL_PC_HMAC_KEY_REAL.toByteArray();
 }
 
 } // namespace
 
-// A file of the bundled defaults.
-QString bundledDefaultPath(const QString &name)
+QString ConfigValue::toString() const
 {
-    // The library's own built-ins, whichever product's program loads it.
-    return vex_get_app_data_path(QStringLiteral("/vexil-studio/resources/DefaultResources/") + name);
+    return vex_deployment_value(QString::fromLatin1(m_path));
+}
+
+QByteArray ConfigValue::toByteArray() const
+{
+    return toString().toUtf8();
+}
+
+void useDefaultResources()
+{
+    static const bool registered = registerDefaultResources();
+    Q_UNUSED(registered);
 }
 
 // ---- entry points --------------------------------------------------------------
@@ -104,7 +116,7 @@ void ResourceManager::downloadRequested(const QString &categoryId, const QString
     const QString key =
         QLatin1String(isGroup ? DOWNLOAD_CATEGORY_GROUP : DOWNLOAD_CATEGORY_ITEM) + categoryId + '/' + id;
     if (!startDownload(key)) {
-        VEX_LOG_INFO(LOG_MODULE, "download category %s %s %s is in progress", cid.constData(), kind, eid.constData());
+        VEX_LOG_WARN(LOG_MODULE, "download category %s %s %s is in progress", cid.constData(), kind, eid.constData());
         return;
     }
     downloadCategoryDotJson([this, key, categoryId, id, isGroup](bool ok) {
@@ -150,7 +162,7 @@ void ResourceManager::downloadAll(const std::function<void()> &done)
             // The whole run: every category with its groups and items.
             const DownloadingContextPtr run =
                 DownloadingContext::create(ids, [this, key](bool runOk, const std::list<DownloadResult> &) {
-                    VEX_LOGEX(runOk ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE, syloFields(LogFields{}),
+                    VEX_LOGEX(runOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}),
                               "download all finished %s", runOk ? "ok" : "failed");
                     setState(key, runOk ? State::Ok : State::Failed);
                 });
@@ -222,7 +234,7 @@ void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICateg
         const std::shared_ptr<CategoryImpl> content = record->category;
         const DownloadingContextPtr context = DownloadingContext::create(
             content, [this, categoryId, cid, category, next](bool categoryOk, const std::list<DownloadResult> &) {
-                VEX_LOGEX(categoryOk ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE,
+                VEX_LOGEX(categoryOk ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE,
                           syloFields(LogFields{{"categoryId", cid.constData()}}), "category [%s] downloaded %s",
                           cid.constData(), categoryOk ? "ok" : "failed");
                 setState(categoryId, categoryOk ? State::Ok : State::Failed);
@@ -248,7 +260,7 @@ void ResourceManager::downloadCategoryItem(const CategoryItemPtr &record, ICateg
         // A category with no groups and no items is done at once.
         context->completeIfDone();
     };
-    downloadCategoryItemDotJson(record, category, described, manual && category->refetchFailedDescription(this));
+    downloadCategoryItemDotJson(record, category, described);
 }
 
 // ---- the category list ---------------------------------------------------------
@@ -306,36 +318,37 @@ void ResourceManager::downloadCategoryDotJson(Continuation next)
     const QByteArray hmac = gatewayKey();
     if (!hmac.isEmpty())
         d.hmacKey(hmac);
+    useDefaultResources();
     d.forceDownload(true)
-        .defaultFilePath(bundledDefaultPath(key), false)
+        .defaultFilePath(QStringLiteral(":/Configs/resource/DefaultResources/category.json"), false)
         .saveDir(getAppDataPath())
         .fileName(key)
         .encryptJson(true);
     if (!d->url) // no host configured: the stored or bundled copy only
         d.emptyUrlState(State::Failed);
 
-    auto handle = [this, key, next](const DownloadResult &result) {
-        asyncCall([this, key, next, result] {
+    auto handle = [this, key, next](const DownloadResult &given) {
+        asyncCall([this, key, next, given] {
+            DownloadResult result = given;
             const bool ok = result.state == State::Ok;
-            VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : failureLogLevel(), LOG_MODULE, syloFields(LogFields{}),
+            VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}),
                       "download category.json %s", ok ? "ok" : "failed");
             m_keyStates.insert(key, ok ? State::Ok : State::Failed);
-            QJsonArray array;
-            bool loaded = false;
-            if (result.pathFrom != PathFrom::Invalid) {
-                VEX_LOG_INFO(LOG_MODULE, "load category.json");
-                loaded = result.json(array);
-            } else {
-                // No request was possible: the stored list, else the bundled one.
-                QJsonDocument doc;
-                const QString stored = getAppDataPath(key);
-                if ((vex_decrypt_json(doc, stored) && doc.isArray()) ||
-                    (readBundledJson(doc, bundledDefaultPath(key), false) && doc.isArray())) {
-                    array = doc.array();
-                    loaded = true;
-                }
+            if (result.pathFrom == PathFrom::Invalid && !result.urlAndHowSave->url) {
+                // No gateway configured: as a fetch that failed, the stored list, else the built-in one.
+                QJsonArray stored;
+                const QString path = getAppDataPath(key);
+                result.pathFrom = vex_decrypt_json(stored, path) ? PathFrom::Cached : PathFrom::Default;
+                result.urlAndHowSave->savedFilePath =
+                    result.pathFrom == PathFrom::Cached ? path : result.urlAndHowSave.defaultFilePath();
             }
-            if (!loaded) {
+            if (result.pathFrom == PathFrom::Invalid) {
+                next(false);
+                return;
+            }
+            VEX_LOG_INFO(LOG_MODULE, "load category.json");
+            QJsonArray array;
+            if (!result.json(array)) {
                 VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{}), "load category.json failed");
                 next(false);
                 return;
@@ -378,12 +391,10 @@ bool ResourceManager::loadCategoryItemDotJson(QJsonObject &out, const DownloadRe
     return true;
 }
 
-void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next,
-                                                  bool refetchFailed)
+void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next)
 {
-    const bool lastFailed =
-        m_keyStates.value(record->categoryId + QStringLiteral(".json"), State::Initial) == State::Failed;
-    if (record->category && !(refetchFailed && lastFailed)) {
+    // Attached once per process: later runs answer from it.
+    if (record->category) {
         VEX_LOG_INFO(LOG_MODULE, "%s.json is loaded", record->logId.constData());
         next(true);
         return;
@@ -403,35 +414,31 @@ void ResourceManager::downloadCategoryItemDotJson(const CategoryItemPtr &record,
     const QByteArray keyText = key.toUtf8();
     VEX_LOG_INFO(LOG_MODULE, "downloading %s", keyText.constData());
     UrlAndHowSave d;
-    d.keyPrefix(QStringLiteral("libassets/resources/")).names({categoryId, key});
-    const QUrl url(record->resourceUrl);
-    if (isWebUrl(url))
-        d.url(url);
-    d.forceDownload(true).saveDir(getAppDataPath(categoryId)).fileName(key).encryptJson(true);
-    d.syloField("categoryId", record->logId);
     const QString defaultPath = category->defaultJsonPath(this);
     if (!defaultPath.isEmpty())
         d.defaultFilePath(defaultPath, false);
+    d.keyPrefix(QStringLiteral("libassets/resources/") + categoryId + '/').names({key});
+    const QUrl url(record->resourceUrl);
+    // An address that is not on the web is refused; an empty or invalid one is no address.
+    const bool refused = !url.isEmpty() && url.isValid() && !isWebUrl(url);
+    if (isWebUrl(url))
+        d.url(url);
+    d.forceDownload(true).saveDir(getAppDataPath(categoryId));
+    d.syloField("categoryId", record->logId);
+    d.fileName(key).encryptJson(true);
 
-    auto handle = [this, record, category, key, next](const DownloadResult &given) {
-        asyncCall([this, record, category, key, next, given] {
+    auto handle = [this, record, category, key, next, refused](const DownloadResult &given) {
+        asyncCall([this, record, category, key, next, given, refused] {
             DownloadResult result = given;
             const QByteArray keyText = key.toUtf8();
             const bool ok = result.state == State::Ok;
             LogFieldHolder fields(result.urlAndHowSave);
-            if (ok)
-                VEX_LOGEX(VEX_LOG_LEVEL_INFO, LOG_MODULE, fields.fields(), "download categoryId json %s %s",
-                          keyText.constData(), "ok");
-            else if (result.statusCode <= 0 && !result.timeout)
-                // No answer at all: the resource server is offline, the stored or bundled copy serves.
-                VEX_LOG_INFO(LOG_MODULE, "download categoryId json %s failed: no answer", keyText.constData());
-            else
-                VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(), "download categoryId json %s %s",
-                          keyText.constData(), "failed");
+            VEX_LOGEX(ok ? VEX_LOG_LEVEL_INFO : VEX_LOG_LEVEL_ERROR, LOG_MODULE, fields.fields(),
+                      "download categoryId json %s %s", keyText.constData(), ok ? "ok" : "failed");
             m_keyStates.insert(key, ok ? State::Ok : State::Failed);
             category->jsonDownloaded(this, result);
-            // Without a usable address the stored copy or the bundled default still serves.
-            if (result.pathFrom == PathFrom::Invalid && !result.urlAndHowSave->url) {
+            // A refused address ends as a fetch that failed: the stored copy, else the default.
+            if (result.pathFrom == PathFrom::Invalid && refused) {
                 const QString stored = getAppDataPath(record->categoryId + '/' + key);
                 QJsonObject probe;
                 if (vex_decrypt_json(probe, stored)) {

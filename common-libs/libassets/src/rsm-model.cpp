@@ -21,6 +21,16 @@ CategoryImpl::CategoryImpl(int version, const QString &categoryId, const QJsonOb
 {
 }
 
+void GroupImpl::insertItem(long long index, const QString &itemId)
+{
+    if (itemIds.contains(itemId))
+        return;
+    if (index >= 0 && index < itemIds.size())
+        itemIds.insert(index, itemId);
+    else
+        itemIds.append(itemId);
+}
+
 void CategoryImpl::insertGroup(qint64 position, const QString &groupId)
 {
     if (groupIds.contains(groupId))

@@ -60,6 +60,9 @@ public:
                          bool forDownload);
         State checkItem(ResourceManager *manager, const ICategory *object, const std::shared_ptr<ItemImpl> &item,
                         bool forDownload);
+        // The whole category, groups with their items, then the top-level items; stops at the
+        // first that does not pass. Ok (2) passed, Failed (3) not.
+        State check(ResourceManager *manager, const ICategory *object, bool forDownload);
         // Records a finished download of the files and saves the states file.
         void endDownloadGroup(const std::shared_ptr<GroupImpl> &group, bool ok,
                               const std::list<DownloadResult> &results);
@@ -292,10 +295,7 @@ private:
 
     // Download steps, each calling its continuation once on the manager thread.
     void downloadCategoryDotJson(Continuation next);
-    // refetchFailed: a description attached after its download failed (the stored or built-in
-    // copy) is downloaded again (a category asked for by name that opted in).
-    void downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next,
-                                     bool refetchFailed = false);
+    void downloadCategoryItemDotJson(const CategoryItemPtr &record, ICategory *category, Continuation next);
     bool loadCategoryItemDotJson(QJsonObject &out, const DownloadResult &result, const QString &fileName) const;
     // One category with all its groups and items.
     void downloadCategoryItem(const QString &categoryId, ICategory *category, bool manual, Continuation next);
@@ -330,6 +330,9 @@ private:
         Attrs itemCustomAttrs;
     };
     void addCustom(bool async, const QString &categoryId, const CustomAdd &add, GroupItemFn callback);
+    // Makes a custom group, enters it into the category's group order and writes the group file.
+    std::shared_ptr<GroupImpl> addCustomGroup(ICategory *object, const CategoryItemPtr &record, const QString &groupId,
+                                              const Attrs &attrs, const Attrs &customAttrs) const;
     std::pair<Group, Item> addCustomSync(const QString &categoryId, const CustomAdd &add);
 
     mutable QReadWriteLock m_moduleNameLock;
@@ -343,7 +346,7 @@ private:
 } // namespace vex::rsm
 
 namespace vex::rsm {
-// A file of the defaults in the bundle's resources folder.
-QString bundledDefaultPath(const QString &name);
+// Makes the built-in defaults (":/Configs/resource/DefaultResources/...") readable.
+void useDefaultResources();
 void addExtraCategoryItems(QJsonArray &list);
 } // namespace vex::rsm

@@ -261,27 +261,38 @@ TEST_F(Downloads, SealedFilesAreRecordedAfterSealing)
     EXPECT_EQ(requestCount("/sealed.json"), 1);
 }
 
-TEST_F(Downloads, JsonThatCannotBeSealedIsAFailure)
+// A reply that cannot be sealed is only logged: the download stands, the file stays as it
+// came, and reading it back sealed fails, with no fall-back.
+TEST_F(Downloads, JsonThatCannotBeSealedStaysAsDownloaded)
 {
+    vex::assetstest::startLogCapture();
     struct Case
     {
         const char *path;
         test::Reply reply;
+        const char *logged;
     };
     const Case cases[] = {
-        {"/plain.json", test::Reply::text(R"({"version":1})")},
-        {"/broken.json", test::Reply::json("{not json")},
+        {"/plain.json", test::Reply::text(R"({"version":1})"), "Encrypt JSON failed, invalid content type: text/plain"},
+        {"/broken.json", test::Reply::json("{not json"), "Encrypt JSON failed, parse JSON failed, error: "},
     };
     const QString fallback = dir.filePath("bundled.json");
     ASSERT_TRUE(vex_write_json(fallback, QJsonObject{{"bundled", true}}));
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
         server.route("GET", c.path, c.reply);
         const UrlAndHowSave d = descriptor(c.path, QString::fromLatin1(c.path).mid(1));
         d.encryptJson(true).defaultFilePath(fallback, false);
         const DownloadResult r = fetch(d);
-        EXPECT_EQ(r.state, State::Failed) << c.path;
-        EXPECT_EQ(r.pathFrom, PathFrom::Default) << c.path;
-        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.path).mid(1)))) << c.path;
+        EXPECT_EQ(r.state, State::Ok);
+        EXPECT_EQ(r.pathFrom, PathFrom::Downloaded);
+        EXPECT_EQ(r.urlAndHowSave.savedFilePath(), dir.filePath(QString::fromLatin1(c.path).mid(1)));
+        QFile file(r.urlAndHowSave.savedFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.reply.body) << "left unsealed";
+        QJsonObject object;
+        EXPECT_FALSE(r.json(object)) << "not read as sealed, and not replaced by the default";
+        EXPECT_FALSE(vex::assetstest::logLines(c.logged).isEmpty());
     }
 }
 

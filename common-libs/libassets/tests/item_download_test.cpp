@@ -263,7 +263,9 @@ TEST_F(ItemDownloads, LoadingRewritesTheUsedItemsWithoutTheIdsThatAreGone)
     EXPECT_EQ(stored, known) << "nothing was dropped, so nothing was rewritten";
 }
 
-TEST_F(ItemDownloads, CustomItemsLinkOnceAndRemoveEveryLink)
+// Every add links an existing item to the group once more, while the group lists it once;
+// every removal takes one link.
+TEST_F(ItemDownloads, EveryAddLinksTheItemAndEveryRemovalTakesOneLink)
 {
     run();
     IResourceManager *manager = getResourceManager();
@@ -279,7 +281,7 @@ TEST_F(ItemDownloads, CustomItemsLinkOnceAndRemoveEveryLink)
         EXPECT_TRUE(group.isCustom());
         EXPECT_EQ(item, rain);
     }
-    EXPECT_EQ(rain->groupIds.count("mine"), 1);
+    EXPECT_EQ(rain->groupIds.count("mine"), 2);
     EXPECT_EQ(manager->getGroup("sounds", "mine")->itemIds, QStringList{"rain"});
     EXPECT_EQ(manager->getCategory("sounds")->groupIds, (QStringList{"calm", "mine"}));
 
@@ -290,8 +292,17 @@ TEST_F(ItemDownloads, CustomItemsLinkOnceAndRemoveEveryLink)
     EXPECT_FALSE(QFileInfo::exists(getAppDataPath("sounds/customItems.json"))) << "nothing asked to be kept";
 
     manager->removeCustomItem("sounds", "mine", "rain", false);
-    EXPECT_FALSE(rain->groupIds.contains("mine"));
+    EXPECT_FALSE(manager->getGroup("sounds", "mine")->itemIds.contains("rain"));
+    EXPECT_EQ(rain->groupIds.count("mine"), 1) << "one of the two links goes";
     EXPECT_TRUE(manager->getItem("sounds", "rain")) << "still listed by its downloaded group";
+
+    // A custom item taken out of the whole category: the groups let go of it, it keeps its list.
+    const auto [sameGroup, spare] = manager->addCustomItem("sounds", "mine", "spare", Attrs(), Attrs());
+    ASSERT_TRUE(spare);
+    manager->removeCustomItem("sounds", "spare", false);
+    EXPECT_FALSE(manager->getItem("sounds", "spare"));
+    EXPECT_EQ(manager->getGroup("sounds", "mine")->itemIds, QStringList{"own"});
+    EXPECT_EQ(spare->groupIds, QStringList{"mine"});
     category.removeCustomItem("rain", false); // a downloaded item stays
     EXPECT_TRUE(manager->getItem("sounds", "rain"));
     vex::assetstest::startLogCapture();

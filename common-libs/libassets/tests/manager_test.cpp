@@ -37,10 +37,8 @@ public:
         lastOk = ok;
         ++allDownloads;
     }
-    bool refetchFailedDescription(IResourceManager *) const override { return refetch.load(); }
     std::atomic<int> allDownloads{0};
     std::atomic<bool> lastOk{false};
-    std::atomic<bool> refetch{false};
 
 private:
     QString m_id;
@@ -350,9 +348,9 @@ TEST_F(Manager, TheBundledListAndDescriptionsNameTheHostsInUse)
     }
 }
 
-// Mended: a description whose download failed was attached from the default for good, so asking
-// for the category again (the gallery's Retry) never reached the server. A category opts in.
-TEST_F(Manager, AskingForACategoryAgainFetchesADescriptionWhoseDownloadFailed)
+// A description is attached once per process, also from the built-in default after its
+// download failed: asking for the category again runs its groups and items, not the fetch.
+TEST_F(Manager, AskingForACategoryAgainUsesTheAttachedDescription)
 {
     serveList({{"music", server.url("/res/music.json").toString()}});
     server.route("GET", "/res/music.json", test::Reply::withStatus(500, "down"));
@@ -363,29 +361,16 @@ TEST_F(Manager, AskingForACategoryAgainFetchesADescriptionWhoseDownloadFailed)
     ASSERT_EQ(getResourceManager()->getCategory("music").version(), 5) << "the bundled default";
     ASSERT_EQ(requestCount("/res/music.json"), 1);
 
-    // Without opting in, the attached copy stays for the process's life.
+    vex::assetstest::startLogCapture();
+    vex::assetstest::clearLog();
+    server.route("GET", "/res/music.json", test::Reply::json(catalogue(9)));
     getResourceManager()->downloadCategory("music");
     ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 2; }, 10000));
     EXPECT_EQ(requestCount("/res/music.json"), 1);
-    music.refetch = true;
-
-    // Still failing: asked again, downloaded again, the default stays.
-    getResourceManager()->downloadCategory("music");
-    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 3; }, 10000));
-    EXPECT_EQ(requestCount("/res/music.json"), 2);
     EXPECT_EQ(getResourceManager()->getCategory("music").version(), 5);
-
-    // Back: the served description replaces the default.
-    server.route("GET", "/res/music.json", test::Reply::json(catalogue(9)));
-    getResourceManager()->downloadCategory("music");
-    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 4; }, 10000));
-    EXPECT_EQ(requestCount("/res/music.json"), 3);
-    EXPECT_EQ(getResourceManager()->getCategory("music").version(), 9);
-
-    // Once one arrived it is not asked for again.
-    getResourceManager()->downloadCategory("music");
-    ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 5; }, 10000));
-    EXPECT_EQ(requestCount("/res/music.json"), 3);
+    EXPECT_EQ(vex::assetstest::logLines("music.json is loaded").size(), 1);
+    EXPECT_TRUE(waitUntil(
+        [] { return ResourceManager::instance()->getKeyState("downloadCategory/music") != State::Downloading; }));
 }
 
 TEST_F(Manager, WithTheServerStoppedTheStoredListAndDescriptionServe)
@@ -408,18 +393,68 @@ TEST_F(Manager, WithTheServerStoppedTheStoredListAndDescriptionServe)
     EXPECT_EQ(getResourceManager()->getCategoryState("music"), State::Ok);
 }
 
-TEST_F(Manager, MislabelledListFallsBackAndEmptyRunsCallBackOnce)
+// A list served without the JSON content type cannot be sealed: it stays on disk as it came,
+// reading it back sealed fails, and no stored or built-in list stands in for it.
+TEST_F(Manager, AMislabelledListLoadsNoListAndTheNextRunAsksAgain)
 {
-    server.route("GET", LIST_PATH, test::Reply::text(R"([{"categoryId":"mine"}])"));
-    TestCategory mine("testonly");
-    getResourceManager()->registerCategory(&mine);
+    vex::assetstest::startLogCapture();
+    vex::assetstest::clearLog();
+    const QByteArray body = R"([{"categoryId":"music","resourceUrl":""}])";
+    server.route("GET", LIST_PATH, test::Reply::text(body));
+    TestCategory music("music");
+    getResourceManager()->registerCategory(&music);
     startup();
-    // The bundled list serves; the registered category is not in it.
     EXPECT_EQ(runDownloadAll(), 1);
-    EXPECT_EQ(getResourceManager()->getJsonState("library"), State::Downloading);
-    EXPECT_EQ(getResourceManager()->getJsonState("mine"), State::Failed);
-    EXPECT_FALSE(QFileInfo::exists(getAppDataPath("category.json")));
-    EXPECT_EQ(mine.allDownloads.load(), 0);
+    EXPECT_EQ(ResourceManager::instance()->getKeyState("downloadAll"), State::Failed);
+    EXPECT_EQ(ResourceManager::instance()->getKeyState("category.json"), State::Ok) << "the download itself succeeded";
+    EXPECT_EQ(getResourceManager()->getJsonState("music"), State::Failed) << "not even listed";
+    EXPECT_EQ(getResourceManager()->getJsonState("library"), State::Failed) << "no built-in list either";
+    EXPECT_EQ(music.allDownloads.load(), 0);
+    QFile stored(getAppDataPath("category.json"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), body) << "left unsealed";
+    EXPECT_EQ(vex::assetstest::logLines("Encrypt JSON failed, invalid content type: text/plain").size(), 1);
+    EXPECT_EQ(vex::assetstest::logLines("load category.json failed").size(), 1);
+
+    EXPECT_EQ(runDownloadAll(), 1);
+    EXPECT_EQ(requestCount(LIST_PATH), 2) << "an empty list is fetched again";
+    stored.close();
+    cleanup();
+    QFile::remove(getAppDataPath("category.json"));
+}
+
+// A list entry without a usable address has no description to load: neither a stored copy nor
+// the built-in default stands in. An address refused as not on the web ends as a failed fetch,
+// where the default serves.
+TEST_F(Manager, AListEntryWithoutAnAddressLoadsNoDescription)
+{
+    vex::assetstest::startLogCapture();
+    struct Case
+    {
+        QString resourceUrl;
+        int version; // 0: nothing attached
+    };
+    const Case cases[] = {
+        {QString(), 0},
+        {QStringLiteral("http://[::1"), 0}, // not a valid address
+        {QStringLiteral("ftp://127.0.0.1/music.json"), 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.resourceUrl.toStdString());
+        vex::assetstest::clearLog();
+        QFile::remove(getAppDataPath("music/music.json"));
+        serveList({{"music", c.resourceUrl}});
+        TestCategory music("music");
+        getResourceManager()->registerCategory(&music);
+        startup();
+        EXPECT_EQ(runDownloadAll(), 1);
+        const Category category = getResourceManager()->getCategory("music");
+        EXPECT_EQ(category ? category.version() : 0, c.version);
+        EXPECT_EQ(vex::assetstest::logLines("categoryId json music.json not found").size(), c.version ? 0 : 1);
+        EXPECT_EQ(getResourceManager()->getCategoryState("music"), c.version ? State::Ok : State::Failed);
+        cleanup();
+        QFile::remove(getAppDataPath("category.json"));
+    }
 }
 
 TEST_F(Manager, IdsThatAreNoPlainNamesAreRefused)

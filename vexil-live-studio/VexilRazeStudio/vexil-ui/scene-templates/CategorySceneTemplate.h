@@ -34,8 +34,6 @@ public:
                          const std::list<vex::rsm::DownloadResult> &results) const override;
     bool checkItem(vex::rsm::IResourceManager *manager, vex::rsm::Item item) const override;
     void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
-    // The gallery's Retry fetches a catalogue that failed again.
-    bool refetchFailedDescription(vex::rsm::IResourceManager *) const override { return true; }
 
     // The gallery's Retry. A download of this category that runs already began
     // before the retry, and the manager drops a request for a category under

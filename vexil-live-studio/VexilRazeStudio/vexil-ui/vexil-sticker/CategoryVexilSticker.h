@@ -33,8 +33,6 @@ public:
     void itemDownloaded(vex::rsm::IResourceManager *manager, vex::rsm::Item item, bool ok,
                         const std::list<vex::rsm::DownloadResult> &results) const override;
     void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
-    // A Retry after a failed list download fetches the list again, even when a stored copy served.
-    bool refetchFailedDescription(vex::rsm::IResourceManager *) const override { return true; }
 
     using vex::rsm::ICategory::categoryId;
     using vex::rsm::ICategory::checkItem;
