@@ -3,6 +3,7 @@
 
 #include "assets-test-support.h"
 
+#include <rsm-resource-manager.h>
 #include <vex-deployment.h>
 #include <vex-json.h>
 #include <vex-rsm-manager.h>
@@ -156,6 +157,37 @@ TEST_F(ItemDownloads, RerunFetchesOnlyWhatIsMissing)
     EXPECT_FALSE(getResourceManager()->checkCategory("sounds").second);
     EXPECT_EQ(requestCount("/files/bells.mp3"), 2) << "only the deleted file";
     EXPECT_TRUE(QFileInfo::exists(itemFile("bells")));
+}
+
+// A check asks whether the files are intact and the category accepts them: a description
+// changed since the last download does not fail it, and the record takes over the new attributes.
+TEST_F(ItemDownloads, ACheckPassesIntactFilesAfterADescriptionChange)
+{
+    run();
+    IResourceManager *manager = getResourceManager();
+    const Item rain = manager->getItem("sounds", "rain");
+    ASSERT_TRUE(rain);
+    // The description as a later catalogue gives it, before the item is downloaded again.
+    ResourceManager::instance()->syncCall([&] { rain->attrs.insert("rev", 2); });
+    const auto [checked, ok] = manager->checkItem("sounds", "rain");
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(checked.file(QStringList{"url"}), itemFile("rain"));
+    EXPECT_TRUE(manager->checkCategory("sounds").second);
+    EXPECT_EQ(fileRequests(), 2) << "a check fetches nothing";
+    cleanup();
+
+    QJsonArray states;
+    ASSERT_TRUE(vex_read_json(states, getAppDataPath("sounds/itemStates.json")));
+    bool found = false;
+    for (const QJsonValue &value : states) {
+        const QJsonObject record = value.toObject();
+        if (record.value("id").toString() == QLatin1String("rain")) {
+            found = true;
+            EXPECT_EQ(record.value("attrs").toObject().value("rev").toInt(), 2);
+            EXPECT_EQ(record.value("state").toInt(), int(State::Ok));
+        }
+    }
+    EXPECT_TRUE(found);
 }
 
 TEST_F(ItemDownloads, FailedRedownloadKeepsTheWorkingFiles)
