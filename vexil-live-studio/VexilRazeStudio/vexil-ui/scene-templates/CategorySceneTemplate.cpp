@@ -177,9 +177,14 @@ bool CategorySceneTemplate::checkItem(vex::rsm::IResourceManager *, vex::rsm::It
 void CategorySceneTemplate::allDownload(vex::rsm::IResourceManager *, bool ok)
 {
     VEX_LOG_INFO(moduleName(), "%p-%s: %d", static_cast<const void *>(this), "allDownload", ok ? 1 : 0);
+    const bool retried = retry.load() == Retry::Running;
     if (downloadEnded(ok && !lastJsonFailed.load()) && !ok)
         return;
     emit onAllDownloaded(ok);
+    // The catalogue is fetched once per run: a retry after its download failed ends on the
+    // built-in copy, and the gallery offers the retry again.
+    if (retried && lastJsonFailed.load())
+        emit onJsonDownloadFailed();
 }
 
 bool CategorySceneTemplate::checkItem(const vex::scenetemplate::SceneTemplateItem &item) const

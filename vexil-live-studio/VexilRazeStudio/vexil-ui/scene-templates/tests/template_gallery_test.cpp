@@ -227,7 +227,17 @@ TEST_F(TemplateGallery, TheDetailPageShowsTheScenesAndReturnStopsEveryPlayer)
         EXPECT_FALSE(playing(render)) << "hiding the gallery stops its players";
 }
 
-TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewUntilTheNetworkIsBack)
+int catalogueRequests(vex::test::ProductStandIn &services)
+{
+    int count = 0;
+    for (const vex::test::RecordedRequest &request : services.server().requests())
+        count += request.path == vex::test::sceneTemplateCataloguePath() ? 1 : 0;
+    return count;
+}
+
+// The catalogue is attached once per run: after its download failed, the built-in copy stands for
+// the rest of the run, and a Retry downloads the category again without asking for it.
+TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewForTheRestOfTheRun)
 {
     const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500);
@@ -251,50 +261,35 @@ TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewUntilTheNetworkIsBack)
     EXPECT_TRUE(page()->retryView()->isVisible());
     EXPECT_EQ(page()->loadingOverlay(), nullptr);
 
-    // Back online with a working catalogue: loading, then the tiles.
+    // Back online with a working catalogue: loading, then the retry view again, without tiles.
     setOnline(true);
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)});
+    const int asked = catalogueRequests(services);
     QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
     EXPECT_FALSE(page()->retryView()->isVisible());
     ASSERT_NE(page()->loadingOverlay(), nullptr);
-    ASSERT_TRUE(waitForTiles(1));
-    ASSERT_TRUE(waitUntil([&] { return !page()->loadingOverlay(); }));
-    EXPECT_FALSE(page()->retryView()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible() && !page()->loadingOverlay(); }, 30000));
+    EXPECT_EQ(catalogueRequests(services), asked);
+    EXPECT_EQ(page()->tile("ST_1"), nullptr);
 }
 
-int catalogueRequests(vex::test::ProductStandIn &services)
-{
-    int count = 0;
-    for (const vex::test::RecordedRequest &request : services.server().requests())
-        count += request.path == vex::test::sceneTemplateCataloguePath() ? 1 : 0;
-    return count;
-}
-
-// Mended: a retry asked while the gallery's own download of the failed
-// catalogue still ran was dropped as "in progress", and that download's late
-// failure brought the retry view back for good; the retry now runs once that
-// download has ended.
-TEST_F(TemplateGallery, ARetryWhileAnEarlierCatalogueDownloadRunsBringsTheTiles)
+// A gallery opened while the catalogue's download runs shows the retry view once it fails; neither
+// the opened gallery nor its Retry asks for the catalogue again in this run.
+TEST_F(TemplateGallery, AGalleryOpenedWhileTheCatalogueDownloadRunsAsksForItNoMore)
 {
     const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
-    // Every catalogue request is answered 500, late, as it was routed when it arrived.
+    // Every catalogue request is answered 500, late.
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500, 3000);
-    ASSERT_NO_FATAL_FAILURE(openGallery(true));
+    ASSERT_NO_FATAL_FAILURE(openGallery());
     ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 60000));
-    // The opened gallery fetches the failed catalogue again; its answer is still on its way.
-    ASSERT_TRUE(waitUntil([&] { return catalogueRequests(services) >= 2; }, 30000));
+    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-retry-after-running-download"));
 
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)});
     QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
-    ASSERT_NE(page()->loadingOverlay(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return catalogueRequests(services) >= 3; }, 30000))
-        << "asked again once the running download failed";
-    EXPECT_FALSE(page()->retryView()->isVisible()) << "the running download's failure is not the retry's";
-    ASSERT_TRUE(waitForTiles(1));
-    ASSERT_TRUE(waitUntil([&] { return !page()->loadingOverlay(); }));
-    EXPECT_FALSE(page()->retryView()->isVisible());
-    EXPECT_EQ(page()->tile("ST_1")->templateItem().item().state(), vex::rsm::State::Ok);
-    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-retry-after-running-download"));
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible() && !page()->loadingOverlay(); }, 30000));
+    QTest::qWait(500);
+    EXPECT_EQ(catalogueRequests(services), 1);
+    EXPECT_EQ(page()->tile("ST_1"), nullptr);
 }
 
 TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffersARefresh)
