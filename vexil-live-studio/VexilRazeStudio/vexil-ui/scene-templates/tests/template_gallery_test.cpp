@@ -271,6 +271,7 @@ TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewForTheRestOfTheRun)
     ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible() && !page()->loadingOverlay(); }, 30000));
     EXPECT_EQ(catalogueRequests(services), asked);
     EXPECT_EQ(page()->tile("ST_1"), nullptr);
+    EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-again"));
 }
 
 // A gallery opened while the catalogue's download runs shows the retry view once it fails; neither
@@ -282,7 +283,7 @@ TEST_F(TemplateGallery, AGalleryOpenedWhileTheCatalogueDownloadRunsAsksForItNoMo
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500, 3000);
     ASSERT_NO_FATAL_FAILURE(openGallery());
     ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 60000));
-    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-retry-after-running-download"));
+    EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-after-running-download"));
 
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)});
     QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
