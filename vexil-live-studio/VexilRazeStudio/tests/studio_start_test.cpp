@@ -1,6 +1,7 @@
 // The bundle's program started for real: it reaches its main window, logs
 // its launch, reports the run and ends cleanly on Ctrl+C; with every service
-// offline it says so once per service, at INFO, and logs no error for it.
+// offline it says so once per service, at INFO, and logs no error for it but
+// the failed results of the resource downloads.
 #include <vex-browser-test-env.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
