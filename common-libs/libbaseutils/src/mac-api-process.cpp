@@ -1,5 +1,6 @@
 #include "vex-mac-api.h"
 
+#include "process-record.h"
 #include "vex-app-info.h"
 #include "vex-log-callbacks.h"
 #include "vex-path.h"
@@ -150,6 +151,11 @@ QStringList desktopExec(const QString &desktopFile)
 }
 
 } // namespace
+
+bool vex::detail::process_in_own_session(uint32_t pid)
+{
+    return pid > 0 && processCommand(static_cast<int>(pid)).has_value() && inOwnSession(static_cast<int>(pid));
+}
 
 bool vex_libutil_api_mac::vex_is_process_running(int pid, char *name, int length)
 {
