@@ -149,6 +149,9 @@ TEST(Css, PopupMenuAndPickerSheetsCarryTheirSelectors)
         {"VEXMenuPushButton", "#menuPushButtonPopupBtn[status=\"pressed\"]"},
         {"VEXDock", "VEXDock[floating=\"true\"]"},
         {"VEXDock", "[frameShape=\"4\"]"},
+        {"VEXMenuPushButton", "[menuStatus=\"off\"]"},
+        {"QSlider", "[handle=\"false\"]"},
+        {"VEXSearchLineEdit", "[showPlaceholder=\"false\"]"},
     };
     for (const auto &row : rows) {
         const QString text = vex_load_css({QString::fromLatin1(row.sheet)});
