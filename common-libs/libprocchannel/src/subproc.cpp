@@ -600,7 +600,8 @@ bool Subproc::killMain() const
 {
     if (!d || !onAppThread() || !d->mainProcess)
         return false;
-    vex_process_terminate(vex_process_id(d->mainProcess), -1);
+    // Through the handle: its pidfd cannot reach a process that took over the id.
+    vex_process_terminate(d->mainProcess, -1);
     return d->checkMainClosed(-1);
 }
 
