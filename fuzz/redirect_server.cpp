@@ -1,8 +1,9 @@
 // What the browser (or any program on this machine) sends to the sign-in's
 // loopback redirect server, sent through a real connection on 127.0.0.1. The
-// server answers once it has a GET or POST line (or one too long to read),
-// calls back only with a "200 OK" for its own path and state, and only once;
-// a server that called back is replaced by a new one.
+// server answers once it has a GET or POST line for a target under its path (or
+// a line too long to read), leaves other request lines unanswered, calls back
+// only with a "200 OK" for its own path and state, and only once; a server that
+// called back is replaced by a new one.
 #include "vex-frontend-oauth.h"
 
 #include "scratch-home.h"
@@ -42,18 +43,24 @@ void startServer()
         std::abort();
 }
 
-// True when the bytes hold a whole request line the server acts on, or more than it reads as one.
+// True when the bytes hold a whole request line the server answers, or more than it reads as one.
 bool answerExpected(const QByteArray &bytes)
 {
-    if (bytes.size() > 8192)
-        return true;
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (line.startsWith("GET") || line.startsWith("POST"))
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            return bytes.size() - start > 8192;
+        if (end - start + 1 > 8193)
             return true;
+        const QByteArray line = bytes.mid(start, end - start).trimmed();
+        start = end + 1;
+        if (line.isEmpty() || !(line.startsWith("GET") || line.startsWith("POST")))
+            continue;
+        // The first request line decides: only a target under the path is answered.
+        const QList<QByteArray> parts = line.split(' ');
+        return parts.size() == 3 && parts.at(1).startsWith(kPath);
     }
-    return false;
 }
 
 void runEvents(QTcpSocket &socket, int ms)

@@ -25,13 +25,17 @@ public:
         m_name = name;
         m_port = port;
         m_txt = txt;
+        vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "%p", static_cast<void *>(this));
     }
 
     void registerService(std::function<void(bool)> completion)
     {
         m_completion = std::move(completion);
+        vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "%p", static_cast<void *>(this));
+        // Already registering: the "mdns" error -1, and the running registration goes on.
         if (m_ref) {
-            finish(false, -1);
+            if (auto repeated = m_completion)
+                repeated(false);
             return;
         }
         TXTRecordRef record;
@@ -61,7 +65,11 @@ public:
         vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "%s Will register", m_name.c_str());
     }
 
-    void unregisterService() { stop(); }
+    void unregisterService()
+    {
+        vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "%p", static_cast<void *>(this));
+        stop();
+    }
 
 private:
     static void reply(DNSServiceRef, DNSServiceFlags flags, DNSServiceErrorType error, const char *name, const char *,
@@ -90,6 +98,8 @@ private:
             vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 2, "%s failed to register, error is %d",
                      m_name.c_str(), error);
         stop();
+        if (!ok)
+            vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 2, "unregistered");
         if (completion)
             completion(ok);
     }

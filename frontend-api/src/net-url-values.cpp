@@ -16,12 +16,9 @@
 #include <random>
 
 namespace {
-// False while the values are built at load before the settings file can be found.
-bool g_readDeployment = true;
-
 QString setting(const QString &path)
 {
-    return g_readDeployment ? vex_deployment_value(path) : QString();
+    return vex_deployment_value(path);
 }
 
 QString host(const char *name)
@@ -151,16 +148,11 @@ void vex_net_values_reload()
 }
 
 namespace {
-// Built when the library loads. Hosts, ids and keys stay empty when the settings
-// cannot be found yet; the program then calls vex_net_values_reload once its
-// application object exists.
+// Built when the library loads: the settings file is found from the program's own path
+// (or the variables that move it), so no application object is needed for it.
 [[maybe_unused]] const bool s_built = [] {
-    g_readDeployment = QCoreApplication::instance() || !qEnvironmentVariableIsEmpty("VEXIL_DEPLOYMENT_FILE") ||
-                       !qEnvironmentVariableIsEmpty("VEX_BUNDLE_DIR");
     vex_net_values_reload();
-    const bool complete = g_readDeployment;
-    g_readDeployment = true;
-    return complete;
+    return true;
 }();
 } // namespace
 

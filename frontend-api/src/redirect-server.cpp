@@ -48,7 +48,7 @@ void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &body
 {
     socket->write("HTTP/1.1 " + status + "\n");
     socket->write("Content-Type: text/html; charset=UTF-8\n");
-    socket->write("Connection: close\n\n");
+    socket->write("\n");
     socket->write(body);
     // Lives on its own until the bytes are out; disconnected deletes it.
     socket->setParent(nullptr);
@@ -122,11 +122,10 @@ private:
     void handleRequestLine(QTcpSocket *socket, const QByteArray &line)
     {
         const QList<QByteArray> parts = line.split(' ');
-        const QUrl target = parts.size() == 3 ? QUrl(QString::fromUtf8(parts.at(1)), QUrl::TolerantMode) : QUrl();
-        if (parts.size() != 3 || (parts.at(0) != "GET" && parts.at(0) != "POST") || target.path() != m_path) {
-            answer(socket, "404 Not Found", {});
+        // Another request (the browser's icon, say) gets no answer; the server keeps waiting.
+        if (parts.size() != 3 || !QString::fromUtf8(parts.at(1)).startsWith(m_path))
             return;
-        }
+        const QUrl target(QString::fromUtf8(parts.at(1)), QUrl::TolerantMode);
         const QUrlQuery query(target);
         if (!m_state.isEmpty() && query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != m_state) {
             vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "Redirect with a foreign state refused");
@@ -148,12 +147,18 @@ private:
         QString text = pageText(page);
         // The page speaks the studio's language, not the system's.
         text.replace(QStringLiteral("$(lang)"), vex_get_current_language_short_str());
-        answer(socket, "200 OK", text.toUtf8());
+        socket->write("HTTP/1.1 200 OK\n");
+        socket->write("Content-Type: text/html; charset=UTF-8\n");
+        socket->write("\n");
+        socket->write(text.toUtf8());
         const QString address = addressText();
         const vex_http_server_callback callback = m_callback;
-        finish();
         if (callback)
             callback(address, result);
+        socket->flush();
+        socket->setParent(nullptr);
+        socket->disconnectFromHost();
+        finish();
     }
 
     void finish()

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -207,3 +210,43 @@ TEST(DeviceHelpers, TheDevelopmentSwitchIsReadOncePerProcess)
 }
 
 } // namespace
+
+// Run inside a copied program: prints what the values were at load, before anyone reloaded them.
+TEST(NetValuesAtLoad, ChildPrintsTheValuesBuiltAtLoad)
+{
+    if (qEnvironmentVariableIsEmpty("VEX_NET_VALUES_AT_LOAD_CHILD"))
+        GTEST_SKIP() << "runs only as the child of the test below";
+    printf("value=%s\n", qPrintable(VEXNetUrlValues::TWITCH_REDIRECT_URI_ACT));
+    printf("key=%s\n", qPrintable(VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT));
+}
+
+TEST(NetValuesAtLoad, AProgramStartedFromItsBundleHasItsHostsAndKeysFromTheStart)
+{
+    // A bundle of our own: the program in bin/, its settings in data/deployment.json.
+    QTemporaryDir bundle;
+    ASSERT_TRUE(bundle.isValid());
+    ASSERT_TRUE(QDir(bundle.path()).mkpath("bin"));
+    ASSERT_TRUE(QDir(bundle.path()).mkpath("data"));
+    const QString program = bundle.filePath("bin/net-values-child");
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    QFile settings(bundle.filePath("data/deployment.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QJsonDocument(QJsonObject{{"hosts", QJsonObject{{"gateway", "http://127.0.0.1:9/gw"}}},
+                                             {"keys", QJsonObject{{"gatewayHmacKey", "bundle-key"}}}})
+                       .toJson());
+    settings.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("VEXIL_DEPLOYMENT_FILE");
+    env.remove("VEX_BUNDLE_DIR");
+    env.insert("VEX_NET_VALUES_AT_LOAD_CHILD", "1");
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(program, {"--gtest_filter=NetValuesAtLoad.ChildPrintsTheValuesBuiltAtLoad"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("value=http://127.0.0.1:9/gw/vexil/auth-api/oauth/twitch")) << out.toStdString();
+    EXPECT_TRUE(out.contains("key=bundle-key")) << out.toStdString();
+}

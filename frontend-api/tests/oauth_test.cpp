@@ -164,14 +164,23 @@ TEST_F(RedirectServerTest, TheCallbackGetsTheCodeAndALaterRequestIsRefused)
     ASSERT_TRUE(address.startsWith("127.0.0.1:"));
     EXPECT_GT(address.section(':', 1).toInt(), 0);
 
-    const Curl icon = curl({"http://" + address + "/favicon.ico"});
-    EXPECT_TRUE(icon.out.startsWith("HTTP/1.1 404")) << icon.out.constData();
-    const Curl longer = curl({"http://" + address + "/oauth2/callback/googleX?code=1"});
-    EXPECT_TRUE(longer.out.startsWith("HTTP/1.1 404")) << "the path must match exactly";
+    // The browser's other requests get no answer, and their connection stays open.
+    for (const QByteArray &line :
+         {QByteArray("GET /favicon.ico HTTP/1.1"), QByteArray("get /oauth2/callback/google?code=1 HTTP/1.1"),
+          QByteArray("GET /oauth2/callback/google?code=1  HTTP/1.1")}) {
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, quint16(address.section(':', 1).toUInt()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other.state() == QAbstractSocket::ConnectedState; }, 5000));
+        other.write(line + "\r\nHost: x\r\n\r\n");
+        QTest::qWait(300);
+        EXPECT_EQ(other.bytesAvailable(), 0) << line.constData();
+        EXPECT_EQ(other.state(), QAbstractSocket::ConnectedState) << line.constData();
+    }
     EXPECT_EQ(seen.calls, 0);
 
     const Curl login = curl({"http://" + address + "/oauth2/callback/google?code=4%2F0Ab&scope=email"});
-    EXPECT_TRUE(login.out.startsWith("HTTP/1.1 200 OK"));
+    EXPECT_TRUE(login.out.startsWith("HTTP/1.1 200 OK\nContent-Type: text/html; charset=UTF-8\n\n"))
+        << "only the two header lines";
     EXPECT_TRUE(login.out.contains("Signed in"));
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.address, address);
@@ -182,6 +191,17 @@ TEST_F(RedirectServerTest, TheCallbackGetsTheCodeAndALaterRequestIsRefused)
     const Curl again = curl({"http://" + address + "/oauth2/callback/google?code=again"});
     EXPECT_NE(again.exitCode, 0) << "the server is closed";
     EXPECT_EQ(seen.calls, 1);
+}
+
+TEST_F(RedirectServerTest, ATargetThatBeginsWithThePathQualifies)
+{
+    QString address;
+    ASSERT_TRUE(vex_run_http_server("/cb", address, callback()));
+    const Curl login = curl({"http://" + address + "/cbX/more?code=abc"});
+    EXPECT_TRUE(login.out.startsWith("HTTP/1.1 200 OK")) << login.out.constData();
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.result.value("code").toString(), "abc");
+    EXPECT_EQ(seen.result.value("path").toString(), "/cb") << "the path given at start";
 }
 
 // The answer page follows the studio's language, whatever the system's is.

@@ -30,9 +30,7 @@ int main(int argc, char **argv)
     const bool parsed = daemon_parse_options(QCoreApplication::arguments(), &options, &error);
     const QByteArray version = (options.version.isEmpty() ? vex_get_vexil_version_string() : options.version).toUtf8();
     const QByteArray session = options.session.toUtf8();
-    // The studio's logger runs while the studio does: ours starts once the studio has ended, or
-    // when we end, and then takes what waited for it.
-    vex_log_start_logger_on_demand(true);
+    // One logger per logging process: ours starts now, beside the studio's.
     vex_vexil_log_init(version.constData(), "vexil-daemon", session.constData());
     if (!session.isEmpty())
         vex_add_global_field("vexilSession", session.constData(), VEX_SET_TAG_BOTH);

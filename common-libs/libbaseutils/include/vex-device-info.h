@@ -3,7 +3,11 @@
 // What the machine is: processor, graphics devices, memory, clock and displays,
 // with text renderings for logs. Failed queries leave zeros and empty texts.
 
+#include <QByteArray>
+#include <QString>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,5 +73,8 @@ std::string vex_print_monitors_info(const std::vector<vex_monitor_info> &monitor
 bool vex_parse_model_identifier(const std::string &identifier, std::string &name, int &major, int &minor);
 // "AMD", "Apple", "NVidia", "Broadcom", "Qualcomm", "Intel" or "Unknown".
 std::string vex_convert_vendor_id(uint32_t vendorId);
+// The bytes from last to first as lower-case hex pairs, up to eight leading zeros dropped,
+// after "0x"; none for empty data.
+std::optional<QString> vex_hex_string_with_data(const QByteArray &data);
 
 VEX_BASEUTILS_END_EXPORTS

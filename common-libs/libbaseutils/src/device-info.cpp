@@ -95,6 +95,20 @@ std::string vex_convert_vendor_id(uint32_t vendorId)
     }
 }
 
+std::optional<QString> vex_hex_string_with_data(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return std::nullopt;
+    QByteArray reversed(data.size(), Qt::Uninitialized);
+    std::reverse_copy(data.cbegin(), data.cend(), reversed.begin());
+    QString hex = QString::fromLatin1(reversed.toHex());
+    const QLatin1String zeros("00000000");
+    qsizetype prefix = 0;
+    while (prefix < hex.size() && prefix < zeros.size() && hex.at(prefix) == zeros.at(prefix))
+        ++prefix;
+    return QStringLiteral("0x") + hex.mid(prefix);
+}
+
 std::string vex_get_cpu_info()
 {
     const long cores = ::sysconf(_SC_NPROCESSORS_CONF);

@@ -235,13 +235,18 @@ bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPat
             *error = why;
         return false;
     };
+    // These two write their own pair of records only.
     if (!QFileInfo(zipPath).isFile()) {
         logPathRecord("mac unzip failed, with not invalid zipPath: %s", zipPath);
-        return fail(QStringLiteral("the archive does not exist"));
+        if (error)
+            *error = QStringLiteral("the archive does not exist");
+        return false;
     }
     if (!QFileInfo(destFolder).isDir()) {
         logPathRecord("mac unzip failed, with Target folder does not exist: %s", destFolder);
-        return fail(QStringLiteral("the target folder does not exist"));
+        if (error)
+            *error = QStringLiteral("the target folder does not exist");
+        return false;
     }
     int errorCode = 0;
     zip_t *archive = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &errorCode);
@@ -337,6 +342,11 @@ bool vex_libutil_api_mac::vex_copy_file(const QString &from, const QString &to, 
     }
     const QFileInfo target(to);
     const bool targetExists = target.exists() || target.isSymLink();
+    // Overwriting removes the destination first: one that is not there fails that removal.
+    if (overwrite && !targetExists) {
+        errorCode = VEX_FILE_ERROR_NO_SUCH_FILE;
+        return false;
+    }
     if (targetExists && overwrite) {
         const bool removed = target.isDir() && !target.isSymLink() ? QDir(to).removeRecursively() : QFile::remove(to);
         if (!removed) {

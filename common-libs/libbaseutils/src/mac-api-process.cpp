@@ -1,11 +1,14 @@
 #include "vex-mac-api.h"
 
+#include "process-record.h"
 #include "vex-app-info.h"
 #include "vex-log-callbacks.h"
 #include "vex-path.h"
+#include "vex-process-identity.h"
 #include "vex-single-instance.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +24,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <unistd.h>
@@ -101,6 +105,21 @@ bool inOwnSession(int pid)
     return display.isEmpty() || environmentValue(pid, "DISPLAY") == display;
 }
 
+// When a process started, in seconds since 1970; 0 when /proc cannot tell.
+double launchSeconds(int pid)
+{
+    const std::optional<uint64_t> ticks = vex::processStartTicks(pid);
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!ticks || perSecond <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = stat.readLine(); !line.isEmpty(); line = stat.readLine()) {
+        if (line.startsWith("btime "))
+            return double(line.mid(6).trimmed().toLongLong()) + double(*ticks / uint64_t(perSecond));
+    }
+    return 0;
+}
+
 bool activateOwnWindows()
 {
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
@@ -115,13 +134,6 @@ bool activateOwnWindows()
         any = true;
     }
     return any;
-}
-
-// Writes a message with paths twice: outside the KR region without them, then inside it.
-void logWithPaths(const char *format, const QString &detail)
-{
-    VEX_UTIL_INFO("Process", format, "see kr to look detail path");
-    vex::log_info_cb()(true, "Process", __FILE__, __LINE__, 1, format, qPrintable(detail));
 }
 
 QStringList desktopExec(const QString &desktopFile)
@@ -150,6 +162,11 @@ QStringList desktopExec(const QString &desktopFile)
 }
 
 } // namespace
+
+bool vex::detail::process_in_own_session(uint32_t pid)
+{
+    return pid > 0 && processCommand(static_cast<int>(pid)).has_value() && inOwnSession(static_cast<int>(pid));
+}
 
 bool vex_libutil_api_mac::vex_is_process_running(int pid, char *name, int length)
 {
@@ -339,21 +356,22 @@ bool vex_libutil_api_mac::vex_launch_app(const char *bundleId, const char *name)
 {
     if (!bundleId || !name)
         return false;
+    // The installed entry counts only when the program it starts carries the application's name.
     QString desktop;
-    if (!vex_is_install_app(QString::fromUtf8(bundleId), desktop)) {
-        // No desktop entry under the identifier: a program of that name on the search path.
-        const QString fallback = QStandardPaths::findExecutable(QString::fromUtf8(name));
-        if (fallback.isEmpty()) {
-            VEX_UTIL_INFO("Process", "launch app failed, %s is not installed", bundleId);
-            return false;
-        }
-        return QProcess::startDetached(fallback, {});
+    QStringList command;
+    if (vex_is_install_app(QString::fromUtf8(bundleId), desktop))
+        command = desktopExec(desktop);
+    if (!command.isEmpty() && command.first().contains(QString::fromUtf8(name))) {
+        const QString program = command.takeFirst();
+        return QProcess::startDetached(program, command);
     }
-    QStringList command = desktopExec(desktop);
-    if (command.isEmpty())
+    // Otherwise a program of that name on the search path.
+    const QString fallback = QStandardPaths::findExecutable(QString::fromUtf8(name));
+    if (fallback.isEmpty()) {
+        VEX_UTIL_INFO("Process", "launch app failed, %s is not installed", bundleId);
         return false;
-    const QString program = command.takeFirst();
-    return QProcess::startDetached(program, command);
+    }
+    return QProcess::startDetached(fallback, {});
 }
 
 bool vex_libutil_api_mac::vex_check_mac_app_is_existed(const wchar_t *name)
@@ -361,6 +379,16 @@ bool vex_libutil_api_mac::vex_check_mac_app_is_existed(const wchar_t *name)
     if (!name)
         return false;
     const QString program = QString::fromWCharArray(name);
+    // Every instance of the program in this session, with its launch time.
+    for (qint64 pid : vex_running_app_pids(vex_main_bundle_identifier())) {
+        const QString exe = pid == vex_current_process_id()
+                                ? QCoreApplication::applicationFilePath()
+                                : QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+        if (QFileInfo(exe).fileName() != program)
+            continue;
+        VEX_UTIL_INFO("Process", "%s running app pid:%d timestamp:%.f", qPrintable(program), int(pid),
+                      launchSeconds(int(pid)));
+    }
     QStringList arguments = vex_cmdlines();
     const bool other = VEXSingleInstance::instance()->checkOtherInstance(program, arguments);
     VEX_UTIL_INFO("Process", "%s running app pid:%d other instance:%s", qPrintable(program), vex_current_process_id(),
@@ -379,10 +407,10 @@ bool vex_libutil_api_mac::vex_restart_mac_app(const QList<QString> &arguments)
     process.setProgram(relauncher);
     process.setArguments(relauncherArguments);
     const bool started = process.startDetached();
-    logWithPaths("vex_restart_mac_app start relauncher %s",
-                 QStringLiteral("%1, program %2, pid %3").arg(relauncher, executable, pid));
-    VEX_UTIL_INFO("Process", "vex_restart_mac_app pid is %s, started is %s", qPrintable(pid),
-                  vex_bool_2_string(started));
+    const QString error = started ? QStringLiteral("(null)") : process.errorString();
+    VEX_UTIL_INFO("Process", "vex_restart_mac_app start daemonPath is %s, bundlePath is %s,pid is %s,error is %s",
+                  qUtf8Printable(relauncher), qUtf8Printable(executable), qUtf8Printable(pid), qUtf8Printable(error));
+    // A relauncher that did not start is reported: the caller must not quit then.
     return started;
 }
 
@@ -403,10 +431,25 @@ bool vex_libutil_api_mac::install_mac_package(const QString &sourceBundle, const
     process.setArguments({sourceBundle, destBundle, pid, QString::fromStdString(session), QString::fromStdString(gcc),
                           QString::fromUtf8(version ? version : "")});
     process.setWorkingDirectory(vex_get_app_resource_dir());
+    // None of our environment: only what reaches the desktop session and a plain search path.
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
+    for (const char *variable :
+         {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
+        const QString key = QString::fromLatin1(variable);
+        if (own.contains(key))
+            environment.insert(key, own.value(key));
+    }
+    process.setProcessEnvironment(environment);
     qint64 started = 0;
     const bool ok = process.startDetached(&started);
+    const QFileInfo tool(updater);
+    const int code = ok ? 0 : !tool.exists() ? ENOENT : !tool.isExecutable() ? EACCES : EIO;
+    const QString detail =
+        QStringLiteral(" error code:%1 - msg:%2").arg(code).arg(ok ? QStringLiteral("(null)") : process.errorString());
     VEX_UTIL_INFO("Process", "mac update status: launch VEXILLauncher Process,result is %s,%s", vex_bool_2_string(ok),
-                  ok ? "" : qPrintable(process.errorString()));
+                  qUtf8Printable(detail));
     return ok;
 }
 

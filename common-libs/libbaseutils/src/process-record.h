@@ -38,5 +38,7 @@ int process_decode_status(int status);
 
 bool process_is_listed(uint32_t pid, std::string *name = nullptr);
 bool process_is_child(uint32_t pid);
+// A live process of this program's desktop session (the same user and display).
+bool process_in_own_session(uint32_t pid);
 
 } // namespace vex::detail

@@ -220,17 +220,19 @@ void process_record_destroy(process_record_t *record)
 void process_watch_add(process_record_t *record)
 {
     process_registry_t &r = registry();
-    std::lock_guard lock(r.mutex);
-    if (record->watched || record->pidfd < 0 || !r.ensure_watcher())
-        return;
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.ptr = record;
-    if (::epoll_ctl(r.epfd(), EPOLL_CTL_ADD, record->pidfd, &event) == 0) {
-        record->watched = true;
-        VEX_UTIL_INFO("Process", "mac process status: add observer process exit event, pid is %d",
-                      static_cast<int>(record->pid));
+    {
+        std::lock_guard lock(r.mutex);
+        if (!record->watched && record->pidfd >= 0 && r.ensure_watcher()) {
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.ptr = record;
+            if (::epoll_ctl(r.epfd(), EPOLL_CTL_ADD, record->pidfd, &event) == 0)
+                record->watched = true;
+        }
     }
+    // Every registration is noted, also one the watcher could not take.
+    VEX_UTIL_INFO("Process", "mac process status: add observer process exit event, pid is %d",
+                  static_cast<int>(record->pid));
 }
 
 void process_watch_remove(process_record_t *record)

@@ -262,13 +262,21 @@ bool vex_process_terminate(vex_process_t *process, int)
                       pid);
         return false;
     }
+    // Through the pidfd the signal cannot reach a process that reused the id.
+    const auto askToQuit = [&] {
+        return record->pidfd >= 0 ? ::syscall(SYS_pidfd_send_signal, record->pidfd, SIGTERM, nullptr, 0) == 0
+                                  : ::kill(pid, SIGTERM) == 0;
+    };
+    // A running application of our desktop session, also one attached by id, is asked to quit.
+    if (vex::detail::process_in_own_session(record->pid)) {
+        VEX_UTIL_INFO("Process", "mac process status: destory process running app sucess, pid is %d", pid);
+        return askToQuit();
+    }
     if (!record->child) {
         VEX_UTIL_INFO("Process", "mac process status: destory process failed because not process, pid is %d", pid);
         return false;
     }
-    // Through the pidfd the signal cannot reach a process that reused the id.
-    const bool sent = record->pidfd >= 0 ? ::syscall(SYS_pidfd_send_signal, record->pidfd, SIGTERM, nullptr, 0) == 0
-                                         : ::kill(pid, SIGTERM) == 0;
+    const bool sent = askToQuit();
     if (!sent) {
         VEX_UTIL_WARN("Process",
                       "mac process status: destory process running task Faild, pid is %d, the task is still running.",
@@ -288,8 +296,10 @@ bool vex_process_terminate(uint32_t processId, int exitCode)
     VEX_UTIL_INFO("Process", "mac process status: force kill proces, result is %d", result);
     if (result != 0)
         return false;
-    if (child && vex::detail::process_reap_child(processId, exitCode))
-        VEX_UTIL_INFO("Process", "mac process status: force kill proces, exit code is %d", exitCode);
+    // Only our child is waited for and gives its code; another keeps the given one.
+    if (child)
+        vex::detail::process_reap_child(processId, exitCode);
+    VEX_UTIL_INFO("Process", "mac process status: force kill proces, exit code is %d", exitCode);
     return true;
 }
 

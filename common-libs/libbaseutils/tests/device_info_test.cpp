@@ -149,3 +149,27 @@ TEST(DeviceInfo, TextRenderings)
                                                "Monitor ID: 4\nBounds: 0, 0, 0, 0\nDip to pixel scale: 1.5\n"
                                                "Is builtin: 0\n");
 }
+
+TEST(DeviceInfo, HexTextOfDataReadsTheBytesBackwards)
+{
+    EXPECT_FALSE(vex_hex_string_with_data(QByteArray()).has_value());
+    const struct
+    {
+        QByteArray data;
+        const char *text;
+    } cases[] = {
+        {QByteArray::fromHex("86800000"), "0x8086"},
+        {QByteArray::fromHex("0a"), "0xa"},
+        {QByteArray::fromHex("AB12"), "0x12ab"},
+        {QByteArray::fromHex("00000000"), "0x"},
+        // At most eight zeros go, the ninth stays.
+        {QByteArray::fromHex("1000000000"), "0x10"},
+        {QByteArray::fromHex("0100000000"), "0x01"},
+        {QByteArray::fromHex("000000000000"), "0x0000"},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> text = vex_hex_string_with_data(c.data);
+        ASSERT_TRUE(text.has_value()) << c.data.toHex().constData();
+        EXPECT_EQ(text->toStdString(), c.text) << c.data.toHex().constData();
+    }
+}

@@ -7,7 +7,10 @@
 #include "vex-app-info.h"
 #include "vex-path.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -22,9 +25,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -178,11 +183,26 @@ TEST_F(MacLayer, InstalledApplicationsComeFromDesktopFiles)
     EXPECT_TRUE(path.isEmpty());
     EXPECT_FALSE(vex_is_install_app("../escape", path));
     EXPECT_EQ(vex_libutil_api_mac::vex_get_app_version_by_identifier(nullptr), "");
-    EXPECT_TRUE(vex_launch_app("com.example.tool", "Tool"));
+    // The entry is used when the program it starts carries the name; else a program of that name.
+    EXPECT_TRUE(vex_launch_app("com.example.tool", "true"));
+    EXPECT_FALSE(vex_launch_app("com.example.tool", "Tool")) << "no program named Tool on the search path";
     EXPECT_FALSE(vex_launch_app("com.example.missing", "Missing"));
     EXPECT_FALSE(vex_launch_app(nullptr, "Tool"));
     qputenv("XDG_DATA_DIRS", savedDirs);
 }
+
+namespace {
+QStringList g_unzipLines;
+void recordUnzip(bool kr, const char *, const char *, int, int, const char *format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    g_unzipLines.append((kr ? QStringLiteral("KR ") : QString()) + QString::fromUtf8(text));
+}
+} // namespace
 
 namespace {
 std::vector<std::string> g_activationLines;
@@ -325,8 +345,19 @@ TEST_F(MacLayer, ZipAndUnzipRoundTripOverExistingFiles)
     EXPECT_EQ(readFile(at("dest/pkg/sub/b.bin")), "B");
     EXPECT_TRUE(QFileInfo(at("dest/pkg/run.sh")).isExecutable());
 
-    EXPECT_FALSE(vex_unZipFile(at("dest"), at("archive/none.zip")));
-    EXPECT_FALSE(vex_unZipFile(at("no-dest"), at("archive/pkg.zip")));
+    // A missing archive or target writes exactly its two records: without the path, then with it.
+    for (const auto &[folder, archive, format] :
+         {std::tuple{at("dest"), at("archive/none.zip"), "mac unzip failed, with not invalid zipPath: %1"},
+          std::tuple{at("no-dest"), at("archive/pkg.zip"),
+                     "mac unzip failed, with Target folder does not exist: %1"}}) {
+        g_unzipLines.clear();
+        vex::set_log_cbs(nullptr, nullptr, recordUnzip, nullptr, nullptr);
+        EXPECT_FALSE(vex_unZipFile(folder, archive));
+        vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
+        const QString path = format == std::string("mac unzip failed, with not invalid zipPath: %1") ? archive : folder;
+        EXPECT_EQ(g_unzipLines, (QStringList{QString::fromLatin1(format).arg("see kr to look detail path"),
+                                             "KR " + QString::fromLatin1(format).arg(path)}));
+    }
     EXPECT_FALSE(vex_zipFile(at("archive/x.zip"), "pkg", at("no-folder")));
     EXPECT_FALSE(vex_zipFile(at("archive/x.zip"), "../work", at("work")));
     EXPECT_FALSE(vex_zipFile(at("archive/x.zip"), at("work/pkg"), at("work")));
@@ -393,9 +424,13 @@ TEST_F(MacLayer, CopyWithErrorCodes)
 {
     writeFile(at("src.txt"), "S");
     int code = -1;
-    EXPECT_TRUE(vex_copy_file_with_error_code(at("src.txt"), at("fresh.txt"), true, code))
-        << "overwriting a destination that does not exist yet succeeds";
-    EXPECT_EQ(code, -1);
+    EXPECT_FALSE(vex_copy_file_with_error_code(at("src.txt"), at("fresh.txt"), true, code))
+        << "overwriting removes the destination first, and a missing one fails that";
+    EXPECT_EQ(code, VEX_FILE_ERROR_NO_SUCH_FILE);
+    EXPECT_FALSE(vex_file_is_existed(at("fresh.txt"))) << "nothing is copied";
+    code = -1;
+    EXPECT_TRUE(vex_copy_file_with_error_code(at("src.txt"), at("fresh.txt"), false, code));
+    EXPECT_EQ(code, -1) << "untouched on success";
     EXPECT_EQ(readFile(at("fresh.txt")), "S");
     writeFile(at("existing.txt"), "E");
     EXPECT_FALSE(vex_copy_file_with_error_code(at("src.txt"), at("existing.txt"), false, code));
@@ -403,8 +438,10 @@ TEST_F(MacLayer, CopyWithErrorCodes)
     EXPECT_EQ(readFile(at("existing.txt")), "E");
     EXPECT_TRUE(vex_copy_file_with_error_code(at("src.txt"), at("existing.txt"), true, code));
     EXPECT_EQ(readFile(at("existing.txt")), "S");
-    EXPECT_FALSE(vex_copy_file_with_error_code(at("missing.txt"), at("x.txt"), true, code));
+    // A missing source leaves the destination as it was.
+    EXPECT_FALSE(vex_copy_file_with_error_code(at("missing.txt"), at("existing.txt"), true, code));
     EXPECT_EQ(code, VEX_FILE_ERROR_NO_SUCH_FILE);
+    EXPECT_EQ(readFile(at("existing.txt")), "S");
     writeFile(at("tree/a/b.txt"), "T");
     EXPECT_TRUE(vex_copy_file_with_error_code(at("tree"), at("tree-copy"), false, code));
     EXPECT_EQ(readFile(at("tree-copy/a/b.txt")), "T");
@@ -525,4 +562,21 @@ TEST_F(MacLayer, PluginResourceFolderOfAPluginBundle)
     EXPECT_EQ(vex_libutil_api_mac::vex_get_dll_dir("vexil-timer-source"), at("plugins/vexil-timer-source.plugin/data"));
     EXPECT_EQ(vex_libutil_api_mac::vex_get_dll_dir("vexil-music-source"), "");
     qputenv("VEX_BUNDLE_DIR", saved);
+}
+
+TEST_F(MacLayer, SingleInstanceCheckLogsEachInstanceWithItsLaunchTime)
+{
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    g_unzipLines.clear();
+    vex::set_log_cbs(nullptr, nullptr, recordUnzip, nullptr, nullptr);
+    const std::wstring name = self.toStdWString();
+    vex_libutil_api_mac::vex_check_mac_app_is_existed(name.c_str());
+    vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
+    const QString prefix = QStringLiteral("%1 running app pid:%2 timestamp:").arg(self).arg(::getpid());
+    const QStringList mine = g_unzipLines.filter(prefix);
+    ASSERT_EQ(mine.size(), 1) << g_unzipLines.join('\n').toStdString();
+    const qint64 launched = mine.first().mid(prefix.size()).toLongLong();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    EXPECT_GT(launched, now - 3600) << "this test started within the hour";
+    EXPECT_LE(launched, now);
 }

@@ -243,10 +243,6 @@ TEST_F(ProcessTest, AttachingByIdToUnlistedAndToOurselves)
     ASSERT_NE(self, nullptr);
     EXPECT_TRUE(vex_is_valid_process_id(vex_current_process_id()));
     EXPECT_EQ(vex_process_wait(self, 0), 0);
-    EXPECT_FALSE(vex_process_terminate(self, 0)) << "a process only attached by id is not ours to end";
-    EXPECT_TRUE(
-        logHas(QStringLiteral("Process|mac process status: destory process failed because not process, pid is %1")
-                   .arg(vex_current_process_id())));
     vex_remove_monitor_process_exit_event(self);
     vex_process_destroy(self);
 }
@@ -348,4 +344,74 @@ TEST_F(ProcessTest, NotInheritedProcessIsNoChildOfOurs)
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(vex_last_error(), uint32_t(ENOENT));
     EXPECT_TRUE(logContains(QStringLiteral("isRunning is 0 error code:%1 - msg:").arg(ENOENT)));
+}
+
+namespace {
+
+// Starts the sleeper outside our children, on the given display; 0 when it did not start.
+uint32_t startForeignSleeper(const QByteArray &display)
+{
+    const QByteArray saved = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display);
+    StartedResult started;
+    vex_mac_create_process_with_not_inherit(kChild, {QStringLiteral("sleep"), QStringLiteral("60000")}, &started,
+                                            onStarted);
+    const bool called = QTest::qWaitFor([&] { return started.called; }, 10000);
+    qputenv("DISPLAY", saved);
+    return called && started.success ? static_cast<uint32_t>(started.pid) : 0;
+}
+
+} // namespace
+
+TEST_F(ProcessTest, TerminateAsksAnApplicationOfOurSessionToQuit)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", ":78");
+
+    // Attached by id and of our session (our user, our display): asked to quit.
+    const uint32_t own = startForeignSleeper(":78");
+    ASSERT_NE(own, 0u);
+    vex_process_t *app = vex_process_create(own);
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(
+        logHas(QStringLiteral("Process|mac process status: add observer process exit event, pid is %1").arg(own)));
+    EXPECT_TRUE(vex_process_terminate(app, 0));
+    EXPECT_TRUE(
+        logHas(QStringLiteral("Process|mac process status: destory process running app sucess, pid is %1").arg(own)));
+    EXPECT_EQ(vex_process_wait(app, 20000), 1);
+    vex_process_destroy(app);
+
+    // Of another display and not our child: not ours to end. The kill by id still ends it, and
+    // notes the code it was given, as it cannot read one of a process that is not its child.
+    const uint32_t other = startForeignSleeper(":77");
+    ASSERT_NE(other, 0u);
+    vex_process_t *foreign = vex_process_create(other);
+    ASSERT_NE(foreign, nullptr);
+    EXPECT_FALSE(vex_process_terminate(foreign, 0));
+    EXPECT_TRUE(
+        logHas(QStringLiteral("Process|mac process status: destory process failed because not process, pid is %1")
+                   .arg(other)));
+    EXPECT_TRUE(vex_is_valid_process_id(other));
+    EXPECT_TRUE(vex_process_terminate(other, 5));
+    EXPECT_TRUE(logHas(QStringLiteral("Process|mac process status: force kill proces, exit code is 5")));
+    EXPECT_EQ(vex_process_wait(foreign, 20000), 1);
+    vex_process_destroy(foreign);
+
+    // Our child on another display: its task is ended.
+    qputenv("DISPLAY", ":77");
+    vex_process_t *child = vex_process_create(kChild, {QStringLiteral("sleep"), QStringLiteral("60000")}, false);
+    qputenv("DISPLAY", ":78");
+    ASSERT_NE(child, nullptr);
+    const uint32_t childPid = vex_process_id(child);
+    EXPECT_TRUE(vex_process_terminate(child, 0));
+    EXPECT_TRUE(logHas(
+        QStringLiteral("Process|mac process status: destory process running task sucess, pid is %1").arg(childPid)));
+    EXPECT_EQ(vex_process_wait(child, 20000), 1);
+    EXPECT_EQ(vex_process_exit_code(child, 99), uint32_t(SIGTERM));
+    vex_process_destroy(child);
+
+    if (display.isNull())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", display);
 }

@@ -308,7 +308,7 @@ std::string mac_get_device_name()
     bool shippedOk = false;
     bool downloadedOk = false;
     const QJsonObject shipped = read_json_object(vex_libutil_api_mac::vex_get_app_resource_dir() +
-                                                     QStringLiteral("/vexil-studio/user/mac/DeviceNames.json"),
+                                                     QStringLiteral("/data/vexil-studio/user/mac/DeviceNames.json"),
                                                  &shippedOk);
     if (!shippedOk)
         return "Unknown";

@@ -70,14 +70,15 @@ bool mac_send_data(const std::string &body, std::string *error)
     const QByteArray answer = reply->readAll();
     bool ok = false;
     std::string reason;
+    // The collector's answer text decides, whatever its status code.
     if (timedOut) {
         reason = "no answer within " + std::to_string(UPLOAD_TIMEOUT_MS / 1000) + " s";
+    } else if (QString::fromUtf8(answer).contains(QStringLiteral("Success"))) {
+        ok = true;
     } else if (status < 200 || status > 299) {
         reason = status ? "status " + std::to_string(status) : crash::to_std(reply->errorString());
-    } else if (!QString::fromUtf8(answer).contains(QStringLiteral("Success"))) {
-        reason = "answer without Success";
     } else {
-        ok = true;
+        reason = "answer without Success";
     }
     delete reply;
     if (error)

@@ -443,7 +443,8 @@ TEST_F(AnalysisTest, DeviceNameTableChoice)
     auto table = [&](int version, const QString &name) {
         return QJsonDocument(QJsonObject{{"version", version}, {"deviceNames", QJsonObject{{model, name}}}}).toJson();
     };
-    const QString shipped = bundle.path() + "/data/vexil-studio/user/mac/DeviceNames.json";
+    // The shipped table lies in the data folder of the bundle's resource folder, beside the other shipped data.
+    const QString shipped = bundle.path() + "/data/data/vexil-studio/user/mac/DeviceNames.json";
     const QString downloaded =
         vex_get_user_folder(VexUserFolder::Config) + "/library/Library_Policy_PC/DeviceNames.json";
     EXPECT_EQ(vex_get_device_name(), "Unknown") << "no shipped table";

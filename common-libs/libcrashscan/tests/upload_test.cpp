@@ -145,9 +145,9 @@ TEST_F(UploadTest, RejectedUploadKeepsTheReport)
         const char *what;
         Reply reply;
     } cases[] = {
-        {"success text with a failure status", Reply::text("Success", 500)},
         {"2xx without the success text", Reply::text("Fail", 200)},
         {"not found", Reply::withStatus(404)},
+        {"a failure status without the success text", Reply::text("Fail", 500)},
     };
     int pid = 30;
     for (const Case &c : cases) {
@@ -163,6 +163,15 @@ TEST_F(UploadTest, RejectedUploadKeepsTheReport)
     EXPECT_TRUE(log->contains("Send dump to sylo failed."));
     EXPECT_TRUE(log->contains(" Upload failure : status 500"));
     EXPECT_FALSE(log->contains("Send dump to sylo success."));
+
+    // The answer's text decides, not its status code.
+    server.route("POST", "/_store", Reply::text("{\"result\":\"Success\"}", 500));
+    crash_child("segv", std::to_string(pid));
+    vex::ProcessInfo info = crash_info(kName, std::to_string(pid), log, "s-" + std::to_string(pid));
+    info.vexil_version = "1.0." + std::to_string(pid);
+    EXPECT_TRUE(vex_wait_send_dump(info));
+    EXPECT_TRUE(report_files(info).empty());
+    EXPECT_TRUE(log->contains("Send dump to sylo success."));
 }
 
 TEST_F(UploadTest, SilentCollectorFailsAfterTheTimeLimit)

@@ -78,8 +78,11 @@ void process_log(vex_list_t *msg, LineView *view, QByteArray *batch)
         handler(view->region, view->level, view->module.data, time, view->thread_id,
                 view->has_file ? view->file.data : nullptr, view->line, view->message.data, param);
     }
-    if (toFile)
+    // Each line reaches the file as its record is handled.
+    if (toFile) {
         append_log_file_line(*view, batch);
+        write_log_file_batch(batch);
+    }
     if (toConsole)
         echoToConsole(*view);
 }

@@ -82,7 +82,6 @@ private:
     std::optional<QByteArray> m_body;
     QTimer *m_delayTimer = nullptr;
     bool m_finishedSent = false;
-    bool m_bodyRead = false;
 };
 
 void hook(const QString &name, const HookFactory &factory);

@@ -81,14 +81,7 @@ void ReplyImpl::saveDownloadData(const std::shared_ptr<ReplyImpl> &reply, bool f
         reply->m_file->close();
         reply->m_file.reset();
     }
-    // A body without an announced size that ended without a network error is whole.
-    if (!reply->m_downloadTotalBytes && reply->status() == Status::InProgress && reply->m_networkReply &&
-        reply->m_networkReply->error() == QNetworkReply::NoError && checkResult(reply)) {
-        reply->m_downloadTotalBytes = reply->m_writtenBytes;
-        reply->m_downloadedBytes = reply->m_writtenBytes;
-        if (reply->m_writtenBytes > 0)
-            reply->m_percent = 100;
-    }
+    // Without an announced size the body cannot be told whole: the temporary file goes.
     renameTempFile(reply);
 }
 

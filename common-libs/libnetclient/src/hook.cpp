@@ -115,10 +115,9 @@ RawHeaderList NetworkReplyHook::replyRawHeaders() const
 
 QByteArray NetworkReplyHook::data()
 {
-    // Like a network reply, the body is read once.
-    if (hookStopped() || m_bodyRead)
+    // Every reader gets the whole body: the monitor, the callbacks and a download's file.
+    if (hookStopped())
         return {};
-    m_bodyRead = true;
     return m_body.value_or(QByteArray());
 }
 
@@ -147,7 +146,6 @@ void NetworkReplyHook::triggered()
         // The whole body counts as received, so the file of a hooked download is kept.
         const qint64 size = m_body.value_or(QByteArray()).size();
         emit downloadProgress(size, size);
-        emit readyRead();
     }
     if (!m_finishedSent) {
         m_finishedSent = true;

@@ -28,8 +28,15 @@ void NetworkReply::init()
 {
     if (!live())
         return;
-    m_connections << connect(m_reply, &QNetworkReply::downloadProgress, this, &NetworkReply::downloadProgress,
-                             Qt::DirectConnection);
+    // The total is what the server announced: at the end of a body of unknown size Qt reports
+    // the received count as its total, which is not an announced size.
+    m_connections << connect(
+        m_reply, &QNetworkReply::downloadProgress, this,
+        [this](qint64 received, qint64 total) {
+            const bool announced = m_reply && m_reply->header(QNetworkRequest::ContentLengthHeader).isValid();
+            emit downloadProgress(received, announced ? total : -1);
+        },
+        Qt::DirectConnection);
     m_connections << connect(m_reply, &QNetworkReply::readyRead, this, &NetworkReply::readyRead, Qt::DirectConnection);
     m_connections << connect(m_reply, &QNetworkReply::finished, this, &NetworkReply::finished, Qt::DirectConnection);
     m_connections << connect(

@@ -226,6 +226,11 @@ TEST_F(NetHooks, DelayedHookOutlivesTheTimeOutAndHookedDownloadKeepsItsFile)
     std::atomic<int> done{0};
     QMutex lock;
     QList<Reply> replies;
+    QByteArray monitored;
+    monitor("file", [&](const Request &, const Reply &reply) {
+        QMutexLocker guard(&lock);
+        monitored = reply.data();
+    });
     auto keep = [&](const Reply &reply) {
         QMutexLocker guard(&lock);
         replies << reply;
@@ -246,7 +251,11 @@ TEST_F(NetHooks, DelayedHookOutlivesTheTimeOutAndHookedDownloadKeepsItsFile)
     EXPECT_TRUE(replies[1].isOk());
     QFile file(dir.filePath("f.bin"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "hooked-bytes");
+    EXPECT_EQ(file.readAll(), "hooked-bytes") << "the body is written once";
+    // The monitor and the result callbacks read the same body as the file.
+    EXPECT_EQ(replies[1].data(), "hooked-bytes");
+    QMutexLocker guard(&lock);
+    EXPECT_EQ(monitored, "hooked-bytes");
 }
 
 // A hook that leaves the outcome to the request path and answers late.

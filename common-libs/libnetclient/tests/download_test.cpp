@@ -56,7 +56,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(NetDownloads, BodyWithoutAnnouncedSizeThatEndsCleanlyIsASuccess)
+TEST_F(NetDownloads, BodyWithoutAnnouncedSizeFailsAndLeavesNoFile)
 {
     const QByteArray body(200000, 'p');
     for (auto framing : {test::Reply::Framing::Chunked, test::Reply::Framing::CloseDelimited}) {
@@ -65,18 +65,12 @@ TEST_F(NetDownloads, BodyWithoutAnnouncedSizeThatEndsCleanlyIsASuccess)
         Done out;
         const Reply reply = download(
             "/img", [&](const Request &r) { r.saveDir(dir.path()); }, out);
-        EXPECT_EQ(reply.status(), Status::Ok);
-        EXPECT_TRUE(reply.isOk());
-        const QString path = reply.downloadFilePath();
-        EXPECT_TRUE(QRegularExpression("/[0-9a-f]{32}\\.png$").match(path).hasMatch()) << path.toStdString();
-        EXPECT_EQ(files(), QStringList{QFileInfo(path).fileName()}) << "the temporary file is gone";
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), body);
-        file.close();
-        EXPECT_EQ(reply.downloadedBytes(), body.size());
-        EXPECT_EQ(reply.downloadTotalBytes(), body.size());
-        QFile::remove(path);
+        EXPECT_EQ(reply.status(), Status::Failed);
+        EXPECT_FALSE(reply.isOk());
+        EXPECT_FALSE(reply.isDownloadOk());
+        EXPECT_TRUE(files().isEmpty()) << "the temporary file is removed, nothing is moved";
+        EXPECT_NE(reply.percent(), 100) << "the percent is not forced to 100";
+        EXPECT_EQ(reply.downloadTotalBytes(), -1);
     }
 }
 

@@ -103,7 +103,6 @@ public:
     void join(const std::function<bool()> &condition);
     void runLoopWhileSocket();
     void startCheckMainClosed();
-    void watchMainClosed();
     bool checkMainClosed(int timeoutMs);
     bool waitMainCloseState(CloseState target, const QElapsedTimer &start, int timeoutMs);
     void shutdown();
@@ -291,13 +290,15 @@ void SubprocImpl::createClient()
     const std::shared_ptr<SubprocImpl> instance = self.lock();
     socketAlive = true;
 
-    QObject::connect(s, &QObject::destroyed, context, [instance] {
+    QObject::connect(s, &QObject::destroyed, context, [instance, s] {
+        // A connected socket deleted after an error is forgotten with it.
+        TcpSocket *gone = s;
+        instance->socket.compare_exchange_strong(gone, nullptr);
         instance->socketAlive = false;
         instance->quitLoop();
     });
+    // Every error, a connected socket's too: noted, and the socket goes.
     QObject::connect(s, &QAbstractSocket::errorOccurred, context, [instance, s](QAbstractSocket::SocketError) {
-        if (instance->socket.load() == s)
-            return; // a connected socket's end is handled by the disconnection
         IPC_ERROR("sub process socket connect failed, name: %s", IPC_STR(instance->name()));
         instance->addError(s->errorString());
         s->deleteLater();
@@ -356,24 +357,8 @@ void SubprocImpl::startCheckMainClosed()
     if (currentStatus() == Status::Stopping)
         return;
     const std::shared_ptr<SubprocImpl> instance = self.lock();
-    vex_async_call(vex::QObjectPtr<QObject>(appObject()), [instance] {
-        if (!instance->checkMainClosed(3000))
-            instance->watchMainClosed();
-    });
-}
-
-// The main process may take longer than the first wait to end (a slow or loaded
-// machine): it is looked at again until it has ended or this process stops.
-void SubprocImpl::watchMainClosed()
-{
-    const std::shared_ptr<SubprocImpl> instance = self.lock();
-    QTimer::singleShot(500, appObject(), [instance] {
-        const Status current = instance->currentStatus();
-        if (current == Status::Stopping || current == Status::Stopped || instance->socket.load())
-            return;
-        if (!instance->checkMainClosed(0))
-            instance->watchMainClosed();
-    });
+    // One look: a main process still running then only closed its end of the channel.
+    vex_async_call(vex::QObjectPtr<QObject>(appObject()), [instance] { instance->checkMainClosed(3000); });
 }
 
 bool SubprocImpl::checkMainClosed(int timeoutMs)
@@ -615,7 +600,8 @@ bool Subproc::killMain() const
 {
     if (!d || !onAppThread() || !d->mainProcess)
         return false;
-    vex_process_terminate(vex_process_id(d->mainProcess), -1);
+    // Through the handle: its pidfd cannot reach a process that took over the id.
+    vex_process_terminate(d->mainProcess, -1);
     return d->checkMainClosed(-1);
 }
 

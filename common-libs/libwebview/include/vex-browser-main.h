@@ -25,13 +25,11 @@ struct Cookie
     QString value;
     QString domain;
     QString path;
+    // HttpOnly as a network cookie; every other cookie becomes Secure there instead.
     bool isOnlyHttp = false;
-    // Only sent over https; in the JSON form only when set ("isSecure").
-    bool isSecure = false;
 
     Cookie() = default;
-    Cookie(const QString &name, const QString &value, const QString &domain, const QString &path, bool isOnlyHttp,
-           bool isSecure = false);
+    Cookie(const QString &name, const QString &value, const QString &domain, const QString &path, bool isOnlyHttp);
     explicit Cookie(const QJsonObject &object);
     QJsonObject toJsonObject() const;
 

@@ -4,29 +4,25 @@
 namespace vex::browser {
 
 Cookie::Cookie(const QString &name_, const QString &value_, const QString &domain_, const QString &path_,
-               bool isOnlyHttp_, bool isSecure_)
-    : name(name_), value(value_), domain(domain_), path(path_), isOnlyHttp(isOnlyHttp_), isSecure(isSecure_)
+               bool isOnlyHttp_)
+    : name(name_), value(value_), domain(domain_), path(path_), isOnlyHttp(isOnlyHttp_)
 {
 }
 
 Cookie::Cookie(const QJsonObject &object)
     : name(object.value(QStringLiteral("name")).toString()), value(object.value(QStringLiteral("value")).toString()),
       domain(object.value(QStringLiteral("domain")).toString()), path(object.value(QStringLiteral("path")).toString()),
-      isOnlyHttp(object.value(QStringLiteral("isOnlyHttp")).toBool()),
-      isSecure(object.value(QStringLiteral("isSecure")).toBool())
+      isOnlyHttp(object.value(QStringLiteral("isOnlyHttp")).toBool())
 {
 }
 
 QJsonObject Cookie::toJsonObject() const
 {
-    QJsonObject object{{QStringLiteral("name"), name},
+    return QJsonObject{{QStringLiteral("name"), name},
                        {QStringLiteral("value"), value},
                        {QStringLiteral("domain"), domain},
                        {QStringLiteral("path"), path},
                        {QStringLiteral("isOnlyHttp"), isOnlyHttp}};
-    if (isSecure)
-        object.insert(QStringLiteral("isSecure"), true);
-    return object;
 }
 
 QJsonArray toJsonArray(const QList<Cookie> &cookies)
@@ -50,9 +46,9 @@ QNetworkCookie toNetworkCookie(const Cookie &cookie)
     QNetworkCookie result(cookie.name.toUtf8(), cookie.value.toUtf8());
     result.setDomain(cookie.domain);
     result.setPath(cookie.path);
-    // Each flag maps to its own field: a plain cookie stays usable over http.
+    // Exactly one of the two: HttpOnly for an http-only cookie, Secure for every other.
     result.setHttpOnly(cookie.isOnlyHttp);
-    result.setSecure(cookie.isSecure);
+    result.setSecure(!cookie.isOnlyHttp);
     return result;
 }
 

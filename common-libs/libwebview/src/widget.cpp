@@ -22,7 +22,7 @@ QList<Cookie> toCookies(const VEXQCefCookieManager::CookieList &records)
     for (const auto &record : records)
         cookies.append(Cookie(QString::fromStdString(record.name), QString::fromStdString(record.value),
                               QString::fromStdString(record.domain), QString::fromStdString(record.path),
-                              record.isOnlyHttp, record.isSecure));
+                              record.isOnlyHttp));
     return cookies;
 }
 

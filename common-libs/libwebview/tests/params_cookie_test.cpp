@@ -68,24 +68,18 @@ TEST(BrowserCookie, JsonFormsRoundTrip)
     EXPECT_TRUE(odd[1].name.isEmpty());
     EXPECT_FALSE(odd[1].isOnlyHttp);
 
-    // The secure flag is kept, under its own key, only when set.
-    const Cookie secure("s", "v", "z.com", "/", false, true);
-    EXPECT_TRUE(secure.toJsonObject().value("isSecure").toBool());
-    EXPECT_EQ(Cookie(secure.toJsonObject()), secure);
-    EXPECT_FALSE(Cookie("p", "v", "z.com", "/", false).toJsonObject().contains("isSecure"));
+    // Always the five keys.
+    EXPECT_EQ(Cookie("p", "v", "z.com", "/", false).toJsonObject().keys(),
+              (QStringList{"domain", "isOnlyHttp", "name", "path", "value"}));
 }
 
 TEST(BrowserCookie, NetworkCookieFlagsFollowTheRecord)
 {
-    struct Case
-    {
-        bool httpOnly;
-        bool secure;
-    };
-    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
-        const QNetworkCookie cookie = toNetworkCookie(Cookie("n", "välue", ".d.com", "/p", c.httpOnly, c.secure));
-        EXPECT_EQ(cookie.isHttpOnly(), c.httpOnly);
-        EXPECT_EQ(cookie.isSecure(), c.secure) << "a plain cookie must stay usable over http";
+    // HttpOnly or Secure, never both and never neither.
+    for (const bool httpOnly : {false, true}) {
+        const QNetworkCookie cookie = toNetworkCookie(Cookie("n", "välue", ".d.com", "/p", httpOnly));
+        EXPECT_EQ(cookie.isHttpOnly(), httpOnly);
+        EXPECT_EQ(cookie.isSecure(), !httpOnly);
         EXPECT_EQ(cookie.value(), QStringLiteral("välue").toUtf8());
         EXPECT_EQ(cookie.domain(), ".d.com");
         EXPECT_EQ(cookie.path(), "/p");

@@ -89,9 +89,13 @@ public:
 
     static QWindow *getMacView(QWidget *widget);
     static QWindow *getMacWindow(QWidget *widget);
+    // The window manager draws the standard buttons: there is no button object, always null.
+    static QObject *getWindowButton(QWidget *widget, NSWindowButton button);
     static void setWindowButtonHidden(QWidget *widget, bool hidden, NSWindowButton button);
     static void setWindowButtonEnabled(QWidget *widget, bool enabled, NSWindowButton button);
     static void setTitleAccessoryViewHidden(QWidget *widget, bool hidden);
+    // No native layout constraints here: always null.
+    static void *layoutConstraintSimilarTo(void *view, void *constraint);
 };
 
 // The standard title-bar height of a titled window.

@@ -122,6 +122,10 @@ public:
     void setContentMarginRight(int value);
     void setContentMarginBottom(int value);
 
+    // Set just before the program floats or docks the dock, so that the switch is not taken
+    // for a user's drag; the dock clears it 500 ms after its floating state changed.
+    bool switching = false;
+
     QRect getLastFloatingGeometry() const { return m_lastFloatingGeometry; }
     bool isReleasePending() const { return m_releasePending; }
     void printChatGeometryLog(const QString &prefix);
@@ -157,6 +161,7 @@ private:
     QRect m_lastFloatingGeometry;
     std::shared_ptr<QTimer> m_delayReleaseTimer;
     QTimer m_movingTimer;
+    QTimer m_switchingTimer;
 };
 
 VEX_WIDGETS_END_EXPORTS

@@ -37,8 +37,9 @@ VEXAlertView::Buttons keysOf(const VEXAlertView::NamedButtons &buttons)
 
 bool mapBool(const VEXAlertView::Properties &properties, const QString &key)
 {
+    // Only a boolean true: "true" as text or 1 reads as false.
     const QVariant value = properties.value(key);
-    return value.isValid() && value.toBool();
+    return value.typeId() == QMetaType::Bool && value.toBool();
 }
 
 } // namespace

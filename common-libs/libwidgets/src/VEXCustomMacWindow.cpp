@@ -363,6 +363,16 @@ void Cocoa::setWindowButtonEnabled(QWidget *widget, bool enabled, NSWindowButton
 
 void Cocoa::setTitleAccessoryViewHidden(QWidget *, bool) {}
 
+QObject *Cocoa::getWindowButton(QWidget *, NSWindowButton)
+{
+    return nullptr;
+}
+
+void *Cocoa::layoutConstraintSimilarTo(void *, void *)
+{
+    return nullptr;
+}
+
 namespace vex::mac {
 
 // The running studio is the primary holder of the utility library's single-instance

@@ -73,10 +73,10 @@ VEXDockTitle::VEXDockTitle(VEXDock *dock) : QFrame(dock), m_dock(dock)
 
     m_closeButton = new QToolButton(this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
-    // A close goes through the dock's close handling, which hides it while the program runs.
+    // Only hides the dock: no close, so no close handling of a subclass runs.
     connect(m_closeButton, &QToolButton::clicked, this, [this]() {
         m_dock->setProperty("vis", false);
-        m_dock->close();
+        m_dock->hide();
     });
 
     m_mainLayout = new QHBoxLayout(this);
@@ -298,6 +298,9 @@ VEXDock::VEXDock(QWidget *parent) : VEXWidgetCloseHookQt<QDockWidget>(parent)
     setCursor(Qt::ArrowCursor);
 
     connect(this, &QDockWidget::topLevelChanged, this, [this](bool floating) {
+        // A switch made by the program: the flag goes shortly after it took effect.
+        if (switching)
+            m_switchingTimer.start();
         flushAll();
         if (floating) {
             vex_async_call(this, [this]() { m_lastFloatingGeometry = geometry(); });
@@ -305,6 +308,9 @@ VEXDock::VEXDock(QWidget *parent) : VEXWidgetCloseHookQt<QDockWidget>(parent)
             setMoving(false);
         }
     });
+    m_switchingTimer.setSingleShot(true);
+    m_switchingTimer.setInterval(500);
+    connect(&m_switchingTimer, &QTimer::timeout, this, [this]() { switching = false; });
     connect(&m_movingTimer, &QTimer::timeout, this, [this]() {
         if (!vex_is_mouse_pressed(Qt::LeftButton))
             setMoving(false);
@@ -378,7 +384,6 @@ void VEXDock::delayReleaseState()
         m_delayReleaseTimer->setInterval(500);
         connect(m_delayReleaseTimer.get(), &QTimer::timeout, this, [this]() { m_releasePending = false; });
     }
-    m_releasePending = true;
     m_delayReleaseTimer->start();
 }
 

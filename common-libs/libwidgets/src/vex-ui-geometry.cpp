@@ -52,10 +52,11 @@ void vex_aligin_to_widget_center(QWidget *widget, const QWidget *target)
     const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
     const bool targetFramed = !target->windowFlags().testFlag(Qt::FramelessWindowHint);
     const bool widgetFramed = !widget->windowFlags().testFlag(Qt::FramelessWindowHint);
+    // A real half of the title bar, the result truncated toward zero.
     if (targetFramed && !widgetFramed)
-        y = y - titleBar / 2;
+        y = static_cast<int>(y - titleBar / 2.0);
     else if (!targetFramed && widgetFramed)
-        y = y + titleBar / 2;
+        y = static_cast<int>(y + titleBar / 2.0);
     widget->setGeometry(x, y, w.width(), w.height());
 }
 

@@ -143,10 +143,11 @@ TEST_F(Alert, EscapeClosesUnlessDisabledAndEveryPropertyBecomesDynamic)
 {
     struct Case
     {
-        bool disableEsc;
+        QVariant disableEsc;
         bool staysOpen;
     };
-    for (const Case &c : {Case{false, false}, Case{true, true}}) {
+    // Only a boolean true disables the key; a text or a number does not.
+    for (const Case &c : {Case{false, false}, Case{true, true}, Case{QStringLiteral("true"), false}, Case{1, false}}) {
         bool openAfterEscape = false;
         QVariant altF4;
         VEXAlertView::setRunHook([&](VEXAlertView *) {

@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QFile>
 #include <QFontDialog>
 #include <QLineEdit>
@@ -138,6 +144,14 @@ TEST(Css, PopupMenuAndPickerSheetsCarryTheirSelectors)
         {"QColorDialog", "QColorDialog QPushButton[useFor=\"Ok\"]"},
         {"QFontDialog", "QFontDialog QListView::item"},
         {"QFontDialog", "#qt_fontDialog_sampleEdit"},
+        {"QPushButton", "QPushButton[useFor=\"Rehearsal\"]"},
+        {"VEXMenuPushButton", "VEXMenuPushButton[status=\"pressed\"]"},
+        {"VEXMenuPushButton", "#menuPushButtonPopupBtn[status=\"pressed\"]"},
+        {"VEXDock", "VEXDock[floating=\"true\"]"},
+        {"VEXDock", "[frameShape=\"4\"]"},
+        {"VEXMenuPushButton", "[menuStatus=\"off\"]"},
+        {"QSlider", "[handle=\"false\"]"},
+        {"VEXSearchLineEdit", "[showPlaceholder=\"false\"]"},
     };
     for (const auto &row : rows) {
         const QString text = vex_load_css({QString::fromLatin1(row.sheet)});
@@ -172,4 +186,40 @@ TEST(Css, PickerSheetsStyleQtsOwnDialogs)
     ASSERT_NE(sample, nullptr);
     sample->ensurePolished();
     EXPECT_GE(sample->minimumHeight(), 64);
+}
+
+TEST(Css, RehearsalButtonOfAGoLiveFormHasItsOwnLook)
+{
+    QWidget form;
+    vex_set_css(&form, {QStringLiteral("QPushButton")});
+    auto *layout = new QHBoxLayout(&form);
+    const struct
+    {
+        const char *useFor;
+        const char *text;
+    } buttons[] = {{"Cancel", "Cancel"}, {"Rehearsal", "Rehearsal"}, {"Ok", "OK"}, {nullptr, "Plain"}};
+    QList<QPushButton *> made;
+    for (const auto &b : buttons) {
+        auto *button = new QPushButton(QString::fromLatin1(b.text), &form);
+        if (b.useFor)
+            button->setProperty("useFor", QString::fromLatin1(b.useFor));
+        layout->addWidget(button);
+        made << button;
+    }
+    form.move(100, 100);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(100);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/rehearsal-button.png"));
+
+    QPushButton *rehearsal = made[1];
+    EXPECT_EQ(rehearsal->size(), made[2]->size()) << "as large as the OK button beside it";
+    EXPECT_EQ(rehearsal->height(), 40);
+    const QImage picture = form.grab().toImage();
+    const auto colourOf = [&](QPushButton *button) {
+        return picture.pixelColor(button->geometry().center() - QPoint(0, 12));
+    };
+    EXPECT_NE(colourOf(rehearsal), colourOf(made[3])) << "not drawn as a plain button";
+    EXPECT_NE(colourOf(rehearsal), colourOf(made[2]));
 }

@@ -8,6 +8,7 @@
 #include <vex-async.h>
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -52,9 +53,27 @@ TEST(DockTitle, SizeHintsFollowTheCaptionHeight)
     EXPECT_EQ(title->minimumSizeHint(), QSize(40, 20));
 }
 
+namespace {
+
+// Counts the close events a dock receives.
+class CountingDock : public VEXDock
+{
+public:
+    int closes = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++closes;
+        VEXDock::closeEvent(event);
+    }
+};
+
+} // namespace
+
 TEST(DockTitle, CloseButtonShowsOnlyWhenAllowedAndHidesTheDock)
 {
-    VEXDock dock;
+    CountingDock dock;
     dock.show();
     VEXDockTitle *title = dock.titleWidget();
     title->setCloseButtonVisible(true);
@@ -63,9 +82,10 @@ TEST(DockTitle, CloseButtonShowsOnlyWhenAllowedAndHidesTheDock)
     title->setCloseButtonVisible(true);
     EXPECT_TRUE(title->getCloseButton()->isVisible());
 
-    title->getCloseButton()->click();
+    QTest::mouseClick(title->getCloseButton(), Qt::LeftButton);
     EXPECT_FALSE(dock.isVisible());
     EXPECT_EQ(dock.property("vis"), QVariant(false));
+    EXPECT_EQ(dock.closes, 0) << "the button hides the dock without closing it";
 }
 
 TEST(DockTitle, ActionButtonsAndTheAdvancedMenu)
@@ -154,6 +174,26 @@ TEST(Dock, FloatingRecordsTheGeometryAndDockingEndsTheMove)
 
     dock->setFloating(false);
     EXPECT_FALSE(dock->isMoving());
+}
+
+TEST(Dock, SwitchingFlagClearsItselfAfterAProgrammaticFloatOrDock)
+{
+    QMainWindow window;
+    auto *dock = new VEXDock(&window);
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    window.show();
+    EXPECT_FALSE(dock->switching);
+    for (bool floating : {true, false}) {
+        dock->switching = true;
+        dock->setFloating(floating);
+        EXPECT_TRUE(dock->switching) << "still set right after the switch";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dock->switching; }, 5000)) << floating;
+    }
+    // The release state only clears: the delayed release never raises it.
+    dock->delayReleaseState();
+    EXPECT_FALSE(dock->isReleasePending());
+    QTest::qWait(600);
+    EXPECT_FALSE(dock->isReleasePending());
 }
 
 TEST(Dock, MovingHighlightEndsOnceTheButtonIsUp)

@@ -268,12 +268,19 @@ TEST(Geometry, CentringAFramelessDialogOnAFramedWindowLiftsItHalfATitleBar)
     frameless.setGeometry(0, 0, 200, 100);
     vex_aligin_to_widget_center(&frameless, &target);
     const int t = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    EXPECT_EQ(frameless.geometry(), QRect(300, 250 - t / 2, 200, 100));
+    // Half a title bar, an odd one included, truncated toward zero.
+    EXPECT_EQ(frameless.geometry(), QRect(300, int(250 - t / 2.0), 200, 100));
 
     QWidget framed;
     framed.setGeometry(0, 0, 200, 100);
     vex_aligin_to_widget_center(&framed, &target);
     EXPECT_EQ(framed.geometry(), QRect(300, 250, 200, 100));
+
+    // A framed dialog on a frameless window goes down by the same half.
+    QWidget framelessTarget(nullptr, Qt::FramelessWindowHint);
+    framelessTarget.setGeometry(100, 100, 600, 401);
+    vex_aligin_to_widget_center(&framed, &framelessTarget);
+    EXPECT_EQ(framed.geometry(), QRect(300, int(250 + t / 2.0), 200, 100));
 }
 
 TEST(Geometry, StandardButtonsMapByValueAndEverythingElseIsNoButton)

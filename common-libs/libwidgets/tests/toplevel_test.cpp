@@ -243,6 +243,9 @@ TEST(NativeWindow, CocoaLookupsReachTheWindowAndTheButtonFlags)
     EXPECT_FALSE(view.customMacWindow()->getMaxButtonHidden());
     EXPECT_TRUE(view.customMacWindow()->getCloseButtonHidden());
     EXPECT_EQ(view.customMacWindow()->getTitlebarHeight(&view), WAYView::defaultTitleBarHeight());
+    // The window manager's buttons and constraints are not objects of ours.
+    EXPECT_EQ(Cocoa::getWindowButton(inner, Cocoa::NSWindowCloseButton), nullptr);
+    EXPECT_EQ(Cocoa::layoutConstraintSimilarTo(inner, nullptr), nullptr);
 }
 
 TEST(NativeWindow, TitleBarButtonsBecomeTheWindowsButtonHints)

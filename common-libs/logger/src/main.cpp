@@ -12,14 +12,19 @@
 #include "logger-spool.h"
 #include "parent-watch.h"
 
+#include <vex-async.h>
 #include <vex-cmdline.h>
 #include <vex-device-info.h>
+#include <vex-network-info.h>
+#include <vex-path.h>
 #include <vex-shm.h>
 #include <vex-thread.h>
+#include <vex-ui-language.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLocale>
 
 #include <csignal>
 #include <cstdio>
@@ -97,8 +102,12 @@ int main(int argc, char **argv)
     // Our output may go to a pipe whose reader ended with the parent: a failed
     // write must not end us before the channel is removed.
     std::signal(SIGPIPE, SIG_IGN);
-    // The uploads of crash reports need the event loop of an application object.
-    QCoreApplication app(argc, argv);
+    // The uploads of crash reports need the event loop of an application object; the
+    // libraries' start and stop callbacks run with it. No display: a core application.
+    vex::Application<QCoreApplication> app(argc, argv);
+    // The studio's texts in the system's language, English where that one lacks a key.
+    vex_load_language(vex_get_app_data_path_pn(QStringLiteral("locale")),
+                      QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')), QStringLiteral("en-US"));
 
     vex_shm_t *shm = vex_shm_create(vex::logger::logger_channel_name(args), kChannelCapacity, false, args.spillPath);
     if (!shm) {
@@ -114,9 +123,12 @@ int main(int argc, char **argv)
     }
 
     vex::logger::VEXLoggerSpool spool(args);
-    // The machine's processor and graphics card go with every line.
+    // The machine's processor and graphics card go with every line, and whether the machine is
+    // on the internal network.
     spool.setAttributes({{QStringLiteral("cpuInfo"), QString::fromStdString(vex_get_cpu_info())},
-                         {QStringLiteral("gpuInfo"), QString::fromStdString(vex_get_gpu_info())}});
+                         {QStringLiteral("gpuInfo"), QString::fromStdString(vex_get_gpu_info())},
+                         {QStringLiteral("logType"),
+                          vex_check_local_host() ? QStringLiteral("InternalLog") : QStringLiteral("ExternalLog")}});
     vex::logger::install_crash_description(args);
     // The block dumps the process names, analysed after the pass that brought them.
     QStringList blockDumps;

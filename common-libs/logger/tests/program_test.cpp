@@ -6,6 +6,7 @@
 #include "logger-spool.h"
 
 #include <vex-device-info.h>
+#include <vex-network-info.h>
 #include <vex-log-record.h>
 #include <vex-mac-api.h>
 #include <vex-shm.h>
@@ -166,6 +167,8 @@ TEST(VexilLogger, KeepsUploadableRecordsInOrderAndEndsOnQuit)
         EXPECT_EQ(attributes["cpuInfo"].toString().toStdString(), vex_get_cpu_info()) << i;
         EXPECT_FALSE(attributes["cpuInfo"].toString().isEmpty()) << i;
         EXPECT_EQ(attributes["gpuInfo"].toString().toStdString(), vex_get_gpu_info()) << i;
+        // And whether the machine is on the internal network.
+        EXPECT_EQ(attributes["logType"].toString(), vex_check_local_host() ? "InternalLog" : "ExternalLog") << i;
     }
     EXPECT_FALSE(entries[0].contains("attributes")) << "only lines carry them";
 }

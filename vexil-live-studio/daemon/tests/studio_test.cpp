@@ -55,12 +55,16 @@ TEST(DaemonWithStudio, AKilledStudioComesBackThroughItsDaemonAndANormalQuitEndsB
     EXPECT_EQ(arguments.at(4), QStringLiteral("--vexil-version=2.0.2.271"));
     ASSERT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("VexilDaemon_first-start")));
 
-    // One logger for the studio and its daemon: the studio's. The daemon's waits until it has to
-    // log the studio's end.
-    QTest::qWait(1500);
-    const QMap<qint64, qint64> loggers = vex::test::loggersOf(run.session());
-    EXPECT_EQ(loggers.size(), 1) << "logger processes of one studio run";
-    EXPECT_EQ(loggers.values(), QList<qint64>{first}) << "the studio's own logger";
+    // One logger per logging process from its start: the studio's and the daemon's.
+    QSet<qint64> serving;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<qint64> pids = vex::test::loggersOf(run.session()).values();
+            serving = QSet<qint64>(pids.begin(), pids.end());
+            return serving == QSet<qint64>{first, daemon};
+        },
+        15000))
+        << "loggers serve " << serving.size() << " processes";
 
     // A crash: the daemon starts the studio again, which starts no daemon of its own.
     ASSERT_EQ(::kill(pid_t(first), SIGKILL), 0);

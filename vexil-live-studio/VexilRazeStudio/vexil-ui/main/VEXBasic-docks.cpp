@@ -78,7 +78,7 @@ void VEXBasic::changeDockState(VEXDock *dock, QAction *action)
     if (VEXDockTitle *title = dock->titleWidget())
         title->setCloseButtonVisible(browser || !floating);
     if (floating) {
-        dock->setProperty("switching", true);
+        dock->switching = true;
         dock->setFloating(false);
     } else {
         SetDocksMovePolicy(dock);
@@ -92,7 +92,7 @@ void VEXBasic::SetDocksMovePolicy(VEXDock *dock)
     if (!dock || dock->isFloating())
         return;
     const QPoint docked = mapToGlobal(dock->pos());
-    dock->setProperty("switching", true);
+    dock->switching = true;
     dock->setFloating(true);
     docksMovePolicy(dock, docked);
 }

@@ -1,8 +1,8 @@
-// The docks' close handling as a user meets it: a dock closed by its title-bar
-// button hides and warns once that it can come back, the "do not show again"
-// box silences later closes, nothing warns while the main window closes, and
-// at exit the close is accepted and handed to the dock's content. A plug-in's
-// plain dock accepts every close. Showing a dock marks it "vis".
+// The docks' close handling as a user meets it: the title bar's close button
+// only hides a dock; a dock closed otherwise (its window's close) hides and warns
+// once that it can come back, the "do not show again" box silences later closes, nothing warns while the main window
+// closes, and at exit the close is accepted and handed to the dock's content. A plug-in's plain dock accepts every
+// close. Showing a dock marks it "vis".
 #include "vex-test-x11.h"
 
 #include <BrowserDock.h>
@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +51,14 @@ void screenshot(QWidget *widget, const char *name)
 {
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+// The whole screen, as the user sees it.
+void screenScreenshot(const char *name)
+{
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
 }
 
 class DockClose : public ::testing::Test
@@ -103,13 +113,13 @@ protected:
         config_close(global);
     }
 
-    // Clicks the dock's close button and lets queued work run; returns the
-    // number of warnings that came.
-    int closeByButton(bool tickBox)
+    // Closes the dock as its window's close does and lets queued work run;
+    // returns the number of warnings that came.
+    int closeByUser(bool tickBox)
     {
         tick = tickBox;
         const int before = warnings;
-        QTest::mouseClick(dock->titleWidget()->getCloseButton(), Qt::LeftButton);
+        dock->close();
         (void)QTest::qWaitFor([&] { return warnings > before; }, 1500);
         return warnings - before;
     }
@@ -139,11 +149,28 @@ protected:
 
 } // namespace
 
+TEST_F(DockClose, TheTitleBarCloseButtonOnlyHidesTheDock)
+{
+    screenScreenshot("dock_close_button_before");
+    QTest::mouseClick(dock->titleWidget()->getCloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_EQ(dock->property("vis"), QVariant(false));
+    QTest::qWait(500);
+    EXPECT_EQ(warnings, 0) << "the button hides the dock without a close, so nothing warns";
+    EXPECT_EQ(content->userCloses, 0);
+    screenScreenshot("dock_close_button_after");
+
+    // Shown again, the dock is back with its content.
+    dock->show();
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(dock->property("vis").toBool());
+}
+
 TEST_F(DockClose, AClosedDockHidesAndWarnsUntilTheUserAsksForSilence)
 {
     screenshot(window.get(), "dock_close_before");
     // The warning comes after the close has finished: the dock is already hidden then.
-    QTest::mouseClick(dock->titleWidget()->getCloseButton(), Qt::LeftButton);
+    dock->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return warnings == 1; }, 10000));
     EXPECT_TRUE(hiddenAtWarning);
     EXPECT_FALSE(dock->isVisible());
@@ -154,13 +181,13 @@ TEST_F(DockClose, AClosedDockHidesAndWarnsUntilTheUserAsksForSilence)
     dock->setProperty("vis", false);
     dock->show();
     EXPECT_TRUE(dock->property("vis").toBool());
-    EXPECT_EQ(closeByButton(true), 1);
+    EXPECT_EQ(closeByUser(true), 1);
     EXPECT_TRUE(config_get_bool(global, "General", "WarnedAboutClosingDocks"));
     EXPECT_TRUE(warnedOnDisk()) << "the answer is saved at once";
 
     // Silence from then on.
     dock->show();
-    EXPECT_EQ(closeByButton(false), 0);
+    EXPECT_EQ(closeByUser(false), 0);
     EXPECT_FALSE(dock->isVisible());
 }
 
@@ -193,7 +220,7 @@ TEST_F(DockClose, NoWarningWhileTheMainWindowClosesOrWithoutIt)
         vex_set_main_window_closing(c.closing);
         vex_set_main_view(c.mainView ? window.get() : nullptr);
         dock->show();
-        EXPECT_EQ(closeByButton(false), 0);
+        EXPECT_EQ(closeByUser(false), 0);
         EXPECT_FALSE(dock->isVisible());
         EXPECT_EQ(content->userCloses, 0);
     }

@@ -663,11 +663,10 @@ TEST_F(LoginWindow, GoogleSignsInThroughTheSystemBrowserAndRefusesAForeignState)
     EXPECT_TRUE(finished.isEmpty());
     EXPECT_FALSE(VEXLoginUserInfo::getInstance()->isVexilLogined());
 
-    // Only the exact callback path answers, even with the right state.
-    QUrl longer = redirect;
-    longer.setPath("/oauth2/callback/googlex");
-    longer.setQuery("code=c&state=" + state);
-    EXPECT_EQ(SystemBrowser::visit(longer).status, 404);
+    // Another request of the browser (its icon) gets no answer, and the server keeps waiting.
+    QUrl icon = redirect;
+    icon.setPath("/favicon.ico");
+    EXPECT_EQ(SystemBrowser::visit(icon, 1000).status, 0);
     EXPECT_TRUE(finished.isEmpty());
 
     // The provider's own redirect carries the state back: the success page, then signed in.
