@@ -455,9 +455,26 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == activity; }, 5000));
             auto *layout = dialog->findChild<QVBoxLayout *>(QStringLiteral("alertMessageFrameLayout"));
             EXPECT_EQ(static_cast<QLabel *>(layout->itemAt(0)->widget())->text(), activity.first());
-            EXPECT_FALSE(reset->isEnabled()) << "opened on the Video page while recording";
+            // The button follows output starts and stops (and the General page's build) only;
+            // a click while the recording runs is refused after the question.
+            EXPECT_TRUE(reset->isEnabled()) << "no output changed while the dialog was open";
             EXPECT_FALSE(button(dialog, QDialogButtonBox::Apply)->isEnabled());
             screenshot("settings_video_while_recording");
+            QStringList asked;
+            VEXAlertView::setRunHook([&](VEXAlertView *box) {
+                asked << box->messageLabel()->text();
+                QTimer::singleShot(0, box, [box] {
+                    QPushButton *yes = box->buttonBox()->button(QDialogButtonBox::Yes);
+                    (yes ? yes : box->buttonBox()->button(QDialogButtonBox::Ok))->click();
+                });
+            });
+            QTest::mouseClick(reset, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }, 5000));
+            VEXAlertView::setRunHook({});
+            EXPECT_EQ(asked, (QStringList{QStringLiteral("Basic.Settings.Reset.Question"),
+                                          QStringLiteral("Resolution.InputIsActived")}));
+            EXPECT_TRUE(basic->OutputHandler().RecordingActive());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == activity; }, 5000));
 
             showPage(dialog, RIRBasicSettings::AccessibilityPage);
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog).isEmpty(); }, 5000));
@@ -468,8 +485,8 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
 
             basic->StopRecording();
             EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().RecordingActive(); }, 30000));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return reset->isEnabled(); }, 5000));
-            EXPECT_EQ(shownAlertLines(dialog), QStringList{locked});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == QStringList{locked}; }, 5000));
+            EXPECT_TRUE(reset->isEnabled());
             EXPECT_TRUE(button(dialog, QDialogButtonBox::Apply)->isEnabled()) << "Apply stays as it was";
             screenshot("settings_video_after_recording");
             QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
