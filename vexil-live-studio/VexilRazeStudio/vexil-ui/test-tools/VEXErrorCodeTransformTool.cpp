@@ -141,10 +141,6 @@ void VEXErrorCodeTransformTool::startTransform()
 #else
     const QString program = QStringLiteral("python3");
 #endif
-    qDebug().noquote() << QStringLiteral("cmd: ") + QStringLiteral("cd %1 && %2 %3 -o \"%4\" -i \"%5\" --fromui")
-                                                        .arg(workingDir, program,
-                                                             QLatin1String(vex::testtools::kErrorCodeScript), output,
-                                                             input);
 
     m_running = true;
     QProcess process;
@@ -154,6 +150,10 @@ void VEXErrorCodeTransformTool::startTransform()
                   {QLatin1String(vex::testtools::kErrorCodeScript), QStringLiteral("-o"), output, QStringLiteral("-i"),
                    input, QStringLiteral("--fromui")},
                   QIODevice::ReadWrite);
+    qDebug().noquote() << QStringLiteral("cmd: ") + QStringLiteral("cd %1 && %2 %3 -o \"%4\" -i \"%5\" --fromui")
+                                                        .arg(workingDir, program,
+                                                             QLatin1String(vex::testtools::kErrorCodeScript), output,
+                                                             input);
     if (!process.waitForStarted()) {
         finishRun(-1, false);
         return;

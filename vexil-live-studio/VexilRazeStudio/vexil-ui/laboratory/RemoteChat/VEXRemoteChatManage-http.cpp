@@ -174,11 +174,11 @@ void VEXRemoteChatManage::answerRequest(QTcpSocket *socket, const QByteArray &li
 
     QString file;
     const Resolved resolved = resolve(getAbsolutePath(QString()), requestPath, file);
-    printKRLog(QStringLiteral("webserver file path is %1 , file is %2")
-                   .arg(file, resolved == Resolved::File ? QStringLiteral("existed") : QStringLiteral("not existed")));
     // Always status 200: a missing file, or a path outside the folder, has an empty body.
     socket->setProperty(kAnsweredProperty, true);
     socket->write("HTTP/1.1 200 OK\r\n");
+    printKRLog(QStringLiteral("webserver file path is %1 , file is %2")
+                   .arg(file, resolved == Resolved::File ? QStringLiteral("existed") : QStringLiteral("not existed")));
     QByteArray bytes;
     QFile body(file);
     if (resolved == Resolved::File && body.open(QIODevice::ReadOnly))

@@ -19,11 +19,13 @@
 #include <VolumeMeter.h>
 #include <qt-wrappers.h>
 #include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
 
 #include <rir/rir-display-frame.hpp>
 #include <rir/rir-encoder.h>
 #include <rir/rir-properties-vex.h>
 #include <rir/rir-hotkey.h>
+#include <rir/rir-output.h>
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -494,6 +496,36 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
         &opened);
     basic->onPopupSettingView(QStringLiteral("Video"), QString());
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ProductSettingsView, AReplayBufferAloneNeitherReadsAsAnotherOutputNorLocksTheSettings)
+{
+    config_set_bool(basic->ProfileConfig(), "SimpleOutput", "RecRB", true);
+    config_set_int(basic->ProfileConfig(), "SimpleOutput", "RecRBTime", 5);
+    basic->ResetOutputs();
+    basic->InitRIRCallbacks();
+    basic->StartReplayBuffer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().ReplayBufferActive(); }, 30000));
+    EXPECT_EQ(vex_get_active_output_count(), 0) << "the main window's own output";
+    EXPECT_FALSE(vex_is_output_actived());
+
+    int opened = 0;
+    vex::test::answerNextModal<RIRBasicSettings>(
+        [&](RIRBasicSettings *dialog) {
+            QTest::qWait(300);
+            EXPECT_TRUE(shownAlertLines(dialog).isEmpty()) << shownAlertLines(dialog).join('|').toStdString();
+            EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("resetButton"))->isEnabled());
+            auto *language = dialog->findChild<QWidget *>(QStringLiteral("language"));
+            ASSERT_NE(language, nullptr);
+            EXPECT_TRUE(language->isEnabled());
+            screenshot("settings_general_with_replay_buffer");
+            QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
+        },
+        &opened);
+    basic->onPopupSettingView(QStringLiteral("General"), QString());
+    EXPECT_EQ(opened, 1);
+    basic->StopReplayBuffer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().ReplayBufferActive(); }, 30000));
 }
 
 TEST_F(ProductSettingsView, TheVideoPagesDualOutputBoxSwitchesThroughTheWindow)
