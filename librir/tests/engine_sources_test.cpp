@@ -504,10 +504,21 @@ TEST_F(Sources, AsynchronousFramesShowTheLatestPicture)
         expect_pixels(render_source(source, 8, 4), {{1, 1, c.expected}, {6, 1, kBlack}}, 3, c.name);
     }
     EXPECT_EQ(first_frames, 1) << "raised for the first frame only";
-    signal_handler_disconnect(rir_get_signal_handler(), "source_got_first_video_frame", on_first, &first_frames);
 
     rir_source_output_video(source, nullptr);
     EXPECT_EQ(rir_source_get_width(source), 0u) << "no frame: nothing to show";
+    // The picture was cleared (a new file): its next frame is a first one again.
+    std::vector<uint8_t> blue = pixels(255, 0, 0, 255);
+    rir_source_frame again{};
+    again.width = 4;
+    again.height = 2;
+    again.format = VIDEO_FORMAT_BGRA;
+    again.data[0] = blue.data();
+    again.linesize[0] = 16;
+    rir_source_output_video(source, &again);
+    rir_source_output_video(source, &again);
+    EXPECT_EQ(first_frames, 2) << "raised again for the first frame since the clearing";
+    signal_handler_disconnect(rir_get_signal_handler(), "source_got_first_video_frame", on_first, &first_frames);
     rir_source_release(source);
 }
 

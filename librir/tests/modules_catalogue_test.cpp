@@ -187,8 +187,9 @@ TEST_F(Catalogue, CameraIdsShareOneCaptureAndTheAddSourceMenuSkipsUnavailableKin
     rir_data_release(saved);
     rir_source_remove(camera);
     rir_source_release(camera);
-    EXPECT_TRUE(rir_get_source_output_flags("av_capture_input") & RIR_SOURCE_DEPRECATED);
-    for (const char *id : {"av_capture_input_v2", "macos-avcapture", "macos-avcapture-fast", "v4l2_input"})
+    for (const char *id : {"av_capture_input", "dshow_input", "v4l2_input"})
+        EXPECT_TRUE(rir_get_source_output_flags(id) & RIR_SOURCE_DEPRECATED) << id;
+    for (const char *id : {"av_capture_input_v2", "macos-avcapture", "macos-avcapture-fast"})
         EXPECT_EQ(rir_get_source_output_flags(id) & (RIR_SOURCE_DEPRECATED | RIR_SOURCE_CAP_DISABLED), 0u) << id;
     for (const char *id : {"game_capture", "syphon-input", "ndi_source", "vlc_source", "spout_capture"}) {
         EXPECT_TRUE(rir_get_source_output_flags(id) & RIR_SOURCE_CAP_DISABLED) << id;

@@ -356,6 +356,27 @@ TEST_F(Recording, AnActiveRecordingIsCountedAndNamedUntilItStops)
     rir_output_release(output);
 }
 
+TEST_F(Recording, AnOutputOfTheMainHandlersIsNeitherCountedNorNamed)
+{
+    Encoders encoders(1);
+    rir_output_t *output = file_output(path(QStringLiteral("handler.mkv")));
+    encoders.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    vex_output_set_main_handler(output, true);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(render_frames(encoders.video, 10));
+    EXPECT_TRUE(rir_output_active(output));
+    EXPECT_EQ(vex_get_active_output_count(), 0);
+    EXPECT_EQ(vex_get_active_output_name(0), nullptr);
+    // The mark is read at each call.
+    vex_output_set_main_handler(output, false);
+    EXPECT_EQ(vex_get_active_output_count(), 1);
+    EXPECT_STREQ(vex_get_active_output_name(0), "test recording");
+    rir_output_stop(output);
+    EXPECT_EQ(vex_get_active_output_count(), 0);
+    rir_output_release(output);
+}
+
 TEST_F(Recording, FailuresAreReportedAndRaiseNoStart)
 {
     struct Case

@@ -182,6 +182,9 @@ EXPORT bool rir_output_get_orbin_vudizara(const rir_output_t *output);
 EXPORT void vex_update_stream_frames(int total_frames, int dropped_frames);
 EXPORT bool vex_statistics_get_dump(rir_output_t *output, struct vex_statistics_dump *dump);
 EXPORT int64_t vex_output_avg_send_time_ms(rir_output_t *output);
+/* Marks an output made by the main window's output handlers: the two calls
+ * below count and name only the other active outputs. */
+EXPORT void vex_output_set_main_handler(rir_output_t *output, bool owned);
 EXPORT int vex_get_active_output_count(void);
 EXPORT const char *vex_get_active_output_name(int idx);
 

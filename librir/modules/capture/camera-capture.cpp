@@ -203,7 +203,8 @@ void register_camera_capture()
     // One V4L2 camera behind every camera id: "av_capture_input" in two versions (the
     // second is the one new sources get), the newer camera kinds "macos-avcapture" and
     // "macos-avcapture-fast" as types of their own, and the other systems' "dshow_input"
-    // and "v4l2_input" so that their collections load without the importer's translation.
+    // and "v4l2_input" so that their collections load without the importer's translation
+    // (marked deprecated: no list offers them for new sources).
     struct Kind
     {
         const char *id;
@@ -216,8 +217,8 @@ void register_camera_capture()
         {"av_capture_input_v2", "av_capture_input", 2, false},
         {"macos-avcapture", nullptr, 0, false},
         {"macos-avcapture-fast", nullptr, 0, false},
-        {"dshow_input", nullptr, 0, false},
-        {"v4l2_input", nullptr, 0, false},
+        {"dshow_input", nullptr, 0, true},
+        {"v4l2_input", nullptr, 0, true},
     };
     for (const Kind &k : kinds) {
         rir_source_info info{};

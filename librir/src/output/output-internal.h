@@ -56,6 +56,7 @@ struct rir_output
     std::atomic<bool> delay_active{false};  // this run holds packets back by delay_sec
     std::atomic<bool> stop_deferred{false}; // the type ends the run later (finish_deferred_stop)
     std::atomic<bool> orbin_vudizara{false};
+    std::atomic<bool> main_handler{false}; // made by the main window's output handlers
     std::atomic<int> total_frames{0};
     std::atomic<int> stop_code{RIR_OUTPUT_SUCCESS};
     std::mutex error_mutex;

@@ -946,6 +946,12 @@ bool rir_output_get_orbin_vudizara(const rir_output_t *output)
     return output && output->orbin_vudizara.load();
 }
 
+void vex_output_set_main_handler(rir_output_t *output, bool owned)
+{
+    if (output)
+        output->main_handler.store(owned);
+}
+
 namespace {
 std::atomic<int> g_stream_total_frames{0};
 std::atomic<int> g_stream_dropped_frames{0};
@@ -981,23 +987,27 @@ int64_t vex_output_avg_send_time_ms(rir_output_t *output)
     return ns > 0 ? (ns + 999999) / 1000000 : 0;
 }
 
+// Only the outputs started outside the main window's output handlers count.
 int vex_get_active_output_count(void)
 {
     ActiveList &a = active_list();
     std::lock_guard lock(a.mutex);
-    return int(a.outputs.size());
+    return int(std::count_if(a.outputs.begin(), a.outputs.end(),
+                             [](const rir_output_t *output) { return !output->main_handler.load(); }));
 }
 
 const char *vex_get_active_output_name(int idx)
 {
     ActiveList &a = active_list();
     std::lock_guard lock(a.mutex);
-    if (idx < 0 || size_t(idx) >= a.outputs.size())
-        return nullptr;
     // The names stay valid until the list changes again.
     a.names.clear();
-    for (rir_output_t *output : a.outputs)
-        a.names.push_back(output->name);
+    for (rir_output_t *output : a.outputs) {
+        if (!output->main_handler.load())
+            a.names.push_back(output->name);
+    }
+    if (idx < 0 || size_t(idx) >= a.names.size())
+        return nullptr;
     return a.names[size_t(idx)].c_str();
 }
 

@@ -113,7 +113,7 @@ struct rir_source
     uint32_t async_width = 0;
     uint32_t async_height = 0;
     bool async_dirty = false;
-    bool async_first = true;
+    bool async_first = true; // until the first frame since creation or since the picture was cleared
     gs_texture_t *async_texture = nullptr;
 
     // Scene or group behind a source of type "scene" or "group".

@@ -473,10 +473,11 @@ static void store_frame(rir_source_t *source, const struct rir_source_frame *fra
     {
         std::lock_guard lock(source->async_mutex);
         if (!frame || frame->width == 0 || frame->height == 0 || !frame->data[0]) {
-            // No frame: the source shows nothing.
+            // No frame: the source shows nothing, and the next frame (of a new file) is a first one.
             source->async_width = source->async_height = 0;
             source->async_frames.reset();
             source->async_dirty = true;
+            source->async_first = true;
             return;
         }
         if (!frame_format_supported(frame->format)) {

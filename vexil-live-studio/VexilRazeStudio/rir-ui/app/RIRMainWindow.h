@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class VEXOutputHandler;
+
 class RIRMainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -25,6 +27,11 @@ public:
     // A quit asked by a signal (Ctrl+C, a log-out, kill): the close a user asks
     // for, without a question to answer.
     virtual void CloseForSignal() { close(); }
+    // The window's output handler (streams with their delay, multitrack and vertical
+    // sides, recording, replay buffer, virtual camera), or null.
+    virtual VEXOutputHandler *MainOutputHandler() { return nullptr; }
+    // A source the add-source dialog just made (null when that failed), before it is placed.
+    virtual void SourceCreatedByDialog(const char * /*id*/, rir_source_t * /*source*/) {}
 
     // The about dialog's patron list, fetched at most once per run: the
     // window owns the fetch thread from its start on.

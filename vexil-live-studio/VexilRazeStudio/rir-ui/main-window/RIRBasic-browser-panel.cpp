@@ -56,8 +56,9 @@ QMap<QString, QCefCookieManager *> &panelStores()
 
 bool isCookieId(const QString &id)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,64}$"));
-    return plain.match(id).hasMatch();
+    // Leading blanks come from the padding of a made id.
+    static const QRegularExpression plain(QStringLiteral("^ *[A-Za-z0-9]+$"));
+    return id.size() <= 64 && plain.match(id).hasMatch();
 }
 
 void storeCookieId(config_t *config, const QByteArray &id)
@@ -99,10 +100,9 @@ VEXQCefCookieManager *injectable(const QString &panel)
 
 QByteArray vex_format_cookie_id(uint64_t value)
 {
-    // Zero-padded: an id padded with blanks would not pass the id check and
-    // the stores would move to a new id on the next read.
+    // Sixteen characters, padded with blanks (the id check keeps such ids).
     char text[20];
-    snprintf(text, sizeof(text), "%016" PRIX64, value);
+    snprintf(text, sizeof(text), "%16" PRIX64, value);
     return QByteArray(text);
 }
 

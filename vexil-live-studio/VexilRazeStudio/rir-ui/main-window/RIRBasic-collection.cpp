@@ -15,6 +15,7 @@
 #include <SourceTree.h>
 #include <VEXAudioControl.h>
 #include <VEXDrawPenMgr.h>
+#include <VEXSceneDataMgr.h>
 #include <IMixerOrder.h>
 #include <VEXSceneListView.h>
 
@@ -352,6 +353,8 @@ void RIRBasic::ClearSceneData()
     // Nothing draws the sources while they go; the next load draws again.
     if (rir_display_t *display = ui->preview->GetDisplayHandle())
         rir_display_remove_draw_callback(display, RIRBasic::RenderMain, this);
+    // The scene views go, then the product lets go of its music, then the mixer is cleared.
+    VEXSceneDataMgr::Instance()->DeleteAllData();
     productSceneDataClearing();
     ClearProjectors();
     ClearVolumeControls();

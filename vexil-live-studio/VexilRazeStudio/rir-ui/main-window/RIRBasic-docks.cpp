@@ -19,6 +19,8 @@
 
 #include <QDockWidget>
 
+#include <memory>
+
 extern bool cef_js_avail;
 
 namespace {
@@ -182,15 +184,31 @@ void RIRBasic::FollowYouTubeChannels()
                record.value(g_data_type, 0).toInt() == 1;
     };
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // A YouTube channel added now: its dock (made at most once per 5 s) follows the account.
-    connect(store, &VEXChannelDataAPI::channelAdded, this, [this, store, isYouTube](const QString &uuid) {
+    // Whether the channels area has built its first list.
+    auto listed = std::make_shared<bool>(false);
+    // The YouTube channels of the first list: the dock exists and follows the account.
+    connect(store, &VEXChannelDataAPI::sigChannelAreaInialized, this, [this, store, isYouTube, listed] {
+        *listed = true;
+        const QMap<QString, QVariantMap> records = store->getAllChannelInfo();
+        for (const QVariantMap &record : records) {
+            if (!isYouTube(record))
+                continue;
+            if (!youtubeAppDock)
+                NewYouTubeAppDock();
+            if (YouTubeAppDock *dock = youtubeAppDock)
+                dock->AccountConnected();
+        }
+    });
+    // A YouTube channel added later: its dock (made at most once per 5 s) follows the account.
+    connect(store, &VEXChannelDataAPI::channelAdded, this, [this, store, isYouTube, listed](const QString &uuid) {
         if (!isYouTube(store->getChannelInfo(uuid)))
             return;
         if (!youtubeAppDock)
             NewYouTubeAppDock();
         if (YouTubeAppDock *dock = youtubeAppDock) {
             dock->AccountConnected();
-            dock->SettingsUpdated(false);
+            if (*listed)
+                dock->SettingsUpdated(false);
         }
     });
     connect(store, &VEXChannelDataAPI::channelRemoved, this,

@@ -1,5 +1,6 @@
 // The main window's profile configuration: basic.ini of the current profile.
 #include "RIRBasic.h"
+#include "browser-panel.h"
 #include "main-window-constants.h"
 #include "profile-config.h"
 #include "../platform/platform.h" // the program platform layer, not the core one of the same name
@@ -111,6 +112,8 @@ bool RIRBasic::InitBasicConfigDefaults()
     input.videoSavePath = GetDefaultVideoSavePath().toStdString();
     input.monitoringDeviceName = QTStr("Basic.Settings.Advanced.Audio.MonitoringDevice.Default").toStdString();
     vex_profile_config_defaults(Config, input);
+    // The panels' cookie id exists before any cookie store is made.
+    CheckExistingCookieId();
     return true;
 }
 

@@ -62,14 +62,17 @@ RIRRemux *vex_remux_window(RIRBasic *window)
 
 void RIRBasic::on_actionRemux_triggered()
 {
-    if (RIRRemux *open = vex_remux_window(this)) {
-        open->show();
-        open->raise();
+    // The window is kept in remuxWindow, which the close of the main window and
+    // CloseDialogs reach.
+    if (remuxWindow) {
+        remuxWindow->show();
+        remuxWindow->raise();
         return;
     }
     const QByteArray folder = RecordingFolder(false).toUtf8();
     auto *remux = new RIRRemux(folder.constData(), this, false);
     connect(remux, &RIRRemux::StatusBarMessage, this, &RIRBasic::ShowStatusBarMessage);
+    remuxWindow = remux;
     remux->show();
 }
 

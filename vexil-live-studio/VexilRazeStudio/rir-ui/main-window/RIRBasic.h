@@ -809,6 +809,7 @@ public:
     // (RIRBasic-outputs.cpp, RIRBasic-recording.cpp).
     enum DualOutputType { DualOutputHorizontal = 0, DualOutputVertical = 1 };
     VEXOutputHandler &OutputHandler() { return outputHandler; }
+    VEXOutputHandler *MainOutputHandler() override { return &outputHandler; }
     void ResetOutputs();
     // Whether librir has the virtual camera's output type.
     void InitVirtualCamAvailability();

@@ -21,12 +21,12 @@ extern QCef *cef;
 extern VEXQCef *vexCef;
 extern QCefCookieManager *panel_cookies;
 
-// The cookie id: 16 upper-case hexadecimal digits, zero-padded.
+// The cookie id: 16 characters, upper-case hexadecimal digits padded with blanks.
 QByteArray vex_format_cookie_id(uint64_t value);
 QByteArray GenId();
 // Makes and saves the id when the global configuration has none.
 void CheckExistingCookieId();
-// The stored id, letters and digits only; anything else is replaced and saved.
+// The stored id, letters and digits after any leading blanks; anything else is replaced and saved.
 QString vex_panel_cookie_id();
 
 // The generic store, made once the module runs.

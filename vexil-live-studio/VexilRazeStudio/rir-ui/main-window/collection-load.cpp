@@ -92,8 +92,11 @@ VCamConfig vex_collection_vcam_config(rir_data_t *data)
     int type = int(rir_data_get_int(saved, "type2"));
     if (type == 0)
         type = int(rir_data_get_int(saved, "type"));
-    if (type == 0)
-        type = rir_data_get_int(saved, "internal") == 1 ? kVirtualCamPreviewOutput : kVirtualCamProgram;
+    if (type == 0) {
+        // The older key: 0 the program, 1 the preview; anything else stays invalid (0).
+        const long long internal = rir_data_get_int(saved, "internal");
+        type = internal == 0 ? kVirtualCamProgram : internal == 1 ? kVirtualCamPreviewOutput : 0;
+    }
     config.type = type;
     const char *scene = rir_data_get_string(saved, "scene");
     const char *source = rir_data_get_string(saved, "source");

@@ -86,6 +86,7 @@ RIROutputs create_outputs(rir_data_t *dump_settings)
         blog(LOG_ERROR, "Failed to create multitrack video rtmp output");
         throw MultitrackVideoError::warning(OutputStr("FailedToStartStream.FailedToCreateMultitrackVideoOutput"));
     }
+    vex_output_set_main_handler(outputs.output, true);
     if (!dump_settings)
         return outputs;
     const bool mp4 = rir_data_get_bool(dump_settings, "use_mp4");
@@ -95,6 +96,8 @@ RIROutputs create_outputs(rir_data_t *dump_settings)
     blog(LOG_INFO, "%s-%p output created by VEXIL.", "create_recording_output", (void *)outputs.recording_output.Get());
     if (!outputs.recording_output)
         blog(LOG_ERROR, "Failed to create multitrack video %s output", mp4 ? "mp4" : "flv");
+    else
+        vex_output_set_main_handler(outputs.recording_output, true);
     return outputs;
 }
 

@@ -182,8 +182,10 @@ BasicOutputHandler::~BasicOutputHandler()
 void BasicOutputHandler::AdoptOutput(OutputRef &field, RIROutputSet::Slot slot, rir_output_t *output)
 {
     field.Adopt(output);
-    if (output)
+    if (output) {
+        vex_output_set_main_handler(output, true);
         OutputSet().SetOutput(slot, output);
+    }
 }
 
 void BasicOutputHandler::ShowOutputAlert(const char *titleKey, const QString &message, bool queued)

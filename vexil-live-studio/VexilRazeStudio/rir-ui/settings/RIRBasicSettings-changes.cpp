@@ -46,9 +46,9 @@ void RIRBasicSettings::Stream1Changed()
 
 void RIRBasicSettings::OutputsChanged()
 {
-    markChanged(outputsChanged);
-    // Multitrack video: every output edit applies its locks again.
-    UpdateMultitrackVideo();
+    // Multitrack video: every output edit applies its locks again (not while loading).
+    if (markChanged(outputsChanged))
+        UpdateMultitrackVideo();
 }
 
 void RIRBasicSettings::AudioChanged()

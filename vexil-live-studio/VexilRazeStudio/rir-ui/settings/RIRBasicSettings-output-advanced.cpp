@@ -238,9 +238,8 @@ void RIRBasicSettings::ResetStreamEncoders()
     QStringList audioCodecs;
     rir_service_t *service = SpawnTempService();
     const char **codecs = service ? rir_service_get_supported_audio_codecs(service) : nullptr;
-    const bool custom = outputPageUi->service->currentData().toInt() == kCustomServiceKind;
     // A service that names no codecs leaves the choice to the protocol's output.
-    if (codecs && *codecs && !custom) {
+    if (codecs && *codecs) {
         for (; *codecs; ++codecs)
             audioCodecs << QString::fromUtf8(*codecs);
     } else {

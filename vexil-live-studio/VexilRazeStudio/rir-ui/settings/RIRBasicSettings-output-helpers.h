@@ -11,10 +11,8 @@ class QWidget;
 
 namespace vex::settings {
 
-// Item data of the service entries: none for a catalogue service, 3 for the
-// WHIP entry and 4 for a server of one's own (with its stream key).
+// Item data of the service entries: none for a catalogue service, 3 for the WHIP entry.
 constexpr int kWhipServiceKind = 3;
-constexpr int kCustomServiceKind = 4;
 
 // Selects the first entry whose data equals value; false (selection kept) when none does.
 bool SetComboByValue(QComboBox *combo, const char *value);

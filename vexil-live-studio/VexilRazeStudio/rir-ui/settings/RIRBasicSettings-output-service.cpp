@@ -1,7 +1,7 @@
 // The stream service rows of the output page: the services the selected
-// channel and the policy offer (or a server of one's own with its stream key
-// when no channel is selected), their servers, and the service the main
-// window keeps in service.json.
+// channel and the policy offer, their servers, and the service the main
+// window keeps in service.json. Stream keys come with the channels when
+// going live, so the saved service carries an empty key.
 #include "RIRBasicSettings-output-helpers.h"
 #include "RIRBasicSettings.h"
 #include <main-window-text.h>
@@ -115,15 +115,10 @@ void RIRBasicSettings::LoadServices(bool sort)
         std::sort(names.begin(), names.end(),
                   [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     IStreamServiceHost *host = vex_stream_service_host();
-    const bool noChannel = !host || host->activeChannels().isEmpty();
     if (!names.isEmpty() && names.first().toUpper() == QLatin1String("TWITCH")) {
         if (rir_is_output_protocol_registered("WHIP"))
             form->service->addItem(QString::fromLatin1(kTwitchWhip), kWhipServiceKind);
         form->service->addItem(QString::fromLatin1(kTwitchRtmps));
-    } else if (names.isEmpty() && noChannel && !dualOutputAtServiceLoad) {
-        // Without a channel the user names the server and key.
-        form->service->addItem(QTStr("Basic.Settings.Stream.CustomServer"), kCustomServiceKind);
-        usable = true;
     } else {
         for (const QString &name : names)
             form->service->addItem(name);
@@ -161,13 +156,12 @@ QString RIRBasicSettings::currentServiceText() const
 void RIRBasicSettings::showServiceRows()
 {
     Ui_SettingOutputPage *form = outputPageUi.get();
-    const int kind = form->service->currentData().toInt();
-    const bool custom = kind == kCustomServiceKind && serviceRowsUsable;
-    const bool whip = kind == kWhipServiceKind;
-    form->stackedWidget_3->setCurrentIndex(custom || whip ? 1 : 0);
+    const bool whip = form->service->currentData().toInt() == kWhipServiceKind;
+    form->stackedWidget_3->setCurrentIndex(whip ? 1 : 0);
     form->customServer->setEnabled(!whip);
-    form->streamKeyLabel->setVisible(custom);
-    form->streamKey->setVisible(custom);
+    // The key is never edited here.
+    form->streamKeyLabel->setVisible(false);
+    form->streamKey->setVisible(false);
 }
 
 void RIRBasicSettings::LoadStream1Settings()
@@ -197,16 +191,13 @@ void RIRBasicSettings::LoadStream1Settings()
     if (type == QLatin1String("rtmp_custom") || type == QLatin1String("whip_custom"))
         form->customServer->setText(server);
     const bool isCustomType = type == QLatin1String("rtmp_custom");
-    // The key is loaded only into the row of one's own server.
-    form->streamKey->setText(isCustomType ? QString::fromUtf8(text(rir_data_get_string(settings, "key"))) : QString());
 
     const QList<VEXStreamChannel> channels = host ? host->activeChannels() : QList<VEXStreamChannel>();
     const bool singleTwitch = channels.size() == 1 && channels.first().platformName == QLatin1String("Twitch");
     int index = 0;
-    const int customIndex = form->service->findData(kCustomServiceKind);
     if (isCustomType) {
         lastCustomServer = form->customServer->text();
-        index = customIndex >= 0 ? customIndex : (singleTwitch ? 1 : 0);
+        index = singleTwitch ? 1 : 0;
     } else if (singleTwitch) {
         index = storedService == QLatin1String("WHIP") ? 0 : 1;
     } else {
@@ -358,17 +349,6 @@ void RIRBasicSettings::SwapMultiTrack(const char *)
 
 QString RIRBasicSettings::FindProtocol() const
 {
-    if (outputPageUi && outputPageUi->service->currentData().toInt() == kCustomServiceKind) {
-        // A server of one's own speaks what its address says.
-        const QString server = outputPageUi->customServer->text().trimmed().toLower();
-        if (server.startsWith(QLatin1String("rtmps://")))
-            return QStringLiteral("RTMPS");
-        if (server.startsWith(QLatin1String("srt://")))
-            return QStringLiteral("SRT");
-        if (server.startsWith(QLatin1String("rist://")))
-            return QStringLiteral("RIST");
-        return QStringLiteral("RTMP");
-    }
     IStreamServiceHost *host = vex_stream_service_host();
     const QString name = host ? host->serviceName() : vex_service_name_of_entry(currentServiceText());
     rir_properties_t *props = rir_get_service_properties("rtmp_common");
@@ -405,10 +385,6 @@ rir_service_t *RIRBasicSettings::SpawnTempService() const
         type = "whip_custom";
         rir_data_set_string(settings, "server", form->customServer->text().trimmed().toUtf8().constData());
         rir_data_set_string(settings, "bearer_token", "");
-    } else if (kind == kCustomServiceKind) {
-        type = "rtmp_custom";
-        rir_data_set_string(settings, "server", form->customServer->text().trimmed().toUtf8().constData());
-        rir_data_set_string(settings, "key", "");
     } else {
         const QString entry = form->service->currentText();
         const QString name = entry == QLatin1String(kTwitchRtmps) ? QStringLiteral("Twitch") : entry;
@@ -429,19 +405,14 @@ bool RIRBasicSettings::SaveStream1Settings()
     streamServiceSaveFailed = false;
     // Rows that offered nothing usable leave the stored service alone: an
     // empty service over service.json would lose the user's destination.
-    if (!serviceRowsUsable || form->service->currentIndex() < 0)
-        return false;
-    const int kind = form->service->currentData().toInt();
-    const bool custom = kind == kCustomServiceKind;
-    // One's own server is written only when the user edited it, so that an
-    // OK elsewhere leaves service.json as it was.
-    if (custom && !stream1Changed)
-        return false;
-    const QString customServerText = form->customServer->text().trimmed();
-    if (custom && customServerText.isEmpty()) {
-        SETTINGS_LOG_WARN("no server given: the stream service stays as it was");
+    // The multitrack switch is still saved.
+    if (!serviceRowsUsable || form->service->currentIndex() < 0) {
+        SaveMultitrackVideoSettings();
+        SwapMultiTrack(protocol.toUtf8().constData());
         return false;
     }
+    const int kind = form->service->currentData().toInt();
+    const QString customServerText = form->customServer->text().trimmed();
 
     IStreamServiceHost *host = vex_stream_service_host();
     RIRDataAutoRelease hotkeys = rir_hotkeys_save_service(main->GetService());
@@ -452,9 +423,6 @@ bool RIRBasicSettings::SaveStream1Settings()
         rir_data_set_string(settings, "server", customServerText.toUtf8().constData());
         rir_data_set_string(settings, "service", "WHIP");
         rir_data_set_string(settings, "bearer_token", "");
-    } else if (custom) {
-        rir_data_set_string(settings, "server", customServerText.toUtf8().constData());
-        rir_data_set_string(settings, "key", form->streamKey->text().trimmed().toUtf8().constData());
     } else {
         rir_data_set_string(settings, "service", serviceName.toUtf8().constData());
         rir_data_set_string(settings, "protocol", protocol.toUtf8().constData());
@@ -468,7 +436,7 @@ bool RIRBasicSettings::SaveStream1Settings()
     }
     rir_data_set_bool(settings, "bwtest", false);
 
-    const char *type = whip ? "whip_custom" : custom ? "rtmp_custom" : "rtmp_common";
+    const char *type = whip ? "whip_custom" : "rtmp_common";
     rir_service_t *created = rir_service_create(type, "default_service", settings, hotkeys);
     if (!created) {
         SETTINGS_LOG_WARN("the stream service could not be made from the rows");

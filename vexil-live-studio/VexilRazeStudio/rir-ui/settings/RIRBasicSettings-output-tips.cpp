@@ -13,14 +13,11 @@ void RIRBasicSettings::initOutPutChangedTipUi()
 {
     connect(ui->listWidget, &QListWidget::currentRowChanged, this, &RIRBasicSettings::checkOutputTipsVisible,
             Qt::QueuedConnection);
+    // The buttons follow output starts and stops; the General page's build sets them too.
     if (host) {
-        host->connectOutputStateChanged(this, [this] {
-            checkOutputTipsVisible();
-            updateButtonsState();
-        });
+        host->connectOutputStateChanged(this, [this] { checkOutputTipsVisible(); });
+        host->connectOutputStateChanged(this, [this] { updateButtonsState(); });
     }
-    // The dialog may open on any page while an output runs.
-    updateButtonsState();
 }
 
 void RIRBasicSettings::checkOutputTipsVisible()

@@ -96,6 +96,8 @@ void RIRBasicSettings::outputModeChanged(int index)
         initOutputSimplePage();
     AdvOutStreamEncoderCheckWarnings();
     moveMultitrackGroup(index == 1);
+    // Widgets just built take the multitrack locks (their build marks nothing changed).
+    UpdateMultitrackVideo();
     // Advanced page: the delay estimate follows the mode.
     UpdateStreamDelayEstimate();
     updateAlertMessage();
@@ -120,6 +122,7 @@ void RIRBasicSettings::outputTabChanged(int index)
         break;
     }
     currentAdvOutputTab = outputPageUi->advOutTabs->widget(index);
+    UpdateMultitrackVideo();
     AdvOutStreamEncoderCheckWarnings();
 }
 

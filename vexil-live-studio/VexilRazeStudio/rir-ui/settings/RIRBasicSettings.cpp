@@ -201,15 +201,11 @@ bool RIRBasicSettings::SaveSettings()
     // video, hotkeys, then accessibility, then advanced.
     if (generalChanged)
         SaveGeneralSettings();
-    // Output page: the stream service while nothing goes live, then the outputs.
+    // Output page: the stream service (with its multitrack switch) while nothing
+    // goes live, then the outputs.
     IStreamServiceHost *streamHost = vex_stream_service_host();
     if (!streamHost || streamHost->razeStatus() == 0)
         SaveStream1Settings();
-    // Multitrack video, with the stream's other settings.
-    if (!streamHost || streamHost->razeStatus() == 0) {
-        SaveMultitrackVideoSettings();
-        SwapMultiTrack(protocol.toUtf8().constData());
-    }
     if (outputsChanged && !SaveOutputSettings()) {
         finishLanguageSave(false);
         return false;

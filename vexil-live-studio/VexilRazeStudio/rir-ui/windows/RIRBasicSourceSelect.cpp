@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -491,6 +492,12 @@ bool RIRBasicSourceSelect::AddNew(QWidget *parent, const char *id, const char *n
     }
     const char *latest = rir_get_latest_input_type_id(id);
     RIRSource source(RIRSourceAutoRelease(rir_source_create(latest ? latest : id, name, nullptr, nullptr)));
+    // The product main window configures its sponsor source.
+    if (strcmp(id, "vexil_tavik_sponsor") == 0) {
+        auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
+        if (RIRMainWindow *main = app ? app->GetMainWindow() : nullptr)
+            main->SourceCreatedByDialog(id, source);
+    }
     if (!source)
         return false;
 

@@ -6,6 +6,7 @@
 #include <RIRMainWindow.h>
 #include <frontend-host.h>
 #include <rir-app-text.h>
+#include <VEXOutputHandler.h>
 #include <window-basic-main-outputs.h>
 
 #include <vex-async.h>
@@ -103,11 +104,18 @@ RIRMainWindow *RIRBasicStatusBar::MainWindow() const
     return qobject_cast<RIRMainWindow *>(parentWidget());
 }
 
-bool RIRBasicStatusBar::AnyOutputActive()
+VEXOutputHandler *RIRBasicStatusBar::OutputHandler() const
 {
-    IFrontendHost *host = CurrentFrontendHost();
-    return host && (host->IsStreamingActive() || host->IsRecordingActive() || host->IsReplayBufferActive() ||
-                    host->IsVirtualCamActive());
+    RIRMainWindow *main = MainWindow();
+    VEXOutputHandler *handler = main ? main->MainOutputHandler() : nullptr;
+    return handler && *handler ? handler : nullptr;
+}
+
+bool RIRBasicStatusBar::AnyOutputActive() const
+{
+    // Counts the delay start, multitrack and vertical outputs too.
+    VEXOutputHandler *handler = OutputHandler();
+    return handler && handler->Active();
 }
 
 QString RIRBasicStatusBar::MessageText() const
@@ -182,7 +190,7 @@ void RIRBasicStatusBar::Deactivate()
         form.recordIcon->setPixmap(recordingInactiveIcon);
         recordSeconds = 0;
     }
-    if (CurrentFrontendHost() && !AnyOutputActive()) {
+    if (OutputHandler() && !AnyOutputActive()) {
         delete tickTimer.data();
         form.delayInfo->setText(QString());
         form.droppedFrames->setText(DroppedFramesText(0, 0.0));
@@ -441,7 +449,7 @@ void RIRBasicStatusBar::StreamStopped()
 
 void RIRBasicStatusBar::StreamDelayStarting(int seconds)
 {
-    if (!MainWindow() || !CurrentFrontendHost())
+    if (!MainWindow() || !OutputHandler())
         return;
     RIROutputAutoRelease output(rir_frontend_get_streaming_output());
     streamOutputRef = output ? RIRGetWeakRef(output) : RIRWeakOutput();

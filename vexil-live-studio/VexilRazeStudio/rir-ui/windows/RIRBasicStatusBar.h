@@ -18,6 +18,7 @@
 
 class StatusBarWidget;
 class RIRMainWindow;
+class VEXOutputHandler;
 
 class RIRBasicStatusBar : public QStatusBar
 {
@@ -70,7 +71,9 @@ private:
     void UpdateDroppedFrames();
     void ReconnectClear();
     RIRMainWindow *MainWindow() const;
-    static bool AnyOutputActive();
+    // The main window's output handler, when it has one (false while it has none).
+    VEXOutputHandler *OutputHandler() const;
+    bool AnyOutputActive() const;
     static void RIROutputReconnect(void *data, calldata_t *params);
     static void RIROutputReconnectSuccess(void *data, calldata_t *params);
 

@@ -150,10 +150,10 @@ RIRRemux::RIRRemux(const char *path, QWidget *parent, bool autoRemux)
 
 RIRRemux::~RIRRemux()
 {
-    // No question here: a running job is told to stop and ends at its next progress
-    // report; the wait for it has a limit, after which the thread ends on its own.
-    if (worker)
-        worker->working = false;
+    // A job still running asks first; confirmed, it ends at its next progress report.
+    // Either way the wait for the thread has a limit, after which it ends on its own
+    // (a job the user kept running finishes there).
+    stopRemux();
     remuxer->quit();
     if (!remuxer->wait(kStopWaitMs)) {
         QThread *running = remuxer.release();

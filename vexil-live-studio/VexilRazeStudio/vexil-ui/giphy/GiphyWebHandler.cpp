@@ -76,10 +76,9 @@ void GiphyWebHandler::DiscardTask()
 void GiphyWebHandler::GiphyFetch(const RequestTaskData &task)
 {
     const QUrl url = QUrl::fromEncoded(task.url.toUtf8(), QUrl::TolerantMode);
-    // A request already waiting in the queue is not queued twice.
-    for (const QPair<QUrl, RequestTaskData> &queued : std::as_const(requestQueue))
-        if (queued.second.url == task.url)
-            return;
+    // A request equal to the first waiting one is dropped; one further back is queued again.
+    if (!requestQueue.isEmpty() && requestQueue.first().first == url)
+        return;
     requestQueue.append({url, task});
     bool idle = false;
     {

@@ -16,7 +16,13 @@ namespace {
 constexpr int kLongestSide = 56;
 constexpr int kMostFramesKept = 6;
 QPointer<MovieLabel> g_prevClickedItem;
+// The tiles' lines carry the sticker view's source file.
+constexpr char kViewFile[] = "vexil-ui/giphy/VEXGiphyStickerView";
 } // namespace
+
+#define VIEW_LOG_ERROR(fmt, ...)                                                                                       \
+    vex_error(false, MAIN_GIPHY_STICKER_MODULE, kViewFile, __LINE__, VEX_LOG_ARG_COUNT(__VA_ARGS__),                   \
+              fmt __VA_OPT__(, ) __VA_ARGS__)
 
 MovieLabel::MovieLabel(QWidget *parent) : QLabel(parent)
 {
@@ -115,13 +121,13 @@ void MovieLabel::downloadCallback(const TaskResponData &responData)
         return;
     if (requester == quint64(quintptr(this))) {
         if (responData.resultCode != 0) {
-            VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "sticker download error,use default icon");
+            VIEW_LOG_ERROR("sticker download error,use default icon");
             emit DownLoadError();
             vex_flush_style(this, "useDefaultIcon", true);
             return;
         }
         if (responData.filePath.isEmpty() || !QFileInfo::exists(responData.filePath)) {
-            VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "sticker file name is not exsit,use default icon");
+            VIEW_LOG_ERROR("sticker file name is not exsit,use default icon");
             vex_flush_style(this, "useDefaultIcon", true);
             return;
         }
@@ -138,16 +144,16 @@ void MovieLabel::downloadCallback(const TaskResponData &responData)
         SetShowLoad(false);
         SetClicked(false);
         if (responData.resultCode != 0) {
-            VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "original sticker download error");
+            VIEW_LOG_ERROR("original sticker download error");
             const vex_log_fields_t fields = {{"PTSLogType", "event"}};
             const QByteArray id = responData.taskData.itemId.toUtf8();
-            VEX_LOGEX(VEX_LOG_LEVEL_ERROR, MAIN_GIPHY_STICKER_MODULE, fields, "Download Giphy ItemId('%s') failed",
-                      id.constData());
+            vex_logex(false, VEX_LOG_LEVEL_ERROR, MAIN_GIPHY_STICKER_MODULE, kViewFile, __LINE__, fields, 1,
+                      "Download Giphy ItemId('%s') failed", id.constData());
             emit DownLoadError();
             return;
         }
         if (responData.filePath.isEmpty()) {
-            VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "original sticker file name is empty");
+            VIEW_LOG_ERROR("original sticker file name is empty");
             return;
         }
         emit OriginalDownloaded(m_data, responData.filePath, responData.taskData.extraData);
@@ -232,7 +238,7 @@ void MovieLabel::mousePressEvent(QMouseEvent *event)
         QLabel::mousePressEvent(event);
         return;
     }
-    VEX_UI_STEP(MAIN_GIPHY_STICKER_MODULE, "Sticker movie label", "Click");
+    vex_ui_step(false, MAIN_GIPHY_STICKER_MODULE, "Sticker movie label", "Click", kViewFile, __LINE__);
     if (g_prevClickedItem && g_prevClickedItem != this)
         g_prevClickedItem->SetClicked(false);
     SetClicked(true);

@@ -70,6 +70,7 @@ VEXLaboratory::VEXLaboratory(QWidget *parent) : VEXDialogView(parent)
     vex_add_css(this, {QStringLiteral("VEXLaboratory")});
     buildForm();
     setFixedSize(820, 560);
+    initSize(QSize(820, 560));
     setWindowTitle(QTStr("Basic.MainMenu.File.laboratory"));
 
     // The first dialog of a process brings the laboratory's files in line with the
@@ -460,11 +461,6 @@ void VEXLaboratory::openLab(const QString &labId)
         VEXLaboratoryManage::printLog(QStringLiteral("install lab network error"));
         VEXAlertView::warning(nullptr, QTStr("Alert.Title"), QTStr("laboratory.item.open.network.failed.text"),
                               QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-        break;
-    case laboratory_install::PackageRefused:
-        VEXLaboratoryManage::printLog(QStringLiteral("install lab package refused"));
-        vex_alert_error_message(nullptr, QTStr("Alert.Title"), QTStr("laboratory.item.open.package.refused.text"),
-                                QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         break;
     case laboratory_install::OtherFailed:
         VEXLaboratoryManage::printLog(QStringLiteral("install lab unkown error"));

@@ -144,9 +144,7 @@ void VEXLaboratoryInstallView::startInstall()
                 m_resultCode = laboratory_install::Installed;
             else if (errorType == DownloadZipErrorType::DownloadFailed)
                 m_resultCode = laboratory_install::NetworkFailed;
-            else if (errorType == DownloadZipErrorType::PackageRefused)
-                m_resultCode = laboratory_install::PackageRefused;
-            else
+            else // a refused package too
                 m_resultCode = laboratory_install::OtherFailed;
             done(m_resultCode);
         });

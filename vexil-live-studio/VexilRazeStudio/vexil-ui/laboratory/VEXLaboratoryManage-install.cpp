@@ -433,14 +433,12 @@ void VEXLaboratoryManage::deleteZipFilesAndUnzipFolder(const QString &labId)
     printLog(QStringLiteral("delete zip file, lab id is %1 , lab title is %2").arg(labId, title));
     printKRLog(
         QStringLiteral("delete zip file, lab id is %1 ,lab title is %2 , delete zip path is ").arg(labId, title) + zip);
-    if (!zip.isEmpty())
-        deleteFileOrFolder(zip);
+    deleteFileOrFolder(zip);
     printLog(QStringLiteral("delete unzip folder, lab id is %1 , lab title is %2").arg(labId, title));
     printKRLog(QStringLiteral("delete unzip folder, lab id is %1 , lab title is %2 , delete unzip folder is ")
                    .arg(labId, title) +
                folder);
-    if (!folder.isEmpty())
-        deleteFileOrFolder(folder);
+    deleteFileOrFolder(folder);
 }
 
 void VEXLaboratoryManage::deleteDllNameFileByPath(const QString &folder, const QString &name)

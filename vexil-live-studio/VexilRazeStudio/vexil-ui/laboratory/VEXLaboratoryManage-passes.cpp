@@ -11,6 +11,7 @@
 #include <vex-performance.h>
 #include <vex-rsm-downloader.h>
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace laboratory_data;
@@ -127,9 +128,16 @@ void VEXLaboratoryManage::downloadDetailPage(const QString &labId)
 {
     const QString target = getLabDetailPageFilePathByLabId(labId);
     const QUrl url(getStringInfo(labId, g_laboratoryDetailPage));
-    if (target.isEmpty() || !url.isValid() || url.isEmpty())
+    // A target name that is not plain is refused outright.
+    if (target.isEmpty())
         return;
     const QFileInfo file(target);
+    // No address to fetch: the pass still ends the lab's download with its line.
+    if (!url.isValid() || url.isEmpty()) {
+        const QByteArray path = QDir::toNativeSeparators(file.absoluteFilePath()).toUtf8();
+        VEX_LOG_INFO(LABORATORY_MODULE, "save the DetailPage file %s to %s", "fail", path.constData());
+        return;
+    }
     vex::rsm::UrlAndHowSave description;
     description.url(url).noCache(true).saveDir(file.absolutePath()).fileName(file.fileName());
     // Called on this thread, and only while the manager lives.

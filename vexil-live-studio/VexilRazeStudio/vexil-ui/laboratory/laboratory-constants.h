@@ -75,5 +75,4 @@ inline constexpr int Closed = 0;
 inline constexpr int Installed = 1000;
 inline constexpr int NetworkFailed = 1001;
 inline constexpr int OtherFailed = 1002;
-inline constexpr int PackageRefused = 1003;
 } // namespace laboratory_install

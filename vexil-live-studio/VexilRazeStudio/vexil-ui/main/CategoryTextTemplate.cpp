@@ -92,7 +92,8 @@ void CategoryTextTemplate::allDownload(vex::rsm::IResourceManager *, bool ok)
     VEX_LOG_INFO(moduleName(), "allDownload textTemplatePC");
     if (!qApp)
         return;
-    vex_async_call(qApp, [ok] {
+    // The category lives as long as the program: its own lines carry its module name.
+    vex_async_call(qApp, [this, ok] {
         if (vex_get_app_exiting())
             return;
         QWidget *window = vex_basic_properties_window();
@@ -100,16 +101,16 @@ void CategoryTextTemplate::allDownload(vex::rsm::IResourceManager *, bool ok)
             return;
         TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();
         if (ok) {
-            VEX_LOG_INFO("text-template", "textmoiton update success");
+            VEX_LOG_INFO(moduleName(), "textmoiton update success");
             emit handler->loadedTextmotionRes(true, true);
             return;
         }
         if (vex_show_download_failed_alert(nullptr) == QDialogButtonBox::Ok) {
-            VEX_LOG_INFO("text-template", "textmotion: User select retry download.");
+            VEX_LOG_INFO(moduleName(), "textmotion: User select retry download.");
             vex_async_call(qApp, [] { CategoryTextTemplate::instance().download(); });
             return;
         }
-        VEX_LOG_INFO("text-template", "textmotion: User select quit download.");
+        VEX_LOG_INFO(moduleName(), "textmotion: User select quit download.");
         emit handler->loadedTextmotionRes(true, false);
     });
 }

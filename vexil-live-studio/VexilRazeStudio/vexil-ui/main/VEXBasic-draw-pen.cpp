@@ -12,9 +12,9 @@
 
 void VEXBasic::UpdateDrawPenView(RIRSource scene, bool loading)
 {
+    // At start-up and on every switch, whether the bar or the main frame shows or not.
     auto *view = qobject_cast<VEXDrawPenView *>(m_drawPenView.data());
-    const QWidget *frame = m_mainView ? static_cast<QWidget *>(m_mainView) : this;
-    if (!view || !frame->isVisible())
+    if (!view)
         return;
     view->SceneChanged(RIRScene(scene ? rir_scene_from_source(scene) : nullptr), loading);
 }

@@ -316,9 +316,11 @@ QWidget *VEXBasic::createProductToolbar(QWidget *parent, rir_source_t *source)
 void VEXBasic::productSceneItemAdded(rir_sceneitem_t *item)
 {
     m_bgmHost->AddBgmItem(item);
+}
+
+void VEXBasic::SourceCreatedByDialog(const char *id, rir_source_t *source)
+{
     // A new sponsor source takes the Tavik channel's id and donation pages.
-    rir_source_t *source = rir_sceneitem_get_source(item);
-    const char *id = source ? rir_source_get_unversioned_id(source) : nullptr;
     if (id && strcmp(id, "vexil_tavik_sponsor") == 0)
         setTavikSponsorSourceSetting(source);
 }

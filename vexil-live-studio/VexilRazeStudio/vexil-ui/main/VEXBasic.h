@@ -294,6 +294,7 @@ public:
     VEXBgmHost *bgmHost() const { return m_bgmHost; }
     QWidget *createProductToolbar(QWidget *parent, rir_source_t *source) override;
     void productSceneItemAdded(rir_sceneitem_t *item) override;
+    void SourceCreatedByDialog(const char *id, rir_source_t *source) override;
     QIcon GetViewerCountIcon() const { return m_viewerCountIcon; }
     void SetViewerCountIcon(const QIcon &icon) { m_viewerCountIcon = icon; }
     QIcon GetNdiIcon() const { return m_ndiIcon; }

@@ -82,7 +82,8 @@ void Ui_VEXBackgroundMusicView::setupUi(QWidget *content)
     playingSlider->setMaximum(1024);
     durationLabel = named<QLabel>(infoframe, "durationLabel");
     times->addWidget(currentTimeLabel);
-    times->addWidget(playingSlider, 1);
+    times->addWidget(playingSlider);
+    times->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     times->addWidget(durationLabel);
     info->addLayout(times);
     info->addWidget(separator(infoframe, "seperatorLabel3"));

@@ -73,17 +73,7 @@ VEXBackgroundMusicView::VEXBackgroundMusicView(DialogInfo info, QWidget *parent)
     auto moveBy = [this](const QPoint &offset) { move(frameGeometry().topLeft() + offset); };
     connect(ui.noSongLabel, &DragLabel::CoverPressed, this, moveBy);
     connect(ui.coverLabel, &VEXBgmItemCoverView::CoverPressed, this, moveBy);
-    if (QWindow *window = windowHandle())
-        connect(
-            window, &QWindow::screenChanged, this,
-            [this] {
-                if (vex_get_app_exiting())
-                    return;
-                const QSize size = this->size();
-                resize(size - QSize(1, 1));
-                resize(size);
-            },
-            Qt::QueuedConnection);
+    // The screen-change relayout connects once the native window exists (the first show).
     rir_frontend_add_event_callback(&VEXBackgroundMusicView::frontendEvent, this);
     QPointer<VEXBackgroundMusicView> self(this);
     vex_network_state_monitor([self](bool reachable) {
@@ -660,6 +650,7 @@ void VEXBackgroundMusicView::OnLibraryBtnClicked()
 {
     auto *library = new VEXBgmLibraryView(this);
     library->setAttribute(Qt::WA_DeleteOnClose);
+    library->initSize(library->calcSize(QSize(720, 610)));
     connect(library, &VEXBgmLibraryView::AddCachePlayList, this, &VEXBackgroundMusicView::OnAddCachePlayList);
     library->exec();
 }
@@ -681,9 +672,28 @@ void VEXBackgroundMusicView::closeEvent(QCloseEvent *event)
     event->ignore();
 }
 
+void VEXBackgroundMusicView::ConnectScreenChange()
+{
+    QWindow *window = windowHandle();
+    if (m_screenConnection || !window)
+        return;
+    // On another screen the dock is made one pixel smaller and back, so that it lays out again.
+    m_screenConnection = connect(
+        window, &QWindow::screenChanged, this,
+        [this] {
+            if (vex_get_app_exiting())
+                return;
+            const QSize size = this->size();
+            resize(size - QSize(1, 1));
+            resize(size);
+        },
+        Qt::QueuedConnection);
+}
+
 void VEXBackgroundMusicView::showEvent(QShowEvent *event)
 {
     VEXSideBarDialogView::showEvent(event);
+    ConnectScreenChange();
     OnRetryNetwork();
     UpdateSourceSelectUI();
     UpdateCurrentPlayStatus(m_currentName);

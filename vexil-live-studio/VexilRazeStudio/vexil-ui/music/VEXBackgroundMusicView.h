@@ -161,6 +161,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Connects the native window's screen change (once it exists).
+    void ConnectScreenChange();
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -187,6 +189,7 @@ private:
     QTimer m_sliderTimer;
     VEXLoadingEvent *m_spinner = nullptr;
     bool m_network = true;
+    QMetaObject::Connection m_screenConnection;
     QString m_localFileFolder;
     bool m_loading = false;
     QTimer m_rowTimer;

@@ -318,6 +318,8 @@ void VEXBgmDragView::dragLeaveEvent(QDragLeaveEvent *event)
 
 void VEXBgmDragView::dropEvent(QDropEvent *event)
 {
+    // The list's own drop handling (auto scroll and drag state) ends every drop first.
+    QListView::dropEvent(event);
     const QMimeData *mime = event->mimeData();
     if (mime->hasUrls()) {
         event->acceptProposedAction();
@@ -341,6 +343,9 @@ void VEXBgmDragView::dropEvent(QDropEvent *event)
     } else if (m_dragSourceRow < dest && dest >= 1) {
         --dest;
     }
+    QListView::dropEvent(event);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
     emit RowChanged(m_dragSourceRow, dest);
     clearDropIndicator();
 }

@@ -4,6 +4,7 @@
 #include <VEXCombinedLabel.h>
 #include <vex-async.h>
 
+#include <QCoreApplication>
 #include <QGraphicsBlurEffect>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
@@ -33,6 +34,7 @@ VEXBgmItemCoverView::VEXBgmItemCoverView(QWidget *parent) : QFrame(parent)
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("VEXBgmItemCoverView"));
     resize(343, 280);
+    setWindowTitle(QCoreApplication::translate("VEXBgmItemCoverView", "Form"));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);

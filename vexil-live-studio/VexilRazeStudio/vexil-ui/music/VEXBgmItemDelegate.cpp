@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QToolTip>
 
 #include <cmath>
@@ -258,9 +259,15 @@ void VEXBgmItemDelegate::paintState(QPainter *painter, const QStyleOptionViewIte
         svg = QStringLiteral(":resource/images/bgm/btn_music_disable.svg");
         break;
     case MediaPlaying: {
-        // The 21 equalizer frames are drawn from vector pictures.
-        m_stateRenderer->load(QStringLiteral(":resource/images/bgm/BGM_equalizer-%1.svg").arg(s_iconIndex));
-        m_stateRenderer->render(painter, square(px(16), px(21)));
+        // One of the 21 equalizer frames, 16 pixels at the screen's ratio.
+        const QPixmap frame(QStringLiteral(":resource/images/bgm/BGM_equalizer-%1.png").arg(s_iconIndex));
+        if (!frame.isNull()) {
+            const QPixmap scaled = frame.scaled(QSize(px(16), px(16)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QRect place = square(px(16), px(21));
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            painter->drawPixmap(place.left() + (place.width() - scaled.width()) / 2,
+                                place.top() + (place.height() - scaled.height()) / 2, scaled);
+        }
         break;
     }
     default:

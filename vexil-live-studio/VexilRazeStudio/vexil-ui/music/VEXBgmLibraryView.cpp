@@ -67,7 +67,6 @@ VEXBgmLibraryView::VEXBgmLibraryView(QWidget *parent) : VEXDialogView(parent)
     qRegisterMetaType<rir_media_state>("rir_media_state");
     vex_add_css(this, {QStringLiteral("VEXBgmLibraryView"), QStringLiteral("VEXToastMsgFrame")});
     setWindowTitle(QTStr("Bgm.library.title"));
-    resize(720, 610);
 
     auto *root = bare<QVBoxLayout>(content(), "libraryVerticalLayout_2");
     auto *frameContent = named<QFrame>(content(), "frame_content");
@@ -476,9 +475,10 @@ void VEXBgmLibraryView::OnListenButtonClicked(const VEXBgmLibraryItem *item)
     const QString url = item->GetUrl(item->GetDurationType());
     if (url != m_previewUrl) {
         m_previewUrl = url;
-        if (!m_preview || url.isEmpty())
+        if (!m_preview)
             return;
-        if (!playableUrl(url)) {
+        // An empty address loads nothing, which stops the running preview.
+        if (!url.isEmpty() && !playableUrl(url)) {
             BGM_LOG_WARN("library song without an http address is not played");
             return;
         }

@@ -336,7 +336,7 @@ RIRBasicProperties::~RIRBasicProperties()
     rir_source_dec_showing(source);
     if (RIRBasic *main = RIRBasic::Get()) {
         main->SaveProject();
-        main->UpdateContextBar(true);
+        main->UpdateContextBarDeferred(true);
     }
     removedSignal.Disconnect();
     renamedSignal.Disconnect();

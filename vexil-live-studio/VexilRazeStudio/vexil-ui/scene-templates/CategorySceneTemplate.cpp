@@ -16,6 +16,9 @@
 
 namespace {
 
+// The download lines carry the resource manager's source file.
+constexpr char kResourceMgrFile[] = "vexil-ui/scene-templates/VEXSceneTemplateResourceMgr";
+
 const QString kConfigJson = QStringLiteral("config.json");
 const QString kDetailPrefix = QStringLiteral("DetailSceneThumbnail_");
 
@@ -64,7 +67,7 @@ void CategorySceneTemplate::retryDownload()
     // Decided on the manager's thread, where downloads start and end.
     manager->getCategory(id, [this, manager, id](vex::rsm::Category) {
         if (manager->getCategoryState(id) == vex::rsm::State::Downloading) {
-            VEX_LOG_INFO(moduleName(), "%s", "retry waits for the running download");
+            vex_info(false, moduleName(), kResourceMgrFile, __LINE__, 3, "%s", "retry waits for the running download");
             retry.store(Retry::Waiting);
             return;
         }
@@ -131,8 +134,8 @@ void CategorySceneTemplate::getItemDownloadUrlAndHowSaves(vex::rsm::IResourceMan
                                                           std::list<vex::rsm::UrlAndHowSave> &out,
                                                           vex::rsm::Item item) const
 {
-    VEX_LOG_INFO(moduleName(), "%p-%s: item=%s", static_cast<const void *>(this), "getItemDownloadUrlAndHowSaves",
-                 itemLogId(item).constData());
+    vex_info(false, moduleName(), kResourceMgrFile, __LINE__, 3, "%p-%s: item=%s", static_cast<const void *>(this),
+             "getItemDownloadUrlAndHowSaves", itemLogId(item).constData());
     const char *module = moduleName();
     vex::rsm::UrlAndHowSave description;
     description.names({QStringLiteral("resourceUrl")})
@@ -144,7 +147,8 @@ void CategorySceneTemplate::getItemDownloadUrlAndHowSaves(vex::rsm::IResourceMan
             QString error;
             const bool ok = vex::rsm::unzip(path, QFileInfo(path).absolutePath(), false, &error);
             if (!ok)
-                VEX_LOG_WARN(module, "scene template package not unpacked: %s", error.toUtf8().constData());
+                vex_warn(false, module, kResourceMgrFile, __LINE__, 1, "scene template package not unpacked: %s",
+                         error.toUtf8().constData());
             return ok;
         });
     out.push_back(description);
@@ -153,8 +157,8 @@ void CategorySceneTemplate::getItemDownloadUrlAndHowSaves(vex::rsm::IResourceMan
 void CategorySceneTemplate::itemDownloaded(vex::rsm::IResourceManager *, vex::rsm::Item item, bool ok,
                                            const std::list<vex::rsm::DownloadResult> &) const
 {
-    VEX_LOG_INFO(moduleName(), "%p-%s: item=%s, state=%s", static_cast<const void *>(this), "itemDownloaded",
-                 itemLogId(item).constData(), ok ? "ok" : "failed");
+    vex_info(false, moduleName(), kResourceMgrFile, __LINE__, 4, "%p-%s: item=%s, state=%s",
+             static_cast<const void *>(this), "itemDownloaded", itemLogId(item).constData(), ok ? "ok" : "failed");
     vex::scenetemplate::SceneTemplateItem found(item);
     findResource(found);
     emit onItemDownloaded(found, ok);
@@ -176,7 +180,8 @@ bool CategorySceneTemplate::checkItem(vex::rsm::IResourceManager *, vex::rsm::It
 
 void CategorySceneTemplate::allDownload(vex::rsm::IResourceManager *, bool ok)
 {
-    VEX_LOG_INFO(moduleName(), "%p-%s: %d", static_cast<const void *>(this), "allDownload", ok ? 1 : 0);
+    vex_info(false, moduleName(), kResourceMgrFile, __LINE__, 3, "%p-%s: %d", static_cast<const void *>(this),
+             "allDownload", ok ? 1 : 0);
     const bool retried = retry.load() == Retry::Running;
     if (downloadEnded(ok && !lastJsonFailed.load()) && !ok)
         return;

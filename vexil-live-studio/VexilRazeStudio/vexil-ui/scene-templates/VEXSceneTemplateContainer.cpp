@@ -32,10 +32,8 @@ VEXSceneTemplateContainer::VEXSceneTemplateContainer(DialogInfo info, QWidget *p
     vex_add_css(this, {QStringLiteral("VEXSceneTemplateContainer")});
     setWindowTitle(QTStr("SceneTemplate.Title"));
     setMinimumSize(calcSize(QSize(902, 574)));
-    // The side bar places it the first time at its dialog information's size
-    // less 40 in height; a saved geometry of the full size stays within the bounds.
-    setMaximumSize(calcSize(QSize(1145, 728)).expandedTo(QSize(info.width, info.height)));
-    resize(calcSize(QSize(info.width, info.height)));
+    setMaximumSize(calcSize(QSize(1145, 728)));
+    initSize(calcSize(QSize(1145, 728)));
     VEXSceneTemplateMediaManage::instance()->setSceneTemplateContainer(this);
 }
 

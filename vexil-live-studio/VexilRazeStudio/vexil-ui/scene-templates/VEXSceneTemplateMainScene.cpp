@@ -111,6 +111,8 @@ VEXSceneTemplateMainScene::~VEXSceneTemplateMainScene()
 void VEXSceneTemplateMainScene::initFlowLayout()
 {
     flow = new FlowLayout(0, 15, 15);
+    // Hidden tiles leave no gap.
+    flow->setItemRetainSizeWhenHidden(false);
     flow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     flow->setContentsMargins(30, 0, 0, 10);
     scrollAreaWidgetContents->setLayout(flow);

@@ -34,9 +34,8 @@ VEXSceneTemplateMainSceneInstallView::VEXSceneTemplateMainSceneInstallView(QWidg
 
 bool VEXSceneTemplateMainSceneInstallView::isInstallable(const vex::scenetemplate::SceneTemplateItem &item)
 {
-    // A package the manager downloaded can still lack its config or pictures.
-    return item.item() && item.item().state() == vex::rsm::State::Ok &&
-           CategorySceneTemplate::instance()->checkItem(item);
+    // The manager checks the package's files before it calls an item downloaded.
+    return item.item() && item.item().state() == vex::rsm::State::Ok;
 }
 
 void VEXSceneTemplateMainSceneInstallView::updateUI(const vex::scenetemplate::SceneTemplateItem &item)

@@ -98,7 +98,8 @@ void VEXSceneTemplateMediaManage::closeSceneTemplateContainer()
 void VEXSceneTemplateMediaManage::enterDetailScenePage(const vex::scenetemplate::SceneTemplateItem &item)
 {
     VEXSceneTemplateContainer *gallery = getSceneTemplateContainer();
-    if (!gallery || !VEXSceneTemplateMainSceneInstallView::isInstallable(item))
+    const vex::rsm::Item handle = item.item();
+    if (!gallery || !handle || handle.state() != vex::rsm::State::Ok)
         return;
     gallery->showDetailSceneTemplatePage(item);
 }
@@ -163,7 +164,10 @@ void VEXSceneTemplateMediaManage::getVideoFirstFrame(const QString &path, const 
         const auto found = firstFrames.constFind(path);
         if (found != firstFrames.cend()) {
             const QPixmap frame = *found;
-            vex_async_call(this, [callback, frame] { callback(true, frame); });
+            vex_async_call(this, [callback, frame] {
+                if (callback)
+                    callback(true, frame);
+            });
             return;
         }
     }
@@ -199,7 +203,8 @@ void VEXSceneTemplateMediaManage::getVideoFirstFrame(const QString &path, const 
                 frame = QPixmap::fromImage(image);
                 cacheFirstFrame(path, frame);
             }
-            callback(ok, frame);
+            if (callback)
+                callback(ok, frame);
         });
     });
 }

@@ -14,11 +14,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTextCursor>
 
 namespace {
-
-constexpr int kSilenceMs = 30000;
 
 QString storedValue(const char *key)
 {
@@ -60,17 +59,6 @@ VEXErrorCodeTransformTool::VEXErrorCodeTransformTool(QWidget *parent)
     ui->plainTextEdit_2->setPlainText(storedValue(vex::testtools::kOutputFileKey));
     if (ui->plainTextEdit_2->toPlainText().trimmed().isEmpty())
         ui->plainTextEdit_2->setPlainText(m_defaultOutputPath);
-    ui->pushButton_cancel->setEnabled(false);
-
-    m_silence.setSingleShot(true);
-    m_silence.setInterval(kSilenceMs);
-    connect(&m_silence, &QTimer::timeout, this, [this] {
-        // A script that stays silent this long is ended, as a failed run.
-        if (m_process) {
-            appendLog(QStringLiteral("\nno output for %1 ms").arg(m_silence.interval()));
-            m_process->kill();
-        }
-    });
 
     connect(ui->pushButton, &QPushButton::clicked, this, &VEXErrorCodeTransformTool::on_pushButton_clicked);
     connect(ui->pushButton_file, &QPushButton::clicked, this, &VEXErrorCodeTransformTool::on_pushButton_file_clicked);
@@ -78,18 +66,10 @@ VEXErrorCodeTransformTool::VEXErrorCodeTransformTool(QWidget *parent)
             &VEXErrorCodeTransformTool::on_pushButton_default_clicked);
     connect(ui->pushButton_start, &QPushButton::clicked, this, &VEXErrorCodeTransformTool::startTransform);
     connect(ui->pushButton_clear, &QPushButton::clicked, this, &VEXErrorCodeTransformTool::on_pushButton_clear_clicked);
-    connect(ui->pushButton_cancel, &QPushButton::clicked, this,
-            &VEXErrorCodeTransformTool::on_pushButton_cancel_clicked);
 }
 
 VEXErrorCodeTransformTool::~VEXErrorCodeTransformTool()
 {
-    if (m_process) {
-        m_process->disconnect(this);
-        m_process->kill();
-        m_process->waitForFinished(1000);
-        delete m_process;
-    }
     delete ui;
 }
 
@@ -106,7 +86,8 @@ void VEXErrorCodeTransformTool::chooseFile(bool input)
     QString path = editor->toPlainText().trimmed();
     if (path.isEmpty())
         path = storedValue(input ? vex::testtools::kInputFileKey : vex::testtools::kOutputFileKey).trimmed();
-    const QString folder = path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
+    // The dialog opens in the path's absolute folder (an empty path: the working folder).
+    const QString folder = QFileInfo(path).absolutePath();
     const QString chosen = QFileDialog::getOpenFileName(this, tr("Browse"), folder,
                                                         input ? QStringLiteral("Excel Files (*.xlsx)")
                                                               : QStringLiteral("Excel Files (*.json)"));
@@ -135,17 +116,9 @@ void VEXErrorCodeTransformTool::on_pushButton_clear_clicked()
     ui->textEdit->clear();
 }
 
-void VEXErrorCodeTransformTool::on_pushButton_cancel_clicked()
-{
-    if (!m_process)
-        return;
-    appendLog(QStringLiteral("\ncancelled"));
-    m_process->kill();
-}
-
 void VEXErrorCodeTransformTool::startTransform()
 {
-    if (m_process)
+    if (m_running)
         return;
     const QString input = ui->plainTextEdit->toPlainText().trimmed();
     QString output = ui->plainTextEdit_2->toPlainText().trimmed();
@@ -168,57 +141,55 @@ void VEXErrorCodeTransformTool::startTransform()
 #else
     const QString program = QStringLiteral("python3");
 #endif
+
+    m_running = true;
+    QProcess process;
+    process.setWorkingDirectory(workingDir);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(program,
+                  {QLatin1String(vex::testtools::kErrorCodeScript), QStringLiteral("-o"), output, QStringLiteral("-i"),
+                   input, QStringLiteral("--fromui")},
+                  QIODevice::ReadWrite);
     qDebug().noquote() << QStringLiteral("cmd: ") + QStringLiteral("cd %1 && %2 %3 -o \"%4\" -i \"%5\" --fromui")
                                                         .arg(workingDir, program,
                                                              QLatin1String(vex::testtools::kErrorCodeScript), output,
                                                              input);
-
-    m_process = new QProcess(this);
-    m_process->setWorkingDirectory(workingDir);
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    connect(m_process, &QProcess::readyReadStandardOutput, this, &VEXErrorCodeTransformTool::readOutput);
-    connect(m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-        readOutput();
-        const bool normal = status == QProcess::NormalExit;
-        finishRun(normal ? exitCode : -1, normal && exitCode == 0);
-    });
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finishRun(-1, false);
-    });
-    ui->pushButton_start->setEnabled(false);
-    ui->pushButton_cancel->setEnabled(true);
-    m_silence.start();
-    m_process->start(program,
-                     {QLatin1String(vex::testtools::kErrorCodeScript), QStringLiteral("-o"), output,
-                      QStringLiteral("-i"), input, QStringLiteral("--fromui")},
-                     QIODevice::ReadWrite);
-}
-
-void VEXErrorCodeTransformTool::readOutput()
-{
-    if (!m_process)
+    if (!process.waitForStarted()) {
+        finishRun(-1, false);
         return;
-    bool any = false;
-    while (m_process->canReadLine()) {
-        appendLog(u'\n' + QString::fromUtf8(m_process->readLine()).trimmed());
-        any = true;
     }
-    if (any && m_process->state() != QProcess::NotRunning)
-        m_silence.start();
+    const auto readLines = [this, &process] {
+        while (process.canReadLine())
+            appendLog(u'\n' + QString::fromUtf8(process.readLine()).trimmed());
+    };
+    // Each wait for output lasts at most the silence limit.
+    bool silent = false;
+    while (process.state() != QProcess::NotRunning) {
+        if (!process.waitForReadyRead(m_silenceMs)) {
+            silent = process.state() != QProcess::NotRunning;
+            break;
+        }
+        readLines();
+    }
+    if (silent) {
+        // A script that stays silent this long is ended, as a failed run.
+        process.kill();
+        process.waitForFinished(1000);
+        finishRun(-1, false);
+        return;
+    }
+    process.waitForFinished(1000);
+    readLines();
+    const QByteArray rest = process.readAllStandardOutput().trimmed();
+    if (!rest.isEmpty())
+        appendLog(u'\n' + QString::fromUtf8(rest));
+    const bool normal = process.exitStatus() == QProcess::NormalExit;
+    finishRun(normal ? process.exitCode() : -1, normal && process.exitCode() == 0);
 }
 
 void VEXErrorCodeTransformTool::finishRun(int exitCode, bool succeeded)
 {
-    if (!m_process)
-        return;
-    m_silence.stop();
-    QProcess *process = m_process;
-    m_process = nullptr;
-    process->disconnect(this);
-    process->deleteLater();
-    ui->pushButton_start->setEnabled(true);
-    ui->pushButton_cancel->setEnabled(false);
+    m_running = false;
 
     appendLog(QStringLiteral("\nexitCode: %1").arg(exitCode));
     appendLog(QStringLiteral("\ndone: %1").arg(succeeded ? QStringLiteral("succeed") : QStringLiteral("failed")));

@@ -16,46 +16,76 @@ namespace {
 
 using Settings = VEXNetworkHookTool::HookSettings;
 
-// One fake reply, answering from the settings of the "Hook" that made it.
+// One fake reply, answering at each call from the values of the last "Hook".
 class ReplyHook : public vex::http::IReplyHook
 {
 public:
-    ReplyHook(const vex::http::Request &request, std::shared_ptr<const Settings> settings)
-        : vex::http::IReplyHook(request), m_settings(std::move(settings))
+    ReplyHook(const vex::http::Request &request, std::shared_ptr<VEXNetworkHookTool::CurrentSettings> current)
+        : vex::http::IReplyHook(request), m_current(std::move(current))
     {
     }
     ~ReplyHook() override = default;
 
-    int triggerDelay() const override { return live() ? m_settings->delay : 0; }
-    int statusCode() const override { return live() ? m_settings->statusCode : 200; }
+    int triggerDelay() const override
+    {
+        const auto s = live();
+        return s ? s->delay : 0;
+    }
+    int statusCode() const override
+    {
+        const auto s = live();
+        return s ? s->statusCode : 200;
+    }
     vex::http::Status status() const override
     {
-        return live() ? vex::http::Status(m_settings->status) : vex::http::Status::Ok;
+        const auto s = live();
+        return s ? vex::http::Status(s->status) : vex::http::Status::Ok;
     }
     QNetworkReply::NetworkError error() const override
     {
-        return live() ? QNetworkReply::NetworkError(m_settings->error) : QNetworkReply::NoError;
+        const auto s = live();
+        return s ? QNetworkReply::NetworkError(s->error) : QNetworkReply::NoError;
     }
     QVariant header(QNetworkRequest::KnownHeaders header) const override
     {
-        return live() ? m_settings->header(header) : QVariant();
+        const auto s = live();
+        return s ? s->header(header) : QVariant();
     }
-    bool hasRawHeader(const QByteArray &name) const override { return live() && m_settings->headers.contains(name); }
+    bool hasRawHeader(const QByteArray &name) const override
+    {
+        const auto s = live();
+        return s && s->headers.contains(name);
+    }
     QByteArray rawHeader(const QByteArray &name) const override
     {
-        return live() ? m_settings->headers.value(name) : QByteArray();
+        const auto s = live();
+        return s ? s->headers.value(name) : QByteArray();
     }
     vex::http::RawHeaderList replyRawHeaders() const override
     {
-        return live() ? m_settings->replyRawHeaders() : vex::http::RawHeaderList();
+        const auto s = live();
+        return s ? s->replyRawHeaders() : vex::http::RawHeaderList();
     }
-    std::optional<QByteArray> data() const override { return live() ? m_settings->body : std::nullopt; }
-    std::optional<QString> filePath() const override { return live() ? m_settings->filePath : std::nullopt; }
+    std::optional<QByteArray> data() const override
+    {
+        const auto s = live();
+        return s ? s->body : std::nullopt;
+    }
+    std::optional<QString> filePath() const override
+    {
+        const auto s = live();
+        return s ? s->filePath : std::nullopt;
+    }
 
 private:
-    bool live() const { return m_settings->windowAlive && m_settings->windowAlive->load(); }
+    // The current values while the window lives, else none (the defaults answer).
+    std::shared_ptr<const Settings> live() const
+    {
+        std::shared_ptr<const Settings> s = m_current->load();
+        return s && s->windowAlive && s->windowAlive->load() ? s : nullptr;
+    }
 
-    std::shared_ptr<const Settings> m_settings;
+    std::shared_ptr<VEXNetworkHookTool::CurrentSettings> m_current;
 };
 
 QString hookIdOf(const QString &requestId)
@@ -184,15 +214,17 @@ void VEXNetworkHookTool::on_hookButton_clicked()
 
     m_settings = readForm();
     const QString hookId = hookIdOf(m_settings->requestId);
-    // The hook keeps this press's copy; the window's members are not read again.
-    std::shared_ptr<const HookSettings> settings = m_settings;
-    vex::http::hook(hookId, [settings](const vex::http::Request &request) -> std::shared_ptr<vex::http::IReplyHook> {
-        if (!settings->windowAlive->load())
+    // The hooks read the current values at each call; this press swaps them whole.
+    m_current->store(m_settings);
+    std::shared_ptr<CurrentSettings> current = m_current;
+    vex::http::hook(hookId, [current](const vex::http::Request &request) -> std::shared_ptr<vex::http::IReplyHook> {
+        const std::shared_ptr<const HookSettings> settings = current->load();
+        if (!settings || !settings->windowAlive->load())
             return nullptr;
         if (!settings->pathFilter.isEmpty() &&
             !request.originalUrl().path(QUrl::FullyDecoded).contains(settings->pathFilter, Qt::CaseSensitive))
             return nullptr;
-        return std::make_shared<ReplyHook>(request, settings);
+        return std::make_shared<ReplyHook>(request, current);
     });
     m_installedHookId = hookId;
 }

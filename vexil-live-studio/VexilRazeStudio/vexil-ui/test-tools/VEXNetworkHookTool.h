@@ -1,8 +1,9 @@
 #pragma once
 // The network hook window (main thread): makes the HTTP client answer chosen
 // requests with a made-up reply. Each "Hook" takes one fixed copy of the form
-// (HookSettings) that the client's threads read through the reply hooks it
-// makes; a later "Hook" never changes a copy that a hook already holds.
+// (HookSettings) and swaps it into the window's current values, which every
+// reply hook loads at each call from the client's threads: a later "Hook"
+// with other values changes replies that are still being read.
 #include "VEXToolView.h"
 
 #include <vex-http-hook.h>
@@ -41,6 +42,8 @@ public:
         QVariant header(QNetworkRequest::KnownHeaders header) const;
         vex::http::RawHeaderList replyRawHeaders() const;
     };
+    // The values of the last "Hook", swapped whole; shared with the reply hooks.
+    using CurrentSettings = std::atomic<std::shared_ptr<const HookSettings>>;
 
     explicit VEXNetworkHookTool(QWidget *parent = nullptr);
     ~VEXNetworkHookTool() override;
@@ -64,6 +67,7 @@ private:
 
     Ui_VEXNetworkHookTool *ui = nullptr;
     std::shared_ptr<const HookSettings> m_settings;
+    std::shared_ptr<CurrentSettings> m_current = std::make_shared<CurrentSettings>();
     std::optional<QString> m_installedHookId;
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -259,7 +259,8 @@ void VEXFileDownloader::downloadFinished(const vex::http::Reply &reply, const Do
     TaskResponData result;
     result.taskData = responData;
     const QByteArray url = reply.url().toEncoded();
-    if (reply.error() != QNetworkReply::NoError || !reply.isOk()) {
+    // Only a network error fails the download here; a redirect without one is told apart.
+    if (reply.error() != QNetworkReply::NoError) {
         const QByteArray errors = reply.errors().toUtf8();
         VEX_LOG_ERROR(MAIN_FILE_DOWNLOADER_MODULE, "Download of %s failed: %s\n", url.constData(), errors.constData());
         result.errorMsg =
@@ -267,6 +268,12 @@ void VEXFileDownloader::downloadFinished(const vex::http::Reply &reply, const Do
     } else if (isRedirect(reply.statusCode())) {
         VEX_LOG_ERROR(MAIN_FILE_DOWNLOADER_MODULE, "Request was redirected.url=%s", url.constData());
         result.errorMsg = QStringLiteral("Request was redirected.");
+    } else if (!reply.isOk()) {
+        // Nothing usable came (an aborted reply): no file is made of it.
+        const QByteArray errors = reply.errors().toUtf8();
+        VEX_LOG_ERROR(MAIN_FILE_DOWNLOADER_MODULE, "Download of %s failed: %s\n", url.constData(), errors.constData());
+        result.errorMsg =
+            QStringLiteral("Download of %1 failed: %2").arg(QString::fromUtf8(url), QString::fromUtf8(errors));
     } else {
         DownloadSuccess(result, reply);
         return;
@@ -277,8 +284,11 @@ void VEXFileDownloader::downloadFinished(const vex::http::Reply &reply, const Do
 
 void VEXFileDownloader::DownloadSuccess(TaskResponData &result, const vex::http::Reply &reply)
 {
+    // The name comes from the address asked for, not the one the reply ended at.
     DownloadTaskData named = result.taskData;
-    named.url = QString::fromUtf8(reply.url().toEncoded());
+    const QUrl asked = reply.request().url();
+    if (!asked.isEmpty())
+        named.url = QString::fromUtf8(asked.toEncoded());
     const QString name = LocalFileName(named);
     const QByteArray body = reply.data();
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);

@@ -84,7 +84,7 @@ bool fileExists(const QString &path)
 
 void updateSourceSettings(const vex::rsm::Item &item, rir_source_t *source)
 {
-    const StickerHandleResult result = VEXStickerDataHandler::CollectItemResource(item);
+    const StickerHandleResult result = VEXStickerDataHandler::RemuxItemResource(item);
     const QByteArray id = item.itemId().toUtf8();
     if (!result.success) {
         VEX_LOG_WARN(MAIN_VEXIL_STICKER_MODULE, "%s: Failed to remux file: %s", "updateSourceSettings", id.constData());

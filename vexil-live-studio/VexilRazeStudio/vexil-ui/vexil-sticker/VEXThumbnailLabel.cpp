@@ -128,8 +128,9 @@ bool VEXThumbnailLabel::CheckNeedRedownload(const QUrl &forUrl, qint64 stamp) co
         return stamp > 0;
     probe.close();
     const CacheContent content = readCache(path);
-    // A cut or broken cache file is fetched again, whatever its stamp.
-    if (!content.read || decode(content.bytes, forUrl).isNull())
+    // A cut or unreadable cache file is fetched again, whatever its stamp; bytes that
+    // do not decode are not, while their stamp is current.
+    if (!content.read)
         return true;
     return content.stamp < stamp;
 }

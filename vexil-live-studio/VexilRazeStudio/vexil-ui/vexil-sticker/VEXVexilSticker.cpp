@@ -405,6 +405,8 @@ void VEXVexilSticker::SwitchToCategory(const QString &id)
     flow->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     area->setWidget(container);
     layout->addWidget(area);
+    // The container lays its tiles out again once the page is placed.
+    QCoreApplication::postEvent(container, new QResizeEvent(container->size(), container->size()));
     m_pageStack->addWidget(page);
     m_pages[id] = page;
     m_pageStack->setCurrentWidget(page);

@@ -311,7 +311,8 @@ void VEXVexilListView::setFilterButtonVisible(bool visible)
 {
     grid->setFilterButtonVisible(visible);
     filterRowWanted = visible;
-    previewBtnWidget->setVisible(visible && grid->isHidden());
+    // The row sits in the empty page: it shows whenever that page does.
+    previewBtnWidget->setVisible(visible);
 }
 
 // --- the user's own files

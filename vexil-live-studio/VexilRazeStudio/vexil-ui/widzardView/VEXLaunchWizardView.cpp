@@ -275,37 +275,46 @@ void VEXLaunchWizardView::setUserInfo(const QVariantMap &info)
 
 void VEXLaunchWizardView::createInfoViews()
 {
-    WIDZARD_STATS("createInfoViews");
-    m_alertView = new VEXWizardInfoView(VEXWizardInfoView::Alert, this);
-    m_alertView->setObjectName(QStringLiteral("alertView"));
-    ui->infoLayout->addWidget(m_alertView, 1, 0, 1, 2);
-    m_alertView->hide();
-    onDumpCreated();
-
-    m_razeInfoView = new VEXWizardInfoView(VEXWizardInfoView::Calendar, this);
-    m_razeInfoView->installEventFilter(this);
-    ui->infoLayout->addWidget(m_razeInfoView, 2, 0, 1, 2);
-    auto *refresh = new QPushButton(m_razeInfoView);
-    refresh->setObjectName(QStringLiteral("refreshBtn"));
-    refresh->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_razeInfoView->layout()->addWidget(refresh);
-    m_razeInfoView->layout()->setAlignment(refresh, Qt::AlignRight | Qt::AlignVCenter);
-    connect(refresh, &QPushButton::clicked, this, &VEXLaunchWizardView::scheduleClicked, Qt::QueuedConnection);
-    updateInfoView(QTStr("WizardView.NoSchedule"));
-
-    auto *guide = new VEXWizardInfoView(VEXWizardInfoView::Blog, this);
-    guide->setObjectName(QStringLiteral("buttonInfoView"));
-    guide->setInfoText(QTStr("WizardView.UserGuide"));
-    guide->setProperty("url", vex_deployment_value(QStringLiteral("hosts.userGuide")) + QStringLiteral("/%1"));
-    connect(guide, &QPushButton::clicked, this, &VEXLaunchWizardView::onUrlButtonClicked);
-    ui->infoLayout->addWidget(guide, 3, 0, 1, 1);
-
-    auto *community = new VEXWizardInfoView(VEXWizardInfoView::Que, this);
-    community->setObjectName(QStringLiteral("buttonInfoView"));
-    community->setInfoText(QTStr("WizardView.Discord"));
-    community->setProperty("url", VEXSyncServerManager::instance()->getDiscordUrl());
-    connect(community, &QPushButton::clicked, this, &VEXLaunchWizardView::onUrlButtonClicked);
-    ui->infoLayout->addWidget(community, 3, 1, 1, 1);
+    // Each creation step is timed on its own.
+    {
+        WIDZARD_STATS("createAlertView");
+        m_alertView = new VEXWizardInfoView(VEXWizardInfoView::Alert, this);
+        m_alertView->setObjectName(QStringLiteral("alertView"));
+        ui->infoLayout->addWidget(m_alertView, 1, 0, 1, 2);
+        m_alertView->hide();
+        onDumpCreated();
+    }
+    {
+        WIDZARD_STATS("createRazeInfoView");
+        m_razeInfoView = new VEXWizardInfoView(VEXWizardInfoView::Calendar, this);
+        m_razeInfoView->installEventFilter(this);
+        ui->infoLayout->addWidget(m_razeInfoView, 2, 0, 1, 2);
+        auto *refresh = new QPushButton(m_razeInfoView);
+        refresh->setObjectName(QStringLiteral("refreshBtn"));
+        refresh->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_razeInfoView->layout()->addWidget(refresh);
+        m_razeInfoView->layout()->setAlignment(refresh, Qt::AlignRight | Qt::AlignVCenter);
+        connect(refresh, &QPushButton::clicked, this, &VEXLaunchWizardView::scheduleClicked, Qt::QueuedConnection);
+        updateInfoView(QTStr("WizardView.NoSchedule"));
+    }
+    {
+        WIDZARD_STATS("createUserGuideButton");
+        auto *guide = new VEXWizardInfoView(VEXWizardInfoView::Blog, this);
+        guide->setObjectName(QStringLiteral("buttonInfoView"));
+        guide->setInfoText(QTStr("WizardView.UserGuide"));
+        guide->setProperty("url", vex_deployment_value(QStringLiteral("hosts.userGuide")) + QStringLiteral("/%1"));
+        connect(guide, &QPushButton::clicked, this, &VEXLaunchWizardView::onUrlButtonClicked);
+        ui->infoLayout->addWidget(guide, 3, 0, 1, 1);
+    }
+    {
+        WIDZARD_STATS("createCommunityButton");
+        auto *community = new VEXWizardInfoView(VEXWizardInfoView::Que, this);
+        community->setObjectName(QStringLiteral("buttonInfoView"));
+        community->setInfoText(QTStr("WizardView.Discord"));
+        community->setProperty("url", VEXSyncServerManager::instance()->getDiscordUrl());
+        connect(community, &QPushButton::clicked, this, &VEXLaunchWizardView::onUrlButtonClicked);
+        ui->infoLayout->addWidget(community, 3, 1, 1, 1);
+    }
 }
 
 void VEXLaunchWizardView::createAdView()

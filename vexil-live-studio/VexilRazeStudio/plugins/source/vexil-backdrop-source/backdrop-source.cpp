@@ -541,8 +541,7 @@ void backdropSetPrivateData(void *data, rir_data_t *params)
         }
         sendFiles(image, "file", "", "", true);
         rir_source_release(image);
-        // The next tick clears the last picture.
-        s->clearPending = true;
+        // The texture keeps its last picture, drawn until the settings change.
     } else if (method == "set_current_clicked_id") {
         std::lock_guard lock(s->mutex);
         s->clickedId = rir_data_get_string(params, "itemId");

@@ -323,8 +323,6 @@ void panelTick(BgmSource &s)
     if (!p.canvas)
         p.canvas = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     if (!p.canvas) {
-        VEX_LOG_WARN(kModuleName, "Fail to create texture for vexil bgm source, w/h : %d/%d", int(kPanelWidth),
-                     int(kPanelHeight));
         rir_leave_graphics();
         return;
     }
@@ -344,7 +342,14 @@ void panelTick(BgmSource &s)
     if (!p.disk)
         p.disk = makeDisk();
     gs_texrender_reset(p.canvas);
-    if (gs_texrender_begin(p.canvas, kPanelWidth, kPanelHeight)) {
+    // The canvas texture of the panel's size could not be made: nothing for this tick.
+    if (!gs_texrender_begin(p.canvas, kPanelWidth, kPanelHeight)) {
+        VEX_LOG_WARN(kModuleName, "Fail to create texture for vexil bgm source, w/h : %d/%d", int(kPanelWidth),
+                     int(kPanelHeight));
+        rir_leave_graphics();
+        return;
+    }
+    {
         vec4 clear;
         vec4_set(&clear, 0, 0, 0, 0);
         gs_clear(GS_CLEAR_COLOR, &clear, 1.0f, 0);

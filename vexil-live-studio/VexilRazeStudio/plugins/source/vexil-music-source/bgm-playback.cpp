@@ -179,20 +179,24 @@ void onPlaying(BgmSource &s)
     logState(s, RIR_MEDIA_STATE_PLAYING);
     Actions out;
     bool stop = false;
+    bool opened = false;
     {
         std::lock_guard lock(s.mutex);
         if (s.opening) {
+            opened = true;
             if (!s.queue.empty()) {
                 s.playing_music = s.queue.front().url;
                 s.playing_duration_type = s.queue.front().duration_type;
             }
             if (s.urls.empty()) {
+                // An empty list stops the source as its stop does: the next STOPPED
+                // forgets the current song and tells the dock.
                 s.playing_music.clear();
                 s.playing_duration_type.clear();
+                s.stopped = true;
                 stop = true;
             }
             out.update_self = true;
-            out.notifies.push_back({kNotifyMediaState, RIR_MEDIA_STATE_PLAYING});
         } else if (!s.playing_music.empty()) {
             out.notifies.push_back({kNotifyMediaState, RIR_MEDIA_STATE_PLAYING});
         }
@@ -201,6 +205,9 @@ void onPlaying(BgmSource &s)
     dropTakenRequest(s);
     out.stop_media = stop;
     runActions(s, out);
+    // After the stop and the re-apply.
+    if (opened)
+        vex_source_send_notify(s.source, kNotifyMediaState, RIR_MEDIA_STATE_PLAYING);
 }
 
 void onEnd(BgmSource &s, rir_media_state state)

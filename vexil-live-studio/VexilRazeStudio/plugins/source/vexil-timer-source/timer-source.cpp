@@ -118,12 +118,7 @@ TimerSource::TimerSource(rir_source_t *source, rir_data_t *settings) : m_source(
         rir_hotkey_register_source(m_source, kStartHotkey, rir_module_text("timer.btn.start"), onHotkey, this);
     m_cancelHotkey =
         rir_hotkey_register_source(m_source, kCancelHotkey, rir_module_text("timer.btn.cancel"), onHotkey, this);
-    // A stopwatch's cancel reads "Reset" from the start.
-    QString startText, cancelText;
-    bool startEnabled = false, cancelEnabled = false;
-    getControlButtonTextAndEnable(0, startText, startEnabled);
-    getControlButtonTextAndEnable(1, cancelText, cancelEnabled);
-    setHotkeyDescriptions(startText, cancelText);
+    // The registered descriptions stand until the control buttons set their texts.
 }
 
 void postToTimer(TimerSource *timer, std::function<void(TimerSource *)> call)

@@ -390,6 +390,8 @@ TEST(CollectionFile, TheVirtualCameraAndPreviewKeysReadTheirOlderFormsAndWriteBa
         {R"({"virtual-camera": {"type2": 0, "type": 2, "source": "Cam"}})", 2, "", "Cam"},
         {R"({"virtual-camera": {"type2": 0, "type": 0, "internal": 1}})", 4, "", ""},
         {R"({"virtual-camera": {"internal": 0}})", 3, "", ""},
+        {R"({"virtual-camera": {"internal": 2}})", 0, "", ""},
+        {R"({"virtual-camera": {"type2": 0, "internal": -1}})", 0, "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);
@@ -401,7 +403,8 @@ TEST(CollectionFile, TheVirtualCameraAndPreviewKeysReadTheirOlderFormsAndWriteBa
         rir_data_t *written = rir_data_create();
         vex_collection_set_vcam_config(written, config);
         const VCamConfig back = vex_collection_vcam_config(written);
-        EXPECT_EQ(back.type, config.type);
+        // An invalid type is written as none, which reads as the program.
+        EXPECT_EQ(back.type, config.type ? config.type : 3);
         EXPECT_EQ(back.scene, config.scene);
         EXPECT_EQ(back.source, config.source);
         rir_data_release(written);

@@ -338,6 +338,9 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
 
     click("streamButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
+    // The bar ticks while the output handler still has an active output (the recording).
+    QTest::qWait(300);
+    EXPECT_TRUE(status->Refreshing());
     click("recordButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
     EXPECT_TRUE(
@@ -345,6 +348,7 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return control("recordButton")->text() == QTStr("Basic.Main.StartRecording"); }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ActiveOutputCount() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->Refreshing(); }, 5000)) << "the handler is idle: the tick stops";
 
     const VideoProbe streamed = probeVideo(ingest.recording(QStringLiteral("studio")));
     EXPECT_EQ(streamed.width, kCanvasCX);

@@ -163,7 +163,7 @@ protected:
 
 } // namespace
 
-TEST_F(PanelCookies, TheCookieIdIsSixteenZeroPaddedDigitsMadeOnce)
+TEST_F(PanelCookies, TheCookieIdIsSixteenBlankPaddedDigitsMadeOnce)
 {
     struct Case
     {
@@ -171,19 +171,24 @@ TEST_F(PanelCookies, TheCookieIdIsSixteenZeroPaddedDigitsMadeOnce)
         const char *id;
     };
     const Case cases[] = {
-        {0, "0000000000000000"},
-        {1, "0000000000000001"},
-        {0x0123456789ABCDEFULL, "0123456789ABCDEF"},
+        {0, "               0"},          {1, "               1"},
+        {0xABULL, "              AB"},    {0x0123456789ABCDEFULL, " 123456789ABCDEF"},
         {UINT64_MAX, "FFFFFFFFFFFFFFFF"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(vex_format_cookie_id(c.value), QByteArray(c.id));
-        // A small number's id is used as it is, not replaced on the next read.
+        // A small number's id keeps its blanks, also through the file, and is not replaced.
         config_set_string(global, "Panels", "CookieId", vex_format_cookie_id(c.value).constData());
+        ASSERT_EQ(config_save(global), CONFIG_SUCCESS);
+        config_t *reread = nullptr;
+        ASSERT_EQ(config_open(&reread, path.toUtf8().constData(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+        EXPECT_EQ(QString::fromUtf8(config_get_string(reread, "Panels", "CookieId")), QLatin1String(c.id));
+        config_close(reread);
         EXPECT_EQ(vex_panel_cookie_id(), QLatin1String(c.id));
     }
-    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{16}$").match(QString::fromLatin1(GenId())).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^ *[0-9A-F]+$").match(QString::fromLatin1(GenId())).hasMatch());
+    EXPECT_EQ(GenId().size(), 16);
 
     // None stored: one is made and saved at once; present: nothing changes.
     config_remove_value(global, "Panels", "CookieId");
@@ -319,6 +324,22 @@ TEST_F(PanelCookies, TeardownAndADuplicatedProfile)
     EXPECT_TRUE(QFile::exists(QString::fromUtf8(newFolder) + QStringLiteral("/marker")));
     bfree(newFolder);
     config_close(copy);
+}
+
+TEST_F(PanelCookies, TheWindowsConfigurationStartMakesTheCookieIdBeforeAnyStore)
+{
+    config_set_string(global, "Basic", "Profile", "Untitled");
+    config_set_string(global, "Basic", "ProfileDir", "Untitled");
+    config_remove_value(global, "Panels", "CookieId");
+    ASSERT_TRUE(window->InitBasicConfig());
+    const QString made = QString::fromUtf8(config_get_string(global, "Panels", "CookieId"));
+    EXPECT_EQ(made.size(), 16);
+    EXPECT_EQ(panel_cookies, nullptr) << "no store yet";
+    // The stores made later take that id.
+    RIRBasic::InitBrowserPanelSafeBlock();
+    EXPECT_EQ(vex_panel_cookie_id(), made);
+    EXPECT_EQ(get_channel_cookie_path(QStringLiteral("ORBIN TV")),
+              QStringLiteral("vexil_profile_cookies/") + made + QStringLiteral("ORBIN TV"));
 }
 
 TEST_F(PanelCookies, ProfileCopiesAndNewProfilesTearTheStoresDown)

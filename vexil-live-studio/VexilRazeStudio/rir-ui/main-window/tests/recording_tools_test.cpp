@@ -390,6 +390,12 @@ TEST_F(RecordingTools, TheFileMenuOpensOneRemuxWindowAndThePermissionsEntryRemem
     ui->actionRemux->trigger();
     EXPECT_EQ(vex_remux_window(window.get()), remux) << "the same window comes back";
     EXPECT_TRUE(remux->isVisible());
+    // The main window keeps it: closing its dialogs closes it too.
+    window->CloseDialogs();
+    EXPECT_FALSE(remux->isVisible());
+    ui->actionRemux->trigger();
+    EXPECT_EQ(vex_remux_window(window.get()), remux);
+    screenshot(remux, "remux-window-reopened");
     remux->close();
 
     // No missing file: the File menu's entry opens no window and tells the user so.

@@ -1,6 +1,6 @@
-// The Output page against a real main window under Xvfb: a server and key of
-// one's own typed into the service rows stream to a loopback nginx at the
-// simple mode's rates, the advanced mode records two audio tracks with the
+// The Output page against a real main window under Xvfb: without a channel the
+// service rows stay empty and the stored server still streams to a loopback
+// nginx at the simple mode's rates, the advanced mode records two audio tracks with the
 // encoder settings it saved, the rows' warnings and the refusal of a
 // recording without tracks, the locks while recording, and what a save must
 // leave alone (service.json without usable rows, the replay estimate's range).
@@ -19,20 +19,24 @@ namespace {
 
 using namespace outputtest;
 
-TEST_F(OutputPage, OwnServerAndKeyStreamAtTheSimpleModesRates)
+TEST_F(OutputPage, WithoutAChannelTheServiceRowsAreEmptyAndTheStreamKeepsItsServerAtTheSimpleModesRates)
 {
+    // The destination a channel brought, with its key, as the main window holds it.
+    writeFile(profileDir + QStringLiteral("/service.json"),
+              QJsonDocument(QJsonObject{{QStringLiteral("type"), QStringLiteral("rtmp_custom")},
+                                        {QStringLiteral("settings"),
+                                         QJsonObject{{QStringLiteral("server"), ingest.server_url()},
+                                                     {QStringLiteral("key"), QStringLiteral("rates")}}}})
+                  .toJson());
     openWindow();
     openDialog();
     auto *service = child<QComboBox>("service");
-    ASSERT_EQ(service->count(), 1) << "without a channel the rows offer a server of one's own";
-    EXPECT_TRUE(service->isEnabled());
-    auto *server = child<VEXLineEdit>("customServer");
-    auto *key = child<VEXLineEdit>("streamKey");
-    ASSERT_TRUE(server->isVisibleTo(dialog.get()));
-    ASSERT_TRUE(key->isVisibleTo(dialog.get()));
-    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
-    QTest::keyClicks(server, ingest.server_url());
-    QTest::keyClicks(key, QStringLiteral("rates"));
+    EXPECT_EQ(service->count(), 0) << "without a channel the rows offer nothing";
+    EXPECT_FALSE(service->isEnabled());
+    EXPECT_FALSE(child<QComboBox>("server")->isEnabled());
+    EXPECT_FALSE(child<QWidget>("serverLabel")->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(child<QWidget>("stackedWidget_3")->isVisibleTo(dialog.get()));
+    EXPECT_FALSE(child<VEXLineEdit>("streamKey")->isVisibleTo(dialog.get())) << "the key is not edited here";
 
     auto *video = child<QSpinBox>("simpleOutputVBitrate");
     video->setValue(3000);
@@ -40,7 +44,7 @@ TEST_F(OutputPage, OwnServerAndKeyStreamAtTheSimpleModesRates)
     const int at128 = audio->findText(QStringLiteral("128"));
     ASSERT_GE(at128, 0);
     audio->setCurrentIndex(at128);
-    screenshot("simple_own_server");
+    screenshot("simple_without_channel");
     press(QDialogButtonBox::Apply);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(child<VEXDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Apply)->isEnabled());
@@ -51,10 +55,6 @@ TEST_F(OutputPage, OwnServerAndKeyStreamAtTheSimpleModesRates)
     EXPECT_EQ(saved.value(QStringLiteral("type")).toString(), QStringLiteral("rtmp_custom"));
     EXPECT_EQ(saved.value(QStringLiteral("settings")).toObject().value(QStringLiteral("server")).toString(),
               ingest.server_url());
-    EXPECT_EQ(QFile(profileDir + QStringLiteral("/service.json")).permissions() &
-                  (QFileDevice::ReadGroup | QFileDevice::ReadOther),
-              QFileDevice::Permissions())
-        << "the file holds the key";
     closeDialog();
 
     // The main window's stream start goes to that server.

@@ -10,9 +10,12 @@
 #include <VEXComboBox.h>
 #include <VEXEdits.h>
 
+#include <stream-service-host.h>
+
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -491,14 +494,38 @@ TEST_F(VideoPage, TheAdvancedOutputTabsFollowTheCanvas)
     EXPECT_TRUE(verticalTrack->isHidden());
 }
 
+// One selected platform channel whose policy offers one service.
+class OneChannelHost : public IStreamServiceHost
+{
+public:
+    QString name;
+    int razeStatus() override { return 0; }
+    QList<VEXStreamChannel> activeChannels() override { return {{"yt-1", "YouTube", "YouTube", 1}}; }
+    QMap<QString, QStringList> streamServicePolicy() override
+    {
+        return {{QStringLiteral("YouTube"), {QStringLiteral("YouTube - RTMPS")}}};
+    }
+    QString twitchWhipServer() override { return {}; }
+    bool allowsMultiTrack() override { return false; }
+    QList<QPair<QString, QString>> twitchServers() override { return {}; }
+    QVariant channelValue(const QString &, const QString &, const QVariant &fallback) override { return fallback; }
+    void setChannelValue(const QString &, const QString &, const QVariant &) override {}
+    void updateChannel(const QString &) override {}
+    void setServiceName(const QString &value) override { name = value; }
+    QString serviceName() override { return name; }
+};
+
 TEST_F(VideoPage, TheOutputPageRebuildsItsServiceRowsAfterTheDualOutputSwitch)
 {
+    OneChannelHost host;
+    vex_set_stream_service_host(&host);
+    const auto restore = qScopeGuard([] { vex_set_stream_service_host(nullptr); });
     open();
     showPage(RIRBasicSettings::OutputPage);
     auto *service = child<QComboBox>("service");
     auto *server = child<QComboBox>("server");
     ASSERT_TRUE(service && server);
-    ASSERT_TRUE(service->isEnabled()) << "without a channel the user names a server of their own";
+    ASSERT_TRUE(service->isEnabled()) << "the channel's services are offered";
     ASSERT_GT(service->count(), 0);
 
     // Two canvases stream through the channels only: the rows built before go stale.

@@ -290,7 +290,7 @@ TEST_F(RemuxWindow, AnExistingTargetIsAskedAboutAndCancelChangesNothing)
     EXPECT_EQ(vex::test::probe_media(target, true).video_frames, 60) << "replaced only once the new file was whole";
 }
 
-TEST_F(RemuxWindow, ClosingDuringAJobAsksAndDestroyingStopsItWithoutAskingOrWaitingForTheJob)
+TEST_F(RemuxWindow, ClosingOrDestroyingDuringAJobAsksAndDestroyingDoesNotWaitForTheJob)
 {
     const QString slowSource = recording(QStringLiteral("slow-source.mkv"), 8.0);
     const QString pipe = dir.filePath(QStringLiteral("held.mkv"));
@@ -315,11 +315,12 @@ TEST_F(RemuxWindow, ClosingDuringAJobAsksAndDestroyingStopsItWithoutAskingOrWait
     }
 
     // The pipe stops feeding: the job waits for data and reports nothing. Destroying the
-    // window asks nothing, tells the job to stop and returns although the job has not ended.
+    // window asks the same question; Ok tells the job to stop, and the destruction returns
+    // although the job has not ended.
     feeder.hold = true;
-    AlertAnswer none(QDialogButtonBox::Ok);
+    AlertAnswer stop(QDialogButtonBox::Ok);
     window.reset();
-    EXPECT_EQ(none.count, 0) << "no question at destruction";
+    EXPECT_EQ(stop.count, 1) << "the unfinished job is asked about at destruction";
     const QString target = RemuxQueueModel::targetFor(pipe);
     feeder.hold = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return parts().isEmpty(); }, 30000)) << "the stopped job removed its file";

@@ -133,6 +133,19 @@ TEST_F(VCamConfigDialog, TheKindsOfferTheirListsInTheirOrder)
     }
 }
 
+// An invalid kind (an older collection's "internal" value other than 0 or 1) chooses no entry.
+TEST_F(VCamConfigDialog, AnInvalidKindOpensWithNoKindChosen)
+{
+    VCamConfig config;
+    config.type = 0;
+    auto dialog = open(config, false);
+    EXPECT_EQ(dialog->Form()->outputType->currentIndex(), -1);
+    EXPECT_FALSE(dialog->Form()->outputSelection->isEnabled());
+    EXPECT_EQ(items(dialog->Form()->outputSelection),
+              QStringList({QStringLiteral("Basic.VCam.OutputSelection.NoSelection")}));
+    screenshot(dialog.get(), "vcam-config-invalid-kind");
+}
+
 TEST_F(VCamConfigDialog, ARunningCameraWarnsAndRestartsOnlyForChangesToOrFromTheProgram)
 {
     struct Case

@@ -29,15 +29,6 @@ QString proxyText(const QNetworkProxy &proxy)
         .arg(int(proxy.type()));
 }
 
-// Answers with a status of its own (no file) and closes.
-void answerStatus(QTcpSocket *socket, const QByteArray &status)
-{
-    socket->setProperty(kAnsweredProperty, true);
-    socket->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket->flush();
-    socket->disconnectFromHost();
-}
-
 void dropConnection(QTcpSocket *socket)
 {
     socket->setProperty(kAnsweredProperty, true);
@@ -157,7 +148,8 @@ void VEXRemoteChatManage::writeDataToTcpClient(QTcpSocket *socket)
             return;
         }
         const QByteArray line = raw.trimmed();
-        if (line.isEmpty())
+        // Blank lines and lines that are no GET or POST request are passed over.
+        if (line.isEmpty() || !(line.startsWith("POST") || line.startsWith("GET")))
             continue;
         answerRequest(socket, line);
         return;
@@ -166,18 +158,12 @@ void VEXRemoteChatManage::writeDataToTcpClient(QTcpSocket *socket)
 
 void VEXRemoteChatManage::answerRequest(QTcpSocket *socket, const QByteArray &line)
 {
+    // Anything but three parts gets no answer (the idle limit ends the connection).
     const QList<QByteArray> parts = line.split(' ');
-    if (parts.size() != 3 || !parts.at(2).startsWith("HTTP/")) {
-        dropConnection(socket);
+    if (parts.size() != 3)
         return;
-    }
     // Whatever else the request holds is not read.
     socket->readAll();
-    const QByteArray &method = parts.at(0);
-    if (method != "GET" && method != "POST") {
-        answerStatus(socket, "405 Method Not Allowed");
-        return;
-    }
     const QByteArray target = parts.at(1);
     const qsizetype mark = target.indexOf('?');
     QString requestPath = QString::fromUtf8(mark < 0 ? target : target.left(mark));
@@ -188,24 +174,20 @@ void VEXRemoteChatManage::answerRequest(QTcpSocket *socket, const QByteArray &li
 
     QString file;
     const Resolved resolved = resolve(getAbsolutePath(QString()), requestPath, file);
+    // Always status 200: a missing file, or a path outside the folder, has an empty body.
+    socket->setProperty(kAnsweredProperty, true);
+    socket->write("HTTP/1.1 200 OK\r\n");
     printKRLog(QStringLiteral("webserver file path is %1 , file is %2")
                    .arg(file, resolved == Resolved::File ? QStringLiteral("existed") : QStringLiteral("not existed")));
-    if (resolved == Resolved::Outside) {
-        answerStatus(socket, "403 Forbidden");
-        return;
-    }
+    QByteArray bytes;
     QFile body(file);
-    if (resolved == Resolved::Missing || !body.open(QIODevice::ReadOnly)) {
-        answerStatus(socket, "404 Not Found");
-        return;
-    }
-    const QByteArray bytes = body.readAll();
+    if (resolved == Resolved::File && body.open(QIODevice::ReadOnly))
+        bytes = body.readAll();
     const QString type = QMimeDatabase().mimeTypeForFileNameAndData(file, bytes.left(4096)).name();
     const QByteArray header = QStringLiteral("Content-Type: %1;").arg(type).toUtf8();
+    socket->write(header + "\r\n\r\n");
     printKRLog(QStringLiteral("webserver response %1").arg(QString::fromUtf8(header)));
-    socket->setProperty(kAnsweredProperty, true);
-    socket->write("HTTP/1.1 200 OK\r\n" + header + "\r\nContent-Length: " + QByteArray::number(bytes.size()) +
-                  "\r\nConnection: close\r\n\r\n");
+    // No other header: the answer ends when the connection closes.
     socket->write(bytes);
     socket->flush();
     socket->disconnectFromHost();

@@ -346,7 +346,7 @@ TEST_F(LaboratoryWindow, AMissingRefusedOrEscapingPackageShowsItsAlertAndLeavesT
         const char *message;
     } cases[] = {
         {missing.title, missing.id, QStringLiteral("remoteChat"), "laboratory.item.open.network.failed.text"},
-        {changed.title, changed.id, QStringLiteral("changed"), "laboratory.item.open.package.refused.text"},
+        {changed.title, changed.id, QStringLiteral("changed"), "laboratory.item.open.other.reason.failed.text"},
         {escaping.title, escaping.id, QStringLiteral("escaping"), "laboratory.item.open.other.reason.failed.text"},
     };
     for (const auto &c : cases) {

@@ -170,16 +170,8 @@ void VEXDrawPenView::UpdateView(const RIRScene &scene, bool resetProperties)
 
 void VEXDrawPenView::SceneChanged(const RIRScene &scene, bool resetProperties)
 {
-    if (isVisible()) {
-        UpdateView(scene, resetProperties);
-        return;
-    }
-    // Hidden: the bar's buttons and records wait for the next show.
-    if (resetProperties)
-        pen()->ResetProperties();
-    m_scene = RIRGetWeakRef(scene ? rir_scene_get_source(scene) : nullptr);
-    pen()->UpdateCurrentDrawPen(scene);
-    m_barStale = true;
+    // Shown or not, every switch sets the bar and sends its tool records.
+    UpdateView(scene, resetProperties);
 }
 
 void VEXDrawPenView::drawGroupButtonChanged(int id, bool)

@@ -244,6 +244,11 @@ TEST_F(ProductReactionStickers, AClickedStickerShowsInThePreviewWithTransparentE
         15000));
     const QString thumbnails = vex_get_user_path("VexilRazeStudio/vexil_sticker/cache/");
     EXPECT_GE(QDir(thumbnails).entryList({"*.cache"}, QDir::Files).size(), 5);
+    // The style sheet's bounds: the panel 300 x 550 to 1472 x 1036, the scroll area at least 133 high.
+    EXPECT_EQ(panel->minimumSize(), QSize(300, 550));
+    EXPECT_EQ(panel->maximumSize(), QSize(1472, 1036));
+    for (QWidget *area : panel->findChildren<QWidget *>(QStringLiteral("stickerScrollArea")))
+        EXPECT_GE(area->minimumHeight(), 133);
     screenshot("reaction_sticker_panel");
 
     VEXThumbnailLabel *tile = tileOf(panel, "All", "TOUCH_101");

@@ -19,11 +19,13 @@
 #include <VolumeMeter.h>
 #include <qt-wrappers.h>
 #include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
 
 #include <rir/rir-display-frame.hpp>
 #include <rir/rir-encoder.h>
 #include <rir/rir-properties-vex.h>
 #include <rir/rir-hotkey.h>
+#include <rir/rir-output.h>
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -455,9 +457,26 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == activity; }, 5000));
             auto *layout = dialog->findChild<QVBoxLayout *>(QStringLiteral("alertMessageFrameLayout"));
             EXPECT_EQ(static_cast<QLabel *>(layout->itemAt(0)->widget())->text(), activity.first());
-            EXPECT_FALSE(reset->isEnabled()) << "opened on the Video page while recording";
+            // The button follows output starts and stops (and the General page's build) only;
+            // a click while the recording runs is refused after the question.
+            EXPECT_TRUE(reset->isEnabled()) << "no output changed while the dialog was open";
             EXPECT_FALSE(button(dialog, QDialogButtonBox::Apply)->isEnabled());
             screenshot("settings_video_while_recording");
+            QStringList asked;
+            VEXAlertView::setRunHook([&](VEXAlertView *box) {
+                asked << box->messageLabel()->text();
+                QTimer::singleShot(0, box, [box] {
+                    QPushButton *yes = box->buttonBox()->button(QDialogButtonBox::Yes);
+                    (yes ? yes : box->buttonBox()->button(QDialogButtonBox::Ok))->click();
+                });
+            });
+            QTest::mouseClick(reset, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }, 5000));
+            VEXAlertView::setRunHook({});
+            EXPECT_EQ(asked, (QStringList{QStringLiteral("Basic.Settings.Reset.Question"),
+                                          QStringLiteral("Resolution.InputIsActived")}));
+            EXPECT_TRUE(basic->OutputHandler().RecordingActive());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == activity; }, 5000));
 
             showPage(dialog, RIRBasicSettings::AccessibilityPage);
             EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog).isEmpty(); }, 5000));
@@ -468,8 +487,8 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
 
             basic->StopRecording();
             EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().RecordingActive(); }, 30000));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return reset->isEnabled(); }, 5000));
-            EXPECT_EQ(shownAlertLines(dialog), QStringList{locked});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownAlertLines(dialog) == QStringList{locked}; }, 5000));
+            EXPECT_TRUE(reset->isEnabled());
             EXPECT_TRUE(button(dialog, QDialogButtonBox::Apply)->isEnabled()) << "Apply stays as it was";
             screenshot("settings_video_after_recording");
             QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
@@ -477,6 +496,36 @@ TEST_F(ProductSettingsView, WhileRecordingTheActivityLineShowsFirstAndResetAndAp
         &opened);
     basic->onPopupSettingView(QStringLiteral("Video"), QString());
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(ProductSettingsView, AReplayBufferAloneNeitherReadsAsAnotherOutputNorLocksTheSettings)
+{
+    config_set_bool(basic->ProfileConfig(), "SimpleOutput", "RecRB", true);
+    config_set_int(basic->ProfileConfig(), "SimpleOutput", "RecRBTime", 5);
+    basic->ResetOutputs();
+    basic->InitRIRCallbacks();
+    basic->StartReplayBuffer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->OutputHandler().ReplayBufferActive(); }, 30000));
+    EXPECT_EQ(vex_get_active_output_count(), 0) << "the main window's own output";
+    EXPECT_FALSE(vex_is_output_actived());
+
+    int opened = 0;
+    vex::test::answerNextModal<RIRBasicSettings>(
+        [&](RIRBasicSettings *dialog) {
+            QTest::qWait(300);
+            EXPECT_TRUE(shownAlertLines(dialog).isEmpty()) << shownAlertLines(dialog).join('|').toStdString();
+            EXPECT_TRUE(dialog->findChild<QPushButton *>(QStringLiteral("resetButton"))->isEnabled());
+            auto *language = dialog->findChild<QWidget *>(QStringLiteral("language"));
+            ASSERT_NE(language, nullptr);
+            EXPECT_TRUE(language->isEnabled());
+            screenshot("settings_general_with_replay_buffer");
+            QTest::mouseClick(button(dialog, QDialogButtonBox::Cancel), Qt::LeftButton);
+        },
+        &opened);
+    basic->onPopupSettingView(QStringLiteral("General"), QString());
+    EXPECT_EQ(opened, 1);
+    basic->StopReplayBuffer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().ReplayBufferActive(); }, 30000));
 }
 
 TEST_F(ProductSettingsView, TheVideoPagesDualOutputBoxSwitchesThroughTheWindow)

@@ -31,6 +31,9 @@
 
 #include <QAbstractButton>
 #include <QJsonArray>
+#include <QResizeEvent>
+#include <QWindow>
+#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDebug>
@@ -335,6 +338,48 @@ TEST_F(MusicDock, ALibraryThatCannotBeDownloadedOffersARetryInItsWindow)
     EXPECT_EQ(alertParent, static_cast<QWidget *>(VEXBgmHost::mainWindow())) << "the alert is not over the main window";
 }
 
+TEST_F(MusicDock, TheTimeRowHoldsASpacerAndAScreenChangeLaysTheDockOutAgain)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    auto *times = dock->findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout_4"));
+    ASSERT_NE(times, nullptr);
+    ASSERT_EQ(times->count(), 4);
+    EXPECT_EQ(times->itemAt(0)->widget(), ui->currentTimeLabel);
+    EXPECT_EQ(times->itemAt(1)->widget(), ui->playingSlider);
+    EXPECT_NE(times->itemAt(2)->spacerItem(), nullptr);
+    EXPECT_EQ(times->itemAt(3)->widget(), ui->durationLabel);
+    EXPECT_EQ(times->stretch(1), 0);
+
+    // A move to another screen: one pixel smaller (within the minimum size) and back, after the signal.
+    QWindow *window = dock->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QSize before = dock->size();
+    QList<QSize> sizes;
+    struct Sizes : QObject
+    {
+        QList<QSize> *seen;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize)
+                seen->append(static_cast<QResizeEvent *>(event)->size());
+            return false;
+        }
+    } filter;
+    filter.seen = &sizes;
+    dock->installEventFilter(&filter);
+    emit window->screenChanged(window->screen());
+    EXPECT_TRUE(sizes.isEmpty()) << "queued";
+    const QSize smaller = (before - QSize(1, 1)).expandedTo(dock->minimumSize());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sizes.contains(smaller); }, 5000)) << "sizes seen: " << sizes.size();
+    QTest::qWait(100);
+    dock->removeEventFilter(&filter);
+    EXPECT_EQ(dock->size(), before);
+    screenshot("music_dock_time_row");
+}
+
 TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
 {
     addMusicSource();
@@ -440,8 +485,10 @@ TEST_F(MusicDock, LibrarySongsAreAddedThroughTheLibraryWindowAndPlayInOrder)
     bool twoCuts = false, noEmptyCut = true;
     QString countText, oneText;
     QString previewState;
+    QSize librarySize;
     vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(library));
+        librarySize = library->size();
         for (VEXCategoryButton *button : library->groupButtons())
             hotGroups.append(button->text());
         EXPECT_EQ(library->currentGroup(), "HOT");
@@ -484,6 +531,7 @@ TEST_F(MusicDock, LibrarySongsAreAddedThroughTheLibraryWindowAndPlayInOrder)
     openFreeMusicLibrary(ui);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Count() == 2; }, 20000));
     EXPECT_EQ(hotGroups.value(0), "HOT");
+    EXPECT_EQ(librarySize, QSize(720, 610)) << "the library window's initial size";
     EXPECT_TRUE(hotGroups.contains("Calm") && hotGroups.contains("Upbeat"));
     EXPECT_TRUE(twoCuts) << "only cuts with a URL have buttons";
     EXPECT_EQ(previewState, QString::number(RIR_MEDIA_STATE_PLAYING));

@@ -275,14 +275,14 @@ TEST_F(ProductGallery, ACanvasChangeWhileRecordingIsRefusedAndInstallsNothing)
 TEST_F(ProductGallery, ASavedGeometryOpensTheGalleryAsSaved)
 {
     QWidget shape(nullptr, Qt::FramelessWindowHint);
-    shape.setGeometry(300, 120, 1145, 762);
+    shape.setGeometry(300, 120, 1145, 728);
     config_set_string(global, "SceneTemplateConfig", "geometry", shape.saveGeometry().toBase64().constData());
     QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig), Qt::LeftButton);
     auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
     ASSERT_NE(gallery, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->isVisible(); }, 5000));
     QTest::qWait(100); // the side bar's placement steps after showing
-    EXPECT_EQ(gallery->geometry(), QRect(300, 120, 1145, 762));
+    EXPECT_EQ(gallery->geometry(), QRect(300, 120, 1145, 728));
     screenshot("scene_template_gallery_saved_geometry");
 }
 

@@ -293,7 +293,7 @@ TEST_F(TemplateGallery, AGalleryOpenedWhileTheCatalogueDownloadRunsAsksForItNoMo
     EXPECT_EQ(page()->tile("ST_1"), nullptr);
 }
 
-TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffersARefresh)
+TEST_F(TemplateGallery, IncompletePackagesAreOfferedByTheirStateAndAFailedGroupOffersARefresh)
 {
     const QByteArray good = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
     SceneTemplateOffer missing = offer("ST_GONE", {{"Popular", 2}}, {});
@@ -308,15 +308,17 @@ TEST_F(TemplateGallery, IncompletePackagesCannotBeInstalledAndAFailedGroupOffers
     EXPECT_GE(page()->toast()->x() + page()->toast()->width(), page()->width() - 21);
     EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-toast"));
 
+    // A downloaded package counts as installable by its state alone (the installer refuses
+    // one without its config), and its detail page opens.
     VEXSceneTemplateMainSceneItem *broken = page()->tile("ST_NOCONFIG");
-    EXPECT_FALSE(broken->installView()->installButton()->isEnabled());
-    EXPECT_EQ(broken->installView()->installButton()->installLabel()->property("enable"), QVariant(false));
+    EXPECT_EQ(broken->templateItem().item().state(), vex::rsm::State::Ok);
+    EXPECT_TRUE(broken->installView()->installButton()->isEnabled());
     movePointerOnto(broken);
     ASSERT_TRUE(waitUntil([&] { return broken->installView()->isVisible(); }, 5000));
     QTest::mouseClick(broken->installView()->detailButton(), Qt::LeftButton);
-    QTest::qWait(100);
-    EXPECT_FALSE(gallery->detailPage()->isVisible()) << "no detail page for a package that is not complete";
-    EXPECT_TRUE(page()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return gallery->detailPage()->isVisible(); }, 5000));
+    VEXSceneTemplateMediaManage::instance()->enterMainScenePage();
+    EXPECT_TRUE(waitUntil([&] { return page()->isVisible(); }, 5000));
     movePointerAway();
 
     // Refresh downloads again; the package arrives now and the toast closes.

@@ -1,11 +1,13 @@
-// The error-code transform window with a stand-in converter script: the run
-// streams the script's lines without blocking the window, a failed, cancelled
-// or silent run stores nothing, a successful one stores both paths.
+// The error-code transform window with a stand-in converter script: Start runs
+// the script to its end and reads its lines, a failed or silent run stores
+// nothing, a successful one stores both paths; the file choosers start in the
+// folder of the path shown.
 #include <VEXErrorCodeTransformTool.h>
 #include <test-tools-constants.h>
 
 #include <RIRApp.h>
 #include <vex-rsm-paths.h>
+#include <vex-modal-answer.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-wait.h>
 #include <vex-test-x11.h>
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -162,56 +165,81 @@ TEST_F(ErrorCodeTool, AFailingScriptShowsItsCodeAndStoresNothing)
     vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_error_code_failed"));
 }
 
-TEST_F(ErrorCodeTool, TheWindowStaysResponsiveWhileASlowScriptRuns)
+TEST_F(ErrorCodeTool, StartRunsTheScriptToItsEndAndReadsEveryLine)
 {
-    const QString input = spreadsheet("codes.xlsx", "sleep=5");
+    EXPECT_EQ(tool->findChild<QPushButton *>(QStringLiteral("pushButton_cancel")), nullptr) << "no Cancel button";
+    const QString input = spreadsheet("codes.xlsx", "sleep=1");
     QDir().mkpath(folder.filePath("out"));
     setPaths(input, folder.filePath("out"));
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(100);
-    QElapsedTimer clock;
-    clock.start();
     QSignalSpy finished(tool.data(), &VEXErrorCodeTransformTool::transformFinished);
     QTest::mouseClick(child<QPushButton>(tool, "pushButton_start"), Qt::LeftButton);
-    EXPECT_LT(clock.elapsed(), 1000) << "Start returns while the script runs";
-    ASSERT_TRUE(tool->isRunning());
-    EXPECT_FALSE(child<QPushButton>(tool, "pushButton_start")->isEnabled());
-    ASSERT_TRUE(vex::test::waitUntil([this] { return log().contains("reading"); }, 5000)) << "lines come as printed";
-    child<QPlainTextEdit>(tool, "plainTextEdit_2")->moveCursor(QTextCursor::End);
-    QTest::keyClicks(child<QPlainTextEdit>(tool, "plainTextEdit_2"), "x");
-    EXPECT_TRUE(child<QPlainTextEdit>(tool, "plainTextEdit_2")->toPlainText().endsWith("x")) << "typing works";
-    vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_error_code_running"));
-    ASSERT_TRUE(finished.wait(20000));
-    EXPECT_GE(ticks, 30) << "the event loop ran during the script";
+    // The run ended before Start returned, without the event loop.
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(tool->isRunning());
+    EXPECT_TRUE(child<QPushButton>(tool, "pushButton_start")->isEnabled());
 
     // An existing folder as output: the table is written inside it.
     const QString output = folder.filePath("out") + QStringLiteral("/errorCode.json");
     EXPECT_TRUE(QFile::exists(output));
-    EXPECT_TRUE(log().contains("\nwritten\nexitCode: 0\ndone: succeed\n---------\n")) << log().toStdString();
+    EXPECT_TRUE(log().contains("\nreading " + input + "\nwritten\nexitCode: 0\ndone: succeed\n---------\n"))
+        << log().toStdString();
     EXPECT_EQ(stored(vex::testtools::kInputFileKey), input);
     EXPECT_EQ(stored(vex::testtools::kOutputFileKey), output);
-    vex::test::saveScreenshot(tool, QStringLiteral("vexui-test-tools_error_code_done"));
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-test-tools_error_code_done"));
 }
 
-TEST_F(ErrorCodeTool, CancelledSilentOrUnstartableRunsFail)
+TEST_F(ErrorCodeTool, TheFileChoosersStartInTheFolderOfThePathShown)
 {
-    // Cancel ends the run at once.
-    setPaths(spreadsheet("codes.xlsx", "sleep=30"), folder.filePath("out.json"));
-    QSignalSpy finished(tool.data(), &VEXErrorCodeTransformTool::transformFinished);
-    QTest::mouseClick(child<QPushButton>(tool, "pushButton_start"), Qt::LeftButton);
-    ASSERT_TRUE(vex::test::waitUntil([this] { return log().contains("reading"); }, 5000));
-    QTest::mouseClick(child<QPushButton>(tool, "pushButton_cancel"), Qt::LeftButton);
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(5000));
-    EXPECT_TRUE(log().contains("\ncancelled\nexitCode: -1\ndone: failed")) << log().toStdString();
+    struct Case
+    {
+        const char *button;
+        QString shown;
+        QString folder;
+    };
+    const Case cases[] = {
+        {"pushButton", folder.filePath("in/codes.xlsx"), folder.filePath("in")},
+        {"pushButton_file", folder.filePath("out/table.json"), folder.filePath("out")},
+        // Nothing shown: the stored path's folder.
+        {"pushButton", QString(), folder.filePath("stored")},
+    };
+    for (const char *name : {"in", "out", "stored"})
+        ASSERT_TRUE(QDir().mkpath(folder.filePath(name)));
+    config_set_string(global, vex::testtools::kErrorCodeSection, vex::testtools::kInputFileKey,
+                      folder.filePath("stored/old.xlsx").toUtf8().constData());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        setPaths(QString(), QString());
+        child<QPlainTextEdit>(tool, QByteArray(c.button) == "pushButton" ? "plainTextEdit" : "plainTextEdit_2")
+            ->setPlainText(c.shown);
+        QString opened;
+        int seen = 0;
+        vex::test::answerNextModal<QFileDialog>(
+            [&opened](QFileDialog *dialog) {
+                opened = dialog->directory().absolutePath();
+                dialog->reject();
+            },
+            &seen);
+        QTest::mouseClick(child<QPushButton>(tool, c.button), Qt::LeftButton);
+        EXPECT_EQ(seen, 1);
+        EXPECT_EQ(opened, QDir(c.folder).absolutePath());
+    }
+}
 
-    // A script silent for the whole time-out is ended as a failure, not read as a success.
-    QTest::mouseClick(child<QPushButton>(tool, "pushButton_clear"), Qt::LeftButton);
+TEST_F(ErrorCodeTool, SilentOrUnstartableRunsFail)
+{
+    // A script silent for the whole wait is ended as a failure, not read as a success.
+    setPaths(spreadsheet("codes.xlsx", "sleep=30"), folder.filePath("out.json"));
     tool->setSilenceTimeout(500);
     ASSERT_TRUE(run());
-    EXPECT_TRUE(log().contains("done: failed")) << log().toStdString();
+    EXPECT_TRUE(log().contains("\nreading " + folder.filePath("codes.xlsx") + "\nexitCode: -1\ndone: failed"))
+        << log().toStdString();
     EXPECT_FALSE(log().contains("succeed"));
+    EXPECT_FALSE(QFile::exists(folder.filePath("out.json")));
 
     // Without python3 on the path the run fails promptly.
     QTest::mouseClick(child<QPushButton>(tool, "pushButton_clear"), Qt::LeftButton);

@@ -138,6 +138,8 @@ TEST_F(StickerDownloads, FailuresAreReportedAndParkedWhenTheTaskAsksForIt)
 {
     server.route("GET", "/t/missing.png", Reply::withStatus(500, "no"));
     server.route("GET", "/t/moved.png", Reply::withStatus(302).header("Location", "/t/elsewhere.png"));
+    // To another origin (loopback too): not followed, and no file.
+    server.route("GET", "/t/away.png", Reply::withStatus(302).header("Location", "http://localhost:9/x.png"));
     // A body that ends before its announced length.
     server.route("GET", "/t/cut.png",
                  Reply::withStatus(200, png(8, 8).left(20))
@@ -145,7 +147,7 @@ TEST_F(StickerDownloads, FailuresAreReportedAndParkedWhenTheTaskAsksForIt)
                      .closing()
                      .framed(Reply::Framing::CloseDelimited));
     const int parkedBefore = VEXFileDownloader::instance().retryTaskCount();
-    for (const char *path : {"/t/missing.png", "/t/moved.png", "/t/cut.png"}) {
+    for (const char *path : {"/t/missing.png", "/t/moved.png", "/t/cut.png", "/t/away.png"}) {
         SCOPED_TRACE(path);
         DownloadTaskData t = task(path);
         t.needRetry = true;
@@ -154,14 +156,14 @@ TEST_F(StickerDownloads, FailuresAreReportedAndParkedWhenTheTaskAsksForIt)
         EXPECT_FALSE(result.errorMsg.isEmpty());
         EXPECT_FALSE(QFile::exists(cache + QFileInfo(path).fileName())) << "nothing is saved";
     }
-    EXPECT_EQ(VEXFileDownloader::instance().retryTaskCount(), parkedBefore + 3);
+    EXPECT_EQ(VEXFileDownloader::instance().retryTaskCount(), parkedBefore + 4);
     // A retry that accepts nothing leaves them parked; one that accepts them runs them.
     VEXFileDownloader::instance().Retry([](const DownloadTaskData &) { return false; });
-    EXPECT_EQ(VEXFileDownloader::instance().retryTaskCount(), parkedBefore + 3);
+    EXPECT_EQ(VEXFileDownloader::instance().retryTaskCount(), parkedBefore + 4);
     server.route("GET", "/t/missing.png", Reply::withStatus(200, png(4, 4)));
     QSignalSpy results(&VEXFileDownloader::instance(), &VEXFileDownloader::downloadResult);
     VEXFileDownloader::instance().Retry(nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() >= parkedBefore + 3; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() >= parkedBefore + 4; }, 20000));
     EXPECT_TRUE(QFile::exists(cache + "missing.png"));
 }
 
@@ -243,12 +245,32 @@ TEST_F(ThumbnailTile, ACutCacheFileIsFetchedAgainInsteadOfStayingBlank)
 {
     server.route("GET", "/thumb/cut.png", Reply::withStatus(200, png(40, 40)));
     const QString url = server.url("/thumb/cut.png").toString();
-    // What a crash in the middle of writing leaves: a current stamp and half the bytes.
-    writeCache(url, 7, png(40, 40).left(30));
+    // What a crash in the middle of writing leaves: a current stamp and a file that ends early.
+    writeCache(url, 7, png(40, 40));
+    {
+        QFile file(cacheFile(url));
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    }
     auto cut = tile(url, 7);
     ASSERT_TRUE(QTest::qWaitFor([&] { return cut->hasImage(); }, 20000));
     EXPECT_EQ(readCache(url).second, png(40, 40));
     EXPECT_EQ(QDir(cache).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file stays";
+}
+
+TEST_F(ThumbnailTile, BytesThatDoNotDecodeAreNotFetchedAgainWhileTheirStampIsCurrent)
+{
+    server.route("GET", "/thumb/odd.png", Reply::withStatus(200, png(40, 40)));
+    const QString url = server.url("/thumb/odd.png").toString();
+    writeCache(url, 7, QByteArray("not a picture"));
+    server.clearRequests();
+    auto odd = tile(url, 7);
+    QTest::qWait(500);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_FALSE(odd->hasImage());
+    // A newer stamp fetches it again.
+    auto newer = tile(url, 8);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newer->hasImage(); }, 20000));
+    EXPECT_EQ(server.requestCount(), 1);
 }
 
 TEST_F(ThumbnailTile, TheLoadingFramesCycleOneStepPerTick)

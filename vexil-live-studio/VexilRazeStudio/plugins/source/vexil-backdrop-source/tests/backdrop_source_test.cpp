@@ -213,6 +213,14 @@ TEST_F(BackdropSource, MotionItemShowsItsStillThenItsVideoBehindTheCamera)
     QTest::qWait(500);
     EXPECT_TRUE(near(canvas().pixel(10, 10), kStill)) << "no video once motion is off";
     saveShot(frame, "backdrop-motion-off.png");
+
+    // A second motion item: its still, then its own video after that video's first frame.
+    const QString second = path("motion-second.mp4");
+    QFile::remove(second);
+    ASSERT_TRUE(QFile::copy(path("motion.mp4"), second));
+    update(item(1, true, second, path("still.png"), path("thumb.png")));
+    ASSERT_TRUE(waitFor(10, 10, kVideo, &frame)) << "the second item's video follows its first frame";
+    saveShot(frame, "backdrop-second-motion.png");
 }
 
 TEST_F(BackdropSource, NothingShowsWithoutTheThumbnailAndDefaultsShowNothing)
@@ -242,19 +250,23 @@ TEST_F(BackdropSource, RelativePathsAreTakenFromTheConfigurationFolder)
     EXPECT_TRUE(waitFor(10, 10, kStill));
 }
 
-TEST_F(BackdropSource, ClearingTheImageEmptiesTheNextFrame)
+TEST_F(BackdropSource, ClearingTheImageKeepsTheLastPictureUntilTheSettingsChange)
 {
     addBackdrop(item(2, true, path("still.png"), "", path("thumb.png")));
     ASSERT_TRUE(waitFor(10, 10, kStill));
     command("clear_image_texture");
-    QImage frame;
+    QTest::qWait(500);
+    QImage frame = canvas();
+    EXPECT_NE(qAlpha(frame.pixel(10, 10)), 0) << "the last picture stays drawn";
+    saveShot(frame, "backdrop-cleared-kept.png");
+    // A change to nothing clears it.
+    update(item(2, true, "", "", ""));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             frame = canvas();
             return qAlpha(frame.pixel(10, 10)) == 0;
         },
-        2000))
-        << "the last picture does not stay drawn";
+        2000));
     saveShot(frame, "backdrop-cleared.png");
 }
 

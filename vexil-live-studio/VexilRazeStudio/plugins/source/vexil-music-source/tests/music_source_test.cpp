@@ -413,6 +413,17 @@ TEST_F(MusicSource, SongsOfEveryDecodedLayoutReachTheMixer)
     }
 }
 
+TEST_F(MusicSource, ASongOpenedWithAnEmptyListStopsTheSourceAndIsForgotten)
+{
+    const QString a = song("alone", 2.0);
+    play(a, "Alone");
+    EXPECT_TRUE(tickUntil([&] { return notes.has(22, RIR_MEDIA_STATE_PLAYING); }, 5000));
+    // The source stops as its own stop does: the STOPPED that follows forgets the song and tells the dock.
+    EXPECT_TRUE(tickUntil([&] { return notes.has(22, RIR_MEDIA_STATE_STOPPED); }, 5000));
+    EXPECT_EQ(query("get_current_url", "title"), "");
+    EXPECT_NE(rir_source_media_get_state(source), RIR_MEDIA_STATE_PLAYING);
+}
+
 TEST_F(MusicSource, ASongThatCannotBeOpenedDoesNotHoldUpTheNext)
 {
     const QString good = song("good", 2.0);
@@ -557,6 +568,8 @@ TEST_F(MusicSource, ThePanelShowsCoverTitleAndProducerWhileShown)
     rir_data_set_bool(settings, "is_show", true);
     rir_source_update(source, settings);
     const QString a = song("panel", 3.0);
+    // A song of the play list (with an empty list the opened song stops the source).
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(a, "Song") + "]}");
     play(a, "Song");
     QImage panel;
     // The ground at (30, 30), the default cover in the middle of its square.

@@ -600,9 +600,10 @@ TEST_F(TimerSourceTest, StartHotkeyStepsThroughTheStatesAndClocksHideTheirHotkey
     EXPECT_TRUE(waitState(0));
     EXPECT_EQ(hotkeyDescription(timer, "TimerSource.Start"), "Start");
 
-    // A stopwatch's cancel reads "Reset" from its creation; a finished count's start reads "Reset" too.
+    // A stopwatch's cancel keeps its registered "Cancel" until the buttons are set, then reads
+    // "Reset"; a finished count's start reads "Reset" too.
     rir_source_t *stopwatch = makeTimer("stopwatch keys", R"({"timer_type":3})", false);
-    EXPECT_EQ(hotkeyDescription(stopwatch, "TimerSource.Cancel"), "Reset");
+    EXPECT_EQ(hotkeyDescription(stopwatch, "TimerSource.Cancel"), "Cancel");
     pressHotkey(stopwatch, "TimerSource.Start");
     EXPECT_TRUE(waitState(1));
     EXPECT_EQ(hotkeyDescription(stopwatch, "TimerSource.Start"), "Pause");

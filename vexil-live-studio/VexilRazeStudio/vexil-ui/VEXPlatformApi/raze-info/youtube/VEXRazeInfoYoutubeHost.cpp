@@ -1,5 +1,6 @@
 #include "VEXRazeInfoYoutubeHost.h"
 
+#include <RIRBasic.h>
 #include <main-window-calls.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformYoutube.h>
@@ -36,11 +37,15 @@ public:
         Q_UNUSED(warningConnected);
         // The YouTube control-panel dock hears of the broadcast the user saved.
         const QPointer<VEXPlatformYoutube> youtube(platform);
-        YouTubeAppDock::SetVideoIdSource([youtube](YouTubeAppDock *dock) {
-            if (youtube)
+        const auto connectDock = [youtube](YouTubeAppDock *dock) {
+            if (youtube && dock)
                 QObject::connect(youtube, &VEXPlatformYoutube::receiveVideoId, dock, &YouTubeAppDock::setVideoId,
                                  Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
-        });
+        };
+        YouTubeAppDock::SetVideoIdSource(connectDock);
+        // A dock that connected its account before this platform object existed.
+        if (RIRBasic *main = RIRBasic::Get())
+            connectDock(main->GetYouTubeAppDock());
     }
     QStringList razeChannelUuids() const override { return VEXPlatformApi::instance()->getRazeChannelUuids(); }
     void requestBroadcastEnd(VEXPlatformBase *platform, DualOutputType output) override

@@ -319,7 +319,7 @@ TEST_F(RemoteChatServers, OnlyClientsWithTheOpeningsTokenAndAnAllowedOriginAreKe
     }
 }
 
-TEST_F(RemoteChatServers, TheHttpServerAnswersOnlyFilesOfThePackage)
+TEST_F(RemoteChatServers, TheHttpServerAnswersOnlyFilesOfThePackageAndEveryRequestWith200)
 {
     ASSERT_NO_FATAL_FAILURE(openInstalled());
     // A file beside the laboratory folder that no request may read.
@@ -337,14 +337,16 @@ TEST_F(RemoteChatServers, TheHttpServerAnswersOnlyFilesOfThePackage)
     const QList<Case> cases{
         {"GET /index.html?x=1 HTTP/1.1\r\nHost: a\r\n\r\n", 200, "<html>chat page</html>"},
         {"POST /js/app.js HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 200, "console.log('chat');"},
-        {"GET /missing.html HTTP/1.1\r\n\r\n", 404, ""},
-        {"GET / HTTP/1.1\r\n\r\n", 404, ""},
-        {"GET /../../secret.txt HTTP/1.1\r\n\r\n", 403, ""},
-        {"GET /js/../../../secret.txt HTTP/1.1\r\n\r\n", 403, ""},
-        {"GET /%2e%2e/%2e%2e/secret.txt HTTP/1.1\r\n\r\n", 403, ""},
-        {"GET /linked.txt HTTP/1.1\r\n\r\n", 403, ""},
-        {"HEAD /index.html HTTP/1.1\r\n\r\n", 405, ""},
-        {"DELETE /index.html HTTP/1.1\r\n\r\n", 405, ""},
+        // A missing file, or a path outside the folder: status 200 and an empty body.
+        {"GET /missing.html HTTP/1.1\r\n\r\n", 200, ""},
+        {"GET / HTTP/1.1\r\n\r\n", 200, ""},
+        {"GET /../../secret.txt HTTP/1.1\r\n\r\n", 200, ""},
+        {"GET /js/../../../secret.txt HTTP/1.1\r\n\r\n", 200, ""},
+        {"GET /%2e%2e/%2e%2e/secret.txt HTTP/1.1\r\n\r\n", 200, ""},
+        {"GET /linked.txt HTTP/1.1\r\n\r\n", 200, ""},
+        // Any third part is taken; lines before the request that are no GET or POST are passed over.
+        {"GET /index.html SPDY\r\n\r\n", 200, "<html>chat page</html>"},
+        {"HELLO\r\nGET /index.html HTTP/1.1\r\n\r\n", 200, "<html>chat page</html>"},
     };
     for (const Case &c : cases) {
         const vex::test::RawReply reply = get(c.request);
@@ -353,15 +355,32 @@ TEST_F(RemoteChatServers, TheHttpServerAnswersOnlyFilesOfThePackage)
         EXPECT_EQ(reply.body(), c.body) << c.request.toStdString();
         EXPECT_FALSE(reply.bytes.contains("top secret")) << c.request.toStdString();
     }
-    EXPECT_TRUE(get("GET /index.html HTTP/1.1\r\n\r\n").bytes.contains("Content-Type: text/html;"));
+    // The status line, the type line and the empty line: no other header.
+    const QByteArray page = get("GET /index.html HTTP/1.1\r\n\r\n").bytes;
+    EXPECT_TRUE(page.startsWith("HTTP/1.1 200 OK\r\nContent-Type: text/html;\r\n\r\n")) << page.toStdString();
+    EXPECT_TRUE(get("GET /missing.html HTTP/1.1\r\n\r\n").bytes.contains("\r\nContent-Type: "));
 
-    // Lines that are no request, and a request line past the limit, are dropped unanswered.
-    for (const QByteArray &request :
-         {QByteArray("GET  /index.html HTTP/1.1\r\n\r\n"), QByteArray("GET /index.html\r\n\r\n"),
-          "GET /" + QByteArray(100 * 1024, 'a') + " HTTP/1.1\r\n\r\n", QByteArray(100 * 1024, 'a')}) {
-        const vex::test::RawReply reply = get(request);
-        EXPECT_TRUE(reply.closed) << request.left(40).toStdString();
-        EXPECT_TRUE(reply.bytes.isEmpty()) << request.left(40).toStdString();
+    // Lines of other than three parts, and other methods, get no answer; a request line
+    // past the limit is dropped.
+    struct Unanswered
+    {
+        QByteArray request;
+        bool dropped;
+    };
+    const QList<Unanswered> unanswered{
+        {"GET  /index.html HTTP/1.1\r\n\r\n", false},
+        {"GET /index.html\r\n\r\n", false},
+        {"HEAD /index.html HTTP/1.1\r\n\r\n", false},
+        {"DELETE /index.html HTTP/1.1\r\n\r\n", false},
+        {"GET /" + QByteArray(100 * 1024, 'a') + " HTTP/1.1\r\n\r\n", true},
+        {QByteArray(100 * 1024, 'a'), true},
+    };
+    for (const Unanswered &c : unanswered) {
+        const vex::test::RawReply reply = get(c.request);
+        if (c.dropped) {
+            EXPECT_TRUE(reply.closed) << c.request.left(40).toStdString();
+        }
+        EXPECT_TRUE(reply.bytes.isEmpty()) << c.request.left(40).toStdString();
     }
 }
 

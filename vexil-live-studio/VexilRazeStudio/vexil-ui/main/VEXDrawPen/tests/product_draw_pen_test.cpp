@@ -499,11 +499,14 @@ TEST_F(ProductDrawPen, TheMainWindowHandsThePenItsScenesAndALoadResetsTheTools)
     EXPECT_EQ(manager->GetColorIndex(), 5) << "a switch keeps the user's tools";
 
     frame->hide();
+    draws.clear();
     basic->SetCurrentScene(sceneNamed("Main"), true);
-    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Scene 2")) << "not told while the frame is hidden";
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Main")) << "told while the frame is hidden too";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_3"), QStringLiteral("Color_5")}));
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return manager->GetCurrentInterface() == drawingOf("Main"); }, 5000));
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Main"));
 
     // The saved collection, loaded again: the pen takes its current scene.
     basic->ClearSceneData();
@@ -524,7 +527,7 @@ TEST_F(ProductDrawPen, TheMainWindowHandsThePenItsScenesAndALoadResetsTheTools)
 // With the pen off, a switch leaves the bar alone (no rebuild, no tool
 // records) while the pen's drawing follows the scene; turning the pen on
 // shows the current scene's board, and a load made meanwhile resets the tools.
-TEST_F(ProductDrawPen, SwitchesWhileThePenIsOffReachTheBarWhenItIsShown)
+TEST_F(ProductDrawPen, SwitchesWhileThePenIsOffSetTheBarAndSendItsToolRecords)
 {
     Ui_VEXDrawPenView *form = view->form();
     VEXDrawPenMgr *manager = VEXDrawPenMgr::Instance();
@@ -554,23 +557,25 @@ TEST_F(ProductDrawPen, SwitchesWhileThePenIsOffReachTheBarWhenItIsShown)
     ASSERT_NO_FATAL_FAILURE(turnPen());
     ASSERT_FALSE(view->isVisible());
 
-    // Off: the switches send no tool records; the drawing is the current scene's.
+    // Off: each switch sets the bar and sends its three tool records, unchanged or not.
     draws.clear();
     for (rir_scene_t *to : {second, main, second}) {
         basic->SetCurrentScene(to, true);
         QCoreApplication::processEvents();
     }
-    EXPECT_EQ(draws, QStringList()) << "the hidden bar was rebuilt on a switch";
+    const QStringList tools{QStringLiteral("Shape_0"), QStringLiteral("Line_1"), QStringLiteral("Color_5")};
+    EXPECT_EQ(draws, tools + tools + tools);
     EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Scene 2"));
-    EXPECT_FALSE(form->pushButton_Undo->isEnabled()) << "the hidden bar still shows Main";
+    EXPECT_TRUE(form->pushButton_Undo->isEnabled()) << "the hidden bar shows Scene 2";
 
-    // On: the bar is Scene 2's, built once, and a drag draws there.
+    // On: the bar is Scene 2's already, and a drag draws there.
+    draws.clear();
     ASSERT_NO_FATAL_FAILURE(turnPen());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
     EXPECT_TRUE(form->pushButton_Undo->isEnabled());
     EXPECT_FALSE(form->pushButton_Redo->isEnabled());
     EXPECT_EQ(form->pushButton_Color->property("style").toInt(), 5);
-    EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_1"), QStringLiteral("Color_5")}));
+    EXPECT_EQ(draws, QStringList()) << "the shown bar was current";
     drag(QPointF(40, 160), QPointF(200, 160));
     waitForDrawing();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shows(second, 120, 160, kWhite); }, 15000));
@@ -585,7 +590,10 @@ TEST_F(ProductDrawPen, SwitchesWhileThePenIsOffReachTheBarWhenItIsShown)
     basic->Load(collectionPath.toUtf8().constData());
     RIRSourceAutoRelease loaded(basic->GetCurrentScene());
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(draws, QStringList());
+    ASSERT_GE(draws.size(), 3);
+    EXPECT_EQ(draws.mid(draws.size() - 3),
+              QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_1"), QStringLiteral("Color_0")}))
+        << "the load set the hidden bar to the default tools";
     EXPECT_EQ(manager->GetCurrentInterface(), drawingOf(rir_source_get_name(loaded)));
     EXPECT_EQ(manager->GetColorIndex(), 0);
     ASSERT_NO_FATAL_FAILURE(turnPen());
