@@ -313,7 +313,8 @@ TEST_F(TavikGoLive, TheThumbnailsTakeButtonTakesAPhotoWithTheCameraAndTheStudioL
         // OK uploads the photo; this channel has no live at the service yet, which refuses it: the
         // dialog stays open with the failure, and Cancel closes it.
         QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return alerts.join('|').contains("Failed to upload the image."); }, 15000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return alerts.join('|').contains("The image file has not been successfully uploaded."); }, 15000))
             << alerts.join('|').toStdString();
         EXPECT_TRUE(dialog->isVisible());
         QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
