@@ -46,6 +46,7 @@ VEXRazeInfoAfreecaTV::VEXRazeInfoAfreecaTV(VEXPlatformBase *platform, QWidget *p
     // On the content: the dialog's own sheet does not reach the form's widgets.
     vex_add_css(form, {QStringLiteral("VEXLiveinfoAfreecaTV")});
     auto *layout = new QVBoxLayout(form);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -90,7 +91,6 @@ VEXRazeInfoAfreecaTV::VEXRazeInfoAfreecaTV(VEXPlatformBase *platform, QWidget *p
     fields->addRow(categoryLabel, m_category);
     fields->addRow(nullptr, tip);
     layout->addWidget(middle);
-    layout->addStretch();
 
     auto *bottom = new QWidget(form);
     bottom->setObjectName(QStringLiteral("bottomWidget"));
