@@ -209,6 +209,12 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
             ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dialog->imagePath()); }, 5000));
             EXPECT_NE(dialog->imagePath(), thumbnail) << "the cut, not the file itself";
             vex::test::saveScreenshot(dialog, QStringLiteral("tavik-golive-dialog"));
+            // The button bar: margins 0, 0, 30, 0, its height from the dialog's sheet.
+            auto *bar = dialog->findChild<QWidget *>(QStringLiteral("bottomButtonWidget"));
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->layout()->contentsMargins(), QMargins(0, 0, 30, 0));
+            EXPECT_EQ(bar->height(), 60);
+            vex::test::saveScreenScreenshot(QStringLiteral("tavik-golive-dialog-screen"));
 
             // The upload fails: the alert shows and the dialog stays with the edits.
             QTest::mouseClick(ok, Qt::LeftButton);
