@@ -257,6 +257,9 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_EQ(ownService.service.starts().size(), 1) << "the own live service registered the live";
+    // The ended broadcast leaves the channel's next dialog on its defaults.
+    EXPECT_EQ(platform->selectData.razeId, TavikStandIn::firstChannelId()) << "the channel's, not the live's";
+    EXPECT_NE(platform->selectData.title, QStringLiteral("Tavik window live"));
     ingest.stop();
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("tavikkey1"), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
