@@ -108,7 +108,16 @@ TEST_F(ErrorHandler, RepliesFindTheirEntries)
          10002,
          "Your Twitch channel verification information has expired.",
          true},
-        {"afreecaTV", "login", 401, 0, "", {}, "", 10003, "Your sign-in has expired. Please sign in again.", true},
+        {"afreecaTV",
+         "login",
+         401,
+         0,
+         "",
+         {},
+         "",
+         10003,
+         "Your afreecaTV account verification information has expired. You will be transferred to the login page.",
+         true},
         {"afreecaTV",
          "channel",
          200,
@@ -187,7 +196,7 @@ TEST_F(ErrorHandler, RepliesFindTheirEntries)
          {},
          "TimeoutTryAgain",
          10506,
-         "The request timed out. Please try again.",
+         "The server is not responding. Please try again after a few minutes.",
          false},
         {"Facebook",
          "channel",
@@ -245,6 +254,81 @@ TEST_F(ErrorHandler, ErrorCodesAndCustomNames)
     const EH::RetData none = EH::getAlertStringByErrCode("nothing", "Nowhere", {}, quiet);
     EXPECT_FALSE(none.isMatched);
     EXPECT_EQ(none.vexilCode, EH::INVALID);
+}
+
+// The translation key of the row a record matched.
+QString messageKey(const EH::RetData &record)
+{
+    return record.matchedEntry.value(QStringLiteral("err")).toObject().value(QStringLiteral("msgKey")).toString();
+}
+
+// The alerts the platforms raise by name and the common sign-in rows carry
+// translation keys, so that they read the same in every language.
+TEST_F(ErrorHandler, TheDefaultAndCommonRowsCarryTheirTranslationKeys)
+{
+    struct NameCase
+    {
+        const char *name;
+        int code;
+        const char *key;
+        const char *text;
+    };
+    const NameCase names[] = {
+        {"LoadRazeInfoFailed", 10500, "Raze.Check.RazeInfo.Refresh.Net.Failed",
+         "Failed to load the live information. Please check your network connection and try again"},
+        {"StartRazeFailed_Single", 10501, "Raze.Check.RazeInfo.Create.Failed.SingleChannel",
+         "Cannot start live due to YouTube error. Please try again."},
+        {"StartRazeFailed_Multi", 10502, "Raze.Check.RazeInfo.Create.Failed.MultiChannel",
+         "Failed to update the live information due to YouTube error. Please try again."},
+        {"UpdateRazeInfoFailed", 10503, "Raze.Check.RazeInfo.Update.Error.Failed",
+         "Failed to properly update live information. This may be a temporary issue with the YouTube service. "
+         "Please check the YouTube page for details."},
+        {"StartRehearsalFailed", 10504, "RazeInfo.OrbinTV.SaveRazeInfo.Fail.Rehearsal.Alert",
+         "Failed to start rehearsal."},
+        {"UploadImageFailed", 10507, "RazeInfo.raze.error.set_photo_error",
+         "The image file has not been successfully uploaded. Please try again."},
+        {"UpdateRazeInfoFailedNoService", 10515, "RazeInfo.raze.error.update.failed",
+         "Failed to update the live information."},
+        {"TimeoutTryAgain", 10506, "Raze.Check.vexil.muti.timeout.30s",
+         "The server is not responding. Please try again after a few minutes."},
+    };
+    for (const NameCase &c : names) {
+        const EH::RetData record = EH::getAlertStringByCustomErrName(c.name, "YouTube", {});
+        EXPECT_EQ(int(record.vexilCode), c.code) << c.name;
+        EXPECT_EQ(messageKey(record), QString::fromUtf8(c.key)) << c.name;
+        EXPECT_EQ(record.alertMsg, QString::fromUtf8(c.text)) << c.name;
+    }
+
+    struct ReplyCase
+    {
+        const char *platform;
+        const char *phase;
+        int status;
+        int code;
+        const char *key;
+    };
+    const ReplyCase replies[] = {
+        {"Twitch", "channel", 401, 10002, "Raze.Check.RazeInfo.Refresh.Expired"},
+        {"Tavik", "channel", 401, 10002, "Raze.Check.RazeInfo.Refresh.Expired"},
+        {"Tavik", "login", 401, 10003, "Channels.expiredQuestion"},
+        // YouTube has no rows of its own for these: the common ones answer.
+        {"YouTube", "channel", 401, 10002, "Raze.Check.RazeInfo.Refresh.Expired"},
+    };
+    for (const ReplyCase &c : replies) {
+        EH::ExtraData extra;
+        extra.errPhase = c.phase;
+        const EH::RetData record = EH::getAlertString({c.status, 0, QByteArray()}, c.platform, {}, extra);
+        const std::string label = std::string(c.platform) + "/" + c.phase + "/" + std::to_string(c.status);
+        EXPECT_EQ(int(record.vexilCode), c.code) << label;
+        EXPECT_EQ(messageKey(record), QString::fromUtf8(c.key)) << label;
+    }
+    EH::ExtraData login;
+    login.errPhase = QStringLiteral("login");
+    const EH::RetData failed = EH::getAlertStringByVexilCode(EH::COMMON_CHANNEL_LOGIN_FAIL, "YouTube", {}, login);
+    EXPECT_EQ(messageKey(failed), "Channels.Check.Login.Error");
+    EXPECT_EQ(failed.alertMsg, "Login failed. Please try again.");
+    const EH::RetData unavailable = EH::getAlertString({503, 0, QByteArray()}, "YouTube", {}, {});
+    EXPECT_NE(int(unavailable.vexilCode), 28015) << "a 503 alone is no YouTube back-end error";
 }
 
 TEST_F(ErrorHandler, SearchOrderPhasesAndPaths)

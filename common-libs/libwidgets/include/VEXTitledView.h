@@ -54,6 +54,8 @@ struct VEXTitledViewData
     bool hasCloseButton = true;
     bool escapeCloseEnabled = false;
     bool hasHelpButton = false;
+    // Drawn by the view's style sheet ([hasBorder="true"]).
+    bool hasBorder = false;
     QString helpToolTip;
     int helpToolTipOffset = 0;
     int titleCustomWidth = 0;
@@ -109,6 +111,7 @@ int titledView_visibleButtonWidth(QWidget *w);
     Q_PROPERTY(bool fullScreenState READ getFullScreenState)                                                           \
     Q_PROPERTY(int captionButtonTopMargin READ getCaptionButtonTopMargin WRITE setCaptionButtonTopMargin)              \
     Q_PROPERTY(bool hasHelpButton READ getHasHelpButton WRITE setHasHelpButton)                                        \
+    Q_PROPERTY(bool hasBorder READ getHasBorder WRITE setHasBorder)                                                    \
     Q_PROPERTY(QColor titleBarBkgColor READ getTitleBarBkgColor WRITE setTitleBarBkgColor)
 
 // The accessors behind those properties, over a VEXTitledViewData member m_d.
@@ -188,6 +191,14 @@ int titledView_visibleButtonWidth(QWidget *w);
     bool getHasHLine() const                                                                                           \
     {                                                                                                                  \
         return m_d.hasHLine;                                                                                           \
+    }                                                                                                                  \
+    bool getHasBorder() const                                                                                          \
+    {                                                                                                                  \
+        return m_d.hasBorder;                                                                                          \
+    }                                                                                                                  \
+    void setHasBorder(bool b)                                                                                          \
+    {                                                                                                                  \
+        m_d.hasBorder = b;                                                                                             \
     }                                                                                                                  \
     void setHasHLine(bool b)                                                                                           \
     {                                                                                                                  \

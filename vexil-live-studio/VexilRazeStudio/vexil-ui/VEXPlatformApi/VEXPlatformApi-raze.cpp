@@ -13,6 +13,7 @@
 #include <VEXErrorHandler.h>
 #include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
+#include <VEXPlatformYoutube.h>
 #include <platform-common-constants.h>
 
 #include <rir-frontend-api.h>
@@ -87,6 +88,7 @@ public:
         if (RIRBasic *window = platformMainWindow())
             window->SysTrayNotify(url, QSystemTrayIcon::Information);
     }
+    void showAutoStartNotices() override { VEXPlatformYoutube::showAutoStartFalseAlertIfNeeded(); }
 };
 
 [[maybe_unused]] const bool ownServiceHostInstalled = [] {

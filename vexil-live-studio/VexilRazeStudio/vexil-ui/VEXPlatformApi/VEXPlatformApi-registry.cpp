@@ -68,6 +68,7 @@ VEXPlatformBase *VEXPlatformApi::buildPlatform(VEXServiceType type)
         return nullptr;
     }
     platform->moveToThread(thread());
+    connect(this, &VEXPlatformApi::razeEnded, platform, &VEXPlatformBase::onBroadcastEnded, Qt::DirectConnection);
     QMutexLocker locker(&listLock);
     platforms.push_back(platform);
     PLATFORM_API_INFO("PlatformAPI current build platformList count is %d", int(platforms.size()));

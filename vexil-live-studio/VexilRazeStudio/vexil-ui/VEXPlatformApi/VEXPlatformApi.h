@@ -164,6 +164,7 @@ public:
     void ownServiceInactive(VEXPlatformBase *platform, bool ok) override;
     int ownServiceVideoSeq(bool vertical) const override;
     QString platformDisplayName(const QString &channelName) const override;
+    QStringList broadcastChannelUuids() const override { return razeChannelUuids; }
 
     // The channel commands' test of a channel that must be alone in a
     // broadcast (none installed: no channel is).

@@ -149,9 +149,9 @@ void showShareView(const QString &uuid)
     if (info.isEmpty())
         return;
     if (getInfo(info, g_shareUrl, QString()).isEmpty() && getInfo(info, g_shareUrlTemp, QString()).isEmpty()) {
-        const QByteArray name = getInfo(info, g_channelName, QString()).toUtf8();
-        VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"),
-                              QTStr("Channels.EmptyShareUrl").arg(QTStr(name.constData())), QDialogButtonBox::Ok);
+        const QString name = translatePlatformName(getInfo(info, g_channelName, QString()));
+        VEXAlertView::critical(vex_get_main_view(), QTStr("Alert.Title"), QTStr("Channels.EmptyShareUrl").arg(name),
+                               QDialogButtonBox::Ok);
         return;
     }
     record(QStringLiteral("showShareView %1").arg(uuid));

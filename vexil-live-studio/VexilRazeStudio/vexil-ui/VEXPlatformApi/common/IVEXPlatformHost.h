@@ -5,6 +5,7 @@
 #include "vex-platform-types.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <list>
 #include <string>
@@ -54,6 +55,8 @@ public:
     virtual int ownServiceVideoSeq(bool vertical) const = 0;
     // True when the platform's output goes through the own live service's relay.
     virtual bool isVexilRaze(const VEXPlatformBase *) const { return false; }
+    // The channels the manager recorded for the broadcast while preparing it.
+    virtual QStringList broadcastChannelUuids() const { return {}; }
     // The name of a platform as the user reads it in notices.
     virtual QString platformDisplayName(const QString &channelName) const { return channelName; }
 

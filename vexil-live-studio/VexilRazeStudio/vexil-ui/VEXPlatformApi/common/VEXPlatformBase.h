@@ -81,6 +81,13 @@ public:
     virtual QVariantMap &getLastError() { return m_data.lastError; }
     virtual void convertScheduleListToMapList() {}
     virtual void updateScheduleList() { emit scheduleListUpdateFinished(); }
+    // The manager's end of a broadcast (apiStarted: it had started), heard
+    // by every platform object the manager built.
+    virtual void onBroadcastEnded(bool apiPrepared, bool apiStarted)
+    {
+        Q_UNUSED(apiPrepared);
+        Q_UNUSED(apiStarted);
+    }
 
     // Channel record accessors: the platform's copy, without asking the store.
     QString getChannelUUID() const;

@@ -41,24 +41,12 @@ bool sameRequest(const vex::http::Request &a, const vex::http::Request &b)
            a.body() == b.body() && a.form() == b.form();
 }
 
-// Requests that carry a choice of the user (a game keyword, a target, a live
-// video or its fields): the later choice is the one that counts. The reads of
-// the signed-in account answer every asker.
+// One request per id is in flight: a later one replaces the earlier, whose
+// asker hears nothing. Only the token exchange and the user read, which
+// channel refreshes wait for, answer every asker.
 bool laterReplacesEarlier(VEXAPIFacebook::VEXAPI id)
 {
-    switch (id) {
-    case VEXAPIFacebook::VEXAPIGetMyGameListRequest:
-    case VEXAPIFacebook::VEXAPIStartTimelineLiving:
-    case VEXAPIFacebook::VEXAPIStartGroupLiving:
-    case VEXAPIFacebook::VEXAPIStartPageLiving:
-    case VEXAPIFacebook::VEXAPIGetFacebookItemUserInfo:
-    case VEXAPIFacebook::VEXAPIGetRazeVideoTitleDescRequest:
-    case VEXAPIFacebook::VEXAPIGetRazeVideoPrivacyRequest:
-    case VEXAPIFacebook::VEXAPIUpdateFacebookLiving:
-        return true;
-    default:
-        return false;
-    }
+    return id != VEXAPIFacebook::VEXAPIGetLongRazeUserAccessToken && id != VEXAPIFacebook::VEXAPIGetUserInfo;
 }
 
 } // namespace
@@ -139,6 +127,12 @@ void VEXAPIFacebook::startRequestApi(VEXAPI id, const vex::http::Request &reques
     QList<Pending> &running = pendingRequests[id];
     // A request whose receiver went is never answered: it no longer runs for anyone.
     running.removeIf([](const Pending &pending) { return pending.guarded && !pending.receiver; });
+    // The earlier request of the id is aborted, and its asker hears nothing.
+    if (laterReplacesEarlier(id)) {
+        for (const Pending &earlier : std::as_const(running))
+            earlier.request.abort(false);
+        running.clear();
+    }
     for (qsizetype i = 0; i < running.size(); ++i) {
         if (!sameRequest(running.at(i).request, request))
             continue;
@@ -154,13 +148,6 @@ void VEXAPIFacebook::startRequestApi(VEXAPI id, const vex::http::Request &reques
         waiters = earlier.waiters + waiters;
         break;
     }
-    // A later choice replaces the request of the earlier one, whose asker hears nothing.
-    if (laterReplacesEarlier(id)) {
-        for (const Pending &earlier : std::as_const(running))
-            earlier.request.abort(false);
-        running.clear();
-    }
-
     if (receiver)
         request.receiver(receiver);
 

@@ -5,6 +5,7 @@
 #include "ocb2b-constants.h"
 #include "ocb2b-log.h"
 
+#include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXLoginUserInfo.h>
 #include <platform-common-log.h>
@@ -283,12 +284,17 @@ void VEXPlatformOCB2B::onPrepareRaze(bool value)
 
 void VEXPlatformOCB2B::onRazeEnded()
 {
-    // After a broadcast that started, the channel's normal live is chosen again.
-    if (apiStarted == 1) {
-        OCB2B_INFO("OCB2B get razeEnded signals to reinit liveinfo data");
-        reInitRazeInfo();
-    }
     razeEndedCallback();
+}
+
+void VEXPlatformOCB2B::onBroadcastEnded(bool, bool apiStarted)
+{
+    // After a broadcast that started on this channel, its normal live is chosen again.
+    const IVEXPlatformHost *manager = host();
+    if (!apiStarted || !manager || !manager->broadcastChannelUuids().contains(getChannelUUID()))
+        return;
+    OCB2B_INFO("OCB2B get razeEnded signals to reinit liveinfo data");
+    reInitRazeInfo();
 }
 
 QString VEXPlatformOCB2B::getChannelToken() const

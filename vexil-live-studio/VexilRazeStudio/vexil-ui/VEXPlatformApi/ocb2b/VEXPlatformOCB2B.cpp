@@ -106,7 +106,7 @@ void VEXPlatformOCB2B::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
                                                      const ChannelsCallback &finishedCall) const
 {
     readChannelList(
-        srcInfo, data, ocb2b::kPlatformName, OCB2B_MODULE,
+        srcInfo, data, ocb2b::kPlatformName, OCB2B_MODULE, __FILE__,
         [&srcInfo](const QJsonObject &channel, const QString &cachePath) {
             return QVariantMap{{g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
                                {g_channelName, srcInfo.value(g_channelName).toString()},

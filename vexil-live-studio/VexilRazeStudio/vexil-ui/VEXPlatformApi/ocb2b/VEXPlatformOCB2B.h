@@ -41,6 +41,7 @@ public:
     void onPrepareRaze(bool value) override;
     void onAlRazeStarted(bool) override {}
     void onRazeEnded() override;
+    void onBroadcastEnded(bool apiPrepared, bool apiStarted) override;
     QString getShareUrl() override;
     QString getServiceRazeLink() override;
     QString getShareUrlEnc() override;

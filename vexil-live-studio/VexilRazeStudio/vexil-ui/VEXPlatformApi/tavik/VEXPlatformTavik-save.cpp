@@ -7,6 +7,7 @@
 #include "tavik-log.h"
 
 #include <VEXAPICommon.h>
+#include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <partner-gateway.h>
 #include <channel-data.h>
@@ -213,14 +214,19 @@ void VEXPlatformTavik::onPrepareRaze(bool value)
 
 void VEXPlatformTavik::onRazeEnded()
 {
-    // After a broadcast that started, the next dialog starts from the
-    // channel's defaults.
-    if (apiStarted == 1) {
-        TAVIK_INFO("TAVIK get razeEnded signals to reinit liveinfo data");
-        reInitRazeInfo();
-    }
     m_preparedRazeId.clear();
     razeEndedCallback();
+}
+
+void VEXPlatformTavik::onBroadcastEnded(bool, bool apiStarted)
+{
+    // After a broadcast that started on this channel, the next dialog starts
+    // from the channel's defaults.
+    const IVEXPlatformHost *manager = host();
+    if (!apiStarted || !manager || !manager->broadcastChannelUuids().contains(getChannelUUID()))
+        return;
+    TAVIK_INFO("TAVIK get razeEnded signals to reinit liveinfo data");
+    reInitRazeInfo();
 }
 
 QString VEXPlatformTavik::getChannelToken() const

@@ -74,7 +74,7 @@ void VEXPlatformTavik::dealRequestChannelInfoSucceed(const QMap<QString, QVarian
                                                      const ChannelsCallback &finishedCall)
 {
     readChannelList(
-        srcInfo, data, tavik::kPlatformName, TAVIK_MODULE,
+        srcInfo, data, tavik::kPlatformName, TAVIK_MODULE, __FILE__,
         [&srcInfo](const QJsonObject &channel, const QString &cachePath) {
             return QVariantMap{{g_channelCookie, srcInfo.value(g_channelCookie)},
                                {g_channelName, srcInfo.value(g_channelName).toString()},

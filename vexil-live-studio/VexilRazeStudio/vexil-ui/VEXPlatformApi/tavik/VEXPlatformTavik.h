@@ -40,6 +40,7 @@ public:
     void onAllPrepareRaze(bool) override {}
     void onAlRazeStarted(bool) override {}
     void onRazeEnded() override;
+    void onBroadcastEnded(bool apiPrepared, bool apiStarted) override;
     QString getShareUrl() override;
     QString getServiceRazeLink() override;
     QString getShareUrlEnc() override;

@@ -16,6 +16,7 @@
 #include <vex-raze-info-runner.h>
 
 #include <QDialogButtonBox>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,8 @@ struct RecordingFrontendTable : NeutralFrontendTable
                                                              const std::optional<int> &, const QVariantMap &) override
     {
         alerts << message;
+        if (onAlert)
+            onAlert();
         return answer;
     }
     QDialogButtonBox::StandardButton vex_alert_error_message(QWidget *, const QString &, const QString &message,
@@ -117,6 +120,8 @@ struct RecordingFrontendTable : NeutralFrontendTable
     QStringList toasts;
     QList<int> toastTypes;
     QStringList alerts;
+    // Runs while an error alert would show.
+    std::function<void()> onAlert;
     int clears = 0;
     bool network = true;
     QDialogButtonBox::StandardButton answer = QDialogButtonBox::Ok;

@@ -480,7 +480,8 @@ TEST_F(PlatformGoLive, TheChatBridgeServesOnlyTheProductsOwnChatPages)
     addChannel(record);
     goLive();
     ASSERT_FALSE(toChat.isEmpty());
-    EXPECT_TRUE(toChat.last().contains("platform-access-token")) << "the chat page gets its start data";
+    EXPECT_TRUE(toChat.last().contains("YOUTUBE")) << "the chat page gets its start data";
+    EXPECT_FALSE(toChat.last().contains("platform-access-token")) << "but not YouTube's token";
     EXPECT_TRUE(toSource.isEmpty()) << "another site's page gets nothing";
 
     // Requests: only a chat page that names itself is served.

@@ -22,6 +22,7 @@
 
 #include <vex-bundle-module.h>
 #include <vex-media-servers.h>
+#include <vex-studio-screenshot.h>
 #include <vex-test-files.h>
 
 #include <liblog.h>
@@ -391,6 +392,50 @@ TEST_F(PlatformGoLiveWindow, ACustomRtmpChannelGoesLiveToTheIngestAndTheEndViewO
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("golive"), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 24) << "frames reached the ingest";
+}
+
+// A YouTube stream set up as a custom server: no YouTube platform object ever
+// exists in this session, and the notice still follows the start log.
+TEST_F(PlatformGoLiveWindow, ACustomServerYouTubeStreamIsToldItDoesNotStartByItself)
+{
+    openWindow();
+    const QVariantMap record{{channel_data::g_channelUUID, "youtube-rtmp"},
+                             {channel_data::g_data_type, 3},
+                             {channel_data::g_fixPlatformName, "Custom RTMP"},
+                             {channel_data::g_channelName, "YouTube"},
+                             {channel_data::g_displayOrder, 1},
+                             {channel_data::g_channelStatus, 7},
+                             {channel_data::g_channelUserStatus, 1},
+                             {channel_data::g_channelRtmpUrl, ingest.server_url()},
+                             {channel_data::g_streamKey, "ytrtmp"}};
+    store->setChannelData("youtube-rtmp", record);
+    api->onAddChannel("youtube-rtmp");
+    api->onActive("youtube-rtmp");
+    ASSERT_EQ(api->getActivePlatforms().size(), 1u);
+    StatusLines statuses;
+    QStringList shown;
+    bool logWritten = false;
+    VEXAlertView::setRunHook([&](VEXAlertView *view) {
+        QStringList texts;
+        for (const QLabel *label : view->findChildren<QLabel *>())
+            texts << label->text();
+        shown << texts.join(QLatin1Char('|'));
+        logWritten = !linesHolding({"VEXIL Start Raze Succeed"}).isEmpty();
+        QTimer::singleShot(300, view, [view] {
+            vex::test::saveScreenScreenshot(QStringLiteral("golive-youtube-custom-server-notice"));
+            view->done(int(QDialogButtonBox::Ok));
+        });
+    });
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    VEXAlertView::setRunHook({});
+    EXPECT_TRUE(shown.first().contains("RazeInfo.raze.Check.AutoStart.Rrmp") ||
+                shown.first().contains("does not start by itself"))
+        << shown.join(' ').toStdString();
+    EXPECT_TRUE(logWritten) << "the start log comes first";
+    QTest::qWait(500);
+    EXPECT_EQ(shown.size(), 1) << "one notice per start";
 }
 
 TEST_F(PlatformGoLiveWindow, TwoCustomRtmpChannelsGoLiveThroughOneRelayedStartOfTheOwnService)

@@ -559,6 +559,19 @@ TEST_F(PlatformRegistry, StatusWordsStreamUrlAndChatParameters)
     const QJsonObject chat = platform->getWebChatParams();
     EXPECT_EQ(chat.value("name").toString(), "AFREECATV");
     EXPECT_EQ(chat.value("videoSeq").toInt(), 0);
+
+    // The YouTube chat page learns the privacy and the kids flag, never the channel's token.
+    QVariantMap youtube = channelRecord("chat-youtube", 1, "YouTube", 2, true);
+    youtube.insert(channel_data::g_channelToken, "yt-access-token");
+    youtube.insert(channel_data::g_displayLine2, "Private");
+    addChannel(youtube);
+    VEXPlatformBase *tube = api->getPlatformYoutube();
+    ASSERT_NE(tube, nullptr);
+    const QJsonObject youtubeChat = tube->getWebChatParams();
+    EXPECT_EQ(youtubeChat.keys(), (QStringList{"isKids", "isPrivate", "name"}));
+    EXPECT_EQ(youtubeChat.value("name").toString(), "YOUTUBE");
+    EXPECT_TRUE(youtubeChat.value("isPrivate").toBool());
+    EXPECT_FALSE(youtubeChat.value("isKids").toBool());
 }
 
 TEST_F(PlatformRegistry, AbortReasonsNameTheCauseAndThePlatformsThatStillPushed)

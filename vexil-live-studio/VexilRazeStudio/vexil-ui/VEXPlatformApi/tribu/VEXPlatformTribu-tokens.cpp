@@ -15,6 +15,7 @@
 #include <vex-async.h>
 #include <vex-json.h>
 #include <vex-net-url-values.h>
+#include <vex-rsm-downloader.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -240,29 +241,50 @@ QString VEXPlatformTribu::coverPath(const QString &url)
     return QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".img");
 }
 
+int VEXPlatformTribu::getApiResult(int statusCode, QNetworkReply::NetworkError error) const
+{
+    TRIBU_ERROR("getApiResult .error: %d -%d", statusCode, int(error));
+    if (error == QNetworkReply::NoError)
+        return 0;
+    if (int(error) < 100)
+        return 1;
+    switch (statusCode) {
+    case 400:
+        return 4;
+    case 401:
+        return 3;
+    case 403:
+        return 10;
+    case 60106:
+        return 14;
+    default:
+        return 2;
+    }
+}
+
 void VEXPlatformTribu::getChannelEmblemAsync()
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     for (const QVariantMap &channel : store->getChanelInfosByPlatformName(QString::fromLatin1(kPlatformName), 1)) {
         const QString url = channel.value(g_userIconThumbnailUrl).toString();
         const QString uuid = channel.value(g_channelUUID).toString();
-        const QString path = coverPath(url);
-        if (url.isEmpty() || path.isEmpty())
-            continue;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        vex::http::request(vex::http::Request()
-                               .method(vex::http::Method::Get)
-                               .url(QUrl(url))
-                               .forDownload(true)
-                               .saveFilePath(path)
-                               .receiver(store)
-                               .timeout(VEXIL_NET_REQUEST_TIMEOUT)
-                               .okResult([uuid, path](const vex::http::Reply &) {
-                                   VEXChannelDataAPI *data = VEXChannelDataAPI::getInstance();
-                                   if (data->setValueOfChannel(uuid, g_userIconCachePath, path))
-                                       emit data->channelModified(uuid);
-                               })
-                               .failResult([](const vex::http::Reply &) { TRIBU_INFO("download user icon failed"); }));
+        // Every record's cover goes to the downloader, an empty address too
+        // (which fails there). The file is named by the address's hash.
+        const QFileInfo path(coverPath(url));
+        vex::rsm::UrlAndHowSave descriptor;
+        descriptor.url(QUrl(url)).keyPrefix(url).timeout(VEXIL_NET_REQUEST_TIMEOUT);
+        if (!path.fileName().isEmpty())
+            descriptor.saveDir(path.absolutePath()).fileName(path.fileName());
+        vex::rsm::getDownloader()->download(
+            descriptor, vex::QObjectPtr<QObject>(store), [uuid](const vex::rsm::DownloadResult &result) {
+                if (result.state != vex::rsm::State::Ok) {
+                    TRIBU_INFO("download user icon failed");
+                    return;
+                }
+                VEXChannelDataAPI *data = VEXChannelDataAPI::getInstance();
+                if (data->setValueOfChannel(uuid, g_userIconCachePath, result.urlAndHowSave.savedFilePath()))
+                    emit data->channelModified(uuid);
+            });
     }
 }
 

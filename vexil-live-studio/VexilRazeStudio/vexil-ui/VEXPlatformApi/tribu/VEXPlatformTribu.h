@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QString>
 #include <QVariantMap>
 
@@ -51,6 +52,9 @@ public:
     static void getChannelEmblemAsync();
     // The cover's local file: named by a hash of its address, in the covers folder.
     static QString coverPath(const QString &url);
+    // A failed reply as a result code: 0 no error, 1 a transport failure,
+    // else by status (400 4, 401 3, 403 10, 60106 14, other 2).
+    int getApiResult(int statusCode, QNetworkReply::NetworkError error) const;
 
     // The forced refresh, then the live in the channel's community; the
     // callback's record has code SUCCESS when the live exists.

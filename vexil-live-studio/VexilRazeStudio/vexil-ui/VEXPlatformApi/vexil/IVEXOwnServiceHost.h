@@ -49,4 +49,7 @@ public:
     virtual void reloginVexilExpired(const VEXErrorHandler::RetData &record) = 0;
     // The development server's tray notice of a request address.
     virtual void notifyDevServer(const QString &url) = 0;
+    // After the start log of a started go-live: the notice of YouTube
+    // broadcasts that do not start by themselves.
+    virtual void showAutoStartNotices() {}
 };

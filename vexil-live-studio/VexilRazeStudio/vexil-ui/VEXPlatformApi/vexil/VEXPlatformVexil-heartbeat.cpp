@@ -64,8 +64,11 @@ void VEXPlatformVexil::requestFailedCallback(const QString &url, int statusCode,
 
 void VEXPlatformVexil::onAllRazeStarted(bool value)
 {
-    if (value)
-        printStartLog();
+    if (!value)
+        return;
+    printStartLog();
+    if (IVEXOwnServiceHost *owner = manager())
+        owner->showAutoStartNotices();
 }
 
 QString VEXPlatformVexil::startLog(bool kr) const

@@ -169,12 +169,16 @@ void VEXPlatformVexil::requestRefreshAccessToken(VEXPlatformBase *platform, cons
         if (callback)
             callback(ok);
     };
-    const auto refresher = refreshers().constFind(platform ? platform->getServiceType() : -1);
-    if (!platform || refresher == refreshers().constEnd()) {
+    if (!platform) {
         answer(false);
         return;
     }
     PLATFORM_INFO("start refresh %s token", displayName(platform));
+    const auto refresher = refreshers().constFind(platform->getServiceType());
+    if (refresher == refreshers().constEnd()) {
+        answer(false);
+        return;
+    }
     const QPointer<VEXPlatformBase> guard(platform);
     auto failed = [this, guard, answer, callback, force, retryCount](int status, int error) {
         if (!guard) {

@@ -12,6 +12,8 @@
 
 #include <QList>
 #include <QMap>
+#include <QPointer>
+#include <QWidget>
 #include <QReadWriteLock>
 #include <QStringList>
 #include <QVariantMap>
@@ -125,6 +127,9 @@ public:
     const PrepareInfo &getScheduleRehearsaPrepareRazeInfo() const { return m_rehearsalPrepareInfo; }
     bool isModified(const PrepareInfo &current, const PrepareInfo &saved) const;
     bool isLivingCreated() const { return m_livingCreated; }
+    // The open live-information dialog (null once it is gone); its constructor sets itself.
+    void setLiveInfoDialog(QWidget *dialog) { m_liveInfoDialog = dialog; }
+    QWidget *liveInfoDialog() const { return m_liveInfoDialog.data(); }
     bool isStatusPolling() const { return m_statusTimer != nullptr; }
 
     void createLiving(const LivingCallback &callback, const QObject *receiver, const ReceiverCheck &check);
@@ -234,4 +239,5 @@ private:
     QString m_deviceId;
     QMap<QString, quint64> m_requestIds;
     QMap<QString, QList<ScheduleInfo>> m_pages;
+    QPointer<QWidget> m_liveInfoDialog;
 };

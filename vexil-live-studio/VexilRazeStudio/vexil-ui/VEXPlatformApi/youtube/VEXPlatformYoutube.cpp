@@ -10,6 +10,7 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXKdalData.h>
 #include <VEXPlatformVexil.h>
+#include <platform-common-constants.h>
 #include <vex-frontend-masking.h>
 #include <vex-net-url-values.h>
 #include <vex-platform-registry.h>
@@ -267,11 +268,14 @@ QString VEXPlatformYoutube::getShareUrlEnc()
 
 QJsonObject VEXPlatformYoutube::getWebChatParams()
 {
-    // The base's name, token and video sequence stay: the chat page starts from them.
-    QJsonObject params = VEXPlatformBase::getWebChatParams();
-    params.insert(QStringLiteral("isPrivate"), isPrivateStatus());
-    params.insert(QStringLiteral("isKids"), selectData.madeForKids);
-    return params;
+    // The chat pages get no token of YouTube's: the video sequence comes with
+    // the own service's start message.
+    const int type = getServiceType();
+    return QJsonObject{
+        {QStringLiteral("name"), type >= 0 && type < VEXServiceTypeCount ? NamesForRazeStart[type] : ""},
+        {QStringLiteral("isPrivate"), isPrivateStatus()},
+        {QStringLiteral("isKids"), selectData.madeForKids},
+    };
 }
 
 bool VEXPlatformYoutube::isPrivateStatus() const

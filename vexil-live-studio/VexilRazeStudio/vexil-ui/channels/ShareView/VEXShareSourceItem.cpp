@@ -111,7 +111,8 @@ bool VEXShareSourceItem::openShareLink(const QString &link)
     const QUrl url(link);
     if (!url.isValid() || url.host().isEmpty() ||
         (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        SHARE_VIEW_WARN("a share link that is not a web address is not opened");
+        // Only web addresses are opened; a refused one fails like an unopened one.
+        SHARE_VIEW_ERROR("error on openning url");
         return false;
     }
     if (!QDesktopServices::openUrl(url)) {

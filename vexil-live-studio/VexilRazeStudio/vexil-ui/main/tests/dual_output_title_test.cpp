@@ -11,6 +11,7 @@
 #include <channel-data.h>
 #include <vex_channel_const.h>
 
+#include <QImage>
 #include <QRadioButton>
 
 using namespace channel_data;
@@ -116,6 +117,24 @@ TEST_F(DualOutputTitle, TheBarFollowsDualOutputAndItsButtonsDriveThePreviewsAndT
     QTest::mouseClick(settings, Qt::LeftButton, {}, QPoint(settings->width() - 8, settings->height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened == 1; }, 10000));
     EXPECT_EQ(page, int(RIRBasicSettings::VideoPage));
+
+    // Disabled, each toggle keeps its own picture, and a checked one shows it is checked.
+    auto *hToggle = title->findChild<QPushButton *>(QStringLiteral("buttonHPreview"));
+    ASSERT_NE(hToggle, nullptr);
+    const auto picture = [](QPushButton *button) { return button->grab().toImage(); };
+    const QImage verticalOn = picture(vToggle);
+    hToggle->setEnabled(false);
+    vToggle->setEnabled(false);
+    QTest::qWait(50);
+    screenshot("dual-output-title-disabled");
+    EXPECT_NE(picture(vToggle), picture(hToggle)) << "the vertical toggle has its own disabled picture";
+    EXPECT_NE(picture(vToggle), verticalOn) << "disabled differs from enabled";
+    vToggle->setChecked(false);
+    const QImage verticalOffDisabled = picture(vToggle);
+    vToggle->setChecked(true);
+    EXPECT_NE(picture(vToggle), verticalOffDisabled) << "checked and unchecked differ while disabled";
+    hToggle->setEnabled(true);
+    vToggle->setEnabled(true);
 
     ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return basic->dualOutputTitle() == nullptr; }, 2000));

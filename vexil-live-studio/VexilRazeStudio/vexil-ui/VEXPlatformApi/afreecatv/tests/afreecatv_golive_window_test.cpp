@@ -26,6 +26,7 @@
 #include <vex-afreeca-stand-in.h>
 #include <vex-media-servers.h>
 
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -186,6 +187,15 @@ TEST_F(AfreecaGoLiveWindow, ARefreshReadsTheStationAndOkStreamsToTheDashboardsIn
         shownTitle = dialog->titleEdit()->text();
         shownCategory = dialog->categoryEdit()->text();
         screenshot("afreecatv_liveinfo");
+        // The form holds its three rows and nothing else: the button row follows the fields.
+        if (auto *rows = dialog->findChild<QVBoxLayout *>(QStringLiteral("verticalLayout"))) {
+            QStringList names;
+            for (int i = 0; i < rows->count(); ++i)
+                names << (rows->itemAt(i)->widget() ? rows->itemAt(i)->widget()->objectName() : QStringLiteral("?"));
+            EXPECT_EQ(names, (QStringList{"titleWidget", "midwidget", "bottomWidget"}));
+        } else {
+            ADD_FAILURE() << "no form layout";
+        }
         dialog->titleEdit()->selectAll();
         QTest::keyClicks(dialog->titleEdit(), QStringLiteral("Evening talk & games"));
         QTest::qWait(200);

@@ -252,9 +252,9 @@ TEST_F(FacebookGraph, FailuresReachCallersThroughTheFacebookTable)
         {"start, code 190", VEXAPIFacebook::VEXAPIStartTimelineLiving, "me/raze_videos",
          Reply::json(R"({"error":{"code":190}})", 400), 29004, "Facebook streaming permission has been removed"},
         {"not an object", VEXAPIFacebook::VEXAPIStartTimelineLiving, "me/raze_videos", Reply::json("[]"), 10515,
-         "The live information cannot be updated"},
+         "Failed to update the live information."},
         {"other failure", VEXAPIFacebook::VEXAPIStartTimelineLiving, "me/raze_videos", Reply::withStatus(500), 10515,
-         "The live information cannot be updated"},
+         "Failed to update the live information."},
     };
     for (const Case &c : cases) {
         facebook.failNext(c.path, c.reply);
@@ -317,6 +317,52 @@ TEST_F(FacebookGraph, ALaterGameSearchSilencesTheEarlierOne)
     EXPECT_EQ(platform->getItemNameList(FacebookGameItemType), QStringList{"Vexil Kart"});
     EXPECT_EQ(platform->getGameId(QStringLiteral("Vexil Kart")), QStringLiteral("500000000000005"));
     EXPECT_EQ(facebook.graphRequests("search").last().queryValue("q"), QStringLiteral("Vexil K"));
+}
+
+// The same holds for the lists and their permission checks: the same request
+// asked again while it runs is sent again, and only its last asker hears.
+TEST_F(FacebookGraph, ALaterListOrPermissionRequestSilencesTheEarlierOne)
+{
+    ASSERT_NE(platformFor(QStringLiteral("fb-lists")), nullptr);
+    VEXAPIFacebook *client = VEXAPIFacebook::instance();
+    struct Case
+    {
+        const char *name;
+        QByteArray path;
+        std::function<void(const std::function<void(bool)> &)> ask;
+    };
+    const Case cases[] = {
+        {"groups", "me/groups",
+         [client](const std::function<void(bool)> &heard) {
+             client->getMyGroupListRequest([heard](const VEXErrorHandler::RetData &result,
+                                                   const QList<FacebookGroupInfo> &) { heard(result.vexilCode == 0); });
+         }},
+        {"pages", "me/accounts",
+         [client](const std::function<void(bool)> &heard) {
+             client->getMyPageListRequest([heard](const VEXErrorHandler::RetData &result,
+                                                  const QList<FacebookPageInfo> &) { heard(result.vexilCode == 0); });
+         }},
+        {"a permission check", "me/permissions",
+         [client](const std::function<void(bool)> &heard) {
+             client->checkPermission(
+                 VEXAPIFacebook::VEXAPICheckTimelineLivingPermission, {QStringLiteral("publish_video")},
+                 [heard](const VEXErrorHandler::RetData &result) { heard(result.vexilCode == 0); }, nullptr);
+         }},
+    };
+    for (const Case &c : cases) {
+        const qsizetype before = facebook.graphRequests(c.path).size();
+        facebook.failNext(c.path, Reply::json(R"({"data":[]})").delayed(600));
+        QList<bool> first;
+        QList<bool> second;
+        c.ask([&first](bool ok) { first << ok; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return facebook.graphRequests(c.path).size() > before; }, 10000)) << c.name;
+        c.ask([&second](bool ok) { second << ok; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !second.isEmpty(); }, 10000)) << c.name;
+        QTest::qWait(1000);
+        EXPECT_EQ(second, QList<bool>{true}) << c.name;
+        EXPECT_TRUE(first.isEmpty()) << c.name << ": the replaced request says nothing";
+        EXPECT_EQ(facebook.graphRequests(c.path).size(), before + 2) << c.name << ": both were sent";
+    }
 }
 
 TEST_F(FacebookGraph, RefreshesAndAUserReadAtOnceAllEndWithTheUser)

@@ -163,6 +163,9 @@ TEST_F(Ocb2bGoLive, AReservedLiveOfTheRefreshedChannelGoesLiveToItsIngest)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_EQ(ownService.service.starts().size(), 1) << "the own live service registered the live";
+    // The ended broadcast leaves the channel's next live-information dialog on a new live.
+    EXPECT_TRUE(platform->getSelectData().razeId.isEmpty()) << platform->getSelectData().razeId.toStdString();
+    EXPECT_TRUE(platform->getSelectData().isNormalRaze);
     ingest.stop();
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("reservedkey3"), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();

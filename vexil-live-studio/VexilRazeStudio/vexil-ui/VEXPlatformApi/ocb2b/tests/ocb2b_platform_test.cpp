@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStyle>
+#include <QFormLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -306,6 +308,18 @@ TEST_F(Ocb2bPlatform, WithNothingReservedTheDropDownShowsOnlyTheHintAndChoosingI
         EXPECT_EQ(shown->text(), "New");
         auto *title = dialog->findChild<QLineEdit *>("lineEditTitle");
         const QString typed = title->text();
+        // The form ends in a stretch under its labels and keeps the style's margin below.
+        auto *fields = dialog->findChild<QFormLayout *>("formLayout");
+        ASSERT_NE(fields, nullptr);
+        QLayoutItem *last = fields->itemAt(fields->rowCount() - 1, QFormLayout::LabelRole);
+        ASSERT_NE(last, nullptr);
+        ASSERT_NE(last->spacerItem(), nullptr);
+        EXPECT_EQ(last->spacerItem()->sizeHint(), QSize(20, 40));
+        EXPECT_TRUE(last->expandingDirections() & Qt::Vertical);
+        int left = 0, top = 0, right = 0, bottom = 0;
+        fields->getContentsMargins(&left, &top, &right, &bottom);
+        EXPECT_EQ(QMargins(left, top, right, bottom),
+                  QMargins(23, 0, 25, dialog->style()->pixelMetric(QStyle::PM_LayoutBottomMargin)));
 
         QListWidget *menu = openSchedule(dialog, 1);
         const VEXScheComboxItemData hint = entry(menu, 0);

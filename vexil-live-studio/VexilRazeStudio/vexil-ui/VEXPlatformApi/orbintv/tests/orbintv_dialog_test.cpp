@@ -25,6 +25,7 @@
 #include <rir/rir.h>
 #include <vex-http-client.h>
 
+#include <optional>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -130,6 +131,21 @@ protected:
 
 } // namespace
 
+TEST_F(OrbinTvDialog, ItOpensAtItsOwnSizeWithALongStoredTitleUncutAndUnwarned)
+{
+    dialog.reset();
+    const QString stored(90, QLatin1Char('t'));
+    platform->getRazeInfo()->title = stored;
+    dialog = std::make_unique<VEXRazeInfoOrbinTV>(platform.get(), store->getChannelInfo(kChannel));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QTest::qWait(500);
+    vex::test::saveScreenScreenshot(QStringLiteral("orbintv-dialog-opened"));
+    EXPECT_EQ(dialog->size(), QSize(618, 518));
+    EXPECT_EQ(dialog->titleEdit()->text(), stored);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+}
+
 TEST_F(OrbinTvDialog, ALongTitleIsCutToItsLimitWithOneWarning)
 {
     QLineEdit *title = dialog->titleEdit();
@@ -217,10 +233,16 @@ TEST_F(OrbinTvDialog, OpenedOnAScheduledLiveTheServiceNoLongerListsItFallsBackTo
     ASSERT_TRUE(stored);
     ASSERT_TRUE(platform->getRazeInfo()->isScheRaze);
     vex::test::RecordingFrontendTable frontend;
+    std::optional<bool> loadingUnderAlert;
+    frontend.onAlert = [&] {
+        if (dialog)
+            loadingUnderAlert = dialog->isLoading();
+    };
     dialog = std::make_unique<VEXRazeInfoOrbinTV>(platform.get(), store->getChannelInfo(kChannel));
     dialog->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frontend.alerts.isEmpty(); }, 10000));
     EXPECT_EQ(frontend.alerts, QStringList{QStringLiteral("broadcast.invalid.schedule")}) << "an error alert";
+    EXPECT_EQ(loadingUnderAlert, std::optional<bool>(true)) << "the alert shows over the loading overlay";
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
     EXPECT_EQ(dialog->selectedOliveId(), -1);
     EXPECT_TRUE(dialog->titleEdit()->isEnabled());

@@ -46,12 +46,14 @@ VEXRazeInfoAfreecaTV::VEXRazeInfoAfreecaTV(VEXPlatformBase *platform, QWidget *p
     // On the content: the dialog's own sheet does not reach the form's widgets.
     vex_add_css(form, {QStringLiteral("VEXLiveinfoAfreecaTV")});
     auto *layout = new QVBoxLayout(form);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto *titleRow = new QWidget(form);
     titleRow->setObjectName(QStringLiteral("titleWidget"));
     auto *titleLayout = new QHBoxLayout(titleRow);
+    titleLayout->setObjectName(QStringLiteral("horizontalLayout"));
     titleLayout->setSpacing(0);
     titleLayout->setContentsMargins(19, 0, 25, 0);
     auto *dual = new VEXRazeInfoDualWidget(titleRow);
@@ -66,6 +68,7 @@ VEXRazeInfoAfreecaTV::VEXRazeInfoAfreecaTV(VEXPlatformBase *platform, QWidget *p
     auto *middle = new QWidget(form);
     middle->setObjectName(QStringLiteral("midwidget"));
     auto *fields = new QFormLayout(middle);
+    fields->setObjectName(QStringLiteral("formLayout"));
     fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     fields->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     fields->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -90,11 +93,11 @@ VEXRazeInfoAfreecaTV::VEXRazeInfoAfreecaTV(VEXPlatformBase *platform, QWidget *p
     fields->addRow(categoryLabel, m_category);
     fields->addRow(nullptr, tip);
     layout->addWidget(middle);
-    layout->addStretch();
 
     auto *bottom = new QWidget(form);
     bottom->setObjectName(QStringLiteral("bottomWidget"));
     auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setObjectName(QStringLiteral("verticalLayout_3"));
     bottomLayout->setContentsMargins(0, 0, 0, 11);
     auto *line = new QWidget(bottom);
     line->setObjectName(QStringLiteral("lineView"));
@@ -102,6 +105,7 @@ VEXRazeInfoAfreecaTV::VEXRazeInfoAfreecaTV(VEXPlatformBase *platform, QWidget *p
     auto *buttons = new QWidget(bottom);
     buttons->setObjectName(QStringLiteral("bottomButtonWidget"));
     auto *buttonLayout = new QHBoxLayout(buttons);
+    buttonLayout->setObjectName(QStringLiteral("horizontalLayout_4"));
     buttonLayout->setSpacing(10);
     buttonLayout->setContentsMargins(-1, 0, 30, 0);
     buttonLayout->addStretch();

@@ -21,6 +21,7 @@
 #include <vex-frontend-api.h>
 
 #include <QFormLayout>
+#include <QSpacerItem>
 #include <QListWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,7 +116,7 @@ void VEXRazeInfoOCB2B::buildForm()
     formLayout->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
     formLayout->setHorizontalSpacing(10);
     formLayout->setVerticalSpacing(10);
-    formLayout->setContentsMargins(23, 0, 25, 11);
+    formLayout->setContentsMargins(23, 0, 25, -1);
     auto label = [mid](const char *name, const char *key) {
         auto *row = new QLabel(text(key), mid);
         row->setObjectName(QString::fromLatin1(name));
@@ -138,6 +139,8 @@ void VEXRazeInfoOCB2B::buildForm()
     m_description->setObjectName(QStringLiteral("textEditDescribe"));
     m_description->setAcceptRichText(false);
     formLayout->addRow(label("describeLabel", "RazeInfo.Base.Description"), m_description);
+    formLayout->setItem(formLayout->rowCount(), QFormLayout::LabelRole,
+                        new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     root->addWidget(mid, 1);
 
     QWidget *bottom = createBottomButtons(form, QMargins(0, 0, 0, 11), QMargins(-1, 0, 30, 0), -1);

@@ -64,6 +64,8 @@ using EntryPoint = int (*)(const QString &, const QVariantMap &, QWidget *);
     return true;
 }();
 
+constexpr QSize kDialogSize{618, 518};
+
 } // namespace
 
 VEXRazeInfoOrbinTV::VEXRazeInfoOrbinTV(VEXPlatformBase *platform, const QVariantMap &record, QWidget *parent)
@@ -72,7 +74,9 @@ VEXRazeInfoOrbinTV::VEXRazeInfoOrbinTV(VEXPlatformBase *platform, const QVariant
     setObjectName(QStringLiteral("VEXRazeInfoOrbinTV"));
     vex_add_css(this, {QStringLiteral("VEXLiveinfoOrbinTV")});
     setWindowTitle(tr_("RazeInfo.liveinformation"));
-    resize(618, 518);
+    // Over the base's own size: resize alone would be clamped to it.
+    setFixedSize(kDialogSize);
+    initSize(kDialogSize);
     setResizeEnabled(false);
     setHasCloseButton(false);
     buildForm();
@@ -86,7 +90,6 @@ VEXRazeInfoOrbinTV::VEXRazeInfoOrbinTV(VEXPlatformBase *platform, const QVariant
     connect(m_thumbnail, &VEXSelectImageButton::imageSelected, this, &VEXRazeInfoOrbinTV::onImageSelected);
     connect(m_scheduleBox, &QPushButton::pressed, this, &VEXRazeInfoOrbinTV::scheduleButtonClicked);
     connect(m_scheduleBox, &VEXScheduleCombox::menuItemClicked, this, &VEXRazeInfoOrbinTV::scheduleItemClick);
-    connect(m_titleEdit, &QLineEdit::textChanged, this, &VEXRazeInfoOrbinTV::titleEdited, Qt::QueuedConnection);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     connect(store, &VEXChannelDataAPI::toStartBroadcastInInfoView, this, &VEXRazeInfoOrbinTV::okButtonClicked);
     connect(store, &VEXChannelDataAPI::toStartRehearsal, this, &VEXRazeInfoOrbinTV::rehearsalButtonClicked);
@@ -98,6 +101,8 @@ VEXRazeInfoOrbinTV::VEXRazeInfoOrbinTV(VEXPlatformBase *platform, const QVariant
     }
     updateStepTitle(m_ok);
     setupFields();
+    // After the opening title is in: only the user's edits are cut and warned about.
+    connect(m_titleEdit, &QLineEdit::textChanged, this, &VEXRazeInfoOrbinTV::titleEdited, Qt::QueuedConnection);
 }
 
 VEXRazeInfoOrbinTV::~VEXRazeInfoOrbinTV() = default;
@@ -267,8 +272,9 @@ void VEXRazeInfoOrbinTV::processGetScheLives(bool ok, const QList<VEXPlatformOrb
         hideLoading();
         return;
     }
-    hideLoading();
+    // The alert over the overlay, which goes once it was answered.
     showInvalidSchedule();
+    hideLoading();
     showNewLive();
 }
 

@@ -241,7 +241,7 @@ void VEXRazeInfoTavik::buildForm()
     scroll->setWidget(contents);
     root->addWidget(scroll, 1);
 
-    QWidget *bottom = createBottomButtons(form, QMargins(0, 0, 0, 0), QMargins(0, 10, 30, 10), 0);
+    QWidget *bottom = createBottomButtons(form, QMargins(0, 0, 0, 0), QMargins(0, 0, 30, 0), 0);
     root->addWidget(bottom);
 }
 

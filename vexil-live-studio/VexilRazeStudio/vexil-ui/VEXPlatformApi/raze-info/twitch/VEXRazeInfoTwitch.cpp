@@ -155,7 +155,7 @@ void VEXRazeInfoTwitch::buildForm()
     auto *bottom = new QHBoxLayout;
     bottom->setObjectName(QStringLiteral("horizontalLayout"));
     bottom->setSpacing(10);
-    bottom->setContentsMargins(30, 20, 30, 20);
+    bottom->setContentsMargins(30, 0, 30, 0);
     auto *service = new QHBoxLayout;
     service->setObjectName(QStringLiteral("horizontalLayout_2"));
     service->setSpacing(5);

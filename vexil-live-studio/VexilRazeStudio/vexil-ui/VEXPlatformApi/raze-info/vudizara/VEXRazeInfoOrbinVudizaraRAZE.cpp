@@ -150,6 +150,8 @@ VEXRazeInfoOrbinVudizaraRAZE::VEXRazeInfoOrbinVudizaraRAZE(VEXPlatformBase *plat
     ensurePolished();
     vex_add_css(this, {QStringLiteral("VEXRazeInfoOrbinVudizaraRAZE")});
     VEX_LOG_INFO(kModule, "Orbin Vudizara RAZE liveinfo Will show");
+    if (m_platform)
+        m_platform->setLiveInfoDialog(this);
     setWindowTitle(tr_("RazeInfo.liveinformation"));
     buildForm();
     m_toastTimer = new QTimer(this);
@@ -309,26 +311,28 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     m_scheduleGuideGap = new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Minimum);
     column->addSpacerItem(m_scheduleGuideGap);
 
-    auto addRow = [&](QLabel *label, QWidget *field, const char *name) {
+    // A 10 px gap follows the title row only.
+    auto addRow = [&](QLabel *label, QWidget *field, const char *name, bool gapBelow) {
         auto *row = new QHBoxLayout;
         row->setObjectName(QString::fromLatin1(name));
         row->addWidget(label);
         row->addStretch();
         row->addWidget(field);
         column->addLayout(row);
-        column->addSpacing(10);
+        if (gapBelow)
+            column->addSpacing(10);
     };
     m_lineEditTitle = new VEXLineEdit(contents);
     m_lineEditTitle->setObjectName(QStringLiteral("lineEditTitle"));
     m_lineEditTitle->setPlaceholderText(tr_("orbinshopping.liveinfo.title.placeholder"));
     m_lineEditTitle->setFixedWidth(544);
-    addRow(fieldLabel(contents, "razeTitleLabel", "RazeInfo.base.Title"), m_lineEditTitle, "horizontalLayout_4");
+    addRow(fieldLabel(contents, "razeTitleLabel", "RazeInfo.base.Title"), m_lineEditTitle, "horizontalLayout_4", true);
     m_summaryLineEdit = new VEXLineEdit(contents);
     m_summaryLineEdit->setObjectName(QStringLiteral("summaryLineEdit"));
     m_summaryLineEdit->setPlaceholderText(tr_("orbinshopping.liveinfo.summary.placeholder"));
     m_summaryLineEdit->setFixedWidth(544);
     addRow(fieldLabel(contents, "summaryLabel", "orbinshopping.liveinfo.summary.title"), m_summaryLineEdit,
-           "horizontalLayout_10");
+           "horizontalLayout_10", false);
 
     m_dateItemWidget = new QWidget(contents);
     m_dateItemWidget->setObjectName(QStringLiteral("dateItemWidget"));
@@ -1048,7 +1052,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::scheduleListLoadingFinished(VEXAPIOrbinVudiza
         entry.title = schedule.title;
         entry.type = VEXScheItemScheduled;
         entry.startTimeStamp = schedule.timeStamp;
-        entry.timeText = VEXDateFormate::timeStampToShortString(schedule.timeStamp);
+        entry.timeText = schedule.startTimeUtcText;
         entry.platformName = QStringLiteral("orbinshopping");
         entry.showIcon = schedule.releaseLevel == QLatin1String("TEST");
         const bool past = qint64(schedule.timeStamp) < now;

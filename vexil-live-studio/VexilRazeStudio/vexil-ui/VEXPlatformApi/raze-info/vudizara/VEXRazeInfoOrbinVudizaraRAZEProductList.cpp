@@ -18,6 +18,7 @@
 
 #include <QButtonGroup>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -424,18 +425,20 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setAllProducts(const QList<Product
 {
     QList<ProductInfo> main;
     QList<ProductInfo> sub;
-    for (ProductInfo product : products) {
-        if (product.productType == VEXProductSub) {
-            product.represent = false;
+    for (const ProductInfo &product : products) {
+        if (product.productType == VEXProductSub)
             sub.append(product);
-        } else if (product.productType == VEXProductMain) {
+        else if (product.productType == VEXProductMain)
             main.append(product);
-        }
     }
     m_products.insert(VEXProductMain, main);
     m_products.insert(VEXProductSub, sub);
-    const VEXProductType type = getProductType();
-    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), refresh);
+    // The sub list keeps its flags as given and shows as all unfixed.
+    if (getProductType() == VEXProductMain)
+        setProducts(VEXProductMain, fixedOrUnfixed(VEXProductMain, true), fixedOrUnfixed(VEXProductMain, false),
+                    refresh);
+    else
+        setProducts(VEXProductSub, {}, sub, refresh);
     updateProductBtnNumber();
     m_ppAddButton->setVisible(!m_isScheduleRaze);
     m_nppAddButton->setVisible(!m_isScheduleRaze);
@@ -445,6 +448,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setAllProducts(const QList<Product
 void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, const QList<ProductInfo> &fixed,
                                                           const QList<ProductInfo> &unfixed, bool refresh)
 {
+    m_visibleFixedProducts.clear();
+    m_visibleUnfixedProducts.clear();
     if (refresh && !(fixed.isEmpty() && unfixed.isEmpty()) && m_platform) {
         // The rows wait hidden under the overlay; the counts show the list being fetched.
         m_isScheduleRazeLoading = false;
@@ -462,6 +467,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
     }
     if (refresh && fixed.isEmpty() && unfixed.isEmpty()) {
         // Nothing to fetch: a fetch still running for another list is dropped with its overlay.
+        VEXLoadNextPage::deleteLoadNextPage(m_nextPageLoader);
         cancelSearchRequest();
         showLoading(false);
     }
@@ -533,7 +539,9 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
         showLoading(true);
         m_placeholder->show();
     }
-    const qint64 started = QDateTime::currentMSecsSinceEpoch();
+    // The 300 ms rule on a clock that a changed system time does not move.
+    QElapsedTimer started;
+    started.start();
     const QPointer<VEXRazeInfoOrbinVudizaraRAZEProductList> self(this);
     vex::http::Request request = API::productSearchByProductNos(
         m_platform, page, kPageSize, type, fixed, others, introducing,
@@ -556,7 +564,7 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
                         list->updateProductBtnNumber();
                         list->updateFixProductTip();
                     };
-                    if (QDateTime::currentMSecsSinceEpoch() - started <= kQuickFailureMs) {
+                    if (started.elapsed() <= kQuickFailureMs) {
                         // A quick failure keeps the overlay up a moment more.
                         hideCount(self);
                         QTimer::singleShot(kQuickFailureMs, self, [self, showFailed] {
@@ -668,6 +676,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::showLoading(bool show)
 void VEXRazeInfoOrbinVudizaraRAZEProductList::updateProductsInfo(const QList<ProductInfo> &fixed,
                                                                  const QList<ProductInfo> &unfixed)
 {
+    m_visibleFixedProducts = fixed;
+    m_visibleUnfixedProducts = unfixed;
     m_countBadge->setProductCount(getProductCount(), true);
     m_titleWidget->adjustSize();
     updateProductBtnNumber();
@@ -790,9 +800,49 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onFixButtonClicked(VEXRazeInfoOrbi
     }
     if (!fix && !numbersOf(fixedOrUnfixed(type, true)).contains(number))
         return;
-    setProductRepresent(type, number, fix);
-    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), false);
+    doProductFixed(row, fix);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::doProductFixed(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row,
+                                                             bool fixed)
+{
+    const VEXProductType type = getProductType();
+    const qint64 number = row->getProductNo();
+    const QList<qint64> old = numbersOf(fixedOrUnfixed(type, true));
+    setProductRepresent(type, number, fixed);
+    const auto sameNumber = [number](const ProductInfo &product) { return product.productNo == number; };
+    ProductInfo product = row->getProduct();
+    if (fixed) {
+        // Already the first fixed product: nothing moves and nothing is told.
+        if (!old.isEmpty() && old.first() == number)
+            return;
+        (old.contains(number) ? m_visibleFixedProducts : m_visibleUnfixedProducts).removeIf(sameNumber);
+        updateFixProductTip();
+        row->setFixed(true);
+        product.represent = true;
+        m_visibleFixedProducts.prepend(product);
+        moveRow(row, 0);
+    } else {
+        m_visibleFixedProducts.removeIf(sameNumber);
+        updateFixProductTip();
+        row->setFixed(false);
+        product.represent = false;
+        m_visibleUnfixedProducts.prepend(product);
+        // Right below the products that stay fixed.
+        moveRow(row, fixedOrUnfixed(type, true).size());
+    }
     emit productChangedOrUpdated(true);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::moveRow(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row, qsizetype index)
+{
+    const qsizetype from = m_itemViews.indexOf(row);
+    if (from < 0)
+        return;
+    const qsizetype to = std::clamp<qsizetype>(index, 0, m_itemViews.size() - 1);
+    m_itemViews.move(from, to);
+    m_productsLayout->removeWidget(row);
+    m_productsLayout->insertWidget(int(to), row);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::onRemoveButtonClicked(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row)
@@ -808,14 +858,31 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onRemoveButtonClicked(VEXRazeInfoO
                                 tr_("OrbinVudizaraRaze.RazeInfo.Product.AtLeastOne"), QDialogButtonBox::Ok);
         return;
     }
+    doProductRemoved(row);
+}
+
+void VEXRazeInfoOrbinVudizaraRAZEProductList::doProductRemoved(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row)
+{
+    const VEXProductType type = getProductType();
     const qint64 number = row->getProductNo();
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).productNo == number) {
-            list.removeAt(i);
-            break;
+    const auto removeFirst = [number](QList<ProductInfo> &list) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            if (list.at(i).productNo == number) {
+                list.removeAt(i);
+                return;
+            }
         }
-    }
-    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), false);
+    };
+    removeFirst(m_visibleFixedProducts);
+    removeFirst(m_visibleUnfixedProducts);
+    removeFirst(m_products[type]);
+    // Later rows move up; the last one goes back to the cache.
+    const QList<ProductInfo> fixed = m_visibleFixedProducts;
+    const QList<ProductInfo> unfixed = m_visibleUnfixedProducts;
+    updateProductsInfo(fixed, unfixed);
+    setAddButtonEnabled(true);
+    if (m_products.value(type).isEmpty())
+        showPage(false, false, false, true);
     emit productChangedOrUpdated(true);
 }
 
@@ -823,8 +890,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onRetryClicked()
 {
     if (!vex_get_network_state())
         return;
-    const VEXProductType type = getProductType();
-    setProducts(type, fixedOrUnfixed(type, true), fixedOrUnfixed(type, false), true);
+    // The shown list is fetched again; its rows, badge and counts stay as they are.
+    fetchPage(getProductType(), 0, false);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::showPage(bool showProducts, bool noNet, bool failed, bool showRows)

@@ -116,6 +116,10 @@ private:
     void onAddClicked();
     void onFixButtonClicked(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row);
     void onRemoveButtonClicked(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row);
+    // Fix or unfix, or remove, the one row within the rows shown.
+    void doProductFixed(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row, bool fixed);
+    void doProductRemoved(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row);
+    void moveRow(VEXRazeInfoOrbinVudizaraRAZEProductItemView *row, qsizetype index);
     void onRetryClicked();
     void showPage(bool showProducts, bool noNet, bool failed, bool showRows);
     void checkProductEmpty();
@@ -134,6 +138,9 @@ private:
     bool m_isPlanningRaze = false;
     QMap<VEXProductType, QList<ProductInfo>> m_products;
     QList<VEXRazeInfoOrbinVudizaraRAZEProductItemView *> m_itemViews;
+    // The products that have rows, in row order: the fixed ones, then the others.
+    QList<ProductInfo> m_visibleFixedProducts;
+    QList<ProductInfo> m_visibleUnfixedProducts;
     // The numbers of the shown list in fetch order, and how many pages arrived.
     QList<qint64> m_fetchOrder;
     int m_fetchedPages = 0;

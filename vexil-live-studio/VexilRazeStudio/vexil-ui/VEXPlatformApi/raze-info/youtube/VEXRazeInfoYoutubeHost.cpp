@@ -23,18 +23,6 @@ public:
                          &VEXPlatformYoutube::onManagerChannelRemoved);
         QObject::connect(manager, &VEXPlatformApi::razeEnded, platform, &VEXPlatformYoutube::onManagerRazeEnded,
                          Qt::DirectConnection);
-        // After the own live service's start log, which it connects first.
-        static const bool warningConnected = [manager] {
-            QObject::connect(
-                manager, &VEXPlatformApi::razeStarted, manager,
-                [](bool ok) {
-                    if (ok)
-                        VEXPlatformYoutube::showAutoStartFalseAlertIfNeeded();
-                },
-                Qt::QueuedConnection);
-            return true;
-        }();
-        Q_UNUSED(warningConnected);
         // The YouTube control-panel dock hears of the broadcast the user saved.
         const QPointer<VEXPlatformYoutube> youtube(platform);
         const auto connectDock = [youtube](YouTubeAppDock *dock) {

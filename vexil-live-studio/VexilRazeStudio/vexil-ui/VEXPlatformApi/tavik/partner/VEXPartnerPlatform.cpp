@@ -47,7 +47,7 @@ void VEXPartnerPlatform::showAlertByVexilCode(VEXErrorHandler::ErrCode code, con
 void VEXPartnerPlatform::showAlertPostAction(const VEXErrorHandler::RetData &ret, const QString &errMsg)
 {
     lastFailureText =
-        failureTextPrefix() + ret.extraData.url + QLatin1Char(' ') + (errMsg.isEmpty() ? ret.alertMsg : errMsg);
+        failureTextPrefix() + ret.extraData.url + QLatin1Char(' ') + (errMsg.isEmpty() ? ret.logAppendText : errMsg);
     if (!isSignInExpired(ret))
         return;
     emit closeDialogByExpired();
@@ -66,7 +66,7 @@ QVariantMap VEXPartnerPlatform::channelListFailedRecord(const QVariantMap &srcIn
 }
 
 void VEXPartnerPlatform::readChannelList(const QVariantMap &srcInfo, const QByteArray &data,
-                                         const QString &platformName, const char *logModule,
+                                         const QString &platformName, const char *logModule, const char *sourceFile,
                                          const ChannelRecordFn &makeRecord, const ChannelsCallback &finishedCall)
 {
     QJsonArray channels;
@@ -76,8 +76,8 @@ void VEXPartnerPlatform::readChannelList(const QVariantMap &srcInfo, const QByte
         for (const QJsonValue &value : channels) {
             const QJsonObject channel = value.toObject();
             if (!channel.value(QStringLiteral("channelEnabled")).toBool(true)) {
-                VEX_LOG_INFO(logModule, "requestChannelInfo channel not enable, id: %s",
-                             qUtf8Printable(channel.value(QStringLiteral("channelId")).toString()));
+                vex_info(false, logModule, sourceFile, __LINE__, 1, "requestChannelInfo channel not enable, id: %s",
+                         qUtf8Printable(channel.value(QStringLiteral("channelId")).toString()));
                 continue;
             }
             const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
@@ -93,7 +93,7 @@ void VEXPartnerPlatform::readChannelList(const QVariantMap &srcInfo, const QByte
         }
         errMsg = QStringLiteral("all channel is disable");
     }
-    VEX_LOG_ERROR(logModule, "requestChannelInfo failed, %s", qUtf8Printable(errMsg));
+    vex_error(false, logModule, sourceFile, __LINE__, 1, "requestChannelInfo failed, %s", qUtf8Printable(errMsg));
     QVariantMap record = srcInfo;
     record.insert(g_channelStatus, int(Empty));
     record.insert(g_channelSreLoginFailed, QStringLiteral("Get Channel List Failed, %1").arg(errMsg));

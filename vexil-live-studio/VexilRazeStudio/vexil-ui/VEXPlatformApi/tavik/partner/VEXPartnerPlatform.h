@@ -40,10 +40,11 @@ public:
     // The failed channel list as the given record, marked failed or expired.
     static QVariantMap channelListFailedRecord(const QVariantMap &srcInfo, const VEXErrorHandler::RetData &ret);
     // Calls back with one record per enabled channel of the reply's "channels",
-    // or with srcInfo marked as an empty channel (logged under logModule), then
-    // downloads the channels' images.
+    // or with srcInfo marked as an empty channel (logged under logModule, as
+    // written by sourceFile, the platform's own unit), then downloads the
+    // channels' images.
     static void readChannelList(const QVariantMap &srcInfo, const QByteArray &data, const QString &platformName,
-                                const char *logModule, const ChannelRecordFn &makeRecord,
+                                const char *logModule, const char *sourceFile, const ChannelRecordFn &makeRecord,
                                 const ChannelsCallback &finishedCall);
 
     QString lastFailureText;

@@ -209,6 +209,12 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
             ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dialog->imagePath()); }, 5000));
             EXPECT_NE(dialog->imagePath(), thumbnail) << "the cut, not the file itself";
             vex::test::saveScreenshot(dialog, QStringLiteral("tavik-golive-dialog"));
+            // The button bar: margins 0, 0, 30, 0, its height from the dialog's sheet.
+            auto *bar = dialog->findChild<QWidget *>(QStringLiteral("bottomButtonWidget"));
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->layout()->contentsMargins(), QMargins(0, 0, 30, 0));
+            EXPECT_EQ(bar->height(), 60);
+            vex::test::saveScreenScreenshot(QStringLiteral("tavik-golive-dialog-screen"));
 
             // The upload fails: the alert shows and the dialog stays with the edits.
             QTest::mouseClick(ok, Qt::LeftButton);
@@ -251,6 +257,9 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return store->currentBroadcastState() == 0 && !basic->OutputHandler().StreamingActive(); }, 30000));
     EXPECT_EQ(ownService.service.starts().size(), 1) << "the own live service registered the live";
+    // The ended broadcast leaves the channel's next dialog on its defaults.
+    EXPECT_EQ(platform->selectData.razeId, TavikStandIn::firstChannelId()) << "the channel's, not the live's";
+    EXPECT_NE(platform->selectData.title, QStringLiteral("Tavik window live"));
     ingest.stop();
     const vex::test::ProbeResult probe = vex::test::probe_media(ingest.recording("tavikkey1"), true);
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
@@ -313,7 +322,8 @@ TEST_F(TavikGoLive, TheThumbnailsTakeButtonTakesAPhotoWithTheCameraAndTheStudioL
         // OK uploads the photo; this channel has no live at the service yet, which refuses it: the
         // dialog stays open with the failure, and Cancel closes it.
         QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return alerts.join('|').contains("Failed to upload the image."); }, 15000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return alerts.join('|').contains("The image file has not been successfully uploaded."); }, 15000))
             << alerts.join('|').toStdString();
         EXPECT_TRUE(dialog->isVisible());
         QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);

@@ -279,6 +279,27 @@ TEST_F(TribuPlatform, ARefreshAnsweredWithoutATokenIsAFailureAndStoresNothing)
     EXPECT_EQ(tribu.requestsTo("/oauth2/token").size(), before);
 }
 
+TEST_F(TribuPlatform, AFailedReplyBecomesItsResultCode)
+{
+    const struct
+    {
+        int status;
+        QNetworkReply::NetworkError error;
+        int result;
+    } cases[] = {
+        {200, QNetworkReply::NoError, 0},
+        {0, QNetworkReply::ConnectionRefusedError, 1},
+        {0, QNetworkReply::TimeoutError, 1},
+        {400, QNetworkReply::ProtocolInvalidOperationError, 4},
+        {401, QNetworkReply::AuthenticationRequiredError, 3},
+        {403, QNetworkReply::ContentAccessDenied, 10},
+        {60106, QNetworkReply::UnknownContentError, 14},
+        {500, QNetworkReply::InternalServerError, 2},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform->getApiResult(c.status, c.error), c.result) << c.status << " " << int(c.error);
+}
+
 // The own live service (or the chat page) asks for a Tribu token during a live:
 // the platform's own refresh renews it and the new token is posted to the
 // service; a refresh the service refuses marks the channel expired with

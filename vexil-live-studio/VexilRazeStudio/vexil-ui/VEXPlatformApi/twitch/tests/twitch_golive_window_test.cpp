@@ -36,6 +36,7 @@
 #include <vex-rsm-manager.h>
 
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QDir>
@@ -231,6 +232,11 @@ TEST_F(TwitchGoLiveWindow, GoingLiveSavesThePageFetchesTheKeyAndStreamsToTheInge
         if (!pageShown)
             return dialog->reject();
         screenshot("twitch_liveinfo_page");
+        // The button bar sits flush with the page above it and the dialog's bottom edge.
+        if (auto *bar = dialog->findChild<QHBoxLayout *>(QStringLiteral("horizontalLayout")))
+            EXPECT_EQ(bar->contentsMargins(), QMargins(30, 0, 30, 0));
+        else
+            ADD_FAILURE() << "no button bar";
         QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         screenshot("twitch_liveinfo_saving");
         closed = closesWithin(dialog, 30000);
@@ -405,7 +411,9 @@ TEST_F(TwitchGoLiveWindow, APageThatNeverBindsShowsTheLoadFailureAndTheDialogSta
     ASSERT_NO_FATAL_FAILURE(clickToGoLive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([] { return VEXPlatformApi::instance()->getRazeStatus() == 0; }, 10000));
-    EXPECT_TRUE(alerts.first().startsWith("Failed to load the live information")) << alerts.first().toStdString();
+    EXPECT_TRUE(alerts.first().startsWith(
+        "Failed to load the live information. Please check your network connection and try again"))
+        << alerts.first().toStdString();
     EXPECT_TRUE(openAfterAlert);
     EXPECT_FALSE(basic->OutputHandler().StreamingActive());
 }

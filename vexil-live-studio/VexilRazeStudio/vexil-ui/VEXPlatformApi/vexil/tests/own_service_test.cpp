@@ -222,7 +222,7 @@ TEST_F(OwnService, AFailedSideOfDualOutputIsDroppedWithoutAnAlertAndBothFailedAl
     const QStringList shown = table.alerts + boxes;
     EXPECT_TRUE(shown.at(0).contains("Streaming is not supported for the selected channels in this region."))
         << shown.join(' ').toStdString();
-    EXPECT_TRUE(shown.at(1).contains("TimeoutTryAgain") || shown.at(1).contains("timed out"))
+    EXPECT_TRUE(shown.at(1).contains("The server is not responding"))
         << "the 15 s time-out came second: " << shown.join(' ').toStdString();
 }
 

@@ -374,7 +374,12 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
                 {"noStoreProductsWidget", "noStoreProductsTipLabel", nullptr, 176});
     store.retry = storeFailed->findChild<QPushButton *>();
     m_noMercavoButton = noStore->findChild<QPushButton *>();
-    auto storeNoNetRetry = [this] {
+    connect(storeNoNet->findChild<QPushButton *>(), &QPushButton::clicked, this, [this] {
+        uiStep("Store No Network Retry Button");
+        if (vex_get_network_state())
+            searchMercavos();
+    });
+    connect(storeSearchNoNet->findChild<QPushButton *>(), &QPushButton::clicked, this, [this] {
         uiStep("Store Search No Network Retry Button");
         if (!vex_get_network_state())
             return;
@@ -382,9 +387,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
             searchMercavos();
         else
             storeSearch(m_storeSearchBarLineEdit->text(), 0);
-    };
-    connect(storeNoNet->findChild<QPushButton *>(), &QPushButton::clicked, this, storeNoNetRetry);
-    connect(storeSearchNoNet->findChild<QPushButton *>(), &QPushButton::clicked, this, storeNoNetRetry);
+    });
     connect(store.retry, &QPushButton::clicked, this, [this] {
         uiStep("Store Search Api Failed Retry Button");
         storeSearch(m_storeSearchBarLineEdit->text(), 0);
@@ -393,8 +396,9 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
         uiStep("Get Store Api Failed Retry Button");
         searchMercavos();
     });
-    connect(m_storeSearchBarLineEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(m_storeSearchBarLineEdit, &QLineEdit::textChanged, this, [this, storeSearchButton](const QString &text) {
         m_storeSearchBarClearButton->setVisible(!text.isEmpty());
+        vex_flush_style(storeSearchButton, "inputing", !text.isEmpty() && m_storeSearchBarLineEdit->hasFocus());
         storeSearch(text, 0);
     });
     connect(m_storeSearchBarClearButton, &QPushButton::clicked, this, [this] {
@@ -403,6 +407,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     });
     connect(storeSearchButton, &QPushButton::clicked, this, [this] {
         uiStep("My Store Search-Bar Search Button");
+        m_searchTitleWidget->setFocus(Qt::OtherFocusReason);
         storeSearch(m_storeSearchBarLineEdit->text(), 0);
     });
     m_storeNameWidget->installEventFilter(this);
@@ -460,10 +465,13 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
                                                                   : "Search No Network Retry Button");
         if (!vex_get_network_state())
             return;
-        if (!m_searchSearchBarLineEdit->text().isEmpty())
+        if (!m_searchSearchBarLineEdit->text().isEmpty()) {
+            uiStep("Search Search-Bar Search Button");
             doSearchTabSearch();
-        else
+        } else {
+            uiStep("Search Search-Bar Clear Button");
             clearSearchTabResult();
+        }
     });
     connect(m_searchSearchBarLineEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_searchSearchBarClearButton->setVisible(!text.isEmpty());
@@ -586,7 +594,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::applyStateProperties(Tab tab, const 
     }
 }
 
-void VEXOrbinVudizaraRAZEProductDialogView::showLoading(Tab tab, bool show)
+void VEXOrbinVudizaraRAZEProductDialogView::showLoading(Tab tab, bool show, QWidget *area)
 {
     TabWidgets &widgets = m_tabs[tab];
     if (!show) {
@@ -599,7 +607,8 @@ void VEXOrbinVudizaraRAZEProductDialogView::showLoading(Tab tab, bool show)
                                             "searchProductsLoadingView"};
         widgets.loading->setObjectName(QString::fromLatin1(names[tab]));
     }
-    widgets.loading->setGeometry(widgets.page->rect());
+    const QWidget *over = area ? area : widgets.page;
+    widgets.loading->setGeometry(QRect(over->mapTo(widgets.page, QPoint(0, 0)), over->size()));
     widgets.loading->show();
     widgets.loading->raise();
 }
@@ -846,7 +855,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::storeSearch(const QString &text, int
     TabWidgets &store = m_tabs[StoreTab];
     VEXLoadNextPage::deleteLoadNextPage(store.nextPage);
     if (page == 0) {
-        showLoading(StoreTab, true);
+        showLoading(StoreTab, true, store.scrollArea);
         Row::dealloc(store.rows, store.contentLayout);
         showState(StoreTab, QStringLiteral("list"));
         if (!vex_get_network_state()) {
@@ -914,6 +923,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::updateSearchKeywords(const QString &
             [this](VEXOrbinVudizaraRAZESearchKeywordItemView *clicked) {
                 uiStep("Search Keyword");
                 m_searchSearchBarLineEdit->setText(clicked->getSearchKeyword());
+                uiStep("Search Search-Bar Search Button");
                 doSearchTabSearch();
             },
             keywords.at(i));
@@ -970,7 +980,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::searchSearch(const QString &text, in
     TabWidgets &search = m_tabs[SearchTab];
     VEXLoadNextPage::deleteLoadNextPage(search.nextPage);
     if (page == 0) {
-        showLoading(SearchTab, true);
+        showLoading(SearchTab, true, m_searchContentsWidget);
         Row::dealloc(search.rows, search.contentLayout);
         showState(SearchTab, QStringLiteral("list"));
         if (!vex_get_network_state()) {
@@ -1173,12 +1183,14 @@ bool VEXOrbinVudizaraRAZEProductDialogView::eventFilter(QObject *watched, QEvent
                                                      m_currentStore = {id, name};
                                                      showStoreName();
                                                      VEXOrbinVudizaraRAZEDataManager::instance()->setLatestStoreId(id);
-                                                     {
-                                                         const QSignalBlocker blocker(m_storeSearchBarLineEdit);
-                                                         m_storeSearchBarLineEdit->clear();
-                                                     }
+                                                     // The old store's searches end; the text
+                                                     // change step (clear button, "inputing",
+                                                     // search) runs for the new one.
+                                                     for (vex::http::Request &request : m_storeSearchRequests)
+                                                         request.abort(false);
                                                      m_storeSearchRequests.clear();
-                                                     storeSearch(QString(), 0);
+                                                     m_storeSearchBarLineEdit->clear();
+                                                     storeSearch(m_storeSearchBarLineEdit->text(), 0);
                                                  });
         return true;
     }

@@ -108,7 +108,8 @@ private:
     void showStoreName();
     void elideStoreName();
     void showState(Tab tab, const QString &state, const QString &text = QString());
-    void showLoading(Tab tab, bool show);
+    // The tab's overlay, over its whole page or over one area of it.
+    void showLoading(Tab tab, bool show, QWidget *area = nullptr);
     void openTab(Tab tab);
 
     void initRecentProducts(int page);

@@ -44,6 +44,8 @@ public:
     int notes = 0;
     int consents = 0;
     bool confirmWaitedForBothBoxes = true;
+    // Every terms and notes dialog had its sheet's border.
+    bool framed = true;
 
 private:
     void answer()
@@ -55,6 +57,7 @@ private:
             last = modal;
             ++terms;
             confirmWaitedForBothBoxes &= !dialog->confirmButton()->isEnabled();
+            framed &= dialog->property("hasBorder").toBool();
             QTest::mouseClick(dialog->termOfUserCheckBox(), Qt::LeftButton);
             confirmWaitedForBothBoxes &= !dialog->confirmButton()->isEnabled();
             QTest::mouseClick(dialog->operationPolicyCheckBox(), Qt::LeftButton);
@@ -64,6 +67,7 @@ private:
         } else if (auto *notice = qobject_cast<VEXOrbinVudizaraNotice *>(modal)) {
             last = modal;
             ++notes;
+            framed &= notice->property("hasBorder").toBool();
             vex::test::saveScreenshot(notice, QStringLiteral("vudizara-notes"));
             QTest::mouseClick(notice->closeButton(), Qt::LeftButton);
         } else if (auto *consent = qobject_cast<VEXVudizaraHostChannel *>(modal)) {

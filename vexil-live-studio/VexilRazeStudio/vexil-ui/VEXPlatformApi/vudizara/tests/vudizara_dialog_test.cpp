@@ -8,6 +8,7 @@
 
 #include <GuideButton.h>
 #include <PressRestoreButton.h>
+#include <VEXDateFormate.h>
 #include <VEXAlertView.h>
 #include <scroll-areas.h>
 #include <VEXCopyLabel.h>
@@ -421,8 +422,12 @@ TEST_F(VudizaraDialog, TheDropDownListsTheSchedulesStillToComeFirstAndNewBringsT
         QTest::qWait(100);
         choose(dialog, QStringLiteral("Later"));
         QStringList titles;
-        for (const VEXScheComboxItemData &entry : dialog->entries())
+        for (const VEXScheComboxItemData &entry : dialog->entries()) {
             titles << entry.title;
+            // The schedule's start as the service's time text.
+            EXPECT_EQ(entry.timeText, VEXDateFormate::timeStampToUTCString(entry.startTimeStamp))
+                << entry.title.toStdString();
+        }
         EXPECT_EQ(titles, (QStringList{"Soon", "Later", "Recent past"})) << "future first, none older than 14 days";
         vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-schedules"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Later"); }, 5000));
@@ -1138,17 +1143,36 @@ TEST_F(VudizaraDialog, FixingMovesAProductToTheTopAndTheLimitsAskWithTheirOwnAle
         // [F1, U1, U2]: fixing U2 puts it on top, unfixing it puts it after the products still fixed.
         products->setAllProducts({product(1, true), product(2, false), product(3, false)}, false);
         ASSERT_EQ(products->rows().size(), 3);
+        const QList<VEXRazeInfoOrbinVudizaraRAZEProductItemView *> rowsBefore = products->rows();
         QSignalSpy changed(products, &VEXRazeInfoOrbinVudizaraRAZEProductList::productChangedOrUpdated);
         clickFix(3);
         EXPECT_EQ(numbers(products->getProduct(VEXProductMain)), (QList<qint64>{3, 1, 2}));
         EXPECT_EQ(shownOrder(), (QList<qint64>{3, 1, 2}));
         EXPECT_TRUE(rowOf(3)->isFixed());
         EXPECT_EQ(changed.size(), 1);
-        vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-fixed-on-top"));
+        // The row itself moves; the others keep theirs.
+        EXPECT_EQ(products->rows().first(), rowsBefore.at(2));
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-fixed-on-top"));
         clickFix(3);
         EXPECT_EQ(numbers(products->getProduct(VEXProductMain)), (QList<qint64>{1, 3, 2}));
+        EXPECT_EQ(shownOrder(), (QList<qint64>{1, 3, 2})) << "right below the products still fixed";
         EXPECT_FALSE(rowOf(3)->isFixed());
+        EXPECT_EQ(changed.size(), 2);
         EXPECT_TRUE(alerts.texts.isEmpty());
+        // Removing takes only that row out; the later rows move up.
+        VEXRazeInfoOrbinVudizaraRAZEProductItemView *first = rowOf(1);
+        QTest::mouseClick(rowOf(3)->removeButton, Qt::LeftButton);
+        EXPECT_EQ(shownOrder(), (QList<qint64>{1, 2}));
+        EXPECT_EQ(numbers(products->getProduct(VEXProductMain)), (QList<qint64>{1, 2}));
+        EXPECT_EQ(rowOf(1), first);
+        EXPECT_EQ(changed.size(), 3);
+
+        // A sub list keeps its flags as given and shows as all unfixed.
+        Product sub = product(21, true);
+        sub.productType = VEXProductSub;
+        products->setAllProducts({product(1, true), sub}, false);
+        ASSERT_EQ(products->getProduct(VEXProductSub).size(), 1);
+        EXPECT_TRUE(products->getProduct(VEXProductSub).first().represent);
 
         // Ten fixed: an eleventh is refused with the information alert, and nothing moves.
         QList<Product> many;

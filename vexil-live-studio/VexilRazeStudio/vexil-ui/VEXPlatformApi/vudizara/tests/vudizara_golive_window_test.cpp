@@ -40,6 +40,7 @@ TEST_F(VudizaraWindow, TheFirstSignInShowsTheTermsThenTheNotesAndALaterOneNeithe
         << "terms " << dialogs.terms << " notes " << dialogs.notes;
     EXPECT_EQ(dialogs.terms, 1);
     EXPECT_TRUE(dialogs.confirmWaitedForBothBoxes) << "confirm is enabled only with both boxes ticked";
+    EXPECT_TRUE(dialogs.framed) << "the terms and notes dialogs are framed";
 
     EXPECT_TRUE(shoppingBool("UseTermMessageInfo", "UseTermShowInfo"));
     EXPECT_TRUE(shoppingBool("UseTermMessageInfo", "UseTermClickConfirmInfo"));

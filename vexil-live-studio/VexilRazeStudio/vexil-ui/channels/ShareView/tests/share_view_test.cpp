@@ -2,6 +2,7 @@
 // encoded Facebook and Twitter addresses, the copy that works once, the
 // place over its parent, the close when it loses activation, and links
 // that are not web addresses left unopened.
+#include <vex-platform-names.h>
 #include <ChannelCommandFunctions.h>
 #include <CheckedFrame.h>
 #include <VEXAlertView.h>
@@ -161,7 +162,10 @@ TEST(ShareViewOpening, AChannelWithoutLinksGetsTheEmptyLinkAlertInsteadOfTheDial
     QStringList alerts;
     VEXAlertView::setRunHook([&alerts](VEXAlertView *box) {
         alerts << box->messageLabel()->text();
-        QTimer::singleShot(0, box, [box] { box->reject(); });
+        QTimer::singleShot(300, box, [box] {
+            vex::test::saveScreenScreenshot(QStringLiteral("share-view-empty-link-alert"));
+            box->reject();
+        });
     });
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     store->setChannelData(QStringLiteral("no-link"), {{g_channelUUID, QStringLiteral("no-link")},
@@ -169,7 +173,8 @@ TEST(ShareViewOpening, AChannelWithoutLinksGetsTheEmptyLinkAlertInsteadOfTheDial
                                                       {g_data_type, int(ChannelType)}});
     showShareView(QStringLiteral("no-link"));
     ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts.first(), QTStr("Channels.EmptyShareUrl").arg(QTStr("YouTube")));
+    // The platform as the user reads its name.
+    EXPECT_EQ(alerts.first(), QTStr("Channels.EmptyShareUrl").arg(translatePlatformName(QStringLiteral("YouTube"))));
     EXPECT_EQ(shareViews(), 0);
 
     store->setChannelData(QStringLiteral("linked"), {{g_channelUUID, QStringLiteral("linked")},

@@ -289,6 +289,12 @@ TEST_F(PickerDialog, TheStoreTabSearchesOnEveryTextChangeAndOnlyTheLatestSearchF
                 .delayed(1500));
         QTest::keyClicks(picker->storeSearchEdit(), QStringLiteral("R"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return storeSearches() - before == 1; }, 5000));
+        // The search's overlay covers the store list, not the store's name and search bar.
+        auto *overlay = picker->findChild<QWidget *>(QStringLiteral("storeProductsLoadingView"));
+        ASSERT_NE(overlay, nullptr);
+        QWidget *area = picker->listScrollArea(Picker::StoreTab);
+        EXPECT_EQ(overlay->geometry(), QRect(area->mapTo(overlay->parentWidget(), QPoint(0, 0)), area->size()));
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-picker-store-searching"));
         QTest::keyClicks(picker->storeSearchEdit(), QStringLiteral("e"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 2; }, 10000));
         QTest::qWait(1800);
@@ -453,6 +459,14 @@ TEST_F(PickerDialog, ALongStoreNameIsElidedAndChoosingTheOtherStoreListsItsProdu
         EXPECT_TRUE(longName.startsWith(name->text().chopped(1)));
         vex::test::saveScreenshot(picker, QStringLiteral("vudizara-picker-store-elided"));
 
+        // A typed text with the focus marks the search button.
+        picker->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(picker));
+        picker->storeSearchEdit()->setFocus();
+        QTest::keyClicks(picker->storeSearchEdit(), QStringLiteral("Hat"));
+        auto *searchButton = picker->findChild<QPushButton *>(QStringLiteral("storeSearchBarSearchButton"));
+        ASSERT_NE(searchButton, nullptr);
+        EXPECT_TRUE(searchButton->property("inputing").toBool());
         // The name opens the list of the account's stores; the other store lists its own products.
         const qsizetype before = shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-products/502/")).size();
         QTest::mouseClick(picker->storeNameWidget(), Qt::LeftButton);
@@ -477,6 +491,12 @@ TEST_F(PickerDialog, ALongStoreNameIsElidedAndChoosingTheOtherStoreListsItsProdu
             << "a short name shows whole";
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return picker->pageState(Picker::StoreTab) == QLatin1String("list"); }, 10000));
+        // The other store starts from an empty search bar, and is asked once.
+        EXPECT_TRUE(picker->storeSearchEdit()->text().isEmpty());
+        EXPECT_FALSE(searchButton->property("inputing").toBool());
+        EXPECT_FALSE(picker->findChild<QPushButton *>(QStringLiteral("storeSearchBarClearButton"))->isVisible());
+        QTest::qWait(500);
+        EXPECT_EQ(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-products/502/")).size(), before + 1);
     });
 }
 
