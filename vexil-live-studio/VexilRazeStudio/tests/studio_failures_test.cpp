@@ -90,6 +90,34 @@ TEST(StudioFailures, AFailingStepEndsWithItsCode)
     }
 }
 
+// A profile whose stream encoder cannot be made: the outputs cannot be built, so the start ends
+// with the code of a failed initialisation instead of opening a window that cannot go live.
+TEST(StudioFailures, OutputsThatCannotBeBuiltEndTheStart)
+{
+    ProductStandIn services;
+    ASSERT_TRUE(services.start());
+    StudioRun::enableLocalLog();
+
+    const QString user = configHome() + QStringLiteral("/VexilRazeStudio");
+    QDir(user + QStringLiteral("/basic")).removeRecursively();
+    QFile::remove(user + QStringLiteral("/global.ini"));
+    vex::test::writeFile(user + QStringLiteral("/global.ini"),
+                         "[General]\nLanguage=en-US\n\n[Basic]\nProfile=Untitled\nProfileDir=Untitled\n");
+    vex::test::writeFile(user + QStringLiteral("/basic/profiles/Untitled/basic.ini"),
+                         "[General]\nName=Untitled\n\n[Output]\nMode=Advanced\n\n[AdvOut]\nEncoder=no_such_encoder\n");
+
+    StudioRun run;
+    run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+    ASSERT_TRUE(run.start({QStringLiteral("--from-type=3")}));
+    ASSERT_TRUE(run.waitForExit());
+    QDir(user + QStringLiteral("/basic")).removeRecursively();
+    QFile::remove(user + QStringLiteral("/global.ini"));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 113) << run.log().toStdString();
+    EXPECT_TRUE(run.log().contains(QStringLiteral("Failed to create the output handlers"))) << run.log().toStdString();
+    EXPECT_FALSE(run.log().contains(QStringLiteral("VexilRazeStudio launch duration")));
+}
+
 TEST(StudioFailures, ASecondStartHandsItsCollectionToTheFirst)
 {
     ProductStandIn services;

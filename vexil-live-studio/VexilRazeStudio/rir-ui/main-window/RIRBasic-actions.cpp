@@ -16,6 +16,8 @@
 
 #include <liblog.h>
 
+#include <rir/profiler.h>
+
 void RIRBasic::UpdateMultiviewProjectorMenu()
 {
     if (multiviewProjectorMenu) {
@@ -93,6 +95,7 @@ void RIRBasic::handleResizeTrackerEndEvent()
 
 void RIRBasic::loadProfile(const char *path, const char *file, int way)
 {
+    ProfileScope("RIRBasic::loadProfile");
     if (sceneCollections) {
         sceneCollections->LoadProfile(path, file, way);
         return;

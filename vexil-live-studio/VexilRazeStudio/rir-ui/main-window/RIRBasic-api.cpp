@@ -142,8 +142,7 @@ bool RIRBasic::IsPreviewProgramMode()
 
 void RIRBasic::OnFrontendEvent(rir_frontend_event event)
 {
-    if (api)
-        api->on_event(event);
+    OnEvent(event);
 }
 
 void RIRBasic::LoadModules()

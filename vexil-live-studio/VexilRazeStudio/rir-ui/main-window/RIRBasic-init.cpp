@@ -302,7 +302,9 @@ bool RIRBasic::RIRInit()
     if (!InitService())
         throw "Failed to initialize service";
 
+    outputsFailEndStart = true;
     ResetOutputs();
+    outputsFailEndStart = false;
     CreateHotkeys();
     InitPrimitives();
 

@@ -15,11 +15,13 @@
 #include <VEXAudioControl.h>
 #include <VEXErrorHandler.h>
 #include <VEXMessageBox.h>
+#include <VolControl.h>
 #include <YouTubeAppDock.h>
 #include <platform.h>
 #include <stream-service-host.h>
 
 #include <vex-async.h>
+#include <vex-performance.h>
 #include <vex-ui-modal.h>
 
 #include <rir/platform.h>
@@ -121,6 +123,12 @@ void RIRBasic::CreateMasterAudioControl()
     control->SetMasterChanged([this](bool muted) {
         if (api)
             api->on_event(vex_frontend_event(9), {QVariant(muted)});
+    });
+    // The strip shows the source's state at once, not only when its queued mute signal arrives.
+    control->SetStripMuteSync([this](rir_source_t *source) {
+        for (VolControl *strip : volumes)
+            if (strip->GetSource() == source)
+                strip->VolumeMuted(rir_source_muted(source));
     });
 }
 
@@ -614,6 +622,8 @@ void RIRBasic::OnDeactivate(bool force)
 void RIRBasic::ResetOutputs()
 {
     ProfileScope("RIRBasic::ResetOutputs");
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "ResetOutputs", __FILE__, __LINE__,
+                                              "");
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "call resetoutputs");
     const char *mode = config_get_string(Config, config::kSectionOutput, config::kMode);
     const bool advanced = mode && QString::fromUtf8(mode).compare(QLatin1String("Advanced"), Qt::CaseInsensitive) == 0;
@@ -631,6 +641,9 @@ void RIRBasic::ResetOutputs()
         } catch (const std::exception &error) {
             blog(LOG_ERROR, "Failed to create the output handlers: %s", error.what());
             outputHandler.reset(this);
+            // While the window starts, a failure ends the start; later the old settings stay usable.
+            if (outputsFailEndStart)
+                throw;
         }
     }
     const bool has = outputHandler && outputHandler->replayBuffer.Get();
@@ -716,5 +729,6 @@ RIRBasic::OutputHostRegistration::~OutputHostRegistration()
         control->SetSceneList({});
         control->SetMasterButton({});
         control->SetMasterChanged({});
+        control->SetStripMuteSync({});
     }
 }

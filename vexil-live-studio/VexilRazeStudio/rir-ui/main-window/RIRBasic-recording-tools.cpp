@@ -84,12 +84,13 @@ void RIRBasic::AutoRemux(QString input, bool noDialog)
     const QString suffix = recording.suffix();
     if (suffix.compare(QLatin1String("avi"), Qt::CaseInsensitive) == 0)
         return;
-    const QString mode = profileText(Config, "Output", "Mode");
-    const bool simple = mode == QLatin1String("Simple");
+    // Any mode but a missing or exact "Simple" one reads the advanced recording settings.
+    const char *mode = config_get_string(Config, "Output", "Mode");
+    const bool simple = !mode || strcmp(mode, "Simple") == 0;
     if (!simple && profileText(Config, "AdvOut", "RecType").compare(QLatin1String("FFmpeg"), Qt::CaseInsensitive) == 0)
         return;
 
-    const char *section = mode == QLatin1String("Advanced") ? "AdvOut" : "SimpleOutput";
+    const char *section = simple ? "SimpleOutput" : "AdvOut";
     QString ending;
     if (profileText(Config, section, "RecFormat2").startsWith(QLatin1String("fragmented"))) {
         ending = QStringLiteral("remuxed.") + suffix;

@@ -96,7 +96,9 @@ void RIRBasic::UpdateSceneSelection(RIRSource source)
 
 void RIRBasic::OnScenesCurrentItemChanged()
 {
-    UpdateContextBar(false);
+    OnEvent(RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+    OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
+    UpdateContextBarDeferred(false);
 }
 
 std::vector<std::string> RIRBasic::SceneDockOrder() const

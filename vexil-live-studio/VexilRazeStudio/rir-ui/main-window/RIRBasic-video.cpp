@@ -62,6 +62,7 @@ void RIRBasic::afterVideoReset(const rir_video_info &info)
     rir_set_video_levels(float(config_get_uint(Config, config::kSectionVideo, config::kSdrWhiteLevel)),
                          float(config_get_uint(Config, config::kSectionVideo, config::kHdrNominalPeakLevel)));
     initializeStatusPanelValues();
+    showEncodingInStatusBar();
     UpdateMultiviewProjectors();
     const auto &migrationBase = collection.migrationBaseSize;
     const bool sizeMoved =

@@ -253,6 +253,7 @@ protected:
     // 1 shows the status panel, 0 hides it, -1 toggles it; true when it is visible.
     virtual bool toggleStatusPanel(int) { return false; }
     virtual void initializeStatusPanelValues() {}
+    virtual void showEncodingInStatusBar() {}
     virtual void setDocksVisibleProperty() {}
     // Floating docks follow the window's showing and hiding.
     virtual void setDocksVisible(bool) {}
@@ -1561,6 +1562,8 @@ private:
     // Read by modules on their own threads through the frontend API.
     std::atomic<bool> recordingActive{false};
     bool startupLoading = true;
+    // True while RIRInit runs: a failure to build the outputs then ends the start.
+    bool outputsFailEndStart = false;
     bool collectionLoaded = false;
     bool previewEnabled = true;
     bool verticalPreviewEnabled = true;

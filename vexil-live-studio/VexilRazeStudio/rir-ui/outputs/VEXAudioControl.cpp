@@ -59,8 +59,8 @@ void listGroup(rir_sceneitem_t *group, std::vector<rir_sceneitem_t *> &items)
         [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
             auto *list = static_cast<std::vector<rir_sceneitem_t *> *>(param);
             if (rir_sceneitem_is_group(item)) {
-                rir_source_t *source = rir_sceneitem_get_source(item);
-                RIRDataAutoRelease priv = rir_source_get_private_settings(source);
+                // The source list keeps a group's "collapsed" on its scene item.
+                RIRDataAutoRelease priv = rir_sceneitem_get_private_settings(item);
                 if (!(priv && rir_data_get_bool(priv, "collapsed")))
                     listGroup(item, *list);
             }
@@ -77,8 +77,8 @@ void listItems(rir_scene_t *scene, std::vector<rir_sceneitem_t *> &items)
         [](rir_scene_t *, rir_sceneitem_t *item, void *param) {
             auto *list = static_cast<std::vector<rir_sceneitem_t *> *>(param);
             if (rir_sceneitem_is_group(item)) {
-                rir_source_t *source = rir_sceneitem_get_source(item);
-                RIRDataAutoRelease priv = rir_source_get_private_settings(source);
+                // The source list keeps a group's "collapsed" on its scene item.
+                RIRDataAutoRelease priv = rir_sceneitem_get_private_settings(item);
                 if (!(priv && rir_data_get_bool(priv, "collapsed")))
                     listGroup(item, *list);
             }
@@ -253,6 +253,8 @@ void VEXAudioControl::OnSourceItemVisibleChanged(
             rir_source_set_muted(source, true);
             setPrevious(source, true);
         }
+        if (stripMuteSync)
+            stripMuteSync(source);
         return;
     }
     const AudioStatus status = GetMasterAudioStatusCurrent();

@@ -60,6 +60,8 @@ public:
     void SetSceneList(std::function<std::vector<rir_source_t *>()> scenes) { sceneList = std::move(scenes); }
     void SetMasterButton(std::function<QAbstractButton *()> button) { masterButton = std::move(button); }
     void SetMasterChanged(std::function<void(bool)> changed) { masterChanged = std::move(changed); }
+    // Brings the mixer strip that shows a source, if any, to the source's mute state.
+    void SetStripMuteSync(std::function<void(rir_source_t *)> sync) { stripMuteSync = std::move(sync); }
 
     static void SourceCreated(void *data, calldata_t *params);
     static void SourceRemoved(void *data, calldata_t *params);
@@ -82,6 +84,7 @@ private:
     std::function<std::vector<rir_source_t *>()> sceneList;
     std::function<QAbstractButton *()> masterButton;
     std::function<void(bool)> masterChanged;
+    std::function<void(rir_source_t *)> stripMuteSync;
 };
 
 // Whether a source has audio (librir's audio flag).

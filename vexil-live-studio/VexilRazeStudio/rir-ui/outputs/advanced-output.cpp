@@ -593,9 +593,8 @@ bool AdvancedOutput::StartRecording()
             config_get_bool(config, "AdvOut", ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
         const bool overwrite = config_get_bool(config, "Output", "OverwriteIfExists");
         const char *formatting = str(config, "Output", "FilenameFormatting");
-        const std::string name = GetFormatString(formatting, nullptr, nullptr);
         const std::string file =
-            GetRecordingFilename(folder, extension, noSpace, overwrite, name.c_str(), ffmpegRecording);
+            GetRecordingFilename(folder, extension, noSpace, overwrite, formatting, ffmpegRecording);
         rir_data_t *settings = rir_data_create();
         rir_data_set_string(settings, ffmpegRecording ? "url" : "path", file.c_str());
         if (config_get_bool(config, "AdvOut", "RecSplitFile")) {

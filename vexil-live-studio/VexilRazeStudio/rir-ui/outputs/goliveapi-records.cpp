@@ -19,8 +19,8 @@ const json &record_object(const json &j)
     return j;
 }
 
-// A whole number that T holds, written as an integer or a float; a negative, fractional or
-// larger one fails with the library's type error, as a text where a number stands does (a cast
+// A number that T holds, written as an integer or a float (a fraction is cut towards zero); one
+// outside T fails with the library's type error, as a text where a number stands does (a cast
 // would wrap it, or be undefined for a float beyond T).
 template <typename T> T whole_number(const json &j)
 {
@@ -36,9 +36,9 @@ template <typename T> T whole_number(const json &j)
             return T(value);
     } else if (j.is_number_float()) {
         // Powers of two are exact: T holds [min, 2^digits).
-        const double value = j.get<double>();
+        const double value = std::trunc(j.get<double>());
         const double end = std::ldexp(1.0, limits::digits);
-        if (std::trunc(value) == value && value >= double(limits::min()) && value < end)
+        if (value >= double(limits::min()) && value < end)
             return T(value);
     } else {
         return j.get<T>(); // not a number: the library's own error

@@ -127,15 +127,21 @@ BasicOutputHandler::BasicOutputHandler(IOutputHost *main_, VEXOutputHandler *own
 
     // Multitrack video: switched on in the profile, or, without a choice there, offered by the
     // stream service's configuration address. The profile is written only to switch it off.
-    // Without a choice in the profile the service decides, which is asked only at the stream's set-up:
-    // asking the main window for its service here would make one before it is loaded.
+    // Without a choice in the profile the service decides at the stream's set-up; it is asked here
+    // only when the chosen platforms rule multitrack video out.
     config_t *config = Config();
     multitrackByService = !config_has_user_value(config, "Stream1", "EnableMultitrackVideo");
     const bool enabled = !multitrackByService && config_get_bool(config, "Stream1", "EnableMultitrackVideo");
-    // Chosen platforms other than Twitch alone switch it off: in the profile when it chose
-    // multitrack video, for this handler when the service would have.
+    // Chosen platforms other than Twitch alone switch it off in the profile, whether the profile
+    // or the service's configuration address chose it.
     if ((enabled || multitrackByService) && !main->OutputPlatformsAllowMultitrack()) {
-        if (enabled)
+        bool offered = false;
+        if (multitrackByService) {
+            rir_service_t *service = main->GetService();
+            RIRDataAutoRelease settings = service ? rir_service_get_settings(service) : nullptr;
+            offered = settings && rir_data_has_user_value(settings, "multitrack_video_configuration_url");
+        }
+        if (enabled || offered)
             config_set_bool(config, "Stream1", "EnableMultitrackVideo", false);
         multitrackByService = false;
         return;
@@ -287,7 +293,8 @@ void BasicOutputHandler::UpdateVirtualCamOutputSource()
         break;
     }
     default:
-        return;
+        // Unknown types show nothing and keep the private scene.
+        break;
     }
     rir_source_t *current = rir_view_get_source(virtualCamView, 0);
     if (current != source)

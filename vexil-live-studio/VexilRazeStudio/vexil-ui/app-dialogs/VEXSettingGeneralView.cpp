@@ -112,8 +112,6 @@ VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
         m_buttonRow->addWidget(button);
         m_buttonRow->addSpacing(6);
     }
-    // Packed to the left: with the change-password button hidden the other two stay in place.
-    m_buttonRow->addStretch(1);
     text->addLayout(m_buttonRow);
     text->addStretch(1);
     columns->addLayout(text, 1);
@@ -139,6 +137,15 @@ void VEXSettingGeneralView::initUi(const Account &account)
     const bool emailLogin = account.authType == QLatin1String("email");
     m_email->setVisible(emailLogin);
     m_changePassword->setVisible(emailLogin);
+    // An e-mail login's three buttons share the row; a platform login's two stay at the left.
+    if (!emailLogin && !m_buttonRowStretch) {
+        m_buttonRow->addStretch(1);
+        m_buttonRowStretch = m_buttonRow->itemAt(m_buttonRow->count() - 1)->spacerItem();
+    } else if (emailLogin && m_buttonRowStretch) {
+        m_buttonRow->removeItem(m_buttonRowStretch);
+        delete m_buttonRowStretch;
+        m_buttonRowStretch = nullptr;
+    }
     m_userIcon->platformLabel()->hide();
     if (emailLogin) {
         m_email->setText(account.email);

@@ -11,6 +11,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 class VEXComplexHeaderIcon;
 class VEXCopyLabel;
 
@@ -63,6 +64,8 @@ private:
     VEXCopyLabel *m_userCode = nullptr;
     QLabel *m_email = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
+    // A platform login packs its two buttons to the left with this stretch; none for an e-mail login.
+    QSpacerItem *m_buttonRowStretch = nullptr;
     QPushButton *m_logout = nullptr;
     QPushButton *m_deleteAccount = nullptr;
     QPushButton *m_changePassword = nullptr;

@@ -140,7 +140,7 @@ void VEXBasic::initChannels()
                                                          QTStr("encoder.alert.unsupport").arg(encoder.toUpper()),
                                                          QDialogButtonBox::Ok, QDialogButtonBox::Ok);
              if (self && answer == QDialogButtonBox::Ok && !vex_is_output_actived())
-                 self->showSettingView(QStringLiteral("Video"), QString());
+                 self->showSettingVideo();
          }});
     // A channel just added points at the resolution guide; changed viewer counts reach their sources.
     VEXChannelCommands::setResolutionTipsShower([self](const QString &platform) {
@@ -323,7 +323,7 @@ void VEXBasic::updatePlatformViewerCount()
         if (vex_get_app_exiting())
             return;
         const QByteArray record = buildPlatformViewerCount();
-        VEX_LOG_INFO(VIEWCOUNT_SOURCE_MODULE, "viewerCountEvent: %s", record.constData());
+        VEX_LOG_KR_INFO(VIEWCOUNT_SOURCE_MODULE, "viewerCountEvent: %s", record.constData());
         vex_enum_sources([&record](rir_source_t *source) {
             const char *id = rir_source_get_id(source);
             if (id && strcmp(id, "vexil_viewer_count_source") == 0)
@@ -362,9 +362,10 @@ bool VEXBasic::CheckSupportEncoder(QString &codec)
         const char *id = config_get_string(profile, cfg::kSectionAdvOut, cfg::kEncoder);
         encoderId = QString::fromUtf8(id ? id : "");
     } else {
-        // An unset kind streams with the simple output's default encoder.
         const char *kind = config_get_string(profile, cfg::kSectionSimpleOutput, cfg::kStreamEncoder);
-        const char *id = get_simple_output_encoder(kind ? kind : "");
+        if (!kind || !*kind)
+            return false;
+        const char *id = get_simple_output_encoder(kind);
         encoderId = QString::fromUtf8(id ? id : "");
     }
     if (encoderId.isEmpty())
@@ -372,6 +373,11 @@ bool VEXBasic::CheckSupportEncoder(QString &codec)
     const char *found = rir_get_encoder_codec(encoderId.toUtf8().constData());
     codec = QString::fromUtf8(found ? found : "");
     return IsSupportEncoder(codec);
+}
+
+void VEXBasic::showSettingVideo()
+{
+    onPopupSettingView(QStringLiteral("Output"), QString());
 }
 
 QString VEXBasic::supportedCodecKey(const QVariantMap &channel, const QString &service)
@@ -463,7 +469,7 @@ bool VEXBasic::CheckAndModifyAAC()
 
 void VEXBasic::checkTwitchAudioWithUuid(const QString &channelUuid)
 {
-    const QVariantMap channel = selectedChannels().value(channelUuid);
+    const QVariantMap channel = VEXChannelDataAPI::getInstance()->getChannelInfo(channelUuid);
     if (!channel.isEmpty() && channel.value(QStringLiteral("display_state"), true).toBool())
         checkTwitchAudio();
 }

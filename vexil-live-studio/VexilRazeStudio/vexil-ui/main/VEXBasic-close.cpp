@@ -20,6 +20,10 @@
 #include <VEXRazeInfoOrbinVudizaraRAZEProductItemView.h>
 #include <ui_RIRBasic.h>
 #include <VEXSceneitemTwinHooks.h>
+#include <VEXBasicStatusPanel.h>
+#include <VEXOCB2bBrowserSettings.h>
+#include <VEXVexilShareMemory.h>
+#include <vex-performance.h>
 #include <VEXSceneCollectionView.h>
 #include <VEXSceneCollections.h>
 
@@ -27,7 +31,9 @@
 #include <vex-http-client.h>
 #include <vex-ui-modal.h>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QThread>
 
 namespace cfg = vex::config::main;
@@ -41,6 +47,8 @@ constexpr int kCollectionTimeRefreshMs = 10000;
 
 void VEXBasic::OnMainViewShow(bool isShow)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "OnMainViewShow", __FILE__, __LINE__,
+                                              "");
     if (vex_get_app_exiting())
         return;
     if (m_firstShowPending && !m_noticeTimer.isActive()) {
@@ -51,7 +59,6 @@ void VEXBasic::OnMainViewShow(bool isShow)
         statusPanelFollowsFrameShown(false);
         return;
     }
-    VEXSceneitemTwinHooks::MainViewShown();
     if (m_firstShowPending) {
         m_firstShowPending = false;
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter OnMainViewShow(%d)", 1);
@@ -66,7 +73,16 @@ void VEXBasic::OnMainViewShow(bool isShow)
         showChangeSceneDisplayAlert();
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "enter StartUpdateSceneCollectionTimeTimer");
         StartUpdateSceneCollectionTimeTimer();
+        VEX_LOG_INFO(MAIN_UPDATE_MODULE,
+                     "enter QApplication::postEvent(ui->scenesDock->titleWidget(), new QEvent(QEvent::Resize))");
+        // A real resize event: the title's handler reads the sizes it carries.
+        if (QWidget *title = Ui()->scenesDock->titleWidget())
+            QApplication::postEvent(title, new QResizeEvent(title->size(), title->size()));
+        VEXVexilShareMemory::instance();
         UpdateContextBarVisibility();
+        if (auto *settings = qobject_cast<VEXOCB2bBrowserSettings *>(m_ocb2bSettings.data()))
+            settings->refreshUI();
+        VEXSceneitemTwinHooks::MainViewShown();
         if (pendingBanner()) {
             // The notices and the update offer wait for the wizard and take it as parent.
             QPointer<VEXBasic> self(this);
@@ -77,7 +93,7 @@ void VEXBasic::OnMainViewShow(bool isShow)
         } else {
             showMainViewAfter(this);
         }
-        mainViewIsShown();
+        VEXBasicStatusPanel::InitializeValues();
     }
     statusPanelFollowsFrameShown(true);
 }
@@ -130,7 +146,6 @@ bool VEXBasic::checkMainViewClose(QCloseEvent *)
 
 void VEXBasic::closeMainBegin()
 {
-    VEXFileDownloader::instance().Stop();
     vex::http::abortAll(true);
     // A window never shown has no layout of its own to keep.
     if (!m_firstShowPending)
@@ -138,12 +153,19 @@ void VEXBasic::closeMainBegin()
     // The interaction windows go with the main window; their size is kept for the next run.
     HideAllInteraction(nullptr);
     SaveInteractData();
+    EnumDialogs();
     SetShowing(false, true);
-    if (auto *chat = qobject_cast<VEXChatDialog *>(Ui()->chatWidget))
-        chat->quitAppToReleaseCefData();
     vex_notify_close_modal_views();
+    if (QWidget *properties = GetPropertiesWindow(); properties && properties->isVisible()) {
+        properties->close();
+        properties->deleteLater();
+    }
+    VEXFileDownloader::instance().Stop();
     m_noticeTimer.stop();
     stopCheckCamThread();
+    if (auto *chat = qobject_cast<VEXChatDialog *>(Ui()->chatWidget))
+        chat->quitAppToReleaseCefData();
+    // Bounded, so that a hung worker cannot keep the program from closing.
     if (m_worker.isRunning()) {
         m_worker.quit();
         if (!m_worker.wait(kWorkerWaitMs))

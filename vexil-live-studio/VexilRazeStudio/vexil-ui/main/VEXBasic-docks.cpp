@@ -6,6 +6,7 @@
 
 #include <RIRDock.h>
 #include <ui_RIRBasic.h>
+#include <vex-performance.h>
 
 #include <QAction>
 
@@ -31,6 +32,7 @@ QAction *VEXBasic::createDetachAction(VEXDock *dock, QWidget *parent)
 
 void VEXBasic::initConnect()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "initConnect", __FILE__, __LINE__, "");
     Ui_RIRBasic *form = Ui();
     m_sceneDetach = createDetachAction(form->scenesDock, form->scenesDock);
     connect(m_sceneDetach, &QAction::triggered, this, &VEXBasic::OnSceneDockSeperatedBtnClicked);

@@ -181,8 +181,9 @@ bool VEXBasic::setDualOutputEnabled(bool enabled, bool invokeCore)
         if (m_dualOutputTitle)
             m_dualOutputTitle->showHorizontalDisplay(true);
         showVerticalDisplay(true);
-        // Multitrack video does not run with dual output; the profile keeps
-        // the user's own choice for when dual output is off again.
+        // Multitrack video does not run with dual output: it stays off in the profile
+        // (written with the profile's next save).
+        config_set_bool(Config, "Stream1", "EnableMultitrackVideo", false);
     } else {
         RemoveVerticalVideo();
         if (Ui()->widgetPreviewContainer->isHidden())

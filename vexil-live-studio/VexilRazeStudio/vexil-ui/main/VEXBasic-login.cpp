@@ -20,6 +20,8 @@
 #include <VEXMainView.h>
 #include <vex-frontend-api.h>
 #include <vex-ui-pixmap.h>
+#include <vex-performance.h>
+#include <qt-message-hook.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -55,6 +57,7 @@ constexpr int kB2BLoginAnalog = 9;
 
 bool VEXBasic::willshow()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "willshow", __FILE__, __LINE__, "");
     MAIN_LOG_INFO("the vexil app is in debugger mode: %s", vex_is_debugger_present(-1) ? "YES" : "NO");
     // A studio the daemon started is watched by that daemon already.
     if (!GlobalVars::isStartByDaemon)
@@ -108,10 +111,11 @@ bool VEXBasic::runLoginGate()
     } else if ((fromType && *fromType == kFromTypeRestart) || VEXLoginDataHandler::instance()->isNeedLogin()) {
         if (auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance()))
             app->destoryLoadingApp();
-        GlobalVars::isLogined = false;
         login = VEXLoginMainView::instance();
         login->showNoticeView();
         login->updateTipHandler();
+        GlobalVars::isLogined = false;
+        printTotalStartTime();
     } else {
         return true;
     }
@@ -188,7 +192,7 @@ void VEXBasic::setUserIcon() const
     QPixmap picture;
     const QString path = vex_vexil_user_thumbnail_path();
     if (path.isEmpty() || !QFileInfo::exists(path) || !vex_get_vexil_user_thumbnail(picture)) {
-        VEX_LOG_INFO("launcher/login", "use vexil default thumbnail");
+        VEX_LOG_WARN("launcher/login", "use vexil default thumbnail");
         picture = vex_shared_paint_svg(
             QStringLiteral(":/channels/resource/images/ChannelsSource/img-setting-profile-blank.svg"), QSize(104, 104));
     }

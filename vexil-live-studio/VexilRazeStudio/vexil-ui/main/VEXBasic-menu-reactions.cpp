@@ -45,7 +45,11 @@ void VEXBasic::initMenuReactions()
     }
 
     connect(VEXPlatformApi::instance(), &VEXPlatformApi::razeEnded, this, [this] { changeOutputCount(-1); });
+}
 
+// Made with the window: the refresh and the library update may both come while the login window shows.
+void VEXBasic::initRtmpCheckReactions()
+{
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     VEXChannelDataAPI::setRtmpUrlCheck(&vex::channels::checkRtmpUrlIsValid);
     VEXChannelDataAPI::setRtmpPresetSources([] { return VEXSyncServerManager::instance()->getRtmpDestinationList(); },

@@ -276,8 +276,10 @@ void VEXBasic::replaceMenuActionWithWidgetAction(QMenu *menu, QAction *action, Q
     if (!menu)
         return;
     for (QAction *item : menu->actions()) {
-        if (item->isSeparator())
+        if (item->isSeparator()) {
+            MAIN_LOG_DEBUG("this action is a separator");
             continue;
+        }
         if (QMenu *sub = item->menu()) {
             replaceMenuActionWithWidgetAction(sub, action, widgetAction);
         } else if (item == action) {
@@ -292,8 +294,16 @@ void VEXBasic::replaceMenuActionWithWidgetAction(QMenuBar *bar, QAction *action,
     if (!bar)
         return;
     for (QAction *item : bar->actions()) {
+        if (item->isSeparator()) {
+            MAIN_LOG_DEBUG("this action is a separator");
+            continue;
+        }
         MAIN_LOG_DEBUG("action: %s", qUtf8Printable(item->text()));
-        if (QMenu *sub = item->menu())
+        if (QMenu *sub = item->menu()) {
             replaceMenuActionWithWidgetAction(sub, action, widgetAction);
+        } else if (item == action) {
+            bar->insertAction(item, widgetAction);
+            bar->removeAction(item);
+        }
     }
 }

@@ -21,6 +21,7 @@
 #include <vex-frontend-api.h>
 #include <vex-mac-api.h>
 #include <vex-mac-wrappers.h>
+#include <vex-performance.h>
 #include <vex-ui-modal.h>
 
 #include <QCoreApplication>
@@ -74,38 +75,36 @@ void VEXBasic::onOutputStateForNotices()
 
 void VEXBasic::showMainViewAfter(QWidget *parent)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "showMainViewAfter", __FILE__,
+                                              __LINE__, "");
     if (vex_get_app_exiting())
         return;
     vex_libutil_api_mac::vex_activate_vexil_as_active_app();
     if (m_mainView)
         vex_bring_mac_window_to_front(static_cast<unsigned long long>(m_mainView->winId()));
     QPointer<QWidget> guardedParent(parent);
-    // The update state found by the start decides the offer, not a check run
-    // while the notice list was on its way.
-    const bool offerUpdate =
-        m_checkUpdateResult == UpdateAvailable && (m_updateVersion != skippedUpdateVersion() || m_updateForceUpdate);
     // Signed in, the start-up requests normally stored the list already; until
     // they have, the list is asked for here instead of waiting at first show.
     if (GlobalVars::isLogined && VEXNoticeHandler::getInstance()->hasNoticeList()) {
-        firstShowNoticeAndUpdate(VEXNoticeHandler::getInstance()->getNewNotice(), guardedParent, offerUpdate);
+        firstShowNoticeAndUpdate(VEXNoticeHandler::getInstance()->getNewNotice(), guardedParent);
     } else {
         requestNoticeLog();
         QPointer<VEXBasic> self(this);
-        vex_get_new_notice_Info([self, guardedParent, offerUpdate](const QVariantMap &notice) {
+        vex_get_new_notice_Info([self, guardedParent](const QVariantMap &notice) {
             if (self)
-                self->firstShowNoticeAndUpdate(notice, guardedParent, offerUpdate);
+                self->firstShowNoticeAndUpdate(notice, guardedParent);
         });
     }
     vex::lens::showOnBoardingDialogIfNeed(this);
 }
 
-void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent, bool offerUpdate)
+void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent)
 {
     QPointer<VEXBasic> self(this);
     QMetaObject::invokeMethod(
         this,
         [self, notice] {
-            if (!self || notice.isEmpty())
+            if (!self || notice.isEmpty() || vex_is_main_window_closing())
                 return;
             MAIN_LOG_INFO("show notice");
             VEXNoticeView view(notice.value(QStringLiteral("content")).toString(),
@@ -117,10 +116,15 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
         },
         Qt::QueuedConnection);
 
+    // Decided now, with the update state as it stands when the notice has come.
+    const bool offerUpdate =
+        m_checkUpdateResult == UpdateAvailable && (m_updateVersion != skippedUpdateVersion() || m_updateForceUpdate);
     bool accepted = false;
     if (offerUpdate) {
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "show update window.");
         accepted = ShowUpdateView(parent);
+        if (!self)
+            return;
         if (accepted && QCoreApplication::instance()) {
             vex_async_invoke(QCoreApplication::instance(), [self] {
                 // The download needs the start-up reply's package address.
@@ -130,11 +134,13 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
             });
         }
     }
-    // The business-service notice waits for a start without an update offer.
-    if (!offerUpdate && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
+    // The business-service notice comes unless the user chose to update.
+    if (!accepted && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
         vex_async_invoke(QCoreApplication::instance(), [] {
             VEXAlertView::warning(nullptr, QTStr("Alert.Title"), QTStr("Ocb2b.Living.Service.Disable"),
                                   QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         });
     }
+    // From here on the main view counts as shown: alerts held back until now come.
+    mainViewIsShown();
 }

@@ -9,6 +9,7 @@
 #include <ui_RIRBasic.h>
 #include <RIRStudioAPI.h>
 #include <SourceTree.h>
+#include <VEXBgmHost.h>
 #include <VEXChannelCommands.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXSceneListView.h>
@@ -129,7 +130,8 @@ void VEXBasic::ReorderAudioMixer()
 void VEXBasic::onSourceListReordered()
 {
     VEXSceneitemMapManager::Instance()->switchToDualOutputMode();
-    // The background-music list has no window in this build to reorder.
+    if (m_bgmHost)
+        m_bgmHost->ReorderBgmSourceList();
     if (VEXSceneListView *scenes = SceneDock())
         scenes->RefreshSceneThumbnail();
     emit itemsReorderd();

@@ -19,6 +19,7 @@
 
 #include <vex-frontend-api.h>
 #include <vex-frontend-lookup.h>
+#include <vex-performance.h>
 
 #include <QActionGroup>
 #include <QDateTime>
@@ -50,6 +51,8 @@ VEXBasicStatusBar *frameStatusBar(VEXMainView *frame)
 
 VEXSceneDisplay::DisplayMethod VEXBasic::GetSceneDisplayMethod()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "GetSceneDisplayMethod", __FILE__,
+                                              __LINE__, "");
     config_t *global = GetGlobalConfig();
     if (!global)
         return VEXSceneDisplay::ThumbnailView;

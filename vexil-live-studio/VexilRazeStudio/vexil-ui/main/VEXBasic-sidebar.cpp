@@ -12,6 +12,7 @@
 
 #include <RIRApp.h>
 #include <RIRBasicPreview.h>
+#include <VEXBasicStatusBar.h>
 #include <VEXBasicStatusPanel.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXPreviewProgramTitle.h>
@@ -21,6 +22,7 @@
 
 #include <liblog.h>
 #include <vex-async.h>
+#include <vex-performance.h>
 #include <vex-frontend-paths.h>
 
 #include <QMetaEnum>
@@ -31,6 +33,21 @@
 namespace cfg = vex::config::main;
 
 namespace {
+// Takes a widget out of whichever layout below this one holds it.
+bool takeFromLayout(QLayout *layout, QWidget *widget)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget) {
+            delete layout->takeAt(i);
+            return true;
+        }
+        if (item->layout() && takeFromLayout(item->layout(), widget))
+            return true;
+    }
+    return false;
+}
+
 bool featureShown(WindowConfigEnum::FeatureId id)
 {
     config_t *global = GetGlobalConfig();
@@ -130,6 +147,21 @@ void VEXBasic::initializeStatusPanelValues()
     VEXBasicStatusPanel::InitializeValues();
 }
 
+void VEXBasic::showEncodingInStatusBar()
+{
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "showEncodingInStatusBar", __FILE__,
+                                              __LINE__, "");
+    auto *bar = m_mainView ? qobject_cast<VEXBasicStatusBar *>(m_mainView->statusBar()) : nullptr;
+    if (!bar || !Config)
+        return;
+    bar->setEncoding(int(config_get_uint(Config, "Video", "OutputCX")),
+                     int(config_get_uint(Config, "Video", "OutputCY")));
+    uint32_t num = 0;
+    uint32_t den = 0;
+    GetConfigFPS(num, den);
+    bar->setFps(QStringLiteral("%1fps").arg(den ? num / den : 0));
+}
+
 bool VEXBasic::toggleStatusPanel(int iSwitch)
 {
     if (!m_statusPanel) {
@@ -205,6 +237,8 @@ void VEXBasic::on_stats_triggered()
 
 void VEXBasic::CreatePreviewTitle()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "CreatePreviewTitle", __FILE__,
+                                              __LINE__, "");
     // The live titles (here and in the status bar) ask the channel store and the outputs what is on air.
     QPointer<VEXBasic> self(this);
     vex_set_broadcast_state_queries({[] { return VEXChannelDataAPI::getInstance()->isRehearsal(); },
@@ -229,6 +263,12 @@ void VEXBasic::CreatePreviewTitle()
 // live title with the program's, and the apply button between them.
 void VEXBasic::UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait)
 {
+    Ui_RIRBasic *form = Ui();
+    // The program display leaves the column of the layout before.
+    if (m_programLayout) {
+        form->perviewLayoutHrz->removeItem(m_programLayout);
+        delete m_programLayout.data();
+    }
     if (!studioMode) {
         if (m_previewTitle)
             m_previewTitle->toggleShowHide(false);
@@ -236,16 +276,31 @@ void VEXBasic::UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait)
     }
     CreatePreviewTitle();
     m_previewTitle->SetStudioPortraitLayout(portrait);
-    QVBoxLayout *column = Ui()->verticalLayout_3;
+    QVBoxLayout *column = form->verticalLayout_3;
     for (QWidget *area :
          {static_cast<QWidget *>(m_previewTitle->GetTotalArea()), static_cast<QWidget *>(m_previewTitle->GetEditArea()),
           static_cast<QWidget *>(m_previewTitle->GetRazeArea())})
         column->removeWidget(area);
+    // The program display, or the mask that hosts it, as it stands in the preview's column.
+    QWidget *programDisplay = ProgramDisplay();
+    while (programDisplay && programDisplay->parentWidget() && programDisplay->parentWidget() != form->previewContainer)
+        programDisplay = programDisplay->parentWidget();
+    if (programDisplay && programDisplay->parentWidget() != form->previewContainer)
+        programDisplay = nullptr;
+    if (programDisplay)
+        takeFromLayout(form->verticalLayout_3, programDisplay);
     if (portrait) {
         column->insertWidget(0, m_previewTitle->GetEditArea());
         column->addWidget(m_previewTitle->GetRazeArea());
+        if (programDisplay)
+            column->addWidget(programDisplay);
     } else {
         column->insertWidget(0, m_previewTitle->GetTotalArea());
+        m_programLayout = new QVBoxLayout();
+        updateProgramLayoutMargin();
+        if (programDisplay)
+            m_programLayout->addWidget(programDisplay);
+        form->perviewLayoutHrz->addLayout(m_programLayout);
     }
     m_previewTitle->toggleShowHide(true);
     m_previewTitle->SetStudioPortraitLayout(portrait);
@@ -255,6 +310,17 @@ void VEXBasic::UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait)
     RIRSource program = GetProgramSource();
     m_previewTitle->setRazeTitle(QString::fromUtf8(program ? rir_source_get_name(program) : ""));
     m_previewTitle->CustomResizeAsync();
+}
+
+// Level with the preview, whose zoom row sits under it while zooming is on.
+void VEXBasic::updateProgramLayoutMargin()
+{
+    if (!m_programLayout)
+        return;
+    Ui_RIRBasic *form = Ui();
+    const int bottom =
+        PreviewZoomEnabled() ? form->previewXContainer->height() + form->gridLayout->verticalSpacing() : 0;
+    m_programLayout->setContentsMargins(0, 0, 0, bottom);
 }
 
 void VEXBasic::studioTitleProgramScene(const QString &name)

@@ -20,6 +20,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <vex-performance.h>
+
 #include <cstring>
 #include <vector>
 
@@ -170,6 +172,8 @@ void VEXBasic::AddSelectRegionSource(const char *sourceId, const QRect &region)
 }
 void VEXBasic::InitInteractData(WId handle, const QFont &font)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "InitInteractData", __FILE__, __LINE__,
+                                              "");
     config_t *global = GetGlobalConfig();
     RIRDataAutoRelease data = rir_data_create();
     rir_data_set_int(data, "interaction_cx",

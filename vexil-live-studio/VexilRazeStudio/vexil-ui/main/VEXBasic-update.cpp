@@ -9,6 +9,7 @@
 #include "vex-studio-app.h"
 
 #include <RIRApp.h>
+#include <ChannelErrorAlerts.h>
 #include <VEXAlertView.h>
 #include <VEXLoginDataHandler.h>
 #include <VEXNoticeView.h>
@@ -20,6 +21,7 @@
 #include <vex-mac-wrappers.h>
 #include <vex-path.h>
 #include <vex-performance.h>
+#include <vex-ui-modal.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -120,14 +122,9 @@ void VEXBasic::getLocalUpdateResult()
 
 void VEXBasic::CheckAppUpdateFinished(bool showAlert, const VEXErrorHandler::RetData &error)
 {
-    // One failure alert at a time: a second failed check while it is open adds none.
-    static bool alertOpen = false;
-    if (isVisible() && showAlert && m_checkUpdateResult == UpdateCheckFailed && !alertOpen) {
-        alertOpen = true;
-        VEXErrorHandler::RetData shown = error;
-        VEXErrorHandler::showAlertInMain(shown, this);
-        alertOpen = false;
-    }
+    // One alert per error code at a time, over the banner or the main view.
+    if (isVisible() && showAlert && m_checkUpdateResult == UpdateCheckFailed)
+        showAlertOnlyOnce(error);
     if (!vex_get_app_exiting() && m_mainView)
         m_mainView->setUpdateTipsStatus(m_checkUpdateResult == UpdateAvailable);
 }
@@ -223,21 +220,20 @@ void VEXBasic::checkNoticeAndForceUpdate()
                      yesNo(showUpdate), yesNo(outputActive), yesNo(self->m_updateForceUpdate));
         QMetaObject::invokeMethod(
             self,
-            [self, notice, showUpdate, outputActive] {
-                if (!self)
-                    return;
-                if (!notice.isEmpty() && !self->CloseStarted())
+            [self, notice] {
+                if (self && !notice.isEmpty() && !vex_is_main_window_closing())
                     self->showNotice(notice);
-                if (showUpdate && self->m_checkUpdateResult == UpdateAvailable && !outputActive) {
-                    VEX_LOG_INFO(MAIN_MENU_MODULE, "show update view ");
-                    QWidget *main = vex_studio_app() && vex_studio_app()->GetMainWindow()
-                                        ? static_cast<QWidget *>(vex_studio_app()->GetMainWindow())
-                                        : static_cast<QWidget *>(self.data());
-                    if (self->ShowUpdateView(main))
-                        self->startDownloading(false);
-                }
             },
             Qt::QueuedConnection);
+        // The update offer does not wait for the notice to be closed.
+        if (showUpdate && self->m_checkUpdateResult == UpdateAvailable && !outputActive) {
+            VEX_LOG_INFO(MAIN_MENU_MODULE, "show update view ");
+            QWidget *main = vex_studio_app() && vex_studio_app()->GetMainWindow()
+                                ? static_cast<QWidget *>(vex_studio_app()->GetMainWindow())
+                                : static_cast<QWidget *>(self.data());
+            if (self->ShowUpdateView(main) && self)
+                self->startDownloading(false);
+        }
     });
 }
 

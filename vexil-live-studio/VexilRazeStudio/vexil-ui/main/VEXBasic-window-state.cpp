@@ -36,6 +36,8 @@ void VEXBasic::initWindowStateReactions()
 {
     if (m_mainView)
         m_mainView->installEventFilter(this);
+    Ui()->previewXContainer->installEventFilter(this);
+    installEventFilter(this);
 
     // The scroll area shows or hides a bar after its range changed, in a queued
     // step of its own; the margins follow once that has run.
@@ -99,6 +101,10 @@ bool VEXBasic::eventFilter(QObject *watched, QEvent *event)
             stats->setChecked(open);
         if (auto *bar = m_mainView ? qobject_cast<VEXBasicStatusBar *>(m_mainView->statusBar()) : nullptr)
             bar->setStatsOpen(open);
+    } else if (type == QEvent::Resize && watched == Ui()->previewXContainer) {
+        updateProgramLayoutMargin();
+    } else if (type == QEvent::CursorChange && watched == this) {
+        return true;
     }
     return RIRBasic::eventFilter(watched, event);
 }

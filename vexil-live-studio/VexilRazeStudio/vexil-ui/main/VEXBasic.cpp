@@ -10,10 +10,12 @@
 #include "VEXMainView.h"
 #include <VEXBasicStatusBar.h>
 #include "main-log.h"
+#include <vex-performance.h>
 #include "main-constants.h"
 #include "outside-node.h"
 
 #include <RIRApp.h>
+#include <QIcon>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXChatDialog.h>
@@ -63,6 +65,7 @@ std::string captureResultText(const GameCaptureResult &record)
 
 VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->content() : nullptr), m_mainView(mainView)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "VEXBasic", __FILE__, __LINE__, "");
     setObjectName(QStringLiteral("VEXBasic"));
     g_basic = this;
     auto *collections = new VEXSceneCollections(this);
@@ -100,6 +103,10 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     Ui_RIRBasic *form = Ui();
     form->actionRemoveScene->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     form->actionRemoveSource->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // Delete in the scene list removes the scene, as it removes the source in the source list.
+    form->scenesFrame->addAction(form->actionRemoveScene);
+    form->sources->addAction(form->actionRemoveSource);
+    setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
     if (mainView) {
         // The side bar's studio-mode button switches studio mode.
         connect(mainView, &VEXMainView::studioModeChanged, this, &RIRBasic::TogglePreviewProgramMode);
@@ -109,6 +116,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     m_noticeTimer.setInterval(pollingIntervalMs());
     connect(&m_noticeTimer, &QTimer::timeout, this, &VEXBasic::pollNoticeAndUpdate);
     initNoticeReactions();
+    initRtmpCheckReactions();
     initPolicyOverlays();
     initWindowStateReactions();
     initOutputStateReactions();
@@ -241,11 +249,13 @@ VEXMainView *VEXBasic::getMainView() const
 
 void VEXBasic::VEXInit()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "VEXInit", __FILE__, __LINE__, "");
     Ui_RIRBasic *form = Ui();
     adjustFileMenu();
     for (QAction *action : form->sceneCollectionMenu->actions())
         if (action->isSeparator() || action->objectName() == QLatin1String("actionShowMissingFiles"))
             form->sceneCollectionMenu->removeAction(action);
+    form->sceneCollectionMenu->insertSeparator(form->actionSceneCollectionManagement);
     for (QAction *action :
          {form->toggleStatusBar, form->toggleListboxToolbars, form->toggleStats, form->actionDupProfile,
           form->actionRenameProfile, form->actionRemoveProfile, form->autoConfigure, form->autoConfigure2})
@@ -259,15 +269,24 @@ void VEXBasic::VEXInit()
     form->viewMenu->addAction(form->actionFullscreenInterface);
     form->menuLogFiles->menuAction()->setVisible(false);
     // The context bar's toolbars of the core's source kinds.
-    vex_add_css(this, {QStringLiteral("SourceToolBar")});
+    vex_add_css(this,
+                {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
+    SetSceneDisplayMethod(GetSceneDisplayMethod());
     // The scene and source lists keep their own tool bars: the empty source list
     // points at their + button.
     form->scenesToolbar->show();
     form->sourcesToolbar->show();
     initConnect();
     config_t *global = GetGlobalConfig();
+    if (const char *updateUrl = global ? config_get_string(global, "AppUpdate", "updateUrl") : nullptr;
+        updateUrl && *updateUrl)
+        VEX_LOG_INFO(MAIN_UPDATE_MODULE, "VEXInit() method enter update program");
     setDockDetachEnabled(global && config_get_bool(global, cfg::kSectionBasicWindow, cfg::kDocksLocked));
     connectHelpActions();
+    form->menuBasic_MainMenu_Help->addAction(form->actionCheckForUpdates);
+    form->actionCheckForUpdates->setVisible(true);
+    form->actionCheckForUpdates->setEnabled(true);
+    connect(form->actionCheckForUpdates, &QAction::triggered, this, [this] { on_checkUpdate_triggered(); });
     // The laboratory's use states answer from the first moment on, dialog or not.
     VEXLaboratoryManage::instance()->loadSavedState();
     CreatePreviewTitle();

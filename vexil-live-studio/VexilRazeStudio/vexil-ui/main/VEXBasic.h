@@ -274,6 +274,8 @@ public:
     static QString supportedCodecKey(const QVariantMap &channel, const QString &service);
     bool CheckSupportEncoder(QString &codec);
     bool IsSupportEncoder(const QString &codec);
+    // The settings view on its output page, whose results (restart, sign-out) are carried out.
+    void showSettingVideo();
     // False when the stream's audio encoder does not suit the platform; a
     // change is then offered on the main thread.
     bool CheckAndModifyAAC();
@@ -363,7 +365,7 @@ public:
     void pollNoticeAndUpdate();
     // Notices and update offers at the frame's first show (VEXBasic-notices.cpp).
     void showMainViewAfter(QWidget *parent);
-    void firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent, bool offerUpdate);
+    void firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *parent);
     bool isNoticePolling() const { return m_noticeTimer.isActive(); }
     int noticePollingIntervalMs() const { return m_noticeTimer.interval(); }
     void restartVexilApp(RestartAppType type, const QList<QString> &args, bool);
@@ -386,6 +388,8 @@ public:
     bool toggleStatusPanel(int iSwitch) override;
     // The panel's frame counts start again from the video's current totals.
     void initializeStatusPanelValues() override;
+    // The status bar's output size and frame rate, from the profile.
+    void showEncodingInStatusBar() override;
     // A press at this global point hides the open panel unless it lies on the
     // panel or on the status bar's panel button; true when it hid the panel.
     bool statusPanelPressed(const QPoint &global);
@@ -636,6 +640,9 @@ private:
 
     QPointer<VEXBasicStatusPanel> m_statusPanel;
     QPointer<VEXPreviewProgramTitle> m_previewTitle;
+    // The landscape studio layout's column of the program display, level with the preview.
+    QPointer<QVBoxLayout> m_programLayout;
+    void updateProgramLayoutMargin();
 
     // Created with the window: it follows librir's scenes and sources from then on.
     std::unique_ptr<VEXMixerOrderHelper> m_mixerOrder = std::make_unique<VEXMixerOrderHelper>();
@@ -865,6 +872,7 @@ private:
     // (VEXBasic-menu-reactions.cpp).
 public:
     void initMenuReactions();
+    void initRtmpCheckReactions();
     // The virtual-camera entry's check and text follow the camera.
     void updateVirtualCamMenu();
     // The language test tool's Help entry; null unless the setting asks for it.

@@ -5,6 +5,7 @@
 #include <main-window-text.h>
 #include <VEXKdalData.h>
 #include <VEXLoginDataHandler.h>
+#include <VEXPlatformTwitch.h>
 #include <VEXSyncServerManager.h>
 #include <vex-app-info.h>
 #include <vex-async.h>
@@ -53,6 +54,8 @@ VEXInitApiFlow &VEXInitApiFlow::instance()
 VEXInitApiFlow::VEXInitApiFlow()
 {
     reloadTwitchServiceList();
+    // The Twitch platform takes the list this flow keeps, not the file again.
+    VEXPlatformTwitch::setServiceListSource([this] { return getTwitchServiceList(); });
     VEXKdalData::instance()->getKdalData(QByteArray());
     MAIN_LOG_INFO("init gcc = %s, and init kdal data from local data", qUtf8Printable(vex_get_gcc()));
     VEXSyncServerManager::instance()->updateChatTagIcon();
@@ -69,13 +72,8 @@ bool VEXInitApiFlow::reloadTwitchServiceList()
 {
     QJsonObject document;
     const QString path = twitchIngestCachePath();
-    if (!QFileInfo::exists(path)) {
-        // A first start has no cached list yet.
-        MAIN_LOG_INFO("no local twitch service json yet, path = %s", qUtf8Printable(path));
-        m_twitchServiceList = QJsonObject();
-        return false;
-    }
-    if (!vex_read_json(document, path)) {
+    // A missing file (a first start) is a failed read too.
+    if (!QFileInfo::exists(path) || !vex_read_json(document, path)) {
         MAIN_LOG_ERROR("read local twitch service json failed, path = %s", qUtf8Printable(path));
         m_twitchServiceList = QJsonObject();
         return false;

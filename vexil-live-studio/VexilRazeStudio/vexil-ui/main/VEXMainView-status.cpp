@@ -1,6 +1,7 @@
 // The status bar in the main frame's bottom area, with its panel: the main
 // window's CPU timer refreshes it, and its outputs' starts and stops reach it.
 #include "VEXMainView.h"
+#include <vex-performance.h>
 
 #include "VEXBasic.h"
 
@@ -42,16 +43,16 @@ private:
     VEXBasicStatusBar *bar;
 };
 
+// What the video runs with when the bar comes; each later video reset sets it from the profile.
 void showEncoding(VEXBasicStatusBar *bar)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "showEncoding", __FILE__, __LINE__,
+                                              "");
     rir_video_info info{};
     if (!rir_get_video_info(&info))
         return;
     bar->setEncoding(int(info.output_width), int(info.output_height));
-    const uint32_t den = info.fps_den ? info.fps_den : 1;
-    const double fps = double(info.fps_num) / double(den);
-    bar->setFps(info.fps_num % den == 0 ? QStringLiteral("%1fps").arg(info.fps_num / den)
-                                        : QStringLiteral("%1fps").arg(fps, 0, 'f', 2));
+    bar->setFps(QStringLiteral("%1fps").arg(info.fps_den ? info.fps_num / info.fps_den : 0));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Windows the side bar's own buttons open: the main window's chat dock, the
 // remote-control window and the resolution guide.
 #include "VEXMainView.h"
+#include "VEXBasic.h"
 
 #include "vex-basic-calls.h"
 #include "main-constants.h"
@@ -21,7 +22,6 @@ namespace cfg = vex::config::main;
 
 namespace {
 std::function<void(QWidget *)> g_resolutionGuideOpener;
-constexpr int kChatDockWidth = 360;
 
 } // namespace
 
@@ -37,12 +37,11 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
     const bool initialized = config_get_bool(global, cfg::kSectionChatConfig, cfg::kInitializedGeometry);
     const bool reset = config_get_bool(global, cfg::kSectionChatConfig, cfg::kIsResetDockClicked);
     if (!initialized || (reset && !isOnlyInit)) {
-        // Its place is the main window's right side, docked: floating, it lay
-        // over the frame on a screen that the frame fills.
-        dock->setFloating(false);
-        basic->addDockWidget(Qt::RightDockWidgetArea, dock);
+        // Its first place: floating beside the frame's right edge, kept on the screen.
+        dock->setFloating(true);
+        if (VEXBasic *product = VEXBasic::instance())
+            product->InitChatDockGeometry();
         dock->show();
-        basic->resizeDocks({dock}, {kChatDockWidth}, Qt::Horizontal);
         config_set_bool(global, cfg::kSectionChatConfig, cfg::kInitializedGeometry, true);
         config_set_bool(global, cfg::kSectionChatConfig, cfg::kIsResetDockClicked, false);
         config_set_string(global, cfg::kSectionBasicWindow, cfg::kDockState, basic->saveState().toBase64().constData());

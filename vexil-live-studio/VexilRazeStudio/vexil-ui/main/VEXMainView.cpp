@@ -2,6 +2,7 @@
 
 #include "VEXApp.h"
 #include "VEXBasic.h"
+#include <scroll-areas.h>
 #include "main-log.h"
 #include "main-constants.h"
 
@@ -105,6 +106,7 @@ VEXMainView::VEXMainView(QWidget *parent) : VEXToplevelView<QFrame>(nullptr)
 
     setMinimumSize(975, 633);
     initSize(QSize(1600, 964));
+    resize(1600, 964);
     m_closeCallback = [this](QCloseEvent *event) { callBaseCloseEvent(event); };
     connect(m_studioMode, &QPushButton::clicked, this, [this] { emit studioModeChanged(); });
 
@@ -243,7 +245,7 @@ void VEXMainView::setupForm()
     m_fixedColumn->setSpacing(12);
     column->addLayout(m_fixedColumn);
 
-    m_scrollArea = named(new QScrollArea(m_rightArea), "scrollArea");
+    m_scrollArea = named(new VScrollArea(m_rightArea), "scrollArea");
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

@@ -119,7 +119,6 @@ void VEXBgmHost::connectSourceList()
                 RemoveBgmItem(item);
         },
         Qt::QueuedConnection);
-    connect(sources, &SourceTree::itemsReorder, this, &VEXBgmHost::ReorderBgmSourceList, Qt::QueuedConnection);
 }
 
 bool VEXBgmHost::isBgmSourceBySourceId(const rir_sceneitem_t *item)

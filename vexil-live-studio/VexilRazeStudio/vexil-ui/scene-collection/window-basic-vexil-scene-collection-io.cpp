@@ -18,10 +18,12 @@
 #include <vex-app-info.h>
 #include <vex-async.h>
 #include <vex-path.h>
+#include <vex-performance.h>
 #include <vex-ui-modal.h>
 
 #include <rir/dstr.h>
 #include <rir/platform.h>
+#include <rir/profiler.h>
 #include <rir/rir-data.h>
 #include <rir-frontend-api.h>
 
@@ -209,6 +211,7 @@ void VEXSceneCollections::OnSelectExportFile(const QString &target, const QStrin
 
 void VEXSceneCollections::LoadProfile(const char *fallbackPath, const char *, int way)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "loadProfile", __FILE__, __LINE__, "");
     if (!main)
         return;
     QString path = HandedOverPath();
@@ -232,11 +235,8 @@ void VEXSceneCollections::LoadProfile(const char *fallbackPath, const char *, in
                !known.name.isEmpty()) {
         on_actionChangeSceneCollection_triggered(known.name, known.path, false);
     } else {
-        QJsonObject object;
-        QFile file(path);
-        QString name;
-        if (file.open(QIODevice::ReadOnly))
-            name = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("name")).toString();
+        // A damaged file is read from its backup beside it.
+        const QString name = vex_collection_read_name(path);
         if (!name.isEmpty() && CheckSameSceneCollection(name, path)) {
             AddCollectionUserLocalPath(name, path);
             on_actionChangeSceneCollection_triggered(name, GetSceneCollectionPathByName(name), false);

@@ -45,7 +45,10 @@ QString vex::status::safeHostName()
 {
     static std::once_flag once;
     static QString cached;
-    std::call_once(once, [] { cached = QSysInfo::machineHostName(); });
+    std::call_once(once, [] {
+        VEX_LOG_INFO(VCAM_MODULE, "getSafeHostName");
+        cached = QSysInfo::machineHostName();
+    });
     return cached;
 }
 

@@ -297,6 +297,59 @@ TEST_F(RecordingTools, ARecordingIsRemuxedAutomaticallyAndAnExistingMp4IsKept)
     EXPECT_EQ(vex::test::probe_media(free, true).video_frames, 30);
 }
 
+// Which mode's recording format names the remuxed file: only an exact "Simple" mode is the simple
+// one, and an advanced FFmpeg recording is never remuxed.
+TEST_F(RecordingTools, TheAutomaticRemuxReadsTheFormatOfTheProfilesMode)
+{
+    struct Case
+    {
+        const char *mode;
+        const char *recType;
+        const char *target; // empty: no remux
+    } cases[] = {
+        {"Simple", "Standard", "take.mp4"},
+        {"advanced", "Standard", "take.remuxed.mkv"},
+        {"Advanced", "ffmpeg", ""},
+    };
+    QString error;
+    const QString input = folder.filePath("recordings/take.mkv");
+    ASSERT_TRUE(vex::test::make_recording(input, 1.0, &error)) << error.toStdString();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode + std::string(" ") + c.recType);
+        writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+                  QStringLiteral(
+                      "[General]\nName=Untitled\n[Video]\nBaseCX=%1\nBaseCY=%2\nOutputCX=%1\nOutputCY=%2\n"
+                      "FPSType=1\nFPSInt=30\nColorFormat=NV12\nAutoRemux=true\n[Output]\nMode=%4\n"
+                      "[SimpleOutput]\nFilePath=%3\nRecFormat2=mkv\n[AdvOut]\nRecFilePath=%3\n"
+                      "RecFormat2=fragmented_mp4\nRecType=%5\nFFOutputToFile=true\nFFFilePath=%3\nEncoder=rir_x264\n"
+                      "RecEncoder=none\nAudioEncoder=ffmpeg_aac\nRecAudioEncoder=ffmpeg_aac\n")
+                      .arg(kCanvasCX)
+                      .arg(kCanvasCY)
+                      .arg(recordings, QString::fromUtf8(c.mode), QString::fromUtf8(c.recType))
+                      .toUtf8());
+        openWindow();
+        RIRBasicStatusBar *status = window->Ui()->statusbar;
+        status->clearMessage();
+        window->AutoRemux(input, true);
+        RIRRemux *automatic = nullptr;
+        for (RIRRemux *remux : window->findChildren<RIRRemux *>())
+            if (remux->IsAutoRemux())
+                automatic = remux;
+        if (!*c.target) {
+            EXPECT_EQ(automatic, nullptr);
+        } else {
+            ASSERT_NE(automatic, nullptr);
+            const QString target = folder.filePath(QStringLiteral("recordings/") + QString::fromUtf8(c.target));
+            const QString expected = QTStr("Basic.StatusBar.AutoRemuxedTo").replace(QStringLiteral("%1"), target);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return status->MessageText() == expected; }, 60000))
+                << status->MessageText().toStdString();
+            EXPECT_EQ(vex::test::probe_media(target, true).video_frames, 30);
+        }
+        window->ClearSceneData();
+        window.reset();
+    }
+}
+
 TEST_F(RecordingTools, ACollectionWithMovedImagesOpensTheMissingFilesWindowAndTheNewPlaceFixesTheSources)
 {
     const QString image = QStringLiteral(R"({"id": "image_source", "versioned_id": "image_source", "name": "%1",

@@ -81,7 +81,18 @@ TEST(GoLiveRecords, RepliesReadByTheirRules)
         {"width a float beyond 32 bits", R"({"encoder_configurations": [{"width": 1e10}]})", true, nullptr},
         {"width one past 32 bits", R"({"encoder_configurations": [{"width": 4294967296}]})", true, nullptr},
         {"negative height", R"({"encoder_configurations": [{"height": -1}]})", true, nullptr},
-        {"fractional height", R"({"encoder_configurations": [{"height": 720.5}]})", true, nullptr},
+        {"fractional sizes are cut to whole ones",
+         R"({"encoder_configurations": [{"width": 1279.9, "height": 720.5, "framerate": {"numerator": 29.97,
+             "denominator": 1.0}}]})",
+         false,
+         [](const GoRazeApi::Config &c) {
+             ASSERT_EQ(c.encoder_configurations.size(), 1u);
+             EXPECT_EQ(c.encoder_configurations[0].width, 1279u);
+             EXPECT_EQ(c.encoder_configurations[0].height, 720u);
+             ASSERT_TRUE(c.encoder_configurations[0].framerate);
+             EXPECT_EQ(c.encoder_configurations[0].framerate->numerator, 29u);
+         }},
+        {"negative fractional height", R"({"encoder_configurations": [{"height": -1.5}]})", true, nullptr},
         {"frame rate beyond 32 bits",
          R"({"encoder_configurations": [{"framerate": {"numerator": 1e300, "denominator": 1}}]})", true, nullptr},
         {"negative channel count",

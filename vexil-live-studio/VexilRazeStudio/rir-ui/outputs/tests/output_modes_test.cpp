@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -614,6 +615,35 @@ TEST_F(OutputModes, AdvancedRecordingTracksTable)
     }
 }
 
+// The simple mode cleans the file-name format first; the advanced mode hands it over as written.
+TEST_F(OutputModes, RecordingFileNameFollowsTheFormatOfEachMode)
+{
+    struct Case
+    {
+        bool advanced;
+        const char *name;
+    } cases[] = {
+        {false, "take_one"},
+        {true, "take:one"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.advanced ? "advanced" : "simple");
+        TestHost local;
+        config_set_string(local.profile, "Output", "FilenameFormatting", "take:one");
+        std::unique_ptr<BasicOutputHandler> handler;
+        if (c.advanced)
+            handler = std::make_unique<AdvancedOutput>(&local, &owner, 0);
+        else
+            handler = std::make_unique<SimpleOutput>(&local, &owner, 0);
+        ASSERT_TRUE(handler->StartRecording());
+        EXPECT_EQ(QFileInfo(QString::fromStdString(handler->lastRecordingPath)).fileName(),
+                  QString::fromUtf8(c.name) + QStringLiteral(".mov"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handler->RecordingActive(); }, 20000));
+        handler->StopRecording(true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->RecordingActive(); }, 20000));
+    }
+}
+
 TEST_F(OutputModes, AdvancedFFmpegOutputAndVodTrack)
 {
     {
@@ -678,6 +708,8 @@ TEST_F(OutputModes, HandlersNeverRewriteTheProfile)
     EXPECT_EQ(file.readAll(), before);
 }
 
+RIRServiceAutoRelease multitrackService(const QString &configUrl, const QString &server);
+
 TEST_F(OutputModes, ChosenPlatformsOtherThanTwitchAloneSwitchMultitrackVideoOff)
 {
     struct Case
@@ -703,11 +735,33 @@ TEST_F(OutputModes, ChosenPlatformsOtherThanTwitchAloneSwitchMultitrackVideoOff)
         }
         EXPECT_EQ(config_get_bool(host.profile, "Stream1", "EnableMultitrackVideo"), c.keyAfter);
     }
-    // Without a choice in the profile nothing is written.
+    // Without a choice in the profile the service's configuration address decides: when it offers
+    // multitrack video and the platforms rule it out, the profile switches it off.
+    struct ServiceCase
+    {
+        bool configUrl;
+        bool platformsAllow;
+        bool written;
+    } serviceCases[] = {
+        {false, false, false},
+        {true, true, false},
+        {true, false, true},
+    };
+    for (const ServiceCase &c : serviceCases) {
+        SCOPED_TRACE("config url " + std::to_string(c.configUrl) + " allowed " + std::to_string(c.platformsAllow));
+        config_remove_value(host.profile, "Stream1", "EnableMultitrackVideo");
+        RIRServiceAutoRelease service =
+            multitrackService(QStringLiteral("http://127.0.0.1:9/config"), QStringLiteral("auto"));
+        rir_service_t *plain = host.service;
+        if (c.configUrl)
+            host.service = service.Get();
+        host.platformsAllowMultitrack = c.platformsAllow;
+        make<AdvancedOutput>();
+        EXPECT_EQ(config_has_user_value(host.profile, "Stream1", "EnableMultitrackVideo"), c.written);
+        EXPECT_FALSE(config_get_bool(host.profile, "Stream1", "EnableMultitrackVideo"));
+        host.service = plain;
+    }
     config_remove_value(host.profile, "Stream1", "EnableMultitrackVideo");
-    host.platformsAllowMultitrack = false;
-    make<AdvancedOutput>();
-    EXPECT_FALSE(config_has_user_value(host.profile, "Stream1", "EnableMultitrackVideo"));
     host.platformsAllowMultitrack = true;
 }
 

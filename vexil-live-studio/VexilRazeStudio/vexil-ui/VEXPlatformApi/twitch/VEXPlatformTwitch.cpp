@@ -118,12 +118,29 @@ void VEXPlatformTwitch::onMainThread(std::function<void()> call)
     });
 }
 
+namespace {
+std::function<QJsonObject()> &serviceListSource()
+{
+    static std::function<QJsonObject()> source;
+    return source;
+}
+} // namespace
+
+void VEXPlatformTwitch::setServiceListSource(std::function<QJsonObject()> source)
+{
+    serviceListSource() = std::move(source);
+}
+
 void VEXPlatformTwitch::serverHandler()
 {
     QJsonObject list;
-    const QString path = ingestListPath();
-    if (QFileInfo::exists(path) && !vex_read_json(list, path))
-        list = QJsonObject();
+    if (const auto &source = serviceListSource()) {
+        list = source();
+    } else {
+        const QString path = ingestListPath();
+        if (QFileInfo::exists(path) && !vex_read_json(list, path))
+            list = QJsonObject();
+    }
     const QJsonArray ingests = list.value(QStringLiteral("ingests")).toArray();
     if (ingests.isEmpty()) {
         const QString global = globalServer();

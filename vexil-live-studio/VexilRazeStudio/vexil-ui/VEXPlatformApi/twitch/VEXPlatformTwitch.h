@@ -46,6 +46,9 @@ public:
     void pollingCheckToken(bool force, const ResultCallback &callback);
     // The stream server from the start-up ingest list, else the global one.
     void serverHandler();
+    // Where the start-up ingest list comes from (the start's request flow); without it the
+    // cached file is read.
+    static void setServiceListSource(std::function<QJsonObject()> source);
     void requestVideos();
     // Client-ID, Authorization and Accept of every Helix request.
     QMap<QString, QString> setHttpHead();

@@ -32,6 +32,8 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <QLayout>
 #include <memory>
 
 namespace {
@@ -397,6 +399,28 @@ VEXSettingGeneralView::Account account(const char *authType, const char *platfor
     return a;
 }
 
+// The stretches in the layout that holds the widget.
+int rowStretches(QWidget *root, QWidget *widget)
+{
+    std::function<QLayout *(QLayout *)> holder = [&](QLayout *layout) -> QLayout * {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (item->widget() == widget)
+                return layout;
+            if (item->layout())
+                if (QLayout *found = holder(item->layout()))
+                    return found;
+        }
+        return nullptr;
+    };
+    QLayout *row = root->layout() ? holder(root->layout()) : nullptr;
+    int stretches = 0;
+    for (int i = 0; row && i < row->count(); ++i)
+        if (QSpacerItem *spacer = row->itemAt(i)->spacerItem())
+            stretches += (spacer->expandingDirections() & Qt::Horizontal) ? 1 : 0;
+    return stretches;
+}
+
 TEST(AccountBlock, EmailAndPlatformLoginsShowTheirParts)
 {
     struct Case
@@ -426,7 +450,8 @@ TEST(AccountBlock, EmailAndPlatformLoginsShowTheirParts)
         EXPECT_EQ(block->findChild<VEXCopyLabel *>(QStringLiteral("userCode"))->getText(), QStringLiteral("U-1234"));
         EXPECT_EQ(block->nickNameLabel()->text(), QStringLiteral("Streamer of the North"));
         // The buttons are at least 116 wide, as wide as their texts, and start under the
-        // nickname, packed to the left.
+        // nickname; a platform login's two are packed to the left, an e-mail login's three
+        // share the row.
         auto *logout = block->findChild<QPushButton *>(QStringLiteral("pushButton_logout"));
         auto *remove = block->findChild<QPushButton *>(QStringLiteral("pushButton_del_account"));
         EXPECT_EQ(logout->height(), 27);
@@ -436,6 +461,7 @@ TEST(AccountBlock, EmailAndPlatformLoginsShowTheirParts)
         EXPECT_LE(std::abs(logout->mapTo(block, QPoint()).x() - textLeft), 2) << c.authType;
         EXPECT_EQ(remove->mapTo(block, QPoint()).x(), logout->mapTo(block, QPoint()).x() + logout->width() + 6)
             << c.authType;
+        EXPECT_EQ(rowStretches(block, logout), c.emailLogin ? 0 : 1) << c.authType;
         if (c.emailLogin)
             screenshot(&host, "account_email");
         else if (QLatin1String(c.authType) == QLatin1String("twitch"))

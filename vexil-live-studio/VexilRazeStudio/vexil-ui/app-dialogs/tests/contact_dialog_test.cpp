@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
+#include <QImage>
 #include <QFile>
 #include <QLayout>
 #include <QLineEdit>
@@ -148,6 +151,57 @@ TEST(ContactAttachments, LimitsOfSizeCountAndFormat)
     EXPECT_EQ(button.property("status").toString(), QStringLiteral("clicked"));
     QTest::mouseRelease(&button, Qt::LeftButton);
     EXPECT_EQ(selected.size(), 1);
+}
+
+// The file button's icon and the attachment's delete icon come from the dialog's style sheet,
+// with a picture for each state the controls take.
+TEST(ContactAttachments, TheFileControlsShowAPictureForEachState)
+{
+    QTemporaryDir folder;
+    VEXContactView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.addFiles({makeFile(folder, "screen.png", 10)});
+    auto *button = view.findChild<VEXFileButton *>();
+    auto *list = view.findChild<QListWidget *>(QStringLiteral("tagListWidget"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    auto *item = qobject_cast<VEXFileItemView *>(list->itemWidget(list->item(0)));
+    ASSERT_NE(item, nullptr);
+    QWidget *icon = button->findChild<QWidget *>(QStringLiteral("fileIconLabel"));
+    QWidget *remove = item->findChild<QWidget *>(QStringLiteral("deleteIcon"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(remove, nullptr);
+    // The brightest pixel a control draws: none at all without a picture.
+    auto brightest = [](QWidget *widget) {
+        const QImage image = widget->grab().toImage();
+        int best = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                best = std::max(best, qGray(image.pixel(x, y)) * qAlpha(image.pixel(x, y)) / 255);
+        return best;
+    };
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QEvent leave(QEvent::Leave);
+
+    const int normal = brightest(icon);
+    EXPECT_GT(normal, 100) << "the file button shows its icon";
+    QApplication::sendEvent(button, &enter);
+    EXPECT_GT(brightest(icon), normal) << "brighter under the pointer";
+    screenshot(&view, "contact_attachment_hover");
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-app-dialogs_contact_attachment_hover"));
+    QApplication::sendEvent(button, &leave);
+    button->setFileButtonEnabled(false);
+    EXPECT_LT(brightest(icon), normal) << "dimmed while disabled";
+    button->setFileButtonEnabled(true);
+
+    const int removeNormal = brightest(remove);
+    EXPECT_GT(removeNormal, 60) << "the attachment shows its delete icon";
+    QApplication::sendEvent(item, &enter);
+    EXPECT_GT(brightest(remove), removeNormal);
+    QApplication::sendEvent(item, &leave);
+    EXPECT_EQ(brightest(remove), removeNormal);
 }
 
 TEST(ContactPrefix, TheErrorTextIsProtectedAndCountsTowardsTheLimits)

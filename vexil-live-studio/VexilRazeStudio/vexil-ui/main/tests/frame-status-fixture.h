@@ -118,6 +118,8 @@ protected:
         layout->addWidget(basic, 1);
         frame->attachStatusBar(basic);
         ASSERT_TRUE(basic->InitBasicConfig());
+        // The encoder defaults the window's start gives the profile.
+        basic->InitBasicConfigDefaults2();
         ASSERT_TRUE(basic->ResetAudio());
         ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
         basic->InitPrimitives();

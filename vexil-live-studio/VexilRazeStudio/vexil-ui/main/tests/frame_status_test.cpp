@@ -140,15 +140,16 @@ TEST_F(FrameStatus, TheUpdateDialogFollowsTheFrame)
 
 TEST_F(FrameStatus, TheSideBarsOwnButtonsOpenTheirWindows)
 {
-    // The chat button: the first use docks the chat on the main window's right side and stores
+    // The chat button: the first use floats the chat beside the frame's right edge and stores
     // that; later uses toggle it.
     QDockWidget *chat = basic->Ui()->chatDock;
     config_set_bool(global, "ChatConfig", "initializedGeometry", false);
-    chat->setFloating(true);
+    chat->setFloating(false);
     chat->hide();
     frame->on_chat_clicked();
-    EXPECT_FALSE(chat->isFloating());
-    EXPECT_EQ(basic->dockWidgetArea(chat), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(chat->isFloating());
+    const QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
+    EXPECT_EQ(chat->geometry().top(), corner.y() - 28);
     EXPECT_TRUE(chat->isVisible());
     EXPECT_TRUE(config_get_bool(global, "ChatConfig", "initializedGeometry"));
     EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
@@ -166,9 +167,9 @@ TEST_F(FrameStatus, TheSideBarsOwnButtonsOpenTheirWindows)
     EXPECT_TRUE(chat->isVisible());
     // A reset dock is placed again on the next click.
     config_set_bool(global, "ChatConfig", "isResetDockClicked", true);
-    chat->setFloating(true);
+    chat->setFloating(false);
     frame->on_chat_clicked();
-    EXPECT_FALSE(chat->isFloating());
+    EXPECT_TRUE(chat->isFloating());
     EXPECT_TRUE(chat->isVisible());
     EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
 

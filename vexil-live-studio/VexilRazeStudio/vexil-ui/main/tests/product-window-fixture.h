@@ -172,6 +172,8 @@ protected:
         layout->setContentsMargins(5, 0, 5, 5);
         layout->addWidget(basic, 1);
         ASSERT_TRUE(basic->InitBasicConfig());
+        // The encoder defaults the window's start gives the profile.
+        basic->InitBasicConfigDefaults2();
         ASSERT_TRUE(basic->ResetAudio());
         ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
         basic->InitVirtualCamAvailability();

@@ -287,6 +287,47 @@ TEST_F(ProductMenuReactions, TheLanguageTestToolIsOfferedOnlyWhenTheSettingAsks)
     EXPECT_EQ(opened, QStringLiteral("MutiLanguageTestView"));
 }
 
+// The main menus as the window's start leaves them: the collection menu keeps its management
+// entry apart, Help checks for updates, and the remove key works in the scene list.
+TEST_F(ProductMenuReactions, TheMenusCheckForUpdatesAndTheSceneListTakesTheRemoveKey)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    const QList<QAction *> collection = form->sceneCollectionMenu->actions();
+    const qsizetype management = collection.indexOf(form->actionSceneCollectionManagement);
+    ASSERT_GT(management, 0);
+    EXPECT_TRUE(collection.at(management - 1)->isSeparator());
+    EXPECT_EQ(std::count_if(collection.begin(), collection.end(), [](QAction *a) { return a->isSeparator(); }), 1);
+
+    QMenu *help = form->menuBasic_MainMenu_Help;
+    QAction *check = form->actionCheckForUpdates;
+    ASSERT_TRUE(help->actions().contains(check));
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_TRUE(check->isEnabled());
+    services.offerNoUpdate();
+    QString shown;
+    answerNextModal<QDialog>([&](QDialog *dialog) {
+        shown = dialog->windowTitle();
+        screenshot("help_check_for_updates_newest");
+        dialog->reject();
+    });
+    QMenuBar *bar = basic->menuBar();
+    {
+        OnlyTheTestsPointer pointer;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(help->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return help->isVisible(); }, 10000));
+        ASSERT_NO_FATAL_FAILURE(clickEntry(help, check));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 20000));
+    EXPECT_EQ(shown, QTStr("Mac.Title.Update")) << "the newest version is told";
+
+    // The remove key works in the scene list as it does in the source list.
+    QWidget *scenes = form->scenesFrame;
+    EXPECT_TRUE(scenes->actions().contains(form->actionRemoveScene));
+    EXPECT_EQ(form->actionRemoveScene->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+    EXPECT_EQ(form->actionRemoveSource->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+    EXPECT_TRUE(form->sources->actions().contains(form->actionRemoveSource));
+}
+
 namespace {
 
 struct Channel
@@ -394,6 +435,51 @@ TEST_F(ProductRtmpCheck, TheRefreshThenTheLibraryRunTheCheck)
 TEST_F(ProductRtmpCheck, TheLibraryThenTheRefreshRunTheCheck)
 {
     runInOrder([this] { libraryUpdated(); }, [this] { refreshEnded(); });
+}
+
+// Both readiness signals may come while the login window shows, before the window's own start
+// steps: the check runs all the same, and its alert waits for the frame.
+class ProductRtmpCheckAtLogin : public ProductMenuReactions
+{
+protected:
+    ProductRtmpCheckAtLogin() { showOnOpen = false; }
+
+    VEXBasic *createWindow(VEXMainView *mainView) override
+    {
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        store->clearAll();
+        const Channel channels[] = {
+            {"c1", 3, "Twitch", "rtmp://203.0.113.5/app", "Stray Twitch"},
+            {"c6", 3, "Twitch", "rtmp://live.twitch.tv/app/", "My Twitch"},
+        };
+        for (const Channel &c : channels)
+            store->setChannelData(QString::fromLatin1(c.id),
+                                  {{channel_data::g_channelUUID, QString::fromLatin1(c.id)},
+                                   {channel_data::g_data_type, c.dataType},
+                                   {channel_data::g_channelName, QString::fromLatin1(c.platform)},
+                                   {channel_data::g_channelRtmpUrl, QString::fromLatin1(c.url)},
+                                   {QStringLiteral("display_name"), QString::fromLatin1(c.displayName)}});
+        auto *window = new VEXBasic(mainView);
+        emit VEXSyncServerManager::instance()->libraryUpdateDone();
+        emit store->sigEndRefreshRtmp();
+        return window;
+    }
+};
+
+TEST_F(ProductRtmpCheckAtLogin, SignalsBeforeTheWindowsStartStepsStillRunTheCheck)
+{
+    QStringList alerts;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            screenshot("rtmp_url_invalid_alert_after_login");
+            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        });
+    });
+    ASSERT_NO_FATAL_FAILURE(showFrame());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 15000));
+    EXPECT_EQ(alerts, QStringList{QTStr("Channels.RtmpUrlInvalid").arg(QStringLiteral("Stray Twitch"))});
+    VEXAlertView::setRunHook({});
 }
 
 TEST(RtmpUrlCheck, AddressesAreMatchedWithTheirPlatformsServers)

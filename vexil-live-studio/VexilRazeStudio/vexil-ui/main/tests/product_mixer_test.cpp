@@ -350,12 +350,15 @@ TEST_F(ProductMixer, TheDockTitleButtonsAddMuteAllAndTurnTheMixer)
         return nullptr;
     };
     Ui_RIRBasic *form = basic->Ui();
+    // The scenes dock as the user sees it: shown, its title's buttons laid out.
+    form->scenesDock->show();
     ASSERT_NE(button(form->scenesDock, "switchEffectBtn"), nullptr);
     ASSERT_NE(button(form->sourcesDock, "addSourceBtn"), nullptr);
 
     // The scenes dock's add button asks for a name and adds the scene.
     QToolButton *addScene = button(form->scenesDock, "addBtn");
     ASSERT_NE(addScene, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addScene->isVisible() && addScene->width() > 0; }, 5000));
     int asked = 0;
     vex::test::answerNextModal<VEXNameDialog>(
         [](VEXNameDialog *dialog) {
@@ -529,6 +532,56 @@ TEST_F(ProductMixer, TheMasterMuteFollowsRowsThatAreHiddenOrRemoved)
         EXPECT_TRUE(QTest::qWaitFor([&] { return control->GetMuteState(); }, 5000));
     }
     control->UpdateMasterSwitch(false);
+    control->SetSceneList({});
+}
+
+// A group the user folds in the source list hides its items from the master mute; unfolded,
+// they count again.
+TEST_F(ProductMixer, TheMasterMuteLeavesOutTheItemsOfAFoldedGroup)
+{
+    VEXAudioControl *control = VEXAudioControl::instance();
+    ASSERT_NO_FATAL_FAILURE(switchScene("Main"));
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    rir_scene_t *scene = rir_scene_from_source(main);
+    rir_sceneitem_t *charlie = rir_scene_find_source(scene, "Charlie");
+    ASSERT_NE(charlie, nullptr);
+    ASSERT_NE(rir_scene_insert_group(scene, "Band", &charlie, 1), nullptr);
+    for (const char *name : {"Alpha", "Bravo"}) {
+        RIRSourceAutoRelease tone(rir_get_source_by_name(name));
+        rir_source_set_muted(tone, true);
+    }
+    control->SetSceneList([shown = main.Get()] { return std::vector<rir_source_t *>{shown}; });
+
+    SourceTree *tree = basic->Ui()->sources;
+    auto *model = qobject_cast<SourceTreeModel *>(tree->model());
+    ASSERT_NE(model, nullptr);
+    QCheckBox *fold = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < model->rowCount() && !fold; ++row)
+                if (SourceTreeItem *item = tree->GetItemWidget(row))
+                    fold = item->findChild<QCheckBox *>(QStringLiteral("expandSubItem"));
+            return fold != nullptr;
+        },
+        5000));
+    struct Case
+    {
+        bool folded;
+        int counted;
+        bool allMuted;
+    } cases[] = {
+        {false, 3, false}, // Charlie, in the open group, is heard
+        {true, 2, true},
+        {false, 3, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folded ? "folded" : "open");
+        if (fold->isChecked() != c.folded)
+            fold->click();
+        const VEXAudioControl::AudioStatus status = control->GetSourceAudioStatusCurrent();
+        EXPECT_EQ(status.first, c.counted);
+        EXPECT_EQ(status.second, c.allMuted);
+    }
     control->SetSceneList({});
 }
 

@@ -324,6 +324,25 @@ TEST_F(ProductSettingsView, EachResultDoesItsWork)
     EXPECT_TRUE(QFileInfo::exists(marker)) << "the log-out emptied the folder the program runs in";
 }
 
+// After the alert about a codec the channel does not take, the settings open on the output page,
+// and what the user chooses there (here: restart now) is carried out like any other result.
+TEST_F(ProductSettingsView, TheVideoSettingsAfterAnUnsupportedCodecOpenOnTheOutputPageAndDoTheirWork)
+{
+    int closes = 0;
+    frame->setCloseEventCallback([&](QCloseEvent *event) {
+        ++closes;
+        event->ignore();
+    });
+    Seen seen;
+    answerSettings(seen, RIRBasicSettings::RestartNow);
+    basic->showSettingVideo();
+    EXPECT_EQ(seen.dialogs, 1);
+    EXPECT_EQ(seen.page, int(RIRBasicSettings::OutputPage));
+    EXPECT_TRUE(basic->restartRequested());
+    EXPECT_EQ(closes, 1) << "the restart closes the main frame";
+    EXPECT_EQ(basic->restartAppType(), VEXBasic::RestartBySettings);
+}
+
 TEST_F(ProductSettingsView, WhileOpenAnOutputStartAndAHotkeyAreHeldOffAndWorkAfter)
 {
     basic->InitRIRCallbacks();

@@ -583,6 +583,53 @@ TEST_F(ProductSideBar, StudioModeShowsItsTitlesAndTheApplyButtonSendsThePreviewT
     EXPECT_FALSE(title->GetTotalArea()->isVisible());
 }
 
+// Studio mode beside a landscape canvas keeps the program level with the preview, whose zoom row
+// sits under it while zooming is on; a portrait layout puts the program below the preview.
+TEST_F(ProductSideBar, TheProgramDisplaySitsLevelWithThePreviewOrBelowIt)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    QWidget *container = form->previewContainer;
+    auto bottomOf = [container](QWidget *widget) { return widget->mapTo(container, QPoint(0, widget->height())).y(); };
+    struct Case
+    {
+        bool zoom;
+        bool portrait;
+        const char *shot;
+    } cases[] = {
+        {true, false, "studio_mode_program_level_zoom"},
+        {false, false, "studio_mode_program_level"},
+        {false, true, "studio_mode_program_below"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shot);
+        config_set_bool(global, "BasicWindow", "PreviewZoomEnabled", c.zoom);
+        config_set_bool(global, "BasicWindow", "StudioPortraitLayout", c.portrait);
+        basic->UpdatePreviewZoomEnabled();
+        ASSERT_TRUE(basic->SetPreviewProgramMode(true));
+        QWidget *program = basic->ProgramDisplay();
+        ASSERT_NE(program, nullptr);
+        QWidget *preview = form->preview;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QCoreApplication::processEvents();
+                return program->isVisible() && program->height() > 32 && preview->height() > 32;
+            },
+            5000));
+        QTest::qWait(100);
+        if (c.portrait) {
+            EXPECT_GT(program->mapTo(container, QPoint()).y(), bottomOf(preview));
+        } else {
+            EXPECT_EQ(bottomOf(program), bottomOf(preview));
+            EXPECT_GT(program->mapTo(container, QPoint()).x(), preview->mapTo(container, QPoint()).x());
+        }
+        screenshot(c.shot);
+        ASSERT_TRUE(basic->SetPreviewProgramMode(false));
+    }
+    config_set_bool(global, "BasicWindow", "PreviewZoomEnabled", false);
+    config_set_bool(global, "BasicWindow", "StudioPortraitLayout", false);
+    basic->UpdatePreviewZoomEnabled();
+}
+
 TEST_F(ProductSideBar, LiveIndicatorsAreToldOncePerBroadcast)
 {
     auto *bar = new VEXBasicStatusBar;

@@ -350,11 +350,12 @@ TEST_F(ProductSources, StreamCodecIsCheckedAgainstTheSelectedChannel)
     config_set_string(basic->ProfileConfig(), "SimpleOutput", "StreamEncoder", "x264");
     EXPECT_TRUE(basic->CheckSupportEncoder(codec));
     EXPECT_EQ(codec, "h264");
-    // No kind: the simple output streams with its default, x264.
+    // No kind: nothing tells the codec, so the start is refused.
     config_set_string(basic->ProfileConfig(), "SimpleOutput", "StreamEncoder", "");
     codec.clear();
-    EXPECT_TRUE(basic->CheckSupportEncoder(codec));
-    EXPECT_EQ(codec, "h264");
+    EXPECT_FALSE(basic->CheckSupportEncoder(codec));
+    EXPECT_TRUE(codec.isEmpty());
+    config_set_string(basic->ProfileConfig(), "SimpleOutput", "StreamEncoder", "x264");
 }
 
 TEST_F(ProductSources, AnAudioEncoderThePlatformRefusesIsOfferedAChange)

@@ -245,7 +245,8 @@ TEST_F(ProductWindowState, TheVerticalPreviewsScrollBarsShowOnlyAtAFixedScaleWit
 
 TEST_F(ProductWindowState, AlertsWaitForTheLaunchWizardAndTakeItAsTheirParent)
 {
-    ASSERT_TRUE(basic->mainViewShown());
+    // The main view counts as shown once the first show's notice step has run.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 10000));
     // The window's own wizard, at a start on which the user has not hidden it.
     config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey, "");
     std::unique_ptr<VEXLaunchWizardView> wizard(VEXLaunchWizardView::instance());

@@ -143,6 +143,7 @@ TEST_F(ProductWindow, DualOutputShowsAndHidesTheVerticalPreview)
     EXPECT_NE(basic->dualOutputTitle(), nullptr);
     EXPECT_FALSE(basic->Ui()->actionStudioMode->isEnabled());
     EXPECT_TRUE(config_get_bool(global, "DualOutputConfig", "showMode"));
+    EXPECT_FALSE(config_get_bool(basic->Config, "Stream1", "EnableMultitrackVideo"));
     ASSERT_NE(basic->OutputHandler().verticalHandler(), nullptr);
     RIRBasicPreview *vertical = basic->VerticalDisplay();
     ASSERT_NE(vertical, nullptr);
@@ -177,8 +178,9 @@ TEST_F(ProductWindow, DualOutputShowsAndHidesTheVerticalPreview)
     EXPECT_EQ(opened.at(1).first().toBool(), false);
     ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
 
-    // The switch never rewrites the user's profile behind their back.
-    EXPECT_TRUE(config_get_bool(basic->Config, "Stream1", "EnableMultitrackVideo"));
+    // Switching on turned multitrack video off, and off it stays; the file is written only with
+    // the profile's next save.
+    EXPECT_FALSE(config_get_bool(basic->Config, "Stream1", "EnableMultitrackVideo"));
     QFile after(profileFile);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), profileBytes);
@@ -750,6 +752,41 @@ TEST_F(ProductWindow, ClosingAsksOnlyWhileAnOutputRuns)
 
 // A stopped recording tells where it was saved in the frame's status bar (the base
 // window's own bar stays hidden).
+// Each video reset shows the profile's output size and whole frame rate in the frame's status bar.
+TEST_F(ProductWindow, TheStatusBarShowsTheOutputSizeAndFrameRateOfEachVideoReset)
+{
+    auto *bar = new VEXBasicStatusBar;
+    frame->setStatusBar(bar);
+    struct Case
+    {
+        int fpsType;
+        int num;
+        int den;
+        int cx;
+        int cy;
+        const char *size;
+        const char *fps;
+    } cases[] = {
+        {2, 30000, 1001, 256, 192, "256x192", "29fps"}, // cut to a whole number, not rounded
+        {1, 25, 1, 320, 240, "320x240", "25fps"},
+        {1, 30, 1, 320, 240, "320x240", "30fps"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fps);
+        config_set_uint(basic->Config, "Video", "FPSType", c.fpsType);
+        config_set_uint(basic->Config, "Video", "FPSInt", c.num);
+        config_set_uint(basic->Config, "Video", "FPSNum", c.num);
+        config_set_uint(basic->Config, "Video", "FPSDen", c.den);
+        config_set_uint(basic->Config, "Video", "OutputCX", c.cx);
+        config_set_uint(basic->Config, "Video", "OutputCY", c.cy);
+        ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
+        EXPECT_EQ(bar->resolutionText(), QString::fromLatin1(c.size));
+        EXPECT_EQ(bar->fpsText(), QString::fromLatin1(c.fps));
+        if (c.den == 1001)
+            screenshot("status_bar_encoding_after_reset");
+    }
+}
+
 TEST_F(ProductWindow, ARecordingsSavedToMessageShowsInTheFramesStatusBar)
 {
     auto *bar = new VEXBasicStatusBar;
