@@ -291,6 +291,11 @@ QAction *RIRBasicFrontendHost::AddDockWidget(QDockWidget *dock)
     return main.AddDockWidget(dock);
 }
 
+void RIRBasicFrontendHost::AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea area, bool extraBrowser, bool business)
+{
+    main.AddDockWidget(dock, area, extraBrowser, business);
+}
+
 void RIRBasicFrontendHost::AddCustomDockWidget(QDockWidget *dock)
 {
     main.AddCustomDockWidget(dock);

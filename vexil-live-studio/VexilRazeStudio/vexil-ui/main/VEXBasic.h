@@ -327,6 +327,8 @@ public:
     void mainViewStudioModeTips(const QString &tips) override;
     void mainViewVirtualCameraTips(const QString &tips) override;
     void ShowStatusBarMessage(const QString &message) override;
+    // The status bar the view menu shows and hides: the main frame's.
+    QObject *FrameStatusBar() override;
     void UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait) override;
     void studioTitleProgramScene(const QString &name) override;
     void studioTitleApplyEnabled(bool enabled) override;
