@@ -561,8 +561,6 @@ public:
     void ConfirmDropUrl(const QString &url);
     void AddDropSource(const char *data, DropType type);
     void AddDropURL(const char *url, QString &name, rir_data_t *settings, const rir_video_info &videoInfo);
-    // Whether a drop at this window point lands on the preview area (not on a dock).
-    bool DropLandsOnCanvasArea(const QPoint &at) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -668,6 +666,8 @@ protected:
     virtual void studioTitleShowSceneNames(bool) {}
     // The mask laid over the program display (none by default) and its rectangle.
     virtual QWidget *createProgramMaskWidget() { return nullptr; }
+    // The product's mask around the vertical display, made with the display.
+    virtual void createVerticalPreviewMaskWidget() {}
     virtual void setProgramMaskRect(QWidget *, const QRect &) {}
 
 private:
@@ -998,6 +998,10 @@ public:
     RemoteTextThread *LogUploadThread() const { return logUploadThread.get(); }
 
     // Docks of plug-ins and browsers (RIRBasic-plugin-docks.cpp).
+    // Runs show with the parent an alert takes (the product's launch banner, once its frame shows).
+    virtual void ShowWithAlertParent(std::function<void(QWidget *)> show) { show(this); }
+    // The missing-files window while it is open.
+    QPointer<QWidget> &MissingFilesWindow() { return missingFilesWindow; }
     Q_INVOKABLE QAction *AddDockWidget(QDockWidget *dock);
     Q_INVOKABLE void AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea area, bool extraBrowser, bool business);
     Q_INVOKABLE void AddCustomDockWidget(QDockWidget *dock);
@@ -1138,6 +1142,7 @@ private:
     QPointer<QWidget> launchWizardView;
     QPointer<QWidget> remuxWindow;
     QPointer<QWidget> aboutWindow;
+    QPointer<QWidget> missingFilesWindow;
     RateSample streamSample;
     RateSample verticalStreamSample;
     RateSample recordSample;

@@ -138,6 +138,8 @@ void VEXBasic::closeMainBegin()
     // The interaction windows go with the main window; their size is kept for the next run.
     HideAllInteraction(nullptr);
     SaveInteractData();
+    // The dialogs open now are hidden with the window.
+    EnumDialogs();
     SetShowing(false, true);
     if (auto *chat = qobject_cast<VEXChatDialog *>(Ui()->chatWidget))
         chat->quitAppToReleaseCefData();

@@ -219,6 +219,10 @@ public:
 
     // Alerts asked for before the main view was first shown wait for it.
     Q_INVOKABLE void setAlertParentWithBanner(std::function<void(QWidget *)> fn);
+    void ShowWithAlertParent(std::function<void(QWidget *)> show) override
+    {
+        setAlertParentWithBanner(std::move(show));
+    }
     void mainViewIsShown();
     bool mainViewShown() const { return m_mainViewShown; }
     bool logoutRequested() const { return m_logoutRequested; }
@@ -688,7 +692,7 @@ public:
     VEXPreviewMaskWidget *verticalPreviewMask() const;
 public slots:
     // Made hidden; shown and hidden with the vertical display.
-    void createVerticalPreviewMaskWidget();
+    void createVerticalPreviewMaskWidget() override;
 
 public:
     // The mask over the program display, made at most once while it lives.

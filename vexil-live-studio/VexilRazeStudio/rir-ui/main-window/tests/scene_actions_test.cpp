@@ -1050,8 +1050,11 @@ TEST_F(MainWindowScenes, DroppedFilesAndAddressesBecomeSourcesOfTheirKind)
     for (const char *name : {"Notes.TXT", "clip.mkv", "archive.tar.gz", "noextension"})
         writeFile(files.filePath(QString::fromUtf8(name)), QByteArray("data"));
 
+    // Anywhere on the window, also on a dock: the main window takes what reaches it.
+    bool onDock = false;
     auto drop = [&](QMimeData *mime) {
-        const QPoint at = window->Ui()->preview->mapTo(window.get(), window->Ui()->preview->rect().center());
+        QWidget *target = onDock ? static_cast<QWidget *>(window->Ui()->mixerDock) : window->Ui()->preview;
+        const QPoint at = target->mapTo(window.get(), target->rect().center());
         QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &enter);
         EXPECT_TRUE(enter.isAccepted());
@@ -1096,6 +1099,7 @@ TEST_F(MainWindowScenes, DroppedFilesAndAddressesBecomeSourcesOfTheirKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
+        onDock = !onDock;
         const QStringList before = items();
         const size_t entries = window->UndoStack().undo_entries().size();
         auto *mime = new QMimeData;
