@@ -939,6 +939,11 @@ TEST_F(ProductSources, TheContextBarsDeviceAndMediaToolbarsTakeTheirSheetsSizes)
         EXPECT_EQ(button->size(), QSize(30, 30)) << name << ": 28 px and 1 px of padding";
     }
     EXPECT_EQ(shown("playPauseButton")->property("themeID").toString(), "restartIcon") << "no media yet";
+    // Each button shows its own picture by its "themeID".
+    const QImage stop = shown("stopButton")->grab().toImage();
+    EXPECT_NE(stop, shown("nextButton")->grab().toImage());
+    EXPECT_NE(stop, shown("previousButton")->grab().toImage());
+    EXPECT_NE(shown("nextButton")->grab().toImage(), shown("playPauseButton")->grab().toImage());
     for (const char *name : {"timerLabel", "label", "durationLabel"}) {
         QWidget *time = shown(name);
         ASSERT_NE(time, nullptr) << name;
