@@ -2,6 +2,7 @@
 #include "browser-panel.h"
 
 #include "RIRBasic.h"
+#include "ISceneCollections.h"
 
 #include <RIRApp.h>
 
@@ -80,6 +81,11 @@ void RIRBasicFrontendHost::TransitionClicked()
 
 QStringList RIRBasicFrontendHost::SceneCollectionNames()
 {
+    // The product's registry lists the folder as it is; the window alone reads its ".json" files.
+    QStringList names;
+    if (ISceneCollections *collections = main.SceneCollections();
+        collections && collections->FolderCollectionNames(names))
+        return names;
     return main.EnumSceneCollections();
 }
 

@@ -314,6 +314,8 @@ public:
     Q_INVOKABLE RIRSource GetProgramScene();
     Q_INVOKABLE QStringList EnumProfiles();
     Q_INVOKABLE QStringList EnumSceneCollections();
+    // The collections the registry lists, in its order; empty without a registry.
+    Q_INVOKABLE QStringList GetSceneCollections();
     Q_INVOKABLE QString GetProfilePath(const QString &file);
     Q_INVOKABLE bool IsStreamingActive();
     Q_INVOKABLE bool IsVerticalStreamingActive();

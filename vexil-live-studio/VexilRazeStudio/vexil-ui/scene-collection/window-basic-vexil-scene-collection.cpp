@@ -376,6 +376,16 @@ bool VEXSceneCollections::SceneCollectionExists(const char *name) const
     return false;
 }
 
+bool VEXSceneCollections::FolderCollectionNames(QStringList &names) const
+{
+    names.clear();
+    EnumSceneCollections([&names](const char *name, const char *) {
+        names << QString::fromUtf8(name);
+        return true;
+    });
+    return true;
+}
+
 QStringList VEXSceneCollections::GetSceneCollections() const
 {
     QStringList names;
