@@ -75,7 +75,11 @@ TEST(VerticalCanvas, TwinItemsShareTheirUuidAndAreFoundByIdAndUuid)
     EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(vertical_scene, id, uuid.c_str()), t.vertical);
     EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, id, uuid.c_str()), t.vertical);
     EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(vertical_scene, id, "another"), nullptr);
-    EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, rir_sceneitem_get_id(t.horizontal), nullptr), t.horizontal);
+    EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, rir_sceneitem_get_id(t.horizontal), uuid.c_str()),
+              t.horizontal);
+    // Without a uuid no item is taken, not even the one with that id.
+    EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, rir_sceneitem_get_id(t.horizontal), nullptr), nullptr);
+    EXPECT_EQ(vex_scene_find_sceneitem_by_id_uuid(t.scene, rir_sceneitem_get_id(t.horizontal), ""), nullptr);
 
     // The stock enumeration sees the horizontal list, the product one both.
     int stock = 0;

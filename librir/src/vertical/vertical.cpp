@@ -116,14 +116,15 @@ int vex_is_vertical_sceneitem(const rir_sceneitem_t *item)
 }
 
 namespace {
+// The item with that id whose "uuid" is the given one; none for a null or empty uuid.
 rir_sceneitem_t *find_in_list(rir_scene_t *scene, int64_t id, const char *uuid)
 {
     rir_sceneitem_t *found = nullptr;
     for (rir_sceneitem_t *item : vex::save::scene_items(scene)) {
-        if (!found && item->id == id) {
+        if (!found && uuid && *uuid && item->id == id) {
             std::lock_guard lock(scene->mutex);
             const char *own = item->private_settings ? rir_data_get_string(item->private_settings, "uuid") : "";
-            if (!uuid || !*uuid || std::strcmp(own, uuid) == 0)
+            if (own && std::strcmp(own, uuid) == 0)
                 found = item;
         }
         rir_sceneitem_release(item);

@@ -104,6 +104,8 @@ public:
     virtual bool IsDockObjectNameUsed(const QString &name) = 0;
     // Places a plug-in's dock; its toggle action.
     virtual QAction *AddDockWidget(QDockWidget *dock) = 0;
+    // Places a dock the window keeps by its id (it can be removed by name).
+    virtual void AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea area, bool extraBrowser, bool business) = 0;
     virtual void AddCustomDockWidget(QDockWidget *dock) = 0;
     virtual void RemoveDockWidget(const QString &name) = 0;
 

@@ -377,7 +377,8 @@ void SourceTree::dropEvent(QDropEvent *event)
     DropIndicatorPosition indicator = dropIndicatorPosition();
     int row = indexAt(event->position().toPoint()).row();
     const bool hit = row >= 0;
-    if (!scene || indices.isEmpty() || (!hit && stm->Count() == 0)) {
+    // A drop without selected rows goes on to the check of what it moved, which says so.
+    if (!scene || (!hit && stm->Count() == 0)) {
         event->ignore();
         return;
     }

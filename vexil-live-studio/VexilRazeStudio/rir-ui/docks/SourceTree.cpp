@@ -4,10 +4,12 @@
 #include "source-list-host.h"
 
 #include <liblog.h>
+#include <preview-hover.h>
 #include <undo_stack.h>
 #include <vex-async.h>
 #include <vex-ui-css.h>
 
+#include <rir/base.h>
 #include <rir/rir-data.h>
 #include <rir/rir-vertical.h>
 
@@ -603,9 +605,9 @@ void SourceTree::NewGroupEdit(int row)
         return;
     if (undo_stack *stack = host::UndoStack())
         stack->pop_disabled();
-    VEX_LOG_WARN("main/source", "Uh, somehow the edit didn't process, this code should never be reached.\n"
-                                "The group was created but its name could not be edited;\n"
-                                "the undo/redo action of the grouping is still recorded.");
+    blog(LOG_WARNING, "Uh, somehow the edit didn't process, this code should never be reached.\n"
+                      "The group was created but its name could not be edited;\n"
+                      "the undo/redo action of the grouping is still recorded.");
     RIRScene scene = host::CurrentScene();
     if (scene && groupUndoData) {
         RIRData redo = host::BackupScene(scene);
@@ -651,8 +653,8 @@ void SourceTree::Remove(RIRSceneItem item, RIRScene scene)
     const char *name = source ? rir_source_get_name(source) : nullptr;
     const char *id = source ? rir_source_get_id(source) : nullptr;
     const char *sceneName = scene ? rir_source_get_name(rir_scene_get_source(scene)) : nullptr;
-    VEX_LOG_INFO("main/source", "User Removed source '%s' (%s) from scene '%s'", name ? name : "", id ? id : "",
-                 sceneName ? sceneName : "");
+    blog(LOG_INFO, "User Removed source '%s' (%s) from scene '%s'", name ? name : "", id ? id : "",
+         sceneName ? sceneName : "");
 }
 
 void SourceTree::OnSourceItemRemove(qulonglong sceneItemPtr)
@@ -773,6 +775,10 @@ void SourceTree::mouseDoubleClickEvent(QMouseEvent *event)
 void SourceTree::mouseMoveEvent(QMouseEvent *event)
 {
     QListView::mouseMoveEvent(event);
+    // The previews draw the item of the row under the pointer as hovered.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (auto *row = qobject_cast<SourceTreeItem *>(index.isValid() ? indexWidget(index) : nullptr))
+        vex::preview::ListRowHovered(row->sceneitem);
 }
 
 void SourceTree::keyPressEvent(QKeyEvent *event)
@@ -791,6 +797,7 @@ void SourceTree::keyReleaseEvent(QKeyEvent *event)
 void SourceTree::leaveEvent(QEvent *event)
 {
     QListView::leaveEvent(event);
+    vex::preview::ListRowHovered(nullptr);
 }
 
 void SourceTree::paintEvent(QPaintEvent *event)

@@ -117,7 +117,7 @@ void VEXScrollAreaContent::GetRowColByPos(bool grid, int x, int y, int w, int h,
     column = grid ? (x - kGridLeft) / cellWidth : x / w;
     const int count = VEXSceneDataMgr::Instance()->GetSceneSize();
     const int index = row * columns + column;
-    if (row >= 0 && column >= 0 && column < columns && index < count)
+    if (row >= 0 && column >= 0 && index < count)
         return;
     row = count / columns;
     column = count % columns;

@@ -181,13 +181,6 @@ bool VolumeMeter::silentLocked() const
     return true;
 }
 
-bool VolumeMeter::showsTheSamePicture(uint64_t ts)
-{
-    std::lock_guard lock(dataMutex);
-    const bool idle = double(ts - currentLastUpdateTime) * kNsToSeconds > 0.5;
-    return paintedSilence && !clipping && idle == paintedIdle && muted == paintedMuted && silentLocked();
-}
-
 bool VolumeMeter::detectIdle(uint64_t ts)
 {
     std::lock_guard lock(dataMutex);
@@ -484,14 +477,14 @@ void VolumeMeterTimer::RemoveVolControl(VolumeMeter *meter)
 
 void VolumeMeterTimer::timerEvent(QTimerEvent *)
 {
-    const uint64_t ts = os_gettime_ns();
     for (VolumeMeter *meter : volumeMeters) {
         if (meter->needLayoutChange()) {
             // No paint event will come to a hidden meter to do it.
             if (meter->visibleRegion().isEmpty())
                 meter->doLayout();
             meter->update();
-        } else if (!meter->showsTheSamePicture(ts)) {
+        } else {
+            // Every tick, so that each paint integrates one tick's time.
             meter->update(meter->getBarRect());
         }
     }

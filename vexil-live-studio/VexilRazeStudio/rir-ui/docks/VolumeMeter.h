@@ -84,9 +84,6 @@ public:
     bool needLayoutChange();
     void doLayout();
     QRect getBarRect() const;
-    // The last paint showed empty bars and nothing since would fill them (no level above the
-    // scale's bottom, the same idle and muted state): painting again would paint the same.
-    bool showsTheSamePicture(uint64_t ts);
 
     // Written by the strip: the source is muted or assigned to no output.
     bool muted = false;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <rir/rir-data.h>
 
@@ -59,6 +60,9 @@ public:
 
     // The listed collections in display order (empty before the first init).
     virtual QList<VEXSceneCollectionData> GetDatas() const = 0;
+    // The names of the collection files in the scenes folder, in folder order and without
+    // converting any (what plug-ins are told); false when the registry does not list them.
+    virtual bool FolderCollectionNames(QStringList &) const { return false; }
     virtual bool SceneCollectionExists(const char *name) const = 0;
     virtual QString GetSceneCollectionPathByName(const QString &name) const = 0;
     // Asks for a collection name until an unused one is given; its file base

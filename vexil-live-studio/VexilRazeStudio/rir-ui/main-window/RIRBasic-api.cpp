@@ -1,6 +1,7 @@
 // The main window's answers to the main callback table, its frontend events
 // and the loading of the plug-in modules.
 #include "RIRBasic.h"
+#include "ISceneCollections.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
 
@@ -89,6 +90,15 @@ QStringList RIRBasic::EnumSceneCollections()
             QString::fromUtf8(config_get_string(app->GlobalConfig(), config::kSectionBasic, config::kSceneCollection));
     if (!open.isEmpty() && !names.contains(open))
         names.append(open);
+    return names;
+}
+
+QStringList RIRBasic::GetSceneCollections()
+{
+    QStringList names;
+    if (sceneCollections)
+        for (const VEXSceneCollectionData &record : sceneCollections->GetDatas())
+            names << record.name;
     return names;
 }
 

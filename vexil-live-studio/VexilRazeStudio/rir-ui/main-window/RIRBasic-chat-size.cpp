@@ -73,7 +73,7 @@ void RIRBasic::OnResizeCTClicked()
     auto *projector = new RIRProjector(nullptr, source, -1, ProjectorType::ChatSize);
     chatSizeProjector = projector;
     window->setWidget(projector);
-    projector->setStyleSheet(QStringLiteral("background-color: #000000"));
+    window->content()->setStyleSheet(QStringLiteral("background-color: #000000"));
     window->showNormal();
     window->raise();
 }

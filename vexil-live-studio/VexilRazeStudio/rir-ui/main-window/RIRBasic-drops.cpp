@@ -72,23 +72,10 @@ bool RIRBasic::DropTypeOfFile(const QString &path, DropType &type)
     return true;
 }
 
-bool RIRBasic::DropLandsOnCanvasArea(const QPoint &at) const
-{
-    // Drops on a dock or a scene tile are theirs: only the previews take files and addresses.
-    const QWidget *target = childAt(at);
-    if (!target)
-        return false;
-    const QWidget *previews[] = {ui ? static_cast<const QWidget *>(ui->preview) : nullptr, verticalDisplay};
-    for (const QWidget *preview : previews)
-        if (preview && (target == preview || preview->isAncestorOf(target)))
-            return true;
-    return false;
-}
-
 void RIRBasic::dragEnterEvent(QDragEnterEvent *event)
 {
     // Drags from this program's own widgets (a source row, a scene tile) are not drops.
-    if (event->source() || !DropLandsOnCanvasArea(event->position().toPoint())) {
+    if (event->source()) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         return;
@@ -98,11 +85,6 @@ void RIRBasic::dragEnterEvent(QDragEnterEvent *event)
 
 void RIRBasic::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (event->source() || !DropLandsOnCanvasArea(event->position().toPoint())) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
-        return;
-    }
     event->acceptProposedAction();
 }
 
@@ -114,7 +96,7 @@ void RIRBasic::dragLeaveEvent(QDragLeaveEvent *event)
 void RIRBasic::dropEvent(QDropEvent *event)
 {
     const QMimeData *mime = event->mimeData();
-    if (!mime || event->source() || !DropLandsOnCanvasArea(event->position().toPoint())) {
+    if (!mime || event->source()) {
         event->ignore();
         return;
     }

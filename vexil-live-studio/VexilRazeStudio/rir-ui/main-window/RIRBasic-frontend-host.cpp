@@ -2,6 +2,7 @@
 #include "browser-panel.h"
 
 #include "RIRBasic.h"
+#include "ISceneCollections.h"
 
 #include <RIRApp.h>
 
@@ -80,6 +81,11 @@ void RIRBasicFrontendHost::TransitionClicked()
 
 QStringList RIRBasicFrontendHost::SceneCollectionNames()
 {
+    // The product's registry lists the folder as it is; the window alone reads its ".json" files.
+    QStringList names;
+    if (ISceneCollections *collections = main.SceneCollections();
+        collections && collections->FolderCollectionNames(names))
+        return names;
     return main.EnumSceneCollections();
 }
 
@@ -289,6 +295,11 @@ bool RIRBasicFrontendHost::IsDockObjectNameUsed(const QString &name)
 QAction *RIRBasicFrontendHost::AddDockWidget(QDockWidget *dock)
 {
     return main.AddDockWidget(dock);
+}
+
+void RIRBasicFrontendHost::AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea area, bool extraBrowser, bool business)
+{
+    main.AddDockWidget(dock, area, extraBrowser, business);
 }
 
 void RIRBasicFrontendHost::AddCustomDockWidget(QDockWidget *dock)

@@ -69,6 +69,7 @@ public:
     QMenu *ToolsMenu() override;
     bool IsDockObjectNameUsed(const QString &name) override;
     QAction *AddDockWidget(QDockWidget *dock) override;
+    void AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea area, bool extraBrowser, bool business) override;
     void AddCustomDockWidget(QDockWidget *dock) override;
     void RemoveDockWidget(const QString &name) override;
 

@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QUrl>
 
@@ -94,11 +95,11 @@ void RIRBasic::on_actionUploadLastCrashLog_triggered()
 void RIRBasic::UploadLog(const char *folder, const char *file, bool crash)
 {
     const QString folderPath = configFolder(folder);
-    if (folderPath.isEmpty() || !file || !*file)
+    if (folderPath.isEmpty())
         return;
-    const QString path = folderPath + QLatin1Char('/') + QString::fromUtf8(file);
+    const QString path = folderPath + QLatin1Char('/') + QString::fromUtf8(file ? file : "");
     QFile logFile(path);
-    if (!logFile.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(path).isDir() || !logFile.open(QIODevice::ReadOnly)) {
         VEX_LOG_WARN(MAIN_FRAME_MODULE, "Failed to read log file %s", qUtf8Printable(path));
         return;
     }
@@ -113,9 +114,10 @@ void RIRBasic::UploadLog(const char *folder, const char *file, bool crash)
                          QStringLiteral("\n\n") + vex_mask_log_line(text);
 
     if (logUploadThread) {
-        // A running upload gets a short while; after that it finishes unattended.
-        logUploadThread->disconnect(this);
+        // A running upload gets a short while and still shows its answer when it ends in it;
+        // after that it finishes unattended.
         if (!logUploadThread->wait(kPreviousUploadWaitMs)) {
+            logUploadThread->disconnect(this);
             RemoteTextThread *previous = logUploadThread.release();
             connect(previous, &QThread::finished, previous, &QObject::deleteLater);
         }

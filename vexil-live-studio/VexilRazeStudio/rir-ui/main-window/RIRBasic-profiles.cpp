@@ -573,13 +573,16 @@ void RIRBasic::DeleteProfile(const QString &name)
 void RIRBasic::on_actionShowProfileFolder_triggered()
 {
     QObject *from = sender();
-    QString path = from ? from->property("file_name").toString() : QString();
-    if (path.isEmpty()) {
-        std::string folder;
-        if (profilesFolder(folder))
-            path = QString::fromStdString(folder) + QString::fromUtf8(globalString("ProfileDir"));
-    }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString named = from ? from->property("file_name").toString() : QString();
+    std::string folder;
+    if (!profilesFolder(folder))
+        return;
+    // A profile's entry names its folder: only its last segment counts, below the profiles folder.
+    const QString profile =
+        named.isEmpty() ? QString::fromUtf8(globalString("ProfileDir")) : QFileInfo(QDir::cleanPath(named)).fileName();
+    if (profile.isEmpty() || profile == QLatin1String(".."))
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder) + profile));
 }
 
 bool RIRBasic::ExportProfile(QString &exportedDir, const QString &chosen)

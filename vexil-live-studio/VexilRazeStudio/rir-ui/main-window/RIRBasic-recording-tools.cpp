@@ -22,6 +22,12 @@
 #include <rir/rir-source.h>
 
 #include <QFileInfo>
+#include <QPointer>
+
+#include <vex-async.h>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -124,12 +130,38 @@ void vex_show_missing_files(RIRBasic *window, rir_missing_files_t *files)
         rir_missing_files_destroy(files);
         return;
     }
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "showMissingFilesDialog");
-    auto *missing = new RIRMissingFiles(files, window);
-    missing->SetSourceIcons([window](const char *id) { return window->GetSourceIcon(id); });
-    missing->setAttribute(Qt::WA_DeleteOnClose);
-    // Modal for the main window without a nested event loop: the collection's load goes on.
-    missing->open();
+    // The list goes to the window once it shows; a window gone first frees it.
+    struct Held
+    {
+        rir_missing_files_t *files = nullptr;
+        ~Held()
+        {
+            if (files)
+                rir_missing_files_destroy(files);
+        }
+        rir_missing_files_t *take() { return std::exchange(files, nullptr); }
+    };
+    auto held = std::make_shared<Held>();
+    held->files = files;
+    // A later turn, so that the collection's load ends before the window runs.
+    vex_async_call(window, [window, held] {
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "showMissingFilesDialog");
+        const QPointer<RIRBasic> guard(window);
+        window->ShowWithAlertParent([guard, held](QWidget *parent) {
+            rir_missing_files_t *list = held->take();
+            if (!list)
+                return;
+            if (!guard) {
+                rir_missing_files_destroy(list);
+                return;
+            }
+            auto *missing = new RIRMissingFiles(list, parent);
+            missing->SetSourceIcons([guard](const char *id) { return guard ? guard->GetSourceIcon(id) : QIcon(); });
+            guard->MissingFilesWindow() = missing;
+            missing->setAttribute(Qt::WA_DeleteOnClose);
+            missing->exec();
+        });
+    });
 }
 
 void vex_check_missing_files_after_load(RIRBasic *window)

@@ -2,6 +2,7 @@
 // scene, deleting a scene with everything only it held and moving scenes in the
 // dock, each with its undo entry; and the scene backups other actions record.
 #include "RIRBasic.h"
+#include <VEXDrawPenMgr.h>
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
 
@@ -239,6 +240,7 @@ void RIRBasic::DuplicateSelectedScene()
         return;
     releaseCopiedTwins(copy.Get());
     SetCurrentScene(RIRSource(rir_scene_get_source(copy.Get())), true);
+    VEXDrawPenMgr::Instance()->CopySceneEvent();
 
     auto undo = [](const std::string &data) { removeSceneByName(data); };
     auto redo = [this, name](const std::string &data) {

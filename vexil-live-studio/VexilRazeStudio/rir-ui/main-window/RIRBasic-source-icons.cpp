@@ -4,6 +4,7 @@
 #include "RIRBasic.h"
 #include "main-window-log.h"
 
+#include <vex-ui-pixmap.h>
 #include <source-icons.h>
 
 #include <liblog.h>
@@ -72,5 +73,5 @@ QPixmap RIRBasic::GetSourcePixmap(const QString &id, bool selected, const QSize 
     if (!QFile::exists(path))
         return QPixmap();
     // An SVG is drawn at the size asked for.
-    return QIcon(path).pixmap(size);
+    return vex_load_pixmap(path, size);
 }

@@ -197,12 +197,9 @@ void RIRBasic::TransitionToScene(RIRSource source, bool force, bool quick, int q
     }
 
     RIRSourceAutoRelease transition(rir_get_output_source(0));
-    if (!transition.Get() || rir_source_get_type(transition.Get()) != RIR_SOURCE_TYPE_TRANSITION) {
-        // Channel 0 without a transition shows the scene itself.
-        if (!transition.Get() || force)
-            rir_set_output_source(0, source);
+    // Without a transition on channel 0 the switch is dropped (the duplicate goes with it).
+    if (!transition.Get() || rir_source_get_type(transition.Get()) != RIR_SOURCE_TYPE_TRANSITION)
         return;
-    }
 
     const float time = rir_transition_get_time(transition.Get());
     if (studio && time > 0.0f && time < 1.0f)

@@ -4,6 +4,7 @@
 #include "RIRBasic.h"
 #include "main-window-log.h"
 #include "ui_RIRBasic.h"
+#include "video-config.h"
 
 #include <RIRBasicStats.h>
 #include <SourceTree.h>
@@ -17,34 +18,9 @@
 #include <rir/rir-service.h>
 #include <rir/rir-vertical.h>
 
-namespace {
-
-struct FpsEntry
-{
-    const char *text;
-    uint32_t num;
-    uint32_t den;
-};
-
-constexpr FpsEntry kCommonFps[] = {
-    {"10", 10, 1}, {"20", 20, 1},     {"24 NTSC", 24000, 1001}, {"25 PAL", 25, 1}, {"29.97", 30000, 1001},
-    {"48", 48, 1}, {"50 PAL", 50, 1}, {"59.94", 60000, 1001},   {"60", 60, 1},
-};
-
-} // namespace
-
 void RIRBasic::GetFPSCommon(uint32_t &num, uint32_t &den, const char *key) const
 {
-    const char *value = config_get_string(Config, "Video", key);
-    for (const FpsEntry &entry : kCommonFps) {
-        if (value && strcmp(value, entry.text) == 0) {
-            num = entry.num;
-            den = entry.den;
-            return;
-        }
-    }
-    num = 30;
-    den = 1;
+    vex_common_fps(config_get_string(Config, "Video", key), num, den);
 }
 
 bool RIRBasic::OutputReadingsReady()

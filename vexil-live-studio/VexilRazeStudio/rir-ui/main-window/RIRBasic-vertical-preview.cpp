@@ -40,6 +40,7 @@ RIRBasicPreview *RIRBasic::CreateVerticalDisplay()
     verticalDisplay->SetMainWindow(this);
     verticalDisplay->setFocusPolicy(Qt::ClickFocus);
     AddNudgeShortcuts(verticalDisplay);
+    createVerticalPreviewMaskWidget();
     verticalDisplay->setMinimumSize(60, 60);
     verticalDisplay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     verticalDisplay->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -90,6 +90,11 @@ void RIRBasic::ResetVerticalVideo()
     vex_video_info_from_profile(
         Config, app ? app->GetRenderModule() : "librir-opengl.dylib",
         global ? uint32_t(config_get_uint(global, config::kSectionVideo, config::kAdapterIdx)) : 0, info);
+    GetConfigFPS(info.fps_num, info.fps_den);
+    if (info.fps_num == 0)
+        info.fps_num = 30;
+    if (info.fps_den == 0)
+        info.fps_den = 1;
     info.base_width = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kBaseCXV));
     info.base_height = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kBaseCYV));
     info.output_width = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kOutputCXV));

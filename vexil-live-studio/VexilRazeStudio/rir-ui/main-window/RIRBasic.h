@@ -315,6 +315,8 @@ public:
     Q_INVOKABLE RIRSource GetProgramScene();
     Q_INVOKABLE QStringList EnumProfiles();
     Q_INVOKABLE QStringList EnumSceneCollections();
+    // The collections the registry lists, in its order; empty without a registry.
+    Q_INVOKABLE QStringList GetSceneCollections();
     Q_INVOKABLE QString GetProfilePath(const QString &file);
     Q_INVOKABLE bool IsStreamingActive();
     Q_INVOKABLE bool IsVerticalStreamingActive();
@@ -562,8 +564,6 @@ public:
     void ConfirmDropUrl(const QString &url);
     void AddDropSource(const char *data, DropType type);
     void AddDropURL(const char *url, QString &name, rir_data_t *settings, const rir_video_info &videoInfo);
-    // Whether a drop at this window point lands on the preview area (not on a dock).
-    bool DropLandsOnCanvasArea(const QPoint &at) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -669,6 +669,8 @@ protected:
     virtual void studioTitleShowSceneNames(bool) {}
     // The mask laid over the program display (none by default) and its rectangle.
     virtual QWidget *createProgramMaskWidget() { return nullptr; }
+    // The product's mask around the vertical display, made with the display.
+    virtual void createVerticalPreviewMaskWidget() {}
     virtual void setProgramMaskRect(QWidget *, const QRect &) {}
 
 private:
@@ -1000,6 +1002,10 @@ public:
     RemoteTextThread *LogUploadThread() const { return logUploadThread.get(); }
 
     // Docks of plug-ins and browsers (RIRBasic-plugin-docks.cpp).
+    // Runs show with the parent an alert takes (the product's launch banner, once its frame shows).
+    virtual void ShowWithAlertParent(std::function<void(QWidget *)> show) { show(this); }
+    // The missing-files window while it is open.
+    QPointer<QWidget> &MissingFilesWindow() { return missingFilesWindow; }
     Q_INVOKABLE QAction *AddDockWidget(QDockWidget *dock);
     Q_INVOKABLE void AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea area, bool extraBrowser, bool business);
     Q_INVOKABLE void AddCustomDockWidget(QDockWidget *dock);
@@ -1140,6 +1146,7 @@ private:
     QPointer<QWidget> launchWizardView;
     QPointer<QWidget> remuxWindow;
     QPointer<QWidget> aboutWindow;
+    QPointer<QWidget> missingFilesWindow;
     RateSample streamSample;
     RateSample verticalStreamSample;
     RateSample recordSample;

@@ -45,7 +45,7 @@ QWidget *RIRBasicProjectors::Open(RIRSource source, int monitor, int type, bool 
             guardedProjector->notifyClose();
     });
     dialog->setWidget(projector);
-    projector->setStyleSheet(QStringLiteral("background-color: #000000"));
+    dialog->content()->setStyleSheet(QStringLiteral("background-color: #000000"));
     connect(
         dialog, &VEXDialogView::shown, dialog,
         [dialog, guardedProjector] {

@@ -76,6 +76,28 @@ enum speaker_layout vex_speakers_from_name(const char *name)
     return SPEAKERS_STEREO;
 }
 
+void vex_common_fps(const char *text, uint32_t &num, uint32_t &den)
+{
+    static const struct
+    {
+        const char *text;
+        uint32_t num;
+        uint32_t den;
+    } rates[] = {
+        {"10", 10, 1}, {"20", 20, 1},     {"24 NTSC", 24000, 1001}, {"25 PAL", 25, 1}, {"29.97", 30000, 1001},
+        {"48", 48, 1}, {"50 PAL", 50, 1}, {"59.94", 60000, 1001},   {"60", 60, 1},
+    };
+    for (const auto &rate : rates) {
+        if (text && std::strcmp(text, rate.text) == 0) {
+            num = rate.num;
+            den = rate.den;
+            return;
+        }
+    }
+    num = 30;
+    den = 1;
+}
+
 void vex_profile_fps(config_t *config, uint32_t &num, uint32_t &den)
 {
     const uint64_t type = config_get_uint(config, config::kSectionVideo, config::kFPSType);
@@ -86,16 +108,7 @@ void vex_profile_fps(config_t *config, uint32_t &num, uint32_t &den)
         num = uint32_t(config_get_uint(config, config::kSectionVideo, config::kFPSNum));
         den = uint32_t(config_get_uint(config, config::kSectionVideo, config::kFPSDen));
     } else {
-        const char *common = config_get_string(config, config::kSectionVideo, config::kFPSCommon);
-        const double rate = common ? std::atof(common) : 0.0;
-        // Fractional common rates (29.97, 59.94) are NTSC rates.
-        if (rate > 0.0 && double(long(rate)) != rate) {
-            num = uint32_t((long(rate) + 1) * 1000);
-            den = 1001;
-        } else {
-            num = uint32_t(rate);
-            den = 1;
-        }
+        vex_common_fps(config_get_string(config, config::kSectionVideo, config::kFPSCommon), num, den);
     }
     if (num == 0)
         num = 30;

@@ -8,6 +8,8 @@ enum video_format vex_video_format_from_name(const char *name);
 enum video_colorspace vex_video_colorspace_from_name(const char *name);
 enum rir_scale_type vex_scale_type_from_name(const char *name);
 enum speaker_layout vex_speakers_from_name(const char *name);
+// A "FPSCommon" text ("24 NTSC", "29.97", ...) as a rate; 30/1 for an unknown one.
+void vex_common_fps(const char *text, uint32_t &num, uint32_t &den);
 void vex_profile_fps(config_t *config, uint32_t &num, uint32_t &den);
 
 // Fills info from [Video]; a base or output side below 32 is replaced (the

@@ -648,8 +648,6 @@ void RIRBasicFilters::RefreshPropertiesForm()
 {
     if (auto *form = qobject_cast<RIRPropertiesView *>(view.data()))
         form->ReloadProperties();
-    else if (view && productForms().resetForm)
-        productForms().resetForm(view);
 }
 
 void RIRBasicFilters::DrawPreview(void *data, uint32_t cx, uint32_t cy)
@@ -893,8 +891,10 @@ void RIRBasicFilters::UpdatePropertiesView(int row, bool async)
                         : nullptr;
     if (!form)
         form = new RIRPropertiesView(RIRData(settings.Get()), filter.Get(), reload, FilterChangeUndoRedo, visualUpdate);
-    updatePropertiesSignal.Connect(rir_source_get_signal_handler(filter), "update_properties",
-                                   &RIRBasicFilters::UpdateProperties, this);
+    // Only a generic form follows the filter's own property changes.
+    if (qobject_cast<RIRPropertiesView *>(form))
+        updatePropertiesSignal.Connect(rir_source_get_signal_handler(filter), "update_properties",
+                                       &RIRBasicFilters::UpdateProperties, this);
     form->setMinimumHeight(150);
     ui->propertiesLayout->addWidget(form);
     form->show();
@@ -1277,8 +1277,8 @@ void RIRBasicFilters::ResetFilters()
         if (!form->deferredUpdates())
             rir_source_update(filter, nullptr);
         form->ReloadProperties();
-    } else {
-        RefreshPropertiesForm();
+    } else if (view && productForms().resetForm) {
+        productForms().resetForm(view);
     }
 }
 

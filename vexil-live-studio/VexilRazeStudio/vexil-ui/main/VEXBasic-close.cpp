@@ -153,6 +153,7 @@ void VEXBasic::closeMainBegin()
     // The interaction windows go with the main window; their size is kept for the next run.
     HideAllInteraction(nullptr);
     SaveInteractData();
+    // The dialogs open now are hidden with the window.
     EnumDialogs();
     SetShowing(false, true);
     vex_notify_close_modal_views();

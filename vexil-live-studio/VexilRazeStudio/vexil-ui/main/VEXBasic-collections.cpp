@@ -23,12 +23,13 @@ void VEXBasic::singletonWakeup()
     }
     // A second start may hand over a collection file to open here.
     const QString path = App() ? QString::fromStdString(App()->GetOpenFilePath()) : QString();
-    if (!path.isEmpty()) {
+    if (!path.isEmpty())
         MAIN_LOG_INFO("collection file handed over: %s", qUtf8Printable(vex_get_path_file_name(path)));
-        if (VEXSceneCollections *collections = VEXSceneCollections::Instance())
-            collections->RunVexilByVscPath();
+    // Every wake-up asks: it logs a modal view in the way or that no file came.
+    if (VEXSceneCollections *collections = VEXSceneCollections::Instance())
+        collections->RunVexilByVscPath();
+    if (!path.isEmpty())
         emit collectionFileHandedOver(path);
-    }
     if (vex_is_main_window_closing()) {
         MAIN_LOG_INFO("application is closing, don't wakeup");
         return;

@@ -165,7 +165,8 @@ void VEXBasic::OnDrawPenClicked() const
 
 bool VEXBasic::DrawPenModeOn() const
 {
-    return m_drawPenView && m_drawPenView->isVisible();
+    const auto *view = qobject_cast<const VEXDrawPenView *>(m_drawPenView.data());
+    return view && view->IsDrawPenMode();
 }
 
 void VEXBasic::OnToolAreaVisible()

@@ -275,6 +275,11 @@ void VEXBasic::ShowStatusBarMessage(const QString &message)
         bar->showMessage(message, 10000);
 }
 
+QObject *VEXBasic::FrameStatusBar()
+{
+    return m_mainView ? m_mainView->statusBar() : nullptr;
+}
+
 void VEXBasic::tellLiveIndicators(bool live)
 {
     if (m_previewTitle)

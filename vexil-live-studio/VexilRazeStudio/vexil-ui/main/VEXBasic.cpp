@@ -17,6 +17,7 @@
 #include <RIRApp.h>
 #include <QIcon>
 #include <VEXChannelDataAPI.h>
+#include <scene-dock-main.h>
 #include <VEXPlatformApi.h>
 #include <VEXChatDialog.h>
 #include <VEXLaboratoryManage.h>
@@ -128,6 +129,10 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     connect(platforms, &VEXPlatformApi::razeEndedForUi, this, &VEXBasic::checkTwitchAudio);
     connect(platforms, &VEXPlatformApi::platformActiveDone, this, &VEXBasic::checkTwitchAudio);
     VEXChannelDataAPI *channels = VEXChannelDataAPI::getInstance();
+    // The scene views' badges read the channel store: a rehearsal shows as one.
+    vex::scenedock::SetBroadcastState({[] { return VEXChannelDataAPI::getInstance()->isLiving(); },
+                                       [] { return VEXChannelDataAPI::getInstance()->isRecording(); },
+                                       [] { return VEXChannelDataAPI::getInstance()->isRehearsal(); }});
     connect(channels, &VEXChannelDataAPI::channelAdded, this, &VEXBasic::checkTwitchAudioWithUuid,
             Qt::QueuedConnection);
     connect(channels, &VEXChannelDataAPI::channelRemovedForCheckVideo, this, &VEXBasic::checkTwitchAudioWithLeader,
@@ -158,6 +163,7 @@ VEXBasic::~VEXBasic()
     rir_frontend_remove_event_callback(&VEXBasic::frontendEventHandler, this);
     vex_frontend_remove_event_callback(&VEXBasic::LogoutCallback, this);
     vex_frontend_remove_event_callback(&VEXBasic::productEventReactions, this);
+    vex::scenedock::SetBroadcastState({});
     stopCheckCamThread();
     if (m_worker.isRunning()) {
         m_worker.quit();

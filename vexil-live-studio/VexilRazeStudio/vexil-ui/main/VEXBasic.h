@@ -219,6 +219,10 @@ public:
 
     // Alerts asked for before the main view was first shown wait for it.
     Q_INVOKABLE void setAlertParentWithBanner(std::function<void(QWidget *)> fn);
+    void ShowWithAlertParent(std::function<void(QWidget *)> show) override
+    {
+        setAlertParentWithBanner(std::move(show));
+    }
     void mainViewIsShown();
     bool mainViewShown() const { return m_mainViewShown; }
     bool logoutRequested() const { return m_logoutRequested; }
@@ -330,6 +334,8 @@ public:
     void mainViewStudioModeTips(const QString &tips) override;
     void mainViewVirtualCameraTips(const QString &tips) override;
     void ShowStatusBarMessage(const QString &message) override;
+    // The status bar the view menu shows and hides: the main frame's.
+    QObject *FrameStatusBar() override;
     void UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait) override;
     void studioTitleProgramScene(const QString &name) override;
     void studioTitleApplyEnabled(bool enabled) override;
@@ -694,7 +700,7 @@ public:
     VEXPreviewMaskWidget *verticalPreviewMask() const;
 public slots:
     // Made hidden; shown and hidden with the vertical display.
-    void createVerticalPreviewMaskWidget();
+    void createVerticalPreviewMaskWidget() override;
 
 public:
     // The mask over the program display, made at most once while it lives.

@@ -12,6 +12,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXCheckBox.h>
+#include <RIRBasic.h>
 #include <VEXMotionFlowLayout.h>
 #include <properties-view.hpp>
 #include <QComboBox>
@@ -39,10 +40,13 @@
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QSpacerItem>
+
+#include <cstring>
 
 static QString utf8(const char *text)
 {
@@ -541,11 +545,11 @@ static RIRDataAutoRelease copyCtSection(VEXPropertiesView *view, rir_property_t 
 // ---- The options and motion sections, with their own controls.
 
 namespace {
-QLabel *ctSubLabel(const char *key)
+QLabel *ctSubLabel(const char *key, bool wrap = true)
 {
     auto *label = new QLabel(QObject::tr(key));
     label->setObjectName("subLabel");
-    label->setWordWrap(true);
+    label->setWordWrap(wrap);
     return label;
 }
 
@@ -568,6 +572,7 @@ VEXRadioButtonGroup *ctRadioGroup(const char *name, QFrame *frame, QHBoxLayout *
     group->setObjectName(name);
     for (int i = 0; i < texts.size(); ++i) {
         auto *button = new VEXRadioButton(texts[i], frame);
+        button->setObjectName(texts[i]);
         group->addButton(button, i);
         row->addWidget(button);
     }
@@ -584,7 +589,8 @@ QFormLayout *ctInnerLayout()
 }
 
 // The closing rows of a section and its place in the page.
-void finishCtSection(rir_property_t *property, QFormLayout *layout, QFormLayout *inner, int a, int b)
+// The section's title, for the row's completion to style; null without a page layout.
+QLabel *finishCtSection(rir_property_t *property, QFormLayout *layout, QFormLayout *inner, int a, int b)
 {
     inner->addItem(new QSpacerItem(10, a, QSizePolicy::Fixed, QSizePolicy::Fixed));
     auto *line = new QWidget;
@@ -592,7 +598,7 @@ void finishCtSection(rir_property_t *property, QFormLayout *layout, QFormLayout 
     inner->addRow(line);
     if (!layout) {
         delete inner;
-        return;
+        return nullptr;
     }
     auto *title = new QLabel(utf8(rir_property_description(property)));
     title->setObjectName("tmLabel");
@@ -600,6 +606,7 @@ void finishCtSection(rir_property_t *property, QFormLayout *layout, QFormLayout 
     layout->addRow(title);
     layout->addItem(new QSpacerItem(10, b, QSizePolicy::Fixed, QSizePolicy::Fixed));
     layout->addRow(inner);
+    return title;
 }
 
 } // namespace
@@ -661,6 +668,23 @@ void VEXPropertiesView::AddCtOptions(rir_property_t *property, QFormLayout *layo
         spin->setSingleStep(1);
         spin->setValue(value);
         connect(spin, &QSpinBox::valueChanged, bind(property, spin), &VEXWidgetInfo::ControlChanged);
+        // The chat resized on the canvas: the boxes show its size without writing it back.
+        if (RIRBasic *main = RIRBasic::Get()) {
+            const bool isWidth = std::strcmp(spinName, "widthSpinBox") == 0;
+            connect(
+                main, &RIRBasic::updateChatV2PropertBrowserSize, spin,
+                [this, spin, isWidth](QSize size) {
+                    {
+                        const QSignalBlocker blocker(spin);
+                        spin->setValue(isWidth ? size.width() : size.height());
+                    }
+                    if (chatSaveButton) {
+                        rir_data_set_bool(settings, "ctParamChanged", true);
+                        chatSaveButton->setEnabled(true);
+                    }
+                },
+                Qt::QueuedConnection);
+        }
         row->addWidget(caption);
         row->addWidget(spin, 1);
         sizeRow->addWidget(frame);
@@ -670,8 +694,7 @@ void VEXPropertiesView::AddCtOptions(rir_property_t *property, QFormLayout *layo
     setLayoutEnable(sizeRow, rir_data_get_bool(obj, "isEnableChatBoxSize"));
     inner->addRow(ctSubLabel("ChatTemplate.option.size"), sizeRow);
 
-    finishCtSection(property, layout, inner, 20, 31);
-    label = nullptr;
+    label = finishCtSection(property, layout, inner, 20, 31);
 }
 
 void VEXWidgetInfo::CTOptionsChanged(const char *name)
@@ -744,8 +767,7 @@ void VEXPropertiesView::AddCtMotion(rir_property_t *property, QFormLayout *layou
     });
     inner->insertRow(0, switchFrame, styles);
 
-    finishCtSection(property, layout, inner, 30, 31);
-    label = nullptr;
+    label = finishCtSection(property, layout, inner, 30, 31);
 }
 
 void VEXWidgetInfo::CTMotionChanged(const char *name)
@@ -782,11 +804,11 @@ FontSelectionWindow::FontSelectionWindow(const QList<ITextMotionTemplateHelper::
     firstRow->setSpacing(5);
     auto *rest = new QFrame(this);
     rest->setWindowFlag(Qt::FramelessWindowHint);
-    // Five buttons a row: the rest wraps below the first row.
-    auto *restGrid = new QGridLayout(rest);
-    restGrid->setContentsMargins(0, 0, 0, 0);
-    restGrid->setHorizontalSpacing(5);
-    restGrid->setVerticalSpacing(10);
+    // The fonts after the fifth flow in rows below the first row.
+    auto *restFlow = new VEXMotionFlowLayout(rest);
+    restFlow->setContentsMargins(0, 0, 0, 0);
+    restFlow->setHorizontalSpacing(5);
+    restFlow->setverticalSpacing(10);
     rest->hide();
     group = new QButtonGroup(this);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { emit clickFontBtn(group->button(id)); });
@@ -801,9 +823,12 @@ FontSelectionWindow::FontSelectionWindow(const QList<ITextMotionTemplateHelper::
         if (i < 5)
             firstRow->addWidget(button);
         else
-            restGrid->addWidget(button, (i - 5) / 5, (i - 5) % 5);
+            restFlow->addWidget(button);
         group->addButton(button, i);
     }
+    for (int i = 0; i < restFlow->count(); ++i)
+        if (QWidget *widget = restFlow->itemAt(i)->widget())
+            widget->show();
     auto *more = new QPushButton(first);
     more->setObjectName("moreBtn");
     auto *moreBox = new QHBoxLayout(more);
@@ -901,11 +926,13 @@ void ctSliderRow(QHBoxLayout *row, int index, int min, int max, int value,
     slider->setObjectName("slider");
     slider->setProperty("index", index);
     slider->setRange(min, max);
+    slider->setPageStep(1);
     slider->setValue(value);
     auto *spin = new VEXSpinBox;
     spin->setObjectName("spinBox");
     spin->setProperty("index", index);
     spin->setRange(min, max);
+    spin->setSingleStep(1);
     spin->setValue(value);
     if (percent)
         spin->setSuffix("%");
@@ -933,7 +960,7 @@ void VEXPropertiesView::AddCtFont(rir_property_t *property, QFormLayout *layout,
     auto *fonts = new FontSelectionWindow(chatTemplateHelper ? chatTemplateHelper->getChatCustomDefaultFamily()
                                                              : QList<ITextMotionTemplateHelper::VEXChatDefaultFamily>(),
                                           family);
-    inner->addRow(ctSubLabel("ChatTemplate.Default.Font"), fonts);
+    inner->addRow(ctSubLabel("ChatTemplate.Default.Font", false), fonts);
 
     auto *boxes = new QHBoxLayout;
     boxes->setContentsMargins(0, 0, 0, 0);
@@ -976,16 +1003,17 @@ void VEXPropertiesView::AddCtFont(rir_property_t *property, QFormLayout *layout,
     sizeRow->setContentsMargins(0, 0, 0, 0);
     sizeRow->setSpacing(20);
     ctSliderRow(sizeRow, 1, 6, 72, int(rir_data_get_int(obj, "chatFontSize")), bindFn);
-    inner->addRow(ctSubLabel("textmotion.size"), sizeRow);
+    inner->addRow(ctSubLabel("textmotion.size", false), sizeRow);
 
     auto *outline = new QGridLayout;
     outline->setHorizontalSpacing(20);
     outline->setVerticalSpacing(10);
-    QLabel *outlineLabel = ctSubLabel("ChatTemplate.Outline");
+    QLabel *outlineLabel = ctSubLabel("ChatTemplate.Outline", false);
     outlineLabel->setEnabled(rir_data_get_bool(obj, "isEnableChatFontOutlineColor"));
     outline->addWidget(outlineLabel, 0, 0);
-    outline->addLayout(colorButtonNoSlider(this, property, rir_data_get_int(obj, "chatFontOutlineColor"), 0, bindFn), 0,
-                       1);
+    QHBoxLayout *outlineSwatch =
+        colorButtonNoSlider(this, property, rir_data_get_int(obj, "chatFontOutlineColor"), 0, bindFn);
+    outline->addLayout(outlineSwatch, 0, 1);
     auto *sizeLabel = new QLabel(tr("ChatTemplate.Outline.Size"));
     sizeLabel->setObjectName("sliderLabel");
     outline->addWidget(sizeLabel, 0, 2);
@@ -994,10 +1022,22 @@ void VEXPropertiesView::AddCtFont(rir_property_t *property, QFormLayout *layout,
     outlineRow->setSpacing(20);
     ctSliderRow(outlineRow, 0, 0, 4, int(rir_data_get_int(obj, "chatFontOutlineSize")), bindFn);
     outline->addLayout(outlineRow, 0, 3);
+    // The outline's colour, size and size label follow its switch; one template lets the
+    // size follow its own flag.
+    const bool outlineOn = rir_data_get_bool(obj, "isEnableChatFontOutlineColor");
+    setLayoutEnable(outlineSwatch, outlineOn);
+    setLayoutEnable(outlineRow, outlineOn);
+    sizeLabel->setEnabled(outlineOn);
+    const char *propertyName = rir_property_name(property);
+    if (propertyName && std::strcmp(propertyName, "Chat.Font") == 0 &&
+        rir_data_get_int(settings, "Chat.Template.List") % 10 == 3) {
+        const bool sizeOn = rir_data_get_bool(obj, "isEnableChatFontOutlineSize");
+        setLayoutEnable(outlineRow, sizeOn);
+        sizeLabel->setEnabled(sizeOn);
+    }
     inner->addRow(outline);
 
-    finishCtSection(property, layout, inner, 0, 27);
-    label = nullptr;
+    label = finishCtSection(property, layout, inner, 0, 27);
 }
 
 void VEXWidgetInfo::CTFontChanged(const char *name)
@@ -1079,7 +1119,7 @@ void VEXPropertiesView::AddCtTextColor(rir_property_t *property, QFormLayout *la
     connect(nick, &VEXRadioButtonGroup::idClicked, this,
             [nickSwatch](int id) { setLayoutEnable(nickSwatch, id == 1); });
     connect(nick, &VEXRadioButtonGroup::idClicked, bindFn(nick), &VEXWidgetInfo::ControlChanged);
-    inner->addRow(ctSubLabel("ChatTemplate.Common.Nick"), nickFrame);
+    inner->addRow(ctSubLabel("ChatTemplate.Common.Nick", false), nickFrame);
 
     struct Entry
     {
@@ -1110,8 +1150,7 @@ void VEXPropertiesView::AddCtTextColor(rir_property_t *property, QFormLayout *la
         inner->addRow(head, swatch);
     }
 
-    finishCtSection(property, layout, inner, 0, 23);
-    label = nullptr;
+    label = finishCtSection(property, layout, inner, 0, 23);
 }
 
 void VEXWidgetInfo::CTTextColorChanged(const char *name)
@@ -1196,6 +1235,11 @@ void VEXPropertiesView::AddCtBkColor(rir_property_t *property, QFormLayout *layo
         grid->addWidget(singleLabel, 0, 0);
         ctColourEntry(this, property, grid, 0, 0, rir_data_get_int(obj, "chatSingleBkColor"),
                       int(rir_data_get_int(obj, "chatSingleBkAlpha")), bindFn, swatch, sliders, caption);
+        // The single colour's swatch, alpha row and label follow its own switch.
+        const bool singleOn = rir_data_get_bool(obj, "isCheckChatSingleBkColor");
+        setLayoutEnable(swatch, singleOn);
+        setLayoutEnable(sliders, singleOn);
+        caption->setEnabled(singleOn);
     }
 
     auto *totalFrame = new QFrame;
@@ -1219,10 +1263,14 @@ void VEXPropertiesView::AddCtBkColor(rir_property_t *property, QFormLayout *layo
     grid->addWidget(totalFrame, 1, 0);
     ctColourEntry(this, property, grid, 1, 1, rir_data_get_int(obj, "chatTotalBkColor"),
                   int(rir_data_get_int(obj, "chatTotalBkAlpha")), bindFn, swatch, sliders, caption);
-    const auto follow = [swatch, sliders, caption](bool on) {
-        setLayoutEnable(swatch, on);
-        setLayoutEnable(sliders, on);
-        caption->setEnabled(on);
+    // The whole area's parts follow its switch and, while it is on, whether the template
+    // lets the background be set at all.
+    const bool control = rir_data_get_int(settings, "Chat.Bk.Control") != 0;
+    const auto follow = [swatch, sliders, caption, control](bool on) {
+        const bool enabled = on && control;
+        setLayoutEnable(swatch, enabled);
+        setLayoutEnable(sliders, enabled);
+        caption->setEnabled(enabled);
     };
     follow(total->isChecked());
     connect(total, &VEXCheckBox::clicked, this, follow);
@@ -1235,8 +1283,7 @@ void VEXPropertiesView::AddCtBkColor(rir_property_t *property, QFormLayout *layo
     ctSliderRow(windowRow, 7, 0, 100, int(rir_data_get_int(obj, "chatWindowAlpha")), bindFn);
     inner->addRow(ctSubLabel("ChatTemplate.Window.Alpha"), windowRow);
 
-    finishCtSection(property, layout, inner, 0, 23);
-    label = nullptr;
+    label = finishCtSection(property, layout, inner, 0, 23);
 }
 
 void VEXWidgetInfo::CTBkColorChanged(const char *name)
@@ -1251,7 +1298,10 @@ void VEXWidgetInfo::CTBkColorChanged(const char *name)
         static const char *const keys[] = {"chatSingleBkAlpha", "chatTotalBkAlpha", "chatWindowAlpha"};
         if (index >= 5 && index <= 7) {
             rir_data_set_int(fresh, keys[index - 5], object->property("value").toInt());
-            VEX_PROP_STEP(QString("property window:%1 ").arg(keys[index - 5]).toUtf8().constData());
+            // The window alpha's step has no trailing blank.
+            const QString step = index == 7 ? QString("property window:%1").arg(keys[index - 5])
+                                            : QString("property window:%1 ").arg(keys[index - 5]);
+            VEX_PROP_STEP(step.toUtf8().constData());
         }
     } else if (which == "checkBox" && index == 1) {
         rir_data_set_bool(fresh, "isCheckChatTotalBkColor", static_cast<VEXCheckBox *>(object)->isChecked());
@@ -1322,7 +1372,8 @@ void VEXPropertiesView::AddCtDisplay(rir_property_t *property, QFormLayout *layo
         ctDisplayBoxes.append(box);
         connect(box, &VEXCheckBox::clicked, bindFn(box), &VEXWidgetInfo::ControlChanged);
     }
-    platforms->setEnabled(rir_data_get_bool(obj, "isEnablePlatformType"));
+    // The boxes themselves, so that enabling the whole section afterwards keeps them as they are.
+    setLayoutEnable(platformRow, rir_data_get_bool(obj, "isEnablePlatformType"));
     platformHead->setEnabled(rir_data_get_bool(obj, "isEnablePlatformType"));
     inner->addRow(platformHead, platforms);
     inner->addItem(new QSpacerItem(10, 37, QSizePolicy::Fixed, QSizePolicy::Fixed));
@@ -1360,12 +1411,12 @@ void VEXPropertiesView::AddCtDisplay(rir_property_t *property, QFormLayout *layo
             iconRow->addWidget(box);
         }
     }
-    icons->setEnabled(rir_data_get_bool(obj, "isEnablePlatformIconDisplay"));
+    if (!rir_data_get_bool(obj, "isEnablePlatformIconDisplay"))
+        setLayoutEnable(iconRow, false);
     inner->addRow(ctSubLabel("ChatTemplate.display.icon.display"), icons);
 
-    finishCtSection(property, layout, inner, 30, 28);
+    label = finishCtSection(property, layout, inner, 30, 28);
     setLayoutEnable(inner, rir_data_get_bool(obj, "isEnableChatDisplay"));
-    label = nullptr;
 }
 
 void VEXWidgetInfo::CTDisplayChanged(const char *name)

@@ -5,6 +5,7 @@
 #include <vex-async.h>
 #include <vex-ui-css.h>
 
+#include <QThread>
 #include <QCheckBox>
 #include <QCursor>
 #include <QEvent>
@@ -134,14 +135,22 @@ void VEXFiltersItemView::RIRSourceEnabled(void *row, calldata_t *params)
 {
     auto *view = static_cast<VEXFiltersItemView *>(row);
     const bool enabled = calldata_bool(params, "enabled");
-    vex_async_call(view, [view, enabled] { view->SourceEnabled(enabled); });
+    // At once on the row's thread, queued from any other.
+    if (QThread::currentThread() == view->thread())
+        view->SourceEnabled(enabled);
+    else
+        vex_async_call(view, [view, enabled] { view->SourceEnabled(enabled); });
 }
 
 void VEXFiltersItemView::RIRSourceRenamed(void *row, calldata_t *params)
 {
     const char *text = calldata_string(params, "new_name");
     auto *view = static_cast<VEXFiltersItemView *>(row);
-    vex_async_call(view, [view, name = QString::fromUtf8(text ? text : "")] { view->SourceRenamed(name); });
+    const QString name = QString::fromUtf8(text ? text : "");
+    if (QThread::currentThread() == view->thread())
+        view->SourceRenamed(name);
+    else
+        vex_async_call(view, [view, name] { view->SourceRenamed(name); });
 }
 
 void VEXFiltersItemView::SourceEnabled(bool enabled)

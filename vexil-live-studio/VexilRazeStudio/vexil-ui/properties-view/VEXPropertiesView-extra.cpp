@@ -123,10 +123,10 @@ void VEXPropertiesView::AddFontSimple(rir_property_t *property, QFormLayout *lay
     row->addWidget(familyBox, 292);
     row->addWidget(styleBox, 210);
     AddSpacer(rir_property_get_type(property), layout);
+    // The row's completion styles and disables the label.
     label = new QLabel(utf8(rir_property_description(property)));
     if (layout)
         layout->addRow(label, row);
-    label = nullptr;
     VEXWidgetInfo *familyInfo = bind(property, familyBox);
     connect(familyBox, &QComboBox::currentIndexChanged, familyInfo, &VEXWidgetInfo::ControlChanged);
     VEXWidgetInfo *styleInfo = bind(property, styleBox);
@@ -441,8 +441,9 @@ void VEXPropertiesView::AddTavikSponsor(rir_property_t *property, QFormLayout *l
     const QStringList names = {"TAVIKSponsor.Chat.Sponsorship", "TAVIKSponsor.Video.Sponsorship",
                                "TAVIKSponsor.Mission.Sponsorship"};
     for (int i = 0; i < names.size(); ++i) {
-        auto *button = new VEXRadioButton(tr(names[i].toUtf8().constData()), frame);
-        button->setObjectName(names[i]);
+        const QString text = tr(names[i].toUtf8().constData());
+        auto *button = new VEXRadioButton(text, frame);
+        button->setObjectName(text);
         group->addButton(button, i);
         row->addWidget(button);
     }

@@ -231,9 +231,9 @@ void VEXPropertiesView::AddCustomGroup(rir_property_t *property, QFormLayout *la
         row->addWidget(sub);
     }
     AddSpacer(rir_property_get_type(property), layout);
+    // The row's completion styles the label.
     label = new QLabel(utf8(rir_property_description(property)));
     addRow(layout, label, row);
-    label = nullptr; // the row is complete
 }
 
 void VEXWidgetInfo::CustomButtonGroupClicked(const char *)
@@ -308,7 +308,6 @@ void VEXPropertiesView::AddvirtualCustomGroup(rir_property_t *property, QFormLay
         label = new QLabel(utf8(rir_property_description(property)));
         addRow(layout, label, grid);
     }
-    label = nullptr;
 }
 
 void VEXWidgetInfo::CustomGroupChanged(const char *)
@@ -393,7 +392,7 @@ void VEXPropertiesView::AddImageGroup(rir_property_t *property, QFormLayout *lay
     }
     if (style == VEX_IMAGE_STYLE_TYPE_1 || style == VEX_IMAGE_STYLE_TYPE_3 || style == VEX_IMAGE_STYLE_TYPE_5)
         fixedSpacer(layout, 10, 4);
-    label = nullptr;
+    label = own;
 }
 
 void VEXWidgetInfo::ImageGroupChanged(const char *name)
@@ -431,7 +430,6 @@ void VEXPropertiesView::AddDefaultText(rir_property_t *, QFormLayout *layout, QL
     label = new QLabel(tr("Basic.PropertiesWindow.NoProperties"));
     if (layout)
         layout->addRow(label);
-    label = nullptr;
 }
 
 void VEXPropertiesView::AddTips(rir_property_t *property, QFormLayout *layout)

@@ -130,7 +130,6 @@ void VEXPropertiesView::AddCameraVirtualBackgroundState(rir_property_t *property
     AddSpacer(rir_property_get_type(property), layout);
     if (layout)
         layout->addRow(label, container);
-    label = nullptr;
 }
 
 void VEXPropertiesView::AddVirtualBackgroundResource(rir_property_t *property, QBoxLayout *layout)

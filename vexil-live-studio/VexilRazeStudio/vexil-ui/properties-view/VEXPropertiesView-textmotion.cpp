@@ -425,7 +425,7 @@ void VEXWidgetInfo::TMTextContentChanged(const char *name)
 // A slider with its spin box, both bound, each following the other.
 static void addSliderRow(VEXPropertiesView *view, rir_property_t *property, int index, int min, int max, int step,
                          int value, QHBoxLayout *row, bool percent, const QString &label,
-                         const std::function<VEXWidgetInfo *(QObject *)> &bindFn)
+                         const std::function<VEXWidgetInfo *(QObject *)> &bindFn, bool endIcons = false)
 {
     auto *inner = new QHBoxLayout;
     inner->setSpacing(6);
@@ -434,6 +434,11 @@ static void addSliderRow(VEXPropertiesView *view, rir_property_t *property, int 
         text->setObjectName("sliderLabel");
         row->addWidget(text);
     }
+    if (endIcons) {
+        auto *left = new QLabel;
+        left->setObjectName("leftSliderIcon");
+        inner->addWidget(left);
+    }
     auto *slider = new SliderIgnoreScroll(Qt::Horizontal);
     slider->setObjectName("slider");
     slider->setProperty("index", index);
@@ -441,6 +446,11 @@ static void addSliderRow(VEXPropertiesView *view, rir_property_t *property, int 
     slider->setPageStep(step);
     slider->setValue(value);
     inner->addWidget(slider);
+    if (endIcons) {
+        auto *right = new QLabel;
+        right->setObjectName("rightSliderIcon");
+        inner->addWidget(right);
+    }
     auto *spin = new VEXSpinBox;
     spin->setObjectName("spinBox");
     spin->setProperty("index", index);
@@ -610,7 +620,7 @@ void VEXPropertiesView::AddTmText(rir_property_t *property, QFormLayout *layout,
     }
     section->addRow(subLabel(hAlign ? "textmotion.align.transform" : "textmotion.transform"), alignRow);
     finishSection(layout, title, section, section, nullptr, 0);
-    label = nullptr;
+    label = title; // named and disabled with the property by the row's completion
 }
 
 void VEXWidgetInfo::TMTextChanged(const char *name)
@@ -733,6 +743,8 @@ void VEXPropertiesView::AddTmColor(rir_property_t *property, QFormLayout *layout
         VEXCheckBox *toggle = nullptr;
         if (e.on) {
             auto *frame = new QFrame;
+            if (index == 1)
+                frame->setObjectName("colorFrame");
             auto *box = new QHBoxLayout(frame);
             box->setSpacing(6);
             box->setContentsMargins(0, 0, 0, 0);
@@ -790,7 +802,7 @@ void VEXPropertiesView::AddTmColor(rir_property_t *property, QFormLayout *layout
             });
     }
     finishSection(layout, title, grid, nullptr, grid, 10);
-    label = nullptr;
+    label = title; // named and disabled with the property by the row's completion
 }
 
 void VEXWidgetInfo::TMTextColorChanged(const char *name)
@@ -893,11 +905,12 @@ void VEXPropertiesView::AddTmMotion(rir_property_t *property, QFormLayout *layou
     auto *speedRow = new QHBoxLayout;
     speedRow->setContentsMargins(0, 0, 0, 0);
     speedRow->setSpacing(20);
-    addSliderRow(this, property, -1, vex_property_tm_text_min(property, VEX_PROPERTY_TM_MOTION),
-                 vex_property_tm_text_max(property, VEX_PROPERTY_TM_MOTION),
-                 std::max(1, vex_property_tm_text_step(property, VEX_PROPERTY_TM_MOTION)),
-                 int(rir_data_get_int(sub, "text-motion-speed")), speedRow, true, QString(),
-                 [this, property](QObject *o) { return bind(property, o); });
+    addSliderRow(
+        this, property, -1, vex_property_tm_text_min(property, VEX_PROPERTY_TM_MOTION),
+        vex_property_tm_text_max(property, VEX_PROPERTY_TM_MOTION),
+        std::max(1, vex_property_tm_text_step(property, VEX_PROPERTY_TM_MOTION)),
+        int(rir_data_get_int(sub, "text-motion-speed")), speedRow, true, QString(),
+        [this, property](QObject *o) { return bind(property, o); }, true);
     const long long motion = rir_data_get_int(sub, "text-motion");
     if (VEXRadioButton *b = group->button(motion == 1 ? 0 : 1))
         b->setChecked(true);
@@ -914,7 +927,7 @@ void VEXPropertiesView::AddTmMotion(rir_property_t *property, QFormLayout *layou
     section->addRow(speed, speedRow);
     speedRow->setEnabled(rir_data_get_bool(sub, "is-text-motion-speed"));
     finishSection(layout, title, section, section, nullptr, 20);
-    label = nullptr;
+    label = title; // named and disabled with the property by the row's completion
 }
 
 void VEXWidgetInfo::TMTextMotionChanged(const char *name)

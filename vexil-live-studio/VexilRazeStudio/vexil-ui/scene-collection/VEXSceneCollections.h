@@ -36,6 +36,7 @@ public:
     void InitSceneCollections() override;
     void LoadProfile(const char *fallbackPath, const char *file, int way) override;
     QList<VEXSceneCollectionData> GetDatas() const override;
+    bool FolderCollectionNames(QStringList &names) const override;
     bool SceneCollectionExists(const char *name) const override;
     QString GetSceneCollectionPathByName(const QString &name) const override;
     bool GetSceneCollectionName(QWidget *parent, std::string &name, std::string &file, SceneSetOperatorType type,

@@ -33,6 +33,8 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+
+#include <exception>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -130,7 +132,12 @@ void EnumSceneCollections(const std::function<bool(const char *name, const char 
             continue;
         const QString path = QString::fromUtf8(folder) + info.fileName();
         // A file whose name cannot be read is listed under its file name.
-        QString name = vex_collection_read_name(path);
+        QString name;
+        try {
+            name = vex_collection_read_name(path);
+        } catch (const std::exception &) {
+            VEX_LOG_WARN(MAIN_MENU_MODULE, "get scene collection json exception : %s", path.toUtf8().constData());
+        }
         if (name.isEmpty())
             name = vex_collection_base_name(path);
         if (!callback(name.toUtf8().constData(), path.toUtf8().constData()))
@@ -367,6 +374,16 @@ bool VEXSceneCollections::SceneCollectionExists(const char *name) const
         if (record.name == wanted)
             return true;
     return false;
+}
+
+bool VEXSceneCollections::FolderCollectionNames(QStringList &names) const
+{
+    names.clear();
+    EnumSceneCollections([&names](const char *name, const char *) {
+        names << QString::fromUtf8(name);
+        return true;
+    });
+    return true;
 }
 
 QStringList VEXSceneCollections::GetSceneCollections() const

@@ -15,19 +15,17 @@ void CopyFileWorker::doCopyFile(const QString &src, const QString &dest)
 {
     QString error;
     if (!vex_copy_file(src, dest, &error))
-        VEX_LOG_DEBUG(NODE_MANAGER_MODULE, "copy %s to %s failed : %s.",
-                      vex_get_path_file_name(src).toUtf8().constData(),
-                      vex_get_path_file_name(dest).toUtf8().constData(), error.toUtf8().constData());
+        VEX_LOG_DEBUG(NODE_MANAGER_MODULE, "copy %s to %s failed : %s.", src.toUtf8().constData(),
+                      dest.toUtf8().constData(), error.toUtf8().constData());
     emit copyFinished();
 }
 
 void CopyFileWorker::doCopyDir(const QString &src, const QString &dest)
 {
-    QString error;
-    if (!vex_copy_dir(src, dest, &error))
-        VEX_LOG_DEBUG(NODE_MANAGER_MODULE, "copy %s to %s failed : %s.",
-                      vex_get_path_file_name(src).toUtf8().constData(),
-                      vex_get_path_file_name(dest).toUtf8().constData(), error.toUtf8().constData());
+    // The source folder stays where it is: it may be the user's own.
+    if (!vex_copy_dir(src, dest))
+        VEX_LOG_DEBUG(NODE_MANAGER_MODULE, "copy %s to %s failed : %s.", src.toUtf8().constData(),
+                      dest.toUtf8().constData(), "");
     emit copyFinished();
 }
 

@@ -10,6 +10,7 @@
 #include <qt-wrappers.h>
 #include <VEXPlatformApi.h>
 #include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
 #include <frontend-host.h>
 #include <file-naming.h>
 
@@ -228,7 +229,7 @@ bool VEXSceneTemplateInstaller::checkSceneTemplateResolution(const SceneTemplate
         return true;
     if (rir_video_active()) {
         const char *message =
-            (!main->IsStreamingActive() && !main->IsRecordingActive() && rir_frontend_virtualcam_active())
+            (!VEXChannelDataAPI::getInstance()->isLivingOrRecording() && rir_frontend_virtualcam_active())
                 ? "Resolution.VirtualCamIsActived"
                 : "Resolution.InputIsActived";
         RIRMessageBox::information(main, QTStr("Alert.Title"), QTStr(message));

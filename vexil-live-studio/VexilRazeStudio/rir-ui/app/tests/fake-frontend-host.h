@@ -118,6 +118,11 @@ public:
         dockNames << dock->objectName();
         return dock->toggleViewAction();
     }
+    void AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea, bool, bool) override
+    {
+        dockNames << dock->objectName();
+        calls << "AddDockWidgetById";
+    }
     void AddCustomDockWidget(QDockWidget *dock) override { dockNames << dock->objectName(); }
     void RemoveDockWidget(const QString &) override { calls << "RemoveDockWidget"; }
 

@@ -356,17 +356,18 @@ TEST_F(SceneDockTest, DraggingASceneReordersTheDockAndTheSavedCollection)
     window->Save(collectionPath.toUtf8().constData());
     EXPECT_EQ(SavedOrder(collectionPath), (QStringList{"Scene B", "Scene C", "Scene A"}));
 
-    // Drops that did not start in a scene view change nothing.
+    // Drops that did not start in a scene view move no scene: the area leaves them to the
+    // main window, which takes a drop wherever it reaches it.
     for (const QByteArray &payload : {QByteArray("112:155:150:40"), QByteArray(), QByteArray("0:0:0:0")}) {
         QMimeData foreign;
         foreign.setData(QStringLiteral("sceneItem"), payload);
         foreign.setText(QStringLiteral("text from another program"));
         QDragEnterEvent foreignEnter(QPoint(30, 40), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(content, &foreignEnter);
-        EXPECT_FALSE(foreignEnter.isAccepted());
+        EXPECT_FALSE(content->IsDragging());
         QDropEvent foreignDrop(QPoint(30, 40), Qt::MoveAction, &foreign, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(content, &foreignDrop);
-        EXPECT_FALSE(foreignDrop.isAccepted());
+        EXPECT_EQ(DockOrder(), (QStringList{"Scene B", "Scene C", "Scene A"}));
     }
     EXPECT_EQ(DockOrder(), (QStringList{"Scene B", "Scene C", "Scene A"}));
 }

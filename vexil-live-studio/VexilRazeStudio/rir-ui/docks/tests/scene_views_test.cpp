@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -292,6 +293,33 @@ QMimeData *Payload(QMimeData *mime, const QByteArray &sceneItem, const QByteArra
     if (!gridMode.isNull())
         mime->setData(QStringLiteral("gridMode"), gridMode);
     return mime;
+}
+
+// In a grid wider than its columns, a pointer right of a row's last tile names the gap after
+// that tile: the drop line stands there and the drop lands there, not at the list's end.
+TEST_F(SceneViews, APointerRightOfARowsLastTileTargetsTheGapAfterIt)
+{
+    AddViews(QStringLiteral("ABCDE"));
+    content->resize(470, 400); // three columns of 127 with 70 pixels to spare
+    content->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(content));
+    VEXSceneMimeData mime;
+    Payload(&mime, VEXSceneItemView::SceneItemPayload(QSize(112, 155), QPoint(30, 40)), "0");
+    const QPoint at(450, 40);
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &move);
+    EXPECT_EQ(content->DropLine(), QLine(392, 0, 392, 112)) << "the line stands behind C on the first row";
+    QTest::qWait(100);
+    if (previewtest::OnX11())
+        previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                    "scene-grid-gap-after-row");
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(content, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(Order(), QStringLiteral("BCADE"));
+    content->hide();
 }
 
 TEST_F(SceneViews, DropsMoveScenesAndForeignDropsChangeNothing)

@@ -247,7 +247,9 @@ TEST_F(Meter, PaintsTheZonesUpToThePeakAndFlashesOnClipping)
 
 // The shared timer repaints a meter only while its picture can change: a meter whose bars show
 // nothing is left alone until levels fill them, its idle look changes or it is muted.
-TEST_F(Meter, AMeterShowingNothingIsNotRepaintedUntilItsPictureChanges)
+// Every tick of the shared timer repaints the bar, also while the meter shows nothing: after a
+// silent spell the magnitude moves by one tick's integration, it does not jump to the top.
+TEST_F(Meter, EveryTickRepaintsTheBarSoASilentSpellDoesNotMakeTheMagnitudeOvershoot)
 {
     struct PaintCounter : QObject
     {
@@ -265,10 +267,9 @@ TEST_F(Meter, AMeterShowingNothingIsNotRepaintedUntilItsPictureChanges)
     QTest::qWait(300);
     counter.paints = 0;
     QTest::qWait(500);
-    EXPECT_LE(counter.paints, 1) << "a meter without levels keeps its idle bars";
+    EXPECT_GE(counter.paints, 10) << "a meter without levels is repainted on every tick too";
 
-    // Levels below the scale keep coming, as a silent source sends them: the meter leaves its idle
-    // look once, then paints nothing new.
+    // Levels below the scale, as a silent source sends them, then a level on the scale.
     auto feed = [&](float level, int ms) {
         QElapsedTimer feeding;
         feeding.start();
@@ -277,28 +278,22 @@ TEST_F(Meter, AMeterShowingNothingIsNotRepaintedUntilItsPictureChanges)
             QTest::qWait(20);
         }
     };
-    feed(-70.0f, 600);
-    counter.paints = 0;
     feed(-70.0f, 800);
-    EXPECT_LE(counter.paints, 1) << "below the scale nothing shows";
-
     counter.paints = 0;
-    meter->muted = true;
     feed(-70.0f, 300);
-    EXPECT_GE(counter.paints, 1) << "muting greys the bars";
-    meter->muted = false;
-    feed(-70.0f, 300);
-
-    counter.paints = 0;
-    meter->setBackgroundNominalColorDisabled(QColor(1, 2, 3));
-    meter->setWarningLevel(-30.0);
-    feed(-70.0f, 300);
-    EXPECT_GE(counter.paints, 1) << "a new colour or zone is painted";
+    EXPECT_GE(counter.paints, 5) << "below the scale the bar is still repainted";
+    levels(-20.0f, -20.0f, -20.0f);
+    QTest::qWait(60);
+    levels(-20.0f, -20.0f, -20.0f);
+    EXPECT_LT(meter->displayOf(0).magnitude, -20.0f + 0.5f) << "the magnitude overshot after the silent spell";
+    EXPECT_GT(meter->displayOf(0).magnitude, -60.0f) << "but it moves towards the level";
 
     counter.paints = 0;
     feed(-20.0f, 500);
     EXPECT_GE(counter.paints, 10) << "levels on the scale are painted as they move";
     EXPECT_EQ(meter->grab().toImage().pixelColor(50, 1), QColor(76, 255, 76)) << "up to the peak";
+    QTest::qWait(50);
+    mixertest::screenshot(meter, "volume-meter-after-silence");
 }
 
 #include "moc_mixer-test-support.cpp"

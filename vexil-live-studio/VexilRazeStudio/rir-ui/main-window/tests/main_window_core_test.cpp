@@ -68,7 +68,10 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QMutex>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QComboBox>
 #include <QScopeGuard>
@@ -798,6 +801,35 @@ TEST_F(MainWindowCore, AMovedDockIsThereAfterARestart)
     ASSERT_TRUE(window->restoreState(QByteArray::fromBase64(state)));
     EXPECT_EQ(window->dockWidgetArea(window->Ui()->mixerDock), Qt::LeftDockWidgetArea);
     screenshot("main-window-core-docks");
+}
+
+// A plug-in's dock made by id gets its own entry in the Docks menu, shows from it, and goes
+// when the plug-in removes it by its id.
+TEST_F(MainWindowCore, ADockMadeByIdHasItsMenuEntryAndIsRemovedById)
+{
+    openWindow();
+    auto *content = new QLabel(QStringLiteral("plug-in panel"));
+    ASSERT_TRUE(rir_frontend_add_dock_by_id("pluginPanel", "Plug-in panel", content));
+    QPointer<QDockWidget> dock = window->findChild<QDockWidget *>(QStringLiteral("pluginPanel"));
+    ASSERT_FALSE(dock.isNull());
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_TRUE(dock->isHidden());
+    EXPECT_TRUE(window->IsDockObjectNameUsed(QStringLiteral("pluginPanel")));
+    QAction *entry = nullptr;
+    for (QAction *action : window->Ui()->menuDocks->actions())
+        if (action->text() == QStringLiteral("Plug-in panel"))
+            entry = action;
+    ASSERT_NE(entry, nullptr) << "no Docks menu entry";
+    EXPECT_TRUE(entry->isCheckable());
+    entry->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->isVisible(); }, 5000));
+    QTest::qWait(100);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-core-dock-by-id.png"));
+
+    rir_frontend_remove_dock("pluginPanel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock.isNull(); }, 5000)) << "the dock stays after its removal";
+    EXPECT_FALSE(window->IsDockObjectNameUsed(QStringLiteral("pluginPanel")));
 }
 
 TEST_F(MainWindowCore, ResetDocksAsksWhenExtraDocksAreThereAndFloatsThemToTheMiddle)

@@ -1416,6 +1416,42 @@ TEST_F(MainWindowPlumbing, UploadedLogsAreMaskedAndAStalledUploadHoldsNothingUp)
     EXPECT_TRUE(shownCrash);
 }
 
+// An upload that ends while the next one waits for it still shows its answer, then the next
+// one shows its own. A log without a file name is reported, not uploaded.
+TEST_F(MainWindowPlumbing, AnEarlierUploadEndingWhileTheNextWaitsStillShowsItsAnswer)
+{
+    openWindow();
+    const QString logs = userPath("VexilRazeStudio/logs");
+    const QString crashes = userPath("VexilRazeStudio/crashes");
+    QDir().mkpath(logs);
+    QDir().mkpath(crashes);
+    writeFile(logs + "/current.txt", "12:00:00 starting\n");
+    writeFile(crashes + "/crash.txt", "crashed at 0x0\n");
+
+    window->UploadLog("VexilRazeStudio/logs", nullptr, false);
+    window->UploadLog("VexilRazeStudio/logs", "", false);
+    EXPECT_EQ(window->LogUploadThread(), nullptr);
+    EXPECT_TRUE(ui()->menuLogFiles->isEnabled());
+
+    QStringList shown;
+    std::function<void(RIRLogReply *)> answer = [&](RIRLogReply *reply) {
+        shown << reply->Url() + (reply->IsCrash() ? QStringLiteral(" crash") : QString());
+        reply->accept();
+        if (shown.size() < 2)
+            vex::test::answerNextModal<RIRLogReply>(answer);
+    };
+    vex::test::answerNextModal<RIRLogReply>(answer);
+    web.route("POST", "/upload", vex::test::Reply::json(R"({"url": "https://logs.test/first"})").delayed(600));
+    window->UploadLog("VexilRazeStudio/logs", "current.txt", false);
+    ASSERT_TRUE(web.waitForRequests(1));
+    web.route("POST", "/upload", vex::test::Reply::json(R"({"url": "https://logs.test/second"})"));
+    window->UploadLog("VexilRazeStudio/crashes", "crash.txt", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.size() == 2; }, 15000)) << shown.join(", ").toStdString();
+    // Both replies show (the later may open over the earlier).
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"https://logs.test/first", "https://logs.test/second crash"}));
+}
+
 TEST_F(MainWindowPlumbing, FrameRatesServicesAndOutputReadings)
 {
     openWindow();

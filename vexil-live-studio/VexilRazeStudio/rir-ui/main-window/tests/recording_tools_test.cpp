@@ -165,19 +165,6 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // The missing-files window once it shows, or null after 10 s.
-    RIRMissingFiles *shownMissingFiles()
-    {
-        RIRMissingFiles *missing = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                missing = window->findChild<RIRMissingFiles *>();
-                return missing && missing->isVisible();
-            },
-            10000);
-        return shown ? missing : nullptr;
-    }
-
     void screenshot(QWidget *widget, const char *name)
     {
         QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
@@ -362,34 +349,42 @@ TEST_F(RecordingTools, ACollectionWithMovedImagesOpensTheMissingFilesWindowAndTh
     ASSERT_TRUE(picture.save(folder.filePath("moved/logo.png")));
     ASSERT_TRUE(picture.save(folder.filePath("moved/frame.png")));
 
-    openWindow();
-    RIRMissingFiles *missing = shownMissingFiles();
-    ASSERT_NE(missing, nullptr);
-    EXPECT_TRUE(missing->isModal());
-    ASSERT_EQ(missing->Model()->rowCount(), 2);
-    screenshot(missing, "missing-files-main-window");
+    // The window runs modally once the load has ended; the user works in it.
+    bool answered = false;
+    vex::test::answerNextModal<RIRMissingFiles>([&](RIRMissingFiles *missing) {
+        answered = true;
+        EXPECT_EQ(window->MissingFilesWindow().data(), missing) << "the main window keeps the open window";
+        EXPECT_TRUE(missing->isModal());
+        ASSERT_EQ(missing->Model()->rowCount(), 2);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/missing-files-main-window-screen.png"));
+        screenshot(missing, "missing-files-main-window");
 
-    int questions = 0;
-    VEXAlertView::setRunHook([&](VEXAlertView *box) {
-        ++questions;
-        QTimer::singleShot(50, box, [box] { box->buttonBox()->button(QDialogButtonBox::Yes)->click(); });
+        int questions = 0;
+        VEXAlertView::setRunHook([&](VEXAlertView *box) {
+            ++questions;
+            QTimer::singleShot(50, box, [box] { box->buttonBox()->button(QDialogButtonBox::Yes)->click(); });
+        });
+        QTableView *table = missing->Form()->tableView;
+        const int logoRow = missing->Model()->files[0].source == QStringLiteral("Logo") ? 0 : 1;
+        table->setCurrentIndex(missing->Model()->index(logoRow, MissingFilesColumn::NewFile));
+        QLineEdit *line = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            line = table->viewport()->findChild<QLineEdit *>(QStringLiteral("text"));
+            return line && line->isVisible();
+        }));
+        QTest::keyClicks(line, folder.filePath("moved/logo.png"));
+        QTest::keyClick(line, Qt::Key_Return);
+        // The view commits an edit ended by Enter from its event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return missing->Model()->found() == 2; }, 10000));
+        VEXAlertView::setRunHook({});
+        EXPECT_EQ(questions, 1);
+        EXPECT_EQ(missing->Model()->found(), 2);
+        QTest::mouseClick(missing->Form()->doneButton, Qt::LeftButton);
     });
-    QTableView *table = missing->Form()->tableView;
-    const int logoRow = missing->Model()->files[0].source == QStringLiteral("Logo") ? 0 : 1;
-    table->setCurrentIndex(missing->Model()->index(logoRow, MissingFilesColumn::NewFile));
-    QLineEdit *line = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        line = table->viewport()->findChild<QLineEdit *>(QStringLiteral("text"));
-        return line && line->isVisible();
-    }));
-    QTest::keyClicks(line, folder.filePath("moved/logo.png"));
-    QTest::keyClick(line, Qt::Key_Return);
-    // The view commits an edit ended by Enter from its event loop.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return missing->Model()->found() == 2; }, 10000));
-    VEXAlertView::setRunHook({});
-    EXPECT_EQ(questions, 1);
-    EXPECT_EQ(missing->Model()->found(), 2);
-    QTest::mouseClick(missing->Form()->doneButton, Qt::LeftButton);
+    openWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000)) << "the missing-files window did not run";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->MissingFilesWindow().isNull(); }, 5000));
 
     for (const char *name : {"Logo", "Frame"}) {
         RIRSourceAutoRelease source(rir_get_source_by_name(name));
@@ -418,15 +413,19 @@ TEST_F(RecordingTools, TheFileMenuOpensTheMissingFilesWindowOverTheShownWindow)
     QTest::qWait(200);
     ASSERT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
 
+    bool answered = false;
+    QPointer<RIRMissingFiles> open;
+    vex::test::answerNextModal<RIRMissingFiles>([&](RIRMissingFiles *missing) {
+        answered = true;
+        open = missing;
+        EXPECT_TRUE(missing->isModal());
+        EXPECT_EQ(missing->Model()->rowCount(), 1);
+        // The window settles (activation, the first row made current) before the user acts.
+        QTest::qWait(300);
+        QTest::mouseClick(missing->Form()->cancelButton, Qt::LeftButton);
+    });
     window->Ui()->actionShowMissingFiles->trigger();
-    RIRMissingFiles *missing = shownMissingFiles();
-    ASSERT_NE(missing, nullptr);
-    EXPECT_TRUE(missing->isModal());
-    EXPECT_EQ(missing->Model()->rowCount(), 1);
-    // The window settles (activation, the first row made current) before the user acts.
-    QTest::qWait(300);
-    const QPointer<RIRMissingFiles> open(missing);
-    QTest::mouseClick(missing->Form()->cancelButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000)) << "the missing-files window did not run";
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
 }
 

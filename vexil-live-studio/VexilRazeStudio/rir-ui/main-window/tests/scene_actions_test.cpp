@@ -522,6 +522,36 @@ TEST_F(MainWindowScenes, ProgramSwitchWhileATransitionRunsIsDropped)
     rir_transition_interrupt(transition);
 }
 
+// Without a transition on channel 0 a click on a scene switches the preview but leaves the
+// channel as it was: nothing is put there in the transition's place.
+TEST_F(MainWindowScenes, WithoutATransitionOnTheOutputASwitchLeavesTheOutputAlone)
+{
+    const RIRSource transition = OutputTransition();
+    ASSERT_TRUE(transition);
+    const struct
+    {
+        const char *what;
+        rir_source_t *onOutput;
+    } cases[] = {{"an empty channel", nullptr}, {"a scene on the channel", redScene.Get()}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ClickScene("Red");
+        rir_set_output_source(0, c.onOutput);
+        ClickScene("Blue");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->GetCurrentSceneSource().Get() == blueScene.Get(); }, 5000))
+            << "the preview follows the click";
+        QTest::qWait(100);
+        RIRSourceAutoRelease output(rir_get_output_source(0));
+        EXPECT_EQ(output.Get(), c.onOutput);
+        if (!c.onOutput)
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-switch-without-transition.png"));
+    }
+    rir_set_output_source(0, transition);
+    ClickScene("Red");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TransitionRunning() && ProgramName() == QStringLiteral("Red"); }, 10000));
+}
+
 TEST_F(MainWindowScenes, ThePreviewCountsItsSceneAsShowingOnceAndTheProgramGoesBackOnlyToAScene)
 {
     // A private scene: no dock tile shows it, so only the preview counts it.
@@ -1020,8 +1050,11 @@ TEST_F(MainWindowScenes, DroppedFilesAndAddressesBecomeSourcesOfTheirKind)
     for (const char *name : {"Notes.TXT", "clip.mkv", "archive.tar.gz", "noextension"})
         writeFile(files.filePath(QString::fromUtf8(name)), QByteArray("data"));
 
+    // Anywhere on the window, also on a dock: the main window takes what reaches it.
+    bool onDock = false;
     auto drop = [&](QMimeData *mime) {
-        const QPoint at = window->Ui()->preview->mapTo(window.get(), window->Ui()->preview->rect().center());
+        QWidget *target = onDock ? static_cast<QWidget *>(window->Ui()->mixerDock) : window->Ui()->preview;
+        const QPoint at = target->mapTo(window.get(), target->rect().center());
         QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &enter);
         EXPECT_TRUE(enter.isAccepted());
@@ -1066,6 +1099,7 @@ TEST_F(MainWindowScenes, DroppedFilesAndAddressesBecomeSourcesOfTheirKind)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
+        onDock = !onDock;
         const QStringList before = items();
         const size_t entries = window->UndoStack().undo_entries().size();
         auto *mime = new QMimeData;
@@ -2154,20 +2188,37 @@ TEST_F(MainWindowMenus, VerticalViewResetsTellTheProductAndTheFrameRateFollowsTh
     struct Rate
     {
         int type;
+        const char *common;
         uint32_t num;
         uint32_t den;
     };
     config_set_uint(window->Config, "Video", "FPSInt", 50);
     config_set_uint(window->Config, "Video", "FPSNum", 60000);
     config_set_uint(window->Config, "Video", "FPSDen", 1001);
-    config_set_string(window->Config, "Video", "FPSCommon", "30");
-    for (const Rate &rate : {Rate{1, 50, 1}, Rate{2, 60000, 1001}, Rate{0, 30, 1}}) {
+    // The vertical canvas runs at the same rate as the profile gives the horizontal one.
+    for (const Rate &rate :
+         {Rate{1, "30", 50, 1}, Rate{2, "30", 60000, 1001}, Rate{0, "30", 30, 1}, Rate{0, "24 NTSC", 24000, 1001},
+          Rate{0, "59.94", 60000, 1001}, Rate{0, "no such rate", 30, 1}}) {
+        SCOPED_TRACE(std::to_string(rate.type) + " " + rate.common);
         config_set_uint(window->Config, "Video", "FPSType", uint64_t(rate.type));
+        config_set_string(window->Config, "Video", "FPSCommon", rate.common);
         uint32_t num = 0, den = 0;
         window->GetConfigFPS(num, den);
-        EXPECT_EQ(num, rate.num) << rate.type;
-        EXPECT_EQ(den, rate.den) << rate.type;
+        EXPECT_EQ(num, rate.num);
+        EXPECT_EQ(den, rate.den);
+        window->ResetVerticalVideo();
+        rir_video_info vertical{};
+        ASSERT_TRUE(vex_get_vertical_video_info(&vertical));
+        EXPECT_EQ(vertical.fps_num, rate.num);
+        EXPECT_EQ(vertical.fps_den, rate.den);
     }
+    config_set_uint(window->Config, "Video", "FPSInt", 0);
+    config_set_uint(window->Config, "Video", "FPSType", 1);
+    window->ResetVerticalVideo();
+    rir_video_info vertical{};
+    ASSERT_TRUE(vex_get_vertical_video_info(&vertical));
+    EXPECT_EQ(vertical.fps_num, 30u) << "no rate is 30";
+    window->RemoveVerticalVideo();
 }
 
 } // namespace

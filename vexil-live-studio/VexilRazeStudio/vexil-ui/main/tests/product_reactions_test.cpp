@@ -11,6 +11,9 @@
 #include <RIRQTDisplay.h>
 #include <RIRStudioAPI.h>
 #include <SourceTree.h>
+#include <RIRBasicStudioMode.h>
+#include <VEXSceneDataMgr.h>
+#include <VEXSceneItemView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXPreviewMaskWidget.h>
@@ -240,6 +243,58 @@ TEST_F(ProductReactions, StudioModeAndDualOutputShowTheirDisplaysInMasks)
     basic->createVerticalPreviewMaskWidget();
     EXPECT_EQ(basic->verticalPreviewMask(), vertical) << "not made again";
     EXPECT_FALSE(vertical->isVisible()) << "nor shown";
+}
+
+// In studio mode the program scene's badge follows the channel store: a live rehearsal
+// shows as a rehearsal (or a recording while one runs), only a real broadcast as live.
+TEST_F(ProductReactions, TheProgramScenesBadgeShowsARehearsalAsOne)
+{
+    // The program shows the scene itself, not a private duplicate.
+    basic->StudioMode().SetSceneDuplication(false);
+    ASSERT_TRUE(basic->SetPreviewProgramMode(true));
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // The program's view: the one with a badge other than the edit mark.
+    const auto programView = [&]() -> VEXSceneItemView * {
+        for (const VEXSceneEntry &entry : VEXSceneDataMgr::Instance()->GetDisplayVector()) {
+            VEXSceneItemView *view = entry.second;
+            if (view && view->GetBadge() != BadgeType::None && view->GetBadge() != BadgeType::Edit)
+                return view;
+        }
+        return nullptr;
+    };
+    ASSERT_FALSE(VEXSceneDataMgr::Instance()->GetDisplayVector().isEmpty());
+    const struct
+    {
+        bool rehearsal;
+        int recordState;
+        BadgeType badge;
+        const char *what;
+    } cases[] = {
+        {true, 0, BadgeType::Rehearsal, "rehearsal"},
+        {true, 2, BadgeType::Record, "rehearsal while recording"},
+        {false, 0, BadgeType::Raze, "live"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        store->setRehearsal(c.rehearsal);
+        store->setBroadcastState(4);
+        store->setRecordState(c.recordState);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return store->isLiving() && store->isRecording() == (c.recordState == 2); }, 5000));
+        basic->updateRazeStartUI();
+        basic->updateRecordStartUI();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return programView() && programView()->GetBadge() == c.badge; }, 5000))
+            << (programView() ? int(programView()->GetBadge()) : -1);
+        if (c.badge == BadgeType::Rehearsal)
+            screenshot("reactions-rehearsal-badge");
+    }
+    store->setRehearsal(false);
+    store->setRecordState(0);
+    store->setBroadcastState(0);
+    basic->updateRazeEndUI();
+    basic->updateRecordEndUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isLiving() && !store->isRecording(); }, 5000));
+    ASSERT_TRUE(basic->SetPreviewProgramMode(false));
 }
 
 TEST_F(ProductReactions, AReorderedSourceListIsFollowedAndTold)

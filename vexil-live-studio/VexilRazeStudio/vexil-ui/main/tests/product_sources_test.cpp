@@ -14,8 +14,10 @@
 #include <ui_RIRBasic.h>
 #include <vex_channel_const.h>
 
+#include <rir/rir-properties.h>
 #include <rir/rir-source-info.h>
 
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,6 +94,40 @@ void registerPageSource(const char *id)
     infos.push_back(std::move(info));
 }
 
+// Kinds that the context bar gives a device toolbar, a device button and the media controls.
+void registerToolbarKinds()
+{
+    static rir_source_info audio{};
+    audio.id = "pulse_input_capture";
+    audio.type = RIR_SOURCE_TYPE_INPUT;
+    audio.output_flags = RIR_SOURCE_AUDIO;
+    audio.get_name = [](void *) { return "microphone"; };
+    audio.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    audio.destroy = [](void *data) { delete static_cast<int *>(data); };
+    audio.get_properties = [](void *) {
+        rir_properties_t *props = rir_properties_create();
+        rir_property_t *list =
+            rir_properties_add_list(props, "device_id", "Device", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
+        rir_property_list_add_string(list, "Built-in microphone", "built-in");
+        rir_property_list_add_string(list, "Headset", "headset");
+        return props;
+    };
+    rir_register_source(&audio);
+    static rir_source_info camera = audio;
+    camera.id = "dshow_input";
+    camera.output_flags = RIR_SOURCE_VIDEO;
+    camera.get_name = [](void *) { return "camera"; };
+    camera.get_properties = nullptr;
+    camera.get_width = [](void *) -> uint32_t { return 64; };
+    camera.get_height = [](void *) -> uint32_t { return 36; };
+    rir_register_source(&camera);
+    static rir_source_info media = camera;
+    media.id = "test_media_source";
+    media.output_flags = RIR_SOURCE_VIDEO | RIR_SOURCE_CONTROLLABLE_MEDIA;
+    media.get_name = [](void *) { return "media"; };
+    rir_register_source(&media);
+}
+
 class ProductSources : public ProductWindowFixture
 {
 protected:
@@ -101,6 +137,7 @@ protected:
         for (const char *id :
              {"vexil_chatv2_source", "vexil_chat_source", "vexil_viewer_count_source", "browser_source"})
             registerPageSource(id);
+        registerToolbarKinds();
     }
 
     void SetUp() override
@@ -828,4 +865,94 @@ TEST_F(ProductSources, TheBrowserContextBarShowsItsRefreshPicture)
     EXPECT_GT(filled, button.width() * button.height() / 2) << "the button's own background";
     EXPECT_GT(drawn, 10) << "the refresh picture is drawn, not a blank square";
     rir_sceneitem_remove(item);
+}
+
+// The device toolbars and the media controls of the context bar take the sizes of the
+// window's "SourceToolBar" sheet and the controls' own "MediaControls" sheet.
+TEST_F(ProductSources, TheContextBarsDeviceAndMediaToolbarsTakeTheirSheetsSizes)
+{
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/resource/css/MediaControls.css")));
+    for (const char *icon : {"play", "pause", "previous", "next", "stop"})
+        for (const char *form : {"normal", "over", "disable"})
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/resource/images/toolbar/ic-toolbar-%1-%2.svg")
+                                          .arg(QLatin1String(icon), QLatin1String(form))))
+                << icon << " " << form;
+    RIRSourceAutoRelease current(basic->GetCurrentScene());
+    basic->Ui()->contextContainer->setVisible(true);
+    const auto showToolbarOf = [&](const char *id, const char *name) -> rir_sceneitem_t * {
+        rir_source_t *source = createSource(id, name);
+        if (!source)
+            return nullptr;
+        rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(current), source);
+        rir_sceneitem_select(item, true);
+        if (!QTest::qWaitFor([&] { return basic->GetCurrentSceneItem() == item; }, 5000))
+            return nullptr;
+        basic->UpdateContextBar(true);
+        return item;
+    };
+    const auto shown = [&](const char *name) -> QWidget * {
+        QWidget *widget = nullptr;
+        const bool visible = QTest::qWaitFor(
+            [&] {
+                widget = basic->Ui()->contextContainer->findChild<QWidget *>(QLatin1String(name));
+                return widget && widget->isVisible();
+            },
+            5000);
+        return visible ? widget : nullptr;
+    };
+
+    rir_sceneitem_t *microphone = showToolbarOf("pulse_input_capture", "Microphone");
+    ASSERT_NE(microphone, nullptr);
+    auto *device = qobject_cast<QComboBox *>(shown("device"));
+    ASSERT_NE(device, nullptr);
+    // The sheet fixes the height and bounds the width (its sizes are those of the content).
+    EXPECT_EQ(device->minimumHeight(), device->maximumHeight());
+    EXPECT_EQ(device->height(), device->minimumHeight());
+    EXPECT_GE(device->height(), 30);
+    EXPECT_LT(device->maximumWidth(), 600) << "the sheet's bound, not the form's";
+    EXPECT_GE(device->width(), device->minimumWidth());
+    EXPECT_LE(device->width(), device->maximumWidth());
+    EXPECT_EQ(device->font().pixelSize(), 12);
+    QWidget *label = shown("deviceLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xba, 0xba, 0xba));
+    EXPECT_EQ(label->font().pixelSize(), 12);
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_device_context_bar"), 0);
+    rir_sceneitem_remove(microphone);
+
+    rir_sceneitem_t *camera = showToolbarOf("dshow_input", "Camera");
+    ASSERT_NE(camera, nullptr);
+    QWidget *activate = shown("activateButton");
+    ASSERT_NE(activate, nullptr);
+    EXPECT_EQ(activate->minimumSize(), activate->maximumSize()) << "the sheet fixes its size";
+    EXPECT_EQ(activate->size(), activate->minimumSize());
+    EXPECT_GE(activate->width(), 84);
+    EXPECT_GE(activate->height(), 30);
+    EXPECT_EQ(activate->font().pixelSize(), 12);
+    rir_sceneitem_remove(camera);
+
+    rir_sceneitem_t *media = showToolbarOf("test_media_source", "Clip");
+    ASSERT_NE(media, nullptr);
+    for (const char *name : {"playPauseButton", "previousButton", "stopButton", "nextButton"}) {
+        QWidget *button = shown(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->size(), QSize(30, 30)) << name << ": 28 px and 1 px of padding";
+    }
+    EXPECT_EQ(shown("playPauseButton")->property("themeID").toString(), "restartIcon") << "no media yet";
+    // Each button shows its own picture by its "themeID".
+    const QImage stop = shown("stopButton")->grab().toImage();
+    EXPECT_NE(stop, shown("nextButton")->grab().toImage());
+    EXPECT_NE(stop, shown("previousButton")->grab().toImage());
+    EXPECT_NE(shown("nextButton")->grab().toImage(), shown("playPauseButton")->grab().toImage());
+    for (const char *name : {"timerLabel", "label", "durationLabel"}) {
+        QWidget *time = shown(name);
+        ASSERT_NE(time, nullptr) << name;
+        EXPECT_EQ(time->palette().color(QPalette::WindowText), QColor(0xba, 0xba, 0xba)) << name;
+        EXPECT_EQ(time->font().pixelSize(), 12) << name;
+    }
+    EXPECT_EQ(shown("durationLabel")->contentsMargins().right(), 11);
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_media_context_bar"), 0);
+    rir_sceneitem_remove(media);
 }

@@ -804,6 +804,26 @@ TEST_F(ProductWindow, ARecordingsSavedToMessageShowsInTheFramesStatusBar)
     screenshot("recording_saved_message");
 }
 
+// The view menu's status bar entry shows and hides the main frame's status bar and keeps
+// the choice in the global configuration.
+TEST_F(ProductWindow, TheViewMenusStatusBarEntryTogglesTheFramesStatusBar)
+{
+    auto *bar = new VEXBasicStatusBar;
+    frame->setStatusBar(bar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
+    QAction *toggle = basic->Ui()->toggleStatusBar;
+    toggle->setChecked(true);
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        toggle->trigger();
+        EXPECT_EQ(toggle->isChecked(), shown);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() == shown; }, 5000));
+        EXPECT_EQ(config_get_bool(GetGlobalConfig(), "BasicWindow", "ShowStatusBar"), shown);
+        if (!shown)
+            screenshot("status_bar_hidden_from_the_view_menu");
+    }
+}
+
 // Quitting while a real recording runs asks first: a refusal leaves it
 // running; an agreement stops it, finishes its file and saves the collection.
 // The frontend API's record duration and live start time come from the status bar while

@@ -12,6 +12,7 @@
 #include <RIRBasicFilters.h>
 #include <VEXBasicProperties.h>
 #include <VEXFiltersItemView.h>
+#include <VEXVstFilterView.h>
 #include <QFile>
 #include <ui_RIRBasic.h>
 
@@ -45,6 +46,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -92,6 +94,7 @@ protected:
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         openModule("rir-image-source");
         openModule("rir-filters");
+        openModule("rir-audio-filters");
     }
     static void TearDownTestSuite() { rir_shutdown(); }
 
@@ -381,6 +384,53 @@ TEST_F(SourceProperties, TheFiltersWindowListsAndEditsFiltersInTheProductRowsAnd
     basic->DeleteFiltersWindow(RIRSource(back.Get()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
     rir_source_filter_remove(back, crop);
+}
+
+// A plug-in filter's own form is not a generic one: the filter's "update_properties" leaves it
+// as the user sees it (its report stays), while a generic form reloads.
+TEST_F(SourceProperties, TheFiltersUpdateSignalReloadsOnlyAGenericForm)
+{
+    QTemporaryDir plugins;
+    ASSERT_TRUE(plugins.isValid());
+    QFile plugin(plugins.filePath("echo.so"));
+    ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
+    plugin.close();
+    qputenv("VST_PATH", plugins.path().toUtf8());
+    openWindow();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    ASSERT_NE(back.Get(), nullptr);
+    RIRSourceAutoRelease vst = rir_source_create_private("vst_filter", "Plug-in", nullptr);
+    ASSERT_NE(vst.Get(), nullptr);
+    rir_source_filter_add(back, vst);
+    selectRow(0);
+    basic->UpdateContextBar(true);
+    QTest::mouseClick(basic->Ui()->sourceFiltersButton, Qt::LeftButton);
+    QPointer<RIRBasicFilters> filters = qobject_cast<RIRBasicFilters *>(basic->GetFiltersWindow());
+    ASSERT_FALSE(filters.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+    QListWidget *list = filters->Form()->effectFilters;
+    ASSERT_EQ(list->count(), 1);
+    list->setCurrentRow(0);
+    auto *form = qobject_cast<VEXVstFilterView *>(filters->PropertiesView());
+    ASSERT_NE(form, nullptr);
+    ComboBoxWithIcon *box = form->form()->comboBox_vst_list;
+    ASSERT_EQ(box->count(), 2);
+    box->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->form()->frame->isVisible(); }, 3000)) << "no report shown";
+    const QString report = form->form()->label_vst_tips->text();
+
+    rir_source_update_properties(vst);
+    QTest::qWait(200);
+    EXPECT_EQ(filters->PropertiesView(), form);
+    EXPECT_TRUE(form->form()->frame->isVisible()) << "the plug-in's form was reset";
+    EXPECT_EQ(form->form()->label_vst_tips->text(), report);
+    EXPECT_EQ(box->currentIndex(), 1);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_filters_window_plugin_form_kept"));
+
+    basic->DeleteFiltersWindow(RIRSource(back.Get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
+    rir_source_filter_remove(back, vst);
+    qunsetenv("VST_PATH");
 }
 
 namespace {

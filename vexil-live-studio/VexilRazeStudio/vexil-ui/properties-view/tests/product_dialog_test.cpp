@@ -256,6 +256,22 @@ void registerFixtures()
     register_vex_source_info(&info, &ext);
     rir_register_source(&info);
 
+    // The same kinds with every property disabled, and the no-properties text.
+    rir_source_info disabled = info;
+    disabled.id = "vex_disabled_kinds_fixture";
+    disabled.get_properties = [](void *data) {
+        rir_properties_t *props = fixtureProperties(data);
+        vex_properties_create(props, VEX_PROPERTY_DEFAULT_TEXT, "none", "");
+        for (rir_property_t *p = rir_properties_first(props); p;) {
+            rir_property_set_enabled(p, false);
+            if (!rir_property_next(&p))
+                break;
+        }
+        return props;
+    };
+    register_vex_source_info(&disabled, &ext);
+    rir_register_source(&disabled);
+
     rir_source_info viewers = info;
     viewers.id = "vexil_viewer_count_source";
     viewers.get_defaults = [](rir_data_t *settings) { rir_data_set_default_int(settings, "template", 3); };
@@ -986,6 +1002,71 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
     ASSERT_FALSE(g_log.editEnds.empty());
     for (bool saved : g_log.editEnds)
         EXPECT_FALSE(saved);
+}
+
+// Each product row hands its label to the row's completion: with its property disabled the
+// label is disabled and named as the form's labels are, the no-properties text is grey. The
+// radio buttons are named by their texts and the motion speed has its end pictures.
+TEST_F(ProductDialog, DisabledProductRowsDisableTheirLabels)
+{
+    RIRSourceAutoRelease source = rir_source_create("vex_disabled_kinds_fixture", "disabled", nullptr, nullptr);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 1);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("bg") != nullptr; }, 5000));
+    QTest::qWait(50);
+    const auto labelOf = [view](const QString &text) -> QLabel * {
+        for (QLabel *label : view->findChildren<QLabel *>())
+            if (label->text() == text)
+                return label;
+        return nullptr;
+    };
+    const struct
+    {
+        const char *text;
+        const char *name; // null: not checked
+    } rows[] = {
+        {"Custom group", "formLabel"},
+        {"Images", "formLabel"},
+        {"Bars", "formLabel"},
+        {"Font", "formLabel"},
+        {"Text", "tmLabel"},
+        {"Colour", "tmLabel"},
+        {"Motion", "tmLabel"},
+        {"Chat options", nullptr},
+        {"Chat font", nullptr},
+        {"Chat motion", nullptr},
+        {"Chat display", nullptr},
+        {"Chat background", nullptr},
+        {"Chat text colours", nullptr},
+        {"Virtual background", "formLabel"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text);
+        QLabel *label = labelOf(QString::fromUtf8(row.text));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->isEnabled());
+        if (row.name) {
+            EXPECT_EQ(label->objectName(), QLatin1String(row.name));
+        }
+    }
+    QLabel *none = labelOf(QObject::tr("Basic.PropertiesWindow.NoProperties"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->styleSheet(), QStringLiteral("QLabel { color: #bababa;}"));
+    EXPECT_EQ(none->objectName(), QStringLiteral("formLabel"));
+
+    for (const char *text :
+         {"TAVIKSponsor.Chat.Sponsorship", "ChatTemplate.option.left.align", "ChatTemplate.motion.wave"})
+        EXPECT_NE(view->findChild<VEXRadioButton *>(QObject::tr(text)), nullptr) << text;
+    EXPECT_NE(view->findChild<QLabel *>(QStringLiteral("leftSliderIcon")), nullptr);
+    EXPECT_NE(view->findChild<QLabel *>(QStringLiteral("rightSliderIcon")), nullptr);
+    QTest::qWait(100);
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-disabled-rows"));
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
 }
 
 TEST_F(ProductDialog, ViewerCountTemplatesAreChosenFromTheirButtons)

@@ -21,6 +21,7 @@
 #include <vex-modal-answer.h>
 #include <vex-app-info.h>
 
+#include <rir/bmem.h>
 #include <rir/rir.h>
 #include <rir-frontend-api.h>
 
@@ -284,6 +285,34 @@ TEST_F(SceneCollections, FolderIsListedConvertedAndWrittenToTheOrderFile)
     registry->InitSceneCollections();
     EXPECT_EQ(pairsOf(registry->GetDatas()), reversed) << "the stored order, without the missing file";
     expectOrderFileFollows();
+}
+
+// Plug-ins get the folder's collection files as they are (all suffixes, nothing converted);
+// the window's own list is the registry's, in its order.
+TEST_F(SceneCollections, PluginsGetTheFoldersNamesAndTheWindowTheRegistrysList)
+{
+    writeBytes(pathOf("Home"), collectionJson("Home"));
+    open("Home", "Home");
+    writeBytes(scenes + "Later.vsc", collectionJson("Later"));
+    writeBytes(scenes + "broken.json", "{ not json");
+    QStringList names;
+    char **told = rir_frontend_get_scene_collections();
+    for (char **name = told; name && *name; ++name)
+        names << QString::fromUtf8(*name);
+    bfree(told);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Home", "Later", "broken"})) << "listed by file name when unreadable";
+    EXPECT_TRUE(QFile::exists(scenes + "Later.vsc")) << "the plug-in's question converts nothing";
+
+    // Offered to callers by name too.
+    bool invokable = false;
+    const QMetaObject *meta = window->metaObject();
+    for (int i = 0; i < meta->methodCount(); ++i)
+        invokable = invokable || meta->method(i).name() == "GetSceneCollections";
+    EXPECT_TRUE(invokable);
+    const QStringList listed = window->GetSceneCollections();
+    EXPECT_EQ(listed, namesOf(registry->GetDatas()));
+    EXPECT_FALSE(listed.contains(QStringLiteral("Later")));
 }
 
 TEST_F(SceneCollections, AnEmptyFolderAtStartWritesTheConfiguredCollection)

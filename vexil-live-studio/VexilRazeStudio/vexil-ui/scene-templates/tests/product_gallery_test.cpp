@@ -29,6 +29,8 @@
 #include <rir/rir-source-info.h>
 
 #include <QCursor>
+#include <QTemporaryDir>
+#include <VEXChannelDataAPI.h>
 
 #include <atomic>
 
@@ -50,6 +52,7 @@ protected:
     static void SetUpTestSuite()
     {
         ProductWindowFixture::SetUpTestSuite();
+        ASSERT_TRUE(vex::test::openBundleModule("rir-virtualcam"));
         vex_set_config_path(GetAppConfigPath);
         vex::rsm::startup();
     }
@@ -269,6 +272,58 @@ TEST_F(ProductGallery, ACanvasChangeWhileRecordingIsRefusedAndInstallsNothing)
     EXPECT_EQ(basic->EnumSceneCollections(), before) << "the template was installed";
     basic->StopRecording();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->IsRecordingActive(); }, 20000));
+}
+
+// With the virtual camera running, the message names the camera only while the channel store
+// reports neither a broadcast nor a recording (a vertical recording counts as one).
+TEST_F(ProductGallery, ACanvasChangeWhileTheVirtualCameraRunsNamesItOnlyWithoutARecording)
+{
+    ASSERT_NO_FATAL_FAILURE(useWideCanvas());
+    ASSERT_TRUE(basic->VirtualCamAvailable());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "path", folder.filePath("vcam.yuv").toUtf8().constData());
+    rir_output_update(basic->OutputHandler()->virtualCam, settings);
+    rir_data_release(settings);
+    basic->StartVirtualCam();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->IsVirtualCamActive(); }, 20000));
+    ASSERT_TRUE(rir_video_active());
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXSceneTemplateDetailScene *detail = openStudioDetail();
+    ASSERT_NE(detail, nullptr);
+
+    const struct
+    {
+        int recordState;
+        const char *message;
+    } cases[] = {{0, "Resolution.VirtualCamIsActived"}, {2, "Resolution.InputIsActived"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.recordState);
+        store->setRecordState(c.recordState);
+        QStringList alerts;
+        VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+            vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+                alerts << box->messageLabel()->text();
+                if (QPushButton *change = box->buttonBox()->button(QDialogButtonBox::Yes))
+                    change->click();
+                else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
+                    ok->click();
+            });
+        });
+        const QStringList before = basic->EnumSceneCollections();
+        QTest::mouseClick(detail->installButton(), Qt::LeftButton);
+        VEXAlertView::setRunHook({});
+        ASSERT_EQ(alerts.size(), 2) << alerts.join("; ").toStdString();
+        EXPECT_EQ(alerts.at(1), QTStr(c.message));
+        EXPECT_EQ(basic->EnumSceneCollections(), before) << "the template was installed";
+        if (c.recordState == 2)
+            screenshot("scene_template_canvas_change_while_recording_with_camera");
+        QTest::qWait(1100); // a second install click within a second is ignored
+    }
+    store->setRecordState(0);
+    basic->StopVirtualCam();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->IsVirtualCamActive(); }, 20000));
 }
 
 // A geometry the gallery saved at an earlier opening comes back as it was saved.

@@ -257,6 +257,39 @@ TEST_F(ProductDrawPen, DrawsOnTheCurrentSceneAndTheToolBarActsOnIt)
         EXPECT_TRUE(draws.contains(QLatin1String(expected))) << expected << " in " << qPrintable(draws.join(','));
 }
 
+// The view menu's context bar stays hidden only while the pen draws: with the pen's drawing
+// hidden, the tool area is shown but not in drawing mode, and the bar comes back.
+TEST_F(ProductDrawPen, TheContextBarComesBackWhileThePensDrawingIsHidden)
+{
+    Ui_VEXDrawPenView *form = view->form();
+    QAction *contextBar = basic->Ui()->toggleContextBar;
+    contextBar->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(turnPen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    const struct
+    {
+        bool hideDrawing;
+        bool barShown;
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hideDrawing ? "drawing hidden" : "drawing shown");
+        if (c.hideDrawing) {
+            QTest::mouseClick(form->pushButton_Visible, Qt::LeftButton);
+            waitForDrawing();
+        }
+        EXPECT_EQ(basic->DrawPenModeOn(), !c.hideDrawing);
+        EXPECT_TRUE(view->isVisible());
+        contextBar->trigger();
+        contextBar->trigger();
+        ASSERT_TRUE(contextBar->isChecked());
+        EXPECT_EQ(basic->Ui()->contextContainer->isVisible(), c.barShown);
+        if (c.hideDrawing)
+            shot("context_bar_while_drawing_hidden");
+    }
+    QTest::mouseClick(form->pushButton_Visible, Qt::LeftButton);
+    waitForDrawing();
+}
+
 TEST_F(ProductDrawPen, ShapesAndTheBarsWidthRows)
 {
     Ui_VEXDrawPenView *form = view->form();
