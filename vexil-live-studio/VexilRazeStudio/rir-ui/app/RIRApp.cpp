@@ -16,6 +16,7 @@
 
 #include <platform-signals.h>
 
+#include <vex-http-client.h>
 #include <vex-daemon-key.h>
 #include <vex-exit-codes.h>
 #include <vex-frontend-api.h>
@@ -572,10 +573,13 @@ void RIRApp::ProcessSigInt()
     vex_note_quit_signal(got == 1 ? int(value) : 0);
     // Asked for, whatever comes of it: not an end the exit-watch daemon restarts.
     vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), QStringLiteral("over"));
-    if (RIRMainWindow *window = mainWindowRef.data())
+    if (RIRMainWindow *window = mainWindowRef.data()) {
         window->CloseForSignal();
-    else
+    } else {
+        // No window yet: the start's requests end now instead of waiting out their time-outs.
+        vex::http::abortAll(true);
         QCoreApplication::quit();
+    }
 }
 
 void RIRApp::Exec(VoidFunc function)

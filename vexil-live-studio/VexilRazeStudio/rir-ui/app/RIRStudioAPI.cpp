@@ -560,7 +560,7 @@ bool RIRStudioAPI::rir_frontend_add_dock_by_id(const char *id, const char *title
     dock->setWidget(static_cast<QWidget *>(widget));
     dock->setWindowTitle(QString::fromUtf8(title));
     dock->setObjectName(name);
-    host->AddDockWidget(dock);
+    host->AddDockWidgetInArea(dock, Qt::RightDockWidgetArea);
     dock->hide();
     dock->setFloating(true);
     return true;

@@ -104,6 +104,8 @@ public:
     virtual bool IsDockObjectNameUsed(const QString &name) = 0;
     // Places a plug-in's dock; its toggle action.
     virtual QAction *AddDockWidget(QDockWidget *dock) = 0;
+    // A dock of the given area, registered so that RemoveDockWidget finds it.
+    virtual void AddDockWidgetInArea(QDockWidget *dock, Qt::DockWidgetArea area) = 0;
     virtual void AddCustomDockWidget(QDockWidget *dock) = 0;
     virtual void RemoveDockWidget(const QString &name) = 0;
 
@@ -159,6 +161,10 @@ public:
     virtual void SetBgmViewVisible(bool) {}
     virtual bool SetSideWindowVisible(int, bool) { return false; }
     virtual QString StreamState() { return {}; }
+    // The live platforms' manager: a broadcast not idle, or a recording.
+    virtual bool PlatformLivingOrRecording() { return false; }
+    // The application's cookie configuration (cookies.ini), null without one.
+    virtual config_t *CookieConfig() { return nullptr; }
     virtual QString RecordState() { return {}; }
     virtual int RecordDuration() { return 0; }
     virtual qint64 StartTimeStamp() { return 0; }

@@ -283,7 +283,10 @@ void RIRBasic::Save(const char *file)
     collection.sceneOrder = ordered_scenes(collection.sceneOrder);
     if (currentScene && rir_source_get_name(currentScene))
         collection.currentScene = rir_source_get_name(currentScene);
-    if (collection.programScene.empty())
+    // The scene on the program now; the current scene when none is held.
+    if (const RIRSource program = GetProgramScene(); program && rir_source_get_name(program))
+        collection.programScene = rir_source_get_name(program);
+    else
         collection.programScene = collection.currentScene;
     if (!moduleSaveData)
         moduleSaveData = rir_data_create();
@@ -299,7 +302,7 @@ void RIRBasic::Save(const char *file)
     // had it), also while dual output is off.
     const bool withVertical = vex_is_dual_output_on() || collection.loadedDualOutput ||
                               (sceneCollections && sceneCollections->DualOutputOpened());
-    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, withVertical);
+    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig);
     // The previews' lock and scaling and the virtual camera as they are now,
     // in the collection and its dual-output copy.
     const auto setLive = [this](rir_data_t *target) {
@@ -310,14 +313,13 @@ void RIRBasic::Save(const char *file)
             vex_collection_set_vcam_config(target, vcamConfig);
     };
     setLive(data);
-    if (rir_data_t *dual = rir_data_get_obj(data, "dualOutput")) {
-        setLive(dual);
-        rir_data_release(dual);
-    }
     if (IMixerOrder *order = MixerOrder())
         order->Save(data);
     if (sceneCollections)
         sceneCollections->CollectionSaving(data);
+    // Built from the finished object, so that it carries every key written above.
+    if (withVertical)
+        vex_collection_add_dual_output(data);
     if (!vex_collection_write(data, file)) {
         blog(LOG_ERROR, "Could not save scene data to %s", file);
         // Told once until a save works again; each later change tries again.
@@ -333,7 +335,7 @@ void RIRBasic::Save(const char *file)
     rir_data_release(data);
     blog(LOG_INFO, "----------- finish save sources");
     const uint64_t elapsed = os_gettime_ns() - start;
-    if (elapsed > 500000000ULL) {
+    if (elapsed >= 501000000ULL) {
         const unsigned long long ms = elapsed / 1000000ULL;
         const std::string text = std::to_string(ms);
         const vex_log_fields_t fields{{"SaveCollectionDuration", text.c_str()}};
@@ -355,6 +357,12 @@ void RIRBasic::ClearSceneData()
     productSceneDataClearing();
     ClearProjectors();
     ClearVolumeControls();
+    // The virtual camera shows the program view while no collection stands.
+    if (vcamEnabled) {
+        vcamConfig.type = 3;
+        if (outputHandler.operator->())
+            outputHandler->UpdateVirtualCamOutputSource();
+    }
     ui->sources->Reset(nullptr);
     if (sceneCollections)
         sceneCollections->CollectionClearing();
@@ -413,6 +421,12 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     collection.programScene = sceneName;
     collection.sceneOrder = {sceneName};
     collection.transitionDuration = 300;
+    // A new collection starts on the cut transition, without recent colours.
+    if (const char *cut = rir_source_get_display_name("cut_transition"))
+        collection.currentTransition = cut;
+    if (recentColorConfig)
+        rir_data_release(recentColorConfig);
+    recentColorConfig = rir_data_create();
     rir_scene_release(scene);
     --saveBlockCount;
     attach_preview_draw(this, ui->preview->GetDisplayHandle());
@@ -574,6 +588,16 @@ void RIRBasic::Load(const char *file)
         rir_source_release(scene);
         scene = nullptr;
     }
+    // No current scene named: the first scene of the dock's order.
+    if (!scene && collection.currentScene.empty()) {
+        for (const std::string &name : loaded_scene_order(collection.sceneOrder)) {
+            RIRSourceAutoRelease found(rir_get_source_by_name(name.c_str()));
+            if (found.Get() && rir_scene_from_source(found.Get())) {
+                scene = rir_source_get_ref(found.Get());
+                break;
+            }
+        }
+    }
     if (!scene) {
         const std::vector<std::string> names = librir_scene_names();
         if (!names.empty())
@@ -632,8 +656,10 @@ void RIRBasic::Load(const char *file)
         ui->previewYScrollBar->hide();
     }
     applyScaling(ui->preview, horizontal);
-    if (verticalDisplay)
-        applyScaling(verticalDisplay, vertical);
+    // The vertical preview takes its scaling even before dual output shows it.
+    if (!verticalDisplay)
+        CreateVerticalDisplay()->hide();
+    applyScaling(verticalDisplay, vertical);
 
     if (vcamEnabled)
         vcamConfig = vex_collection_vcam_config(read.data);

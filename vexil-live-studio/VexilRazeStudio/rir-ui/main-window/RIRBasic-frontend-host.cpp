@@ -291,6 +291,11 @@ QAction *RIRBasicFrontendHost::AddDockWidget(QDockWidget *dock)
     return main.AddDockWidget(dock);
 }
 
+void RIRBasicFrontendHost::AddDockWidgetInArea(QDockWidget *dock, Qt::DockWidgetArea area)
+{
+    main.AddDockWidget(dock, area, false, false);
+}
+
 void RIRBasicFrontendHost::AddCustomDockWidget(QDockWidget *dock)
 {
     main.AddCustomDockWidget(dock);

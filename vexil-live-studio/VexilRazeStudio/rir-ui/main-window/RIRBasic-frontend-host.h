@@ -69,6 +69,7 @@ public:
     QMenu *ToolsMenu() override;
     bool IsDockObjectNameUsed(const QString &name) override;
     QAction *AddDockWidget(QDockWidget *dock) override;
+    void AddDockWidgetInArea(QDockWidget *dock, Qt::DockWidgetArea area) override;
     void AddCustomDockWidget(QDockWidget *dock) override;
     void RemoveDockWidget(const QString &name) override;
 

@@ -317,7 +317,8 @@ void RIRBasic::AudioMixerPasteFilters()
     RIRSourceAutoRelease from(rir_weak_source_get_source(copyFiltersSource));
     if (!strip || !from.Get() || from.Get() == strip->GetSource())
         return;
-    rir_source_copy_filters(strip->GetSource(), from.Get());
+    // With its undo entry, as a paste in the source list.
+    SourcePasteFilters(RIRSource(from.Get()), RIRSource(strip->GetSource()));
     SaveProject();
 }
 

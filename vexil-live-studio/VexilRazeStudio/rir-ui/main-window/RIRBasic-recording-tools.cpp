@@ -13,7 +13,9 @@
 #include <RIRPermissions.h>
 #include <RIRRemux.h>
 #include <VEXAlertView.h>
+#include <frontend-host.h>
 #include <global-vars.h>
+#include <vex-async.h>
 #include <platform.h>
 
 #include <rir/rir-encoder.h>
@@ -22,6 +24,9 @@
 #include <rir/rir-source.h>
 
 #include <QFileInfo>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -120,12 +125,42 @@ void vex_show_missing_files(RIRBasic *window, rir_missing_files_t *files)
         rir_missing_files_destroy(files);
         return;
     }
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "showMissingFilesDialog");
-    auto *missing = new RIRMissingFiles(files, window);
-    missing->SetSourceIcons([window](const char *id) { return window->GetSourceIcon(id); });
-    missing->setAttribute(Qt::WA_DeleteOnClose);
-    // Modal for the main window without a nested event loop: the collection's load goes on.
-    missing->open();
+    // Queued, for a window that still lives; over the parent the product gives its alerts (the launch banner).
+    // The record goes with the dialog, or with the last copy of the call that never shows it.
+    struct Pending
+    {
+        explicit Pending(rir_missing_files_t *record) : files(record) {}
+        Pending(const Pending &) = delete;
+        Pending &operator=(const Pending &) = delete;
+        ~Pending()
+        {
+            if (files)
+                rir_missing_files_destroy(files);
+        }
+        rir_missing_files_t *files;
+    };
+    const auto record = std::make_shared<Pending>(files);
+    const QPointer<RIRBasic> guard(window);
+    vex_async_invoke(window, [guard, record] {
+        if (!guard)
+            return;
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "showMissingFilesDialog");
+        const auto show = [guard, record](QWidget *parent) {
+            if (!guard || !record->files)
+                return;
+            // The dialog owns the record from here.
+            auto *missing = new RIRMissingFiles(std::exchange(record->files, nullptr), parent ? parent : guard.data());
+            RIRBasic *owner = guard.data();
+            missing->SetSourceIcons([owner](const char *id) { return owner->GetSourceIcon(id); });
+            missing->setAttribute(Qt::WA_DeleteOnClose);
+            // Modal without a nested event loop.
+            missing->open();
+        };
+        if (IFrontendProductHost *product = InstalledFrontendProductHost())
+            product->WithAlertParent(show);
+        else
+            show(guard.data());
+    });
 }
 
 void vex_check_missing_files_after_load(RIRBasic *window)

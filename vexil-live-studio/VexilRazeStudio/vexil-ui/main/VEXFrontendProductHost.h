@@ -20,6 +20,8 @@ public:
     ITextMotionTemplateHelper *TextMotionTemplateHelper() override;
     bool SetSideWindowVisible(int windowId, bool visible) override;
     QString StreamState() override;
+    bool PlatformLivingOrRecording() override;
+    config_t *CookieConfig() override;
     QString RecordState() override;
     int RecordDuration() override;
     qint64 StartTimeStamp() override;

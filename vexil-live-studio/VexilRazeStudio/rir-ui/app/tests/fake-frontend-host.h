@@ -118,6 +118,7 @@ public:
         dockNames << dock->objectName();
         return dock->toggleViewAction();
     }
+    void AddDockWidgetInArea(QDockWidget *dock, Qt::DockWidgetArea) override { dockNames << dock->objectName(); }
     void AddCustomDockWidget(QDockWidget *dock) override { dockNames << dock->objectName(); }
     void RemoveDockWidget(const QString &) override { calls << "RemoveDockWidget"; }
 

@@ -68,7 +68,10 @@
 #include <QMessageBox>
 #include <QMenu>
 #include <QMutex>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QPushButton>
 #include <QComboBox>
 #include <QScopeGuard>
@@ -873,6 +876,49 @@ TEST_F(MainWindowCore, ResetDocksAsksWhenExtraDocksAreThereAndFloatsThemToTheMid
     EXPECT_FALSE(business->isVisible());
 }
 
+// A plug-in's dock made from an id sits in the right dock area, floating and hidden, and the plug-in
+// removes it again by that id.
+TEST_F(MainWindowCore, APluginsDockMadeFromAnIdSitsOnTheRightAndIsRemovedByItsId)
+{
+    openWindow();
+    ASSERT_TRUE(rir_frontend_add_dock_by_id("pluginById", "By id", new QLabel(QStringLiteral("plug-in"))));
+    QPointer<QDockWidget> dock = window->findChild<QDockWidget *>(QStringLiteral("pluginById"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_TRUE(window->IsDockObjectNameUsed(QStringLiteral("pluginById")));
+    EXPECT_FALSE(rir_frontend_add_dock_by_id("pluginById", "Again", new QLabel)) << "the id is taken";
+
+    rir_frontend_remove_dock("pluginById");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock.isNull(); }, 2000));
+    EXPECT_FALSE(window->IsDockObjectNameUsed(QStringLiteral("pluginById")));
+}
+
+// The frontend's scene list is the scene dock's: a scene the user moves to the top comes first.
+TEST_F(MainWindowCore, TheFrontendsSceneListFollowsTheOrderOfTheSceneDock)
+{
+    openWindow();
+    const auto frontendScenes = [] {
+        rir_frontend_source_list list = {};
+        rir_frontend_get_scenes(&list);
+        QStringList names;
+        for (size_t i = 0; i < list.num; ++i)
+            names << QString::fromUtf8(rir_source_get_name(list.array[i]));
+        rir_frontend_source_list_free(&list);
+        return names;
+    };
+    EXPECT_EQ(frontendScenes(), (QStringList{"Main", "Second"}));
+    VEXSceneListView *dock = window->SceneDock();
+    ASSERT_NE(dock, nullptr);
+    VEXSceneItemView *second = dock->FindItems(QStringLiteral("Second")).front();
+    QTest::mouseClick(second->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentSceneName() == QStringLiteral("Second"); }, 5000));
+    dock->MoveSceneToTop();
+    EXPECT_EQ(frontendScenes(), (QStringList{"Second", "Main"}));
+    screenshot("main-window-core-scene-order");
+}
+
 TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
 {
     openWindow();
@@ -1440,6 +1486,38 @@ TEST_F(MainWindowCore, AudioSourcesGetStripsThatTheMixerMenuHidesLocksAndTurns)
     EXPECT_FALSE(strip->isVertical());
     EXPECT_EQ(window->Ui()->stackedMixerArea->minimumWidth(), 220);
 
+    // Filters copied from one strip and pasted on another, with an undo entry.
+    static rir_source_info gain{};
+    gain.id = "core_test_gain_filter";
+    gain.type = RIR_SOURCE_TYPE_FILTER;
+    gain.output_flags = RIR_SOURCE_AUDIO;
+    gain.get_name = [](void *) { return "Gain"; };
+    gain.create = [](rir_data_t *, rir_source_t *source) -> void * { return source; };
+    gain.destroy = [](void *) {};
+    gain.filter_audio = [](void *, rir_audio_data *audio) { return audio; };
+    rir_register_source(&gain);
+    RIRSourceAutoRelease filter(rir_source_create_private("core_test_gain_filter", "Gain", nullptr));
+    rir_source_filter_add(tone, filter);
+    rir_source_t *second = mixertest::make_tone("Second tone", -20.0);
+    rir_scene_add(rir_scene_from_source(main), second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->VolumeControls().size() == 2; }, 5000));
+    const auto stripFor = [this](rir_source_t *source) -> VolControl * {
+        for (VolControl *control : window->VolumeControls())
+            if (control->GetSource() == source)
+                return control;
+        return nullptr;
+    };
+    pick(QTStr("Copy.Filters"));
+    emit stripFor(tone)->customContextMenuRequested(QPoint(5, 5));
+    pick(QTStr("Paste.Filters"));
+    emit stripFor(second)->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(rir_source_filter_count(second), 1u);
+    window->UndoStack().undo();
+    EXPECT_EQ(rir_source_filter_count(second), 0u) << "the paste has its undo entry";
+    mixertest::drop_tone(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->VolumeControls().size() == 1; }, 5000));
+    strip = window->VolumeControls().front();
+
     pick(QTStr("Hide"));
     emit strip->customContextMenuRequested(QPoint(5, 5));
     EXPECT_TRUE(window->VolumeControls().empty()) << "a hidden source has no strip";
@@ -1539,6 +1617,38 @@ TEST_F(MainWindowCore, ARowsDeleteButtonAsksThenRemovesTheItemAndUndoBringsItBac
     EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 1; }, 5000));
 }
 
+// The preview fills the centre down to the context bar, and the remove key works on it: with an item
+// selected and the preview focused, the key asks and removes the item.
+TEST_F(MainWindowCore, ThePreviewFillsTheCentreAndItsRemoveKeyRemovesTheSelectedItem)
+{
+    openWindow();
+    window->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    Ui_RIRBasic *ui = window->Ui();
+    const QRect container(ui->previewContainer->mapTo(ui->centralwidget, QPoint()), ui->previewContainer->size());
+    const QRect bar(ui->contextContainer->mapTo(ui->centralwidget, QPoint()), ui->contextContainer->size());
+    EXPECT_LE(bar.top() - container.bottom(), 2) << "nothing stands between the preview and the context bar";
+    EXPECT_GT(ui->preview->height(), ui->centralwidget->height() / 2);
+
+    SourceTree *list = ui->sources;
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->GetCurrentSceneItem() != nullptr; }, 2000));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ui->preview->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([ui] { return ui->preview->hasFocus(); }, 2000));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-core-preview-fills-centre.png"));
+    int asked = 0;
+    answerAlert(QDialogButtonBox::Ok, &asked);
+    QTest::keyClick(ui->preview, Qt::Key_Backspace);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(itemNamesOf(window->GetCurrentSceneSource()).isEmpty());
+}
+
 // The start and stop information reads the current scene on a thread of its own, while the
 // user switches scenes and removes the one just left.
 TEST_F(MainWindowCore, AnotherThreadReadsTheCurrentSceneWhileScenesComeAndGo)
@@ -1578,6 +1688,11 @@ TEST_F(MainWindowCore, AnotherThreadReadsTheCurrentSceneWhileScenesComeAndGo)
 TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenReleasedEarly)
 {
     openWindow();
+    // A collection without a current transition starts on the cut; the user picks the fade.
+    ASSERT_NE(window->CutTransition(), nullptr);
+    RIRSource current = window->GetCurrentTransition();
+    EXPECT_EQ(current.Get(), window->CutTransition());
+    window->SetTransition(RIRSource(window->FadeTransition()));
     ASSERT_TRUE(window->SetPreviewProgramMode(true));
     const auto programName = [this] {
         RIRSource program = window->ProgramSceneSource();
@@ -1587,6 +1702,11 @@ TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenRel
     RIRSourceAutoRelease second(rir_get_source_by_name("Second"));
     window->SetCurrentScene(RIRSource(second.Get()), true);
     ASSERT_EQ(currentSceneName(), "Second") << "the preview shows the other scene";
+    const auto savedScenes = [this] {
+        window->SaveProjectNow();
+        const QJsonObject saved = readJson(collectionPath);
+        return QStringList{saved.value("current_scene").toString(), saved.value("current_program_scene").toString()};
+    };
 
     // Half way and let go: the program stays where it was.
     rir_frontend_set_tbar_position(512);
@@ -1600,6 +1720,7 @@ TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenRel
     EXPECT_FLOAT_EQ(rir_transition_get_time(transition.Get()), 1.0f) << "no transition runs any more";
     RIRSourceAutoRelease shown(rir_transition_get_active_source(transition.Get()));
     EXPECT_STREQ(rir_source_get_name(shown.Get()), "Main");
+    EXPECT_EQ(savedScenes(), (QStringList{"Second", "Main"})) << "the file keeps the scene on the program";
 
     // All the way: the preview's scene is on the program.
     rir_frontend_set_tbar_position(300);
@@ -1610,6 +1731,13 @@ TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenRel
     EXPECT_EQ(programName(), "Second");
     RIRSourceAutoRelease switched(rir_transition_get_active_source(transition.Get()));
     EXPECT_STREQ(rir_source_get_name(switched.Get()), "Second");
+    EXPECT_EQ(savedScenes()[1], "Second");
+    // A program scene the user renames is saved by its new name.
+    rir_source_set_name(second.Get(), "Second renamed");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(savedScenes()[1], "Second renamed");
+    rir_source_set_name(second.Get(), "Second");
+    QCoreApplication::processEvents();
     window->SetPreviewProgramMode(false);
 }
 
