@@ -571,6 +571,21 @@ TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDi
     screenshot("main-window-core-profiles");
 }
 
+// Removing the only profile, named "Untitled" itself, makes a fresh "Untitled" (in a folder of its own)
+// and switches to it.
+TEST_F(MainWindowCore, RemovingTheOnlyUntitledProfileMakesAFreshUntitledOne)
+{
+    openWindow();
+    ASSERT_EQ(profileEntries(), QStringList{"Untitled"});
+    ASSERT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled");
+    answerAlert(QDialogButtonBox::Ok);
+    window->Ui()->actionRemoveProfile->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_STREQ(config_get_string(global, "Basic", "Profile"), "Untitled");
+    EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled2");
+    EXPECT_TRUE(QFileInfo::exists(profileFile("Untitled2", "basic.ini")));
+}
+
 TEST_F(MainWindowCore, ASwitchToAnotherAudioFormatRestartsOnlyWhenTheUserAgrees)
 {
     openWindow();
@@ -761,6 +776,8 @@ TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
     const QString created = userPath("VexilRazeStudio/basic/scenes/My_Scenes.json");
     ASSERT_TRUE(QFileInfo::exists(created));
     EXPECT_EQ(sceneNames(readJson(created)).size(), 1);
+    EXPECT_EQ(window->GetCurrentTransition().Get(), window->CutTransition()) << "a new collection starts on the cut";
+    EXPECT_EQ(readJson(created).value("source_recent_color_config").toObject(), QJsonObject());
     EXPECT_FALSE(window->AddSceneCollection(true, window, QStringLiteral("My Scenes"), {}, {}))
         << "a taken name is refused";
 
@@ -1774,6 +1791,33 @@ TEST_F(MainWindowCore, TheCollectionManagersNewAndDuplicateCommandsMakeCollectio
         if (const QJsonObject json = readJson(file.absoluteFilePath()); json.value("name") == "Fresh Copy")
             copy = json;
     EXPECT_EQ(sceneNames(copy), (QStringList{"Main", "Second"})) << "a copy of the fixture's scenes";
+
+    // A copy of the current collection is the loaded studio saved under the new name with new source
+    // identifiers; the original file keeps its own.
+    const auto collectionNamed = [this](const QString &name) {
+        for (const QFileInfo &file :
+             QDir(userPath("VexilRazeStudio/basic/scenes")).entryInfoList({"*.json"}, QDir::Files))
+            if (const QJsonObject json = readJson(file.absoluteFilePath()); json.value("name") == name)
+                return json;
+        return QJsonObject();
+    };
+    const auto uuids = [](const QJsonObject &collection) {
+        QStringList found;
+        for (const QJsonValue &source : collection.value("sources").toArray())
+            found << source.toObject().value("uuid").toString();
+        return found;
+    };
+    const QStringList freshUuids = uuids(collectionNamed("Fresh"));
+    ASSERT_FALSE(freshUuids.isEmpty());
+    answerName(QStringLiteral("Fresh Twin"));
+    window->on_actionDupSceneCollection_triggered(QStringLiteral("Fresh"),
+                                                  userPath("VexilRazeStudio/basic/scenes/Fresh.json"));
+    EXPECT_EQ(QString::fromUtf8(config_get_string(global, "Basic", "SceneCollection")), "Fresh Twin");
+    const QStringList twinUuids = uuids(collectionNamed("Fresh Twin"));
+    ASSERT_EQ(twinUuids.size(), freshUuids.size());
+    for (const QString &uuid : twinUuids)
+        EXPECT_FALSE(freshUuids.contains(uuid)) << uuid.toStdString();
+    EXPECT_EQ(uuids(collectionNamed("Fresh")), freshUuids);
 
     // Without a path or a name nothing is asked and nothing is made.
     const QStringList before = window->EnumSceneCollections();
