@@ -27,6 +27,7 @@
 #include <vex-app-info.h>
 #include <vex-ui-modal.h>
 
+#include <rir/profiler.h>
 #include <rir/rir-core.h>
 #include <rir/rir-data.h>
 #include <rir/rir-hotkey.h>
@@ -256,9 +257,6 @@ void RIRApp::MoveBasicToSceneCollections()
              error.message().c_str());
         return;
     }
-    // A first start has an empty "basic" folder: nothing to move.
-    if (!std::filesystem::exists(basic / "scenes.json", error))
-        return;
     std::filesystem::rename(basic / "scenes.json",
                             scenes / std::filesystem::u8path(std::string(Str("Untitled")) + ".json"), error);
     if (error)
@@ -330,6 +328,7 @@ void RIRApp::ApplyDisplayAffinity(QWindow *) {}
 bool RIRApp::RIRInit()
 {
     APP_STATS("RIRInit");
+    ProfileScope("RIRApp::RIRInit");
     qRegisterMetaType<VoidFunc>("VoidFunc");
     // Scenes and sources travel inside a QVariant, through a QDataStream, by their uuid.
     RegisterStreamOperators();

@@ -356,6 +356,8 @@ void RIRBasic::ClearSceneData()
         rir_display_remove_draw_callback(display, RIRBasic::RenderMain, this);
     productSceneDataClearing();
     ClearProjectors();
+    vex::performance::VEXRangeStats volumeControls(vex::performance::VEXStats::top(), "ClearVolumeControls",
+                                                   "ClearSceneData", __FILE__, __LINE__, "");
     ClearVolumeControls();
     // The virtual camera shows the program view while no collection stands.
     if (vcamEnabled) {
@@ -367,6 +369,9 @@ void RIRBasic::ClearSceneData()
     if (sceneCollections)
         sceneCollections->CollectionClearing();
     ClearSceneDock();
+    volumeControls.complete();
+    vex::performance::VEXRangeStats moduleData(vex::performance::VEXStats::top(), "collectionModuleData",
+                                               "ClearSceneData", __FILE__, __LINE__, "");
     ReplaceCurrentScene(nullptr);
     if (moduleSaveData) {
         rir_data_release(moduleSaveData);
@@ -384,13 +389,20 @@ void RIRBasic::ClearSceneData()
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
     // Nothing the undo history holds belongs to the next collection.
     undo_s.clear();
+    moduleData.complete();
+    vex::performance::VEXRangeStats posted(vex::performance::VEXStats::top(), "sendPostedEvents", "ClearSceneData",
+                                           __FILE__, __LINE__, "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     while (rir_wait_for_destroy_queue())
         QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
+    posted.complete();
     unsetCursor();
     collection = VEXCollectionState{};
+    vex::performance::VEXRangeStats accumulate(vex::performance::VEXStats::top(), "accumulate", "ClearSceneData",
+                                               __FILE__, __LINE__, "");
     const std::vector<std::string> remaining = vex_collection_remaining_sources();
+    accumulate.complete();
     if (!remaining.empty()) {
         // Saving stays blocked: the next load refuses to mix collections.
         if (!sceneClearFailed) {
@@ -442,11 +454,14 @@ void RIRBasic::pauseStatistics(bool pause)
 void RIRBasic::Load(const char *file)
 {
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "Load", __FILE__, __LINE__, "");
+    vex::performance::VEXFunctionStats loadData(vex::performance::VEXStats::top(), "LoadData", __FILE__, __LINE__, "");
     // Loading stalls the render loop: its lag and dropped frames are not counted meanwhile.
     pauseStatistics(true);
     const std::unique_ptr<RIRBasic, void (*)(RIRBasic *)> resume(
         this, [](RIRBasic *window) { window->pauseStatistics(false); });
     ++saveBlockCount;
+    // The callers cleared the scene data; the context bar showed one of its sources.
+    ClearContextBar();
     if (sceneClearFailed) {
         // The last clearing left sources behind: saving stays blocked and the program ends.
         RIRMessageBox::critical(this, QTStr("SourceLeak.Title"), QTStr("SourceLeak.Text"));

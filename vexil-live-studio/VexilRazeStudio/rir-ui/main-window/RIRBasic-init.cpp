@@ -509,7 +509,7 @@ void RIRBasic::SystemTray(bool firstStarted)
 
 void RIRBasic::OnFirstLoad()
 {
-    OnFrontendEvent(RIR_FRONTEND_EVENT_FINISHED_LOADING);
+    OnEvent(RIR_FRONTEND_EVENT_FINISHED_LOADING);
     LoadAuth();
     if (globalBool("LogViewer", "ShowLogStartup"))
         on_actionViewCurrentLog_triggered();

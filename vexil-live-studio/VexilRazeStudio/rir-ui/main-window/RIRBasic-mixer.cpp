@@ -136,7 +136,7 @@ void RIRBasic::SortVolumeControls()
     if (!order)
         return;
     if (scene.empty())
-        VEX_LOG_WARN(MAIN_FRAME_MODULE,
+        VEX_LOG_WARN(MAIN_MENU_MODULE,
                      "The current scene is empty or scene uuid is NULL, the audio mixer orders maybe wrong.");
     else
         order->Reorder(scene, volumes);

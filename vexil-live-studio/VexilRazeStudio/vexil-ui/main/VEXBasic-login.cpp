@@ -16,6 +16,7 @@
 #include <vex-cmdline.h>
 #include <vex-debug.h>
 #include <platform-signals.h>
+#include <qt-message-hook.h>
 #include <vex-http-client.h>
 
 #include <VEXMainView.h>
@@ -110,6 +111,7 @@ bool VEXBasic::runLoginGate()
         if (auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance()))
             app->destoryLoadingApp();
         GlobalVars::isLogined = false;
+        printTotalStartTime();
         login = VEXLoginMainView::instance();
         login->showNoticeView();
         login->updateTipHandler();
