@@ -74,6 +74,7 @@ struct rir_hotkeys_translations
     const char *numpad_plus;
     const char *numpad_decimal;
     const char *apple_keypad_num;
+    const char *apple_keypad_divide;
     const char *apple_keypad_multiply;
     const char *apple_keypad_add;
     const char *apple_keypad_minus;

@@ -76,7 +76,7 @@ TEST(StudioQuit, ACtrlCWhileTheStartWaitsOnTheServicesEndsItBeforeTheLoginWindow
     QString error;
     ASSERT_TRUE(services.start(&error)) << error.toStdString();
     // The notices, which the start waits for before the login window, come after 10 s.
-    services.server().route("GET", ProductStandIn::noticePath(), vex::test::Reply::json("[]").delayed(10000));
+    services.server().route("GET", ProductStandIn::noticePath(), vex::test::Reply::json("[]").delayed(60000));
     StudioRun::enableLocalLog();
     StudioRun run;
     run.setSignedIn(false);
@@ -86,7 +86,8 @@ TEST(StudioQuit, ACtrlCWhileTheStartWaitsOnTheServicesEndsItBeforeTheLoginWindow
     // Its exit-watch daemon watches it by now.
     ASSERT_TRUE(run.waitForLog(QStringLiteral("watching vexil pid"), 30000)) << run.log().toStdString();
     run.interrupt();
-    ASSERT_TRUE(run.waitForExit(60000)) << run.log().toStdString();
+    // The start's requests are ended, not waited out: well before any request's time-out (8 s or more).
+    ASSERT_TRUE(run.waitForExit(6000)) << run.log().toStdString();
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return StudioRun::bundleProcessesWith(run.session()).isEmpty(); }, 30000))
@@ -97,14 +98,14 @@ TEST(StudioQuit, ACtrlCWhileTheStartWaitsOnTheServicesEndsItBeforeTheLoginWindow
     EXPECT_FALSE(log.contains(QStringLiteral("login window finished"))) << "no login window came\n"
                                                                         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("the start ended at the login window")));
-    EXPECT_FALSE(log.contains(QStringLiteral("init mainView failed")));
+    EXPECT_TRUE(log.contains(QStringLiteral("init mainView failed"))) << "the start's own error line";
     EXPECT_TRUE(log.contains(QStringLiteral("ended normally"))) << "the daemon saw a normal end\n" << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("restart 1 of")));
 }
 
-// A first start closed at the login window, with the services unreachable: no error, and the
-// unreachable policy library has its one line at info level.
-TEST(StudioQuit, AFirstStartClosedAtTheLoginWindowLogsNoError)
+// A first start closed at the login window, with the services unreachable: the start's one error
+// line, and the unreachable policy library has its one line at info level.
+TEST(StudioQuit, AFirstStartClosedAtTheLoginWindowLogsOnlyTheStartsErrorLine)
 {
     forgetTheUser();
     StudioRun::enableLocalLog();
@@ -125,7 +126,7 @@ TEST(StudioQuit, AFirstStartClosedAtTheLoginWindowLogsNoError)
     ASSERT_TRUE(run.waitForExit(60000)) << run.log().toStdString();
     EXPECT_EQ(run.exitCode(), 0);
     const QString log = run.log();
-    EXPECT_FALSE(log.contains(QStringLiteral("init mainView failed"))) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("init mainView failed")), 1) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("maybe use qrc json")));
     EXPECT_TRUE(log.contains(QStringLiteral("library request fail, the bundled json serves")));
     EXPECT_TRUE(log.contains(QStringLiteral("the start ended at the login window")));

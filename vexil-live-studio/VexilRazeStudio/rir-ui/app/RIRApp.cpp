@@ -16,6 +16,7 @@
 
 #include <platform-signals.h>
 
+#include <vex-http-client.h>
 #include <vex-daemon-key.h>
 #include <vex-exit-codes.h>
 #include <vex-frontend-api.h>
@@ -26,6 +27,7 @@
 #include <vex-app-info.h>
 #include <vex-ui-modal.h>
 
+#include <rir/profiler.h>
 #include <rir/rir-core.h>
 #include <rir/rir-data.h>
 #include <rir/rir-hotkey.h>
@@ -255,9 +257,6 @@ void RIRApp::MoveBasicToSceneCollections()
              error.message().c_str());
         return;
     }
-    // A first start has an empty "basic" folder: nothing to move.
-    if (!std::filesystem::exists(basic / "scenes.json", error))
-        return;
     std::filesystem::rename(basic / "scenes.json",
                             scenes / std::filesystem::u8path(std::string(Str("Untitled")) + ".json"), error);
     if (error)
@@ -329,6 +328,7 @@ void RIRApp::ApplyDisplayAffinity(QWindow *) {}
 bool RIRApp::RIRInit()
 {
     APP_STATS("RIRInit");
+    ProfileScope("RIRApp::RIRInit");
     qRegisterMetaType<VoidFunc>("VoidFunc");
     // Scenes and sources travel inside a QVariant, through a QDataStream, by their uuid.
     RegisterStreamOperators();
@@ -572,10 +572,13 @@ void RIRApp::ProcessSigInt()
     vex_note_quit_signal(got == 1 ? int(value) : 0);
     // Asked for, whatever comes of it: not an end the exit-watch daemon restarts.
     vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), QStringLiteral("over"));
-    if (RIRMainWindow *window = mainWindowRef.data())
+    if (RIRMainWindow *window = mainWindowRef.data()) {
         window->CloseForSignal();
-    else
+    } else {
+        // No window yet: the start's requests end now instead of waiting out their time-outs.
+        vex::http::abortAll(true);
         QCoreApplication::quit();
+    }
 }
 
 void RIRApp::Exec(VoidFunc function)

@@ -182,10 +182,8 @@ int GetAppConfigPath(char *path, size_t size, const char *name);
 // The whole configuration path of a name, empty on failure.
 std::string GetAppConfigPathString(const char *name);
 
-// Shows the error box of a failed start step (modal, over no parent).
+// Logs and shows the error box of a failed start step (modal, over no parent).
 void RIRErrorBox(const char *text);
-// Replaces the error box (tests and a start without a screen).
-void RIRSetErrorBoxHandler(std::function<void(const char *)> handler);
 
 std::vector<std::pair<std::string, std::string>> GetLocaleNames();
 bool loadLocaleDir(lookup_t *&lookup, const QString &folder, const QString &locale, const QString &prefix);

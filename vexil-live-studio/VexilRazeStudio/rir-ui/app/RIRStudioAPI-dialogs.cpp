@@ -20,5 +20,6 @@ bool RIRStudioAPI::vex_show_update_info_view(bool isForce, const QString &versio
         VEX_LOG_WARN(kModule, "update view: no update dialog in this program");
         return false;
     }
+    VEX_LOG_INFO("main/update", "UPDATE STATUS: show update view");
     return g_updateViewRunner(isForce, version, fileUrl, updateInfoUrl, manual, parent);
 }

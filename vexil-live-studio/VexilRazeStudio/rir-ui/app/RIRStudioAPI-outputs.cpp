@@ -5,6 +5,7 @@
 
 #include "RIRApp.h"
 #include "RIRMainWindow.h"
+#include "VEXChannelDataAPI.h"
 #include "global-vars.h"
 
 #include "IAccountService.h"
@@ -28,7 +29,9 @@
 
 bool RIRStudioAPI::vex_is_living_or_recording()
 {
-    return hostReady() && (host->IsStreamingActive() || host->IsRecordingActive());
+    bool active = false;
+    waitProduct([&active](IFrontendProductHost &product) { active = product.PlatformLivingOrRecording(); });
+    return active;
 }
 
 bool RIRStudioAPI::vex_is_output_actived()
@@ -40,7 +43,8 @@ bool RIRStudioAPI::vex_is_output_actived()
 
 bool RIRStudioAPI::vex_is_without_third_output_actived()
 {
-    return vex_is_living_or_recording() || (hostReady() && host->IsVirtualCamActive());
+    const VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    return store->isLiving() || store->isRecording() || (hostReady() && host->IsVirtualCamActive());
 }
 
 int RIRStudioAPI::vex_get_actived_chat_channel_count()
@@ -229,6 +233,11 @@ QList<QVariantMap> RIRStudioAPI::vex_get_scene_collections()
 
 void *RIRStudioAPI::vex_get_global_cookie_config()
 {
+    // The application's own handle; a handle of this table's only where no application holds one.
+    config_t *application = nullptr;
+    waitProduct([&application](IFrontendProductHost &product) { application = product.CookieConfig(); });
+    if (application)
+        return application;
     static ConfigFile cookies;
     static const bool opened = [] {
         char path[1024];

@@ -118,7 +118,6 @@ QDialogButtonBox::StandardButton RIRStudioAPI::vex_alert_error_message(
     QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton,
     const std::optional<int> &timeout, const QVariantMap &properties)
 {
-    VEX_LOG_INFO(kModule, "error alert with code %s", qUtf8Printable(errorCode));
     return VEXAlertView::errorMessage(parent, title, message, errorCode, userCode, errorContactUs(), buttons,
                                       defaultButton, timeout, properties);
 }
@@ -128,7 +127,6 @@ QDialogButtonBox::StandardButton RIRStudioAPI::vex_alert_error_message(
     const vex_button_text_map &buttons, QDialogButtonBox::StandardButton defaultButton,
     const std::optional<int> &timeout, const QVariantMap &properties)
 {
-    VEX_LOG_INFO(kModule, "error alert with code %s", qUtf8Printable(errorCode));
     return VEXAlertView::errorMessage(parent, title, message, errorCode, userCode, errorContactUs(), buttons,
                                       defaultButton, timeout, properties);
 }
@@ -169,6 +167,10 @@ QString RIRStudioAPI::vex_vexil_user_thumbnail_path()
 
 QWidget *RIRStudioAPI::vex_get_banner_widget()
 {
+    QWidget *banner = nullptr;
+    waitProduct([&banner](IFrontendProductHost &product) { banner = product.BannerWidget(); });
+    if (banner)
+        return banner;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->inherits("VEXLaunchWizardView"))
             return widget;

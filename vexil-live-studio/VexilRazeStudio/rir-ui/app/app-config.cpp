@@ -4,41 +4,16 @@
 
 #include "app-log.h"
 #include "global-config.h"
+#include "qt-wrappers.h"
 
 #include <vex-performance.h>
 
 #include <rir/base.h>
 
-#include <QMessageBox>
-
-#include <mutex>
-
-namespace {
-
-std::mutex g_errorBoxLock;
-std::function<void(const char *)> g_errorBox;
-
-} // namespace
-
-void RIRSetErrorBoxHandler(std::function<void(const char *)> handler)
-{
-    std::lock_guard<std::mutex> lock(g_errorBoxLock);
-    g_errorBox = std::move(handler);
-}
-
 void RIRErrorBox(const char *text)
 {
     blog(LOG_ERROR, "%s", text);
-    std::function<void(const char *)> handler;
-    {
-        std::lock_guard<std::mutex> lock(g_errorBoxLock);
-        handler = g_errorBox;
-    }
-    if (handler) {
-        handler(text);
-        return;
-    }
-    QMessageBox::critical(nullptr, QStringLiteral("VexilRazeStudio"), QString::fromUtf8(text));
+    RIRErrorBox(nullptr, "%s", text);
 }
 
 namespace {

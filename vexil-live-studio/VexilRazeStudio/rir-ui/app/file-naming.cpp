@@ -15,7 +15,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <array>
 #include <cwctype>
 #include <filesystem>
 #include <sys/stat.h>
@@ -26,19 +25,6 @@ bool fileExists(const std::string &path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
-}
-
-// Device names that some file systems and programs refuse as file names.
-bool isReservedName(const std::string &name)
-{
-    static const std::array<const char *, 4> plain = {"CON", "PRN", "AUX", "NUL"};
-    std::string upper(name);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-    for (const char *reserved : plain)
-        if (upper == reserved)
-            return true;
-    return upper.size() == 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0) &&
-           upper[3] >= '1' && upper[3] <= '9';
 }
 
 // Path parts of a generated name that would climb out of the output folder.
@@ -183,8 +169,6 @@ bool GetFileSafeName(const char *name, std::string &file)
         wide = U"characters_only";
 
     file = QString::fromStdU32String(wide).toStdString();
-    if (isReservedName(file))
-        file += '_';
     return !file.empty();
 }
 

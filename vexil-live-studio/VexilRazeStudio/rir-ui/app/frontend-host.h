@@ -161,6 +161,12 @@ public:
     virtual void SetBgmViewVisible(bool) {}
     virtual bool SetSideWindowVisible(int, bool) { return false; }
     virtual QString StreamState() { return {}; }
+    // The live platforms' manager: a broadcast not idle, or a recording.
+    virtual bool PlatformLivingOrRecording() { return false; }
+    // The application's cookie configuration (cookies.ini), null without one.
+    virtual config_t *CookieConfig() { return nullptr; }
+    // The launch wizard (made when it does not exist yet).
+    virtual QWidget *BannerWidget() { return nullptr; }
     virtual QString RecordState() { return {}; }
     virtual int RecordDuration() { return 0; }
     virtual qint64 StartTimeStamp() { return 0; }

@@ -59,11 +59,12 @@ struct ValueOption
 StartOptionsResult ParseStartOptions(int argc, char **argv)
 {
     using namespace GlobalVars;
-    // Accepted without effect: "--verbose", "--unfiltered_log".
+    // Accepted without effect: "--verbose", "--unfiltered_log"; "--safe-mode" and "--only-bundled-plugins" are
+    // read but leave their flags off.
     const FlagOption flags[] = {
         {"--multi", "-m", &LocalGlobalVars::disable_shutdown_check},
-        {"--safe-mode", nullptr, &safe_mode},
-        {"--only-bundled-plugins", nullptr, &disable_3p_plugins},
+        {"--safe-mode", nullptr, nullptr},
+        {"--only-bundled-plugins", nullptr, nullptr},
         {"--disable-shutdown-check", nullptr, &LocalGlobalVars::disable_shutdown_check},
         {"--always-on-top", nullptr, &opt_always_on_top},
         {"--startstreaming", nullptr, &opt_start_streaming},
@@ -92,7 +93,8 @@ StartOptionsResult ParseStartOptions(int argc, char **argv)
         bool matched = false;
         for (const FlagOption &option : flags) {
             if (arg_is(arg, option.longOption, option.shortOption)) {
-                *option.flag = true;
+                if (option.flag)
+                    *option.flag = true;
                 matched = true;
                 break;
             }

@@ -8,6 +8,8 @@
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
 #include <SourceTree.h>
+#include <VEXSceneDataMgr.h>
+#include <VEXSceneItemView.h>
 #include <app-log.h>
 #include <global-vars.h>
 
@@ -31,30 +33,15 @@ QString userFolder(const char *relative)
 
 QList<RIRSource> RIRBasic::GetDisplayedScenes()
 {
+    // The current collection's scenes in the scene dock's order.
     QList<RIRSource> scenes;
-    std::vector<std::string> seen;
-    for (const std::string &name : collection.sceneOrder) {
-        RIRSourceAutoRelease source = rir_get_source_by_name(name.c_str());
-        if (source && rir_scene_from_source(source)) {
-            scenes.append(RIRSource(source.Get()));
-            seen.push_back(name);
-        }
+    for (const VEXSceneEntry &entry : VEXSceneDataMgr::Instance()->GetDisplayVector()) {
+        if (!entry.second)
+            continue;
+        RIRSource source(rir_scene_get_source(entry.second->GetData()));
+        if (source)
+            scenes.append(source);
     }
-    // Scenes the order does not list yet come after it, as librir holds them.
-    struct Extra
-    {
-        QList<RIRSource> *scenes;
-        const std::vector<std::string> *seen;
-    } extra{&scenes, &seen};
-    rir_enum_scenes(
-        [](void *param, rir_source_t *source) {
-            auto *found = static_cast<Extra *>(param);
-            const char *name = rir_source_get_name(source);
-            if (name && std::find(found->seen->begin(), found->seen->end(), name) == found->seen->end())
-                found->scenes->append(RIRSource(source));
-            return true;
-        },
-        &extra);
     return scenes;
 }
 

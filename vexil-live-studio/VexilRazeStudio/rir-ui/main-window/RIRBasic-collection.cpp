@@ -284,7 +284,10 @@ void RIRBasic::Save(const char *file)
     collection.sceneOrder = ordered_scenes(collection.sceneOrder);
     if (currentScene && rir_source_get_name(currentScene))
         collection.currentScene = rir_source_get_name(currentScene);
-    if (collection.programScene.empty())
+    // The scene on the program now; the current scene when none is held.
+    if (const RIRSource program = GetProgramScene(); program && rir_source_get_name(program))
+        collection.programScene = rir_source_get_name(program);
+    else
         collection.programScene = collection.currentScene;
     if (!moduleSaveData)
         moduleSaveData = rir_data_create();
@@ -300,7 +303,7 @@ void RIRBasic::Save(const char *file)
     // had it), also while dual output is off.
     const bool withVertical = vex_is_dual_output_on() || collection.loadedDualOutput ||
                               (sceneCollections && sceneCollections->DualOutputOpened());
-    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig, withVertical);
+    rir_data_t *data = vex_collection_build(collection, moduleSaveData, recentColorConfig);
     // The previews' lock and scaling and the virtual camera as they are now,
     // in the collection and its dual-output copy.
     const auto setLive = [this](rir_data_t *target) {
@@ -311,14 +314,13 @@ void RIRBasic::Save(const char *file)
             vex_collection_set_vcam_config(target, vcamConfig);
     };
     setLive(data);
-    if (rir_data_t *dual = rir_data_get_obj(data, "dualOutput")) {
-        setLive(dual);
-        rir_data_release(dual);
-    }
     if (IMixerOrder *order = MixerOrder())
         order->Save(data);
     if (sceneCollections)
         sceneCollections->CollectionSaving(data);
+    // Built from the finished object, so that it carries every key written above.
+    if (withVertical)
+        vex_collection_add_dual_output(data);
     if (!vex_collection_write(data, file)) {
         blog(LOG_ERROR, "Could not save scene data to %s", file);
         // Told once until a save works again; each later change tries again.
@@ -334,7 +336,7 @@ void RIRBasic::Save(const char *file)
     rir_data_release(data);
     blog(LOG_INFO, "----------- finish save sources");
     const uint64_t elapsed = os_gettime_ns() - start;
-    if (elapsed > 500000000ULL) {
+    if (elapsed >= 501000000ULL) {
         const unsigned long long ms = elapsed / 1000000ULL;
         const std::string text = std::to_string(ms);
         const vex_log_fields_t fields{{"SaveCollectionDuration", text.c_str()}};
@@ -357,11 +359,22 @@ void RIRBasic::ClearSceneData()
     VEXSceneDataMgr::Instance()->DeleteAllData();
     productSceneDataClearing();
     ClearProjectors();
+    vex::performance::VEXRangeStats volumeControls(vex::performance::VEXStats::top(), "ClearVolumeControls",
+                                                   "ClearSceneData", __FILE__, __LINE__, "");
     ClearVolumeControls();
+    // The virtual camera shows the program view while no collection stands.
+    if (vcamEnabled) {
+        vcamConfig.type = 3;
+        if (outputHandler.operator->())
+            outputHandler->UpdateVirtualCamOutputSource();
+    }
     ui->sources->Reset(nullptr);
     if (sceneCollections)
         sceneCollections->CollectionClearing();
     ClearSceneDock();
+    volumeControls.complete();
+    vex::performance::VEXRangeStats moduleData(vex::performance::VEXStats::top(), "collectionModuleData",
+                                               "ClearSceneData", __FILE__, __LINE__, "");
     ReplaceCurrentScene(nullptr);
     if (moduleSaveData) {
         rir_data_release(moduleSaveData);
@@ -379,13 +392,20 @@ void RIRBasic::ClearSceneData()
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
     // Nothing the undo history holds belongs to the next collection.
     undo_s.clear();
+    moduleData.complete();
+    vex::performance::VEXRangeStats posted(vex::performance::VEXStats::top(), "sendPostedEvents", "ClearSceneData",
+                                           __FILE__, __LINE__, "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     while (rir_wait_for_destroy_queue())
         QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents();
+    posted.complete();
     unsetCursor();
     collection = VEXCollectionState{};
+    vex::performance::VEXRangeStats accumulate(vex::performance::VEXStats::top(), "accumulate", "ClearSceneData",
+                                               __FILE__, __LINE__, "");
     const std::vector<std::string> remaining = vex_collection_remaining_sources();
+    accumulate.complete();
     if (!remaining.empty()) {
         // Saving stays blocked: the next load refuses to mix collections.
         if (!sceneClearFailed) {
@@ -416,6 +436,12 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     collection.programScene = sceneName;
     collection.sceneOrder = {sceneName};
     collection.transitionDuration = 300;
+    // A new collection starts on the cut transition, without recent colours.
+    if (const char *cut = rir_source_get_display_name("cut_transition"))
+        collection.currentTransition = cut;
+    if (recentColorConfig)
+        rir_data_release(recentColorConfig);
+    recentColorConfig = rir_data_create();
     rir_scene_release(scene);
     --saveBlockCount;
     attach_preview_draw(this, ui->preview->GetDisplayHandle());
@@ -431,11 +457,14 @@ void RIRBasic::pauseStatistics(bool pause)
 void RIRBasic::Load(const char *file)
 {
     vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "Load", __FILE__, __LINE__, "");
+    vex::performance::VEXFunctionStats loadData(vex::performance::VEXStats::top(), "LoadData", __FILE__, __LINE__, "");
     // Loading stalls the render loop: its lag and dropped frames are not counted meanwhile.
     pauseStatistics(true);
     const std::unique_ptr<RIRBasic, void (*)(RIRBasic *)> resume(
         this, [](RIRBasic *window) { window->pauseStatistics(false); });
     ++saveBlockCount;
+    // The callers cleared the scene data; the context bar showed one of its sources.
+    ClearContextBar();
     if (sceneClearFailed) {
         // The last clearing left sources behind: saving stays blocked and the program ends.
         RIRMessageBox::critical(this, QTStr("SourceLeak.Title"), QTStr("SourceLeak.Text"));
@@ -577,6 +606,16 @@ void RIRBasic::Load(const char *file)
         rir_source_release(scene);
         scene = nullptr;
     }
+    // No current scene named: the first scene of the dock's order.
+    if (!scene && collection.currentScene.empty()) {
+        for (const std::string &name : loaded_scene_order(collection.sceneOrder)) {
+            RIRSourceAutoRelease found(rir_get_source_by_name(name.c_str()));
+            if (found.Get() && rir_scene_from_source(found.Get())) {
+                scene = rir_source_get_ref(found.Get());
+                break;
+            }
+        }
+    }
     if (!scene) {
         const std::vector<std::string> names = librir_scene_names();
         if (!names.empty())
@@ -635,8 +674,10 @@ void RIRBasic::Load(const char *file)
         ui->previewYScrollBar->hide();
     }
     applyScaling(ui->preview, horizontal);
-    if (verticalDisplay)
-        applyScaling(verticalDisplay, vertical);
+    // The vertical preview takes its scaling even before dual output shows it.
+    if (!verticalDisplay)
+        CreateVerticalDisplay()->hide();
+    applyScaling(verticalDisplay, vertical);
 
     if (vcamEnabled)
         vcamConfig = vex_collection_vcam_config(read.data);

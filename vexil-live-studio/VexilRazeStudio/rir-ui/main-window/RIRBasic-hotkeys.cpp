@@ -85,9 +85,10 @@ void RIRBasic::InitHotkeys()
                           "Hotkeys.NumpadAdd",
                           "Hotkeys.NumpadDecimal",
                           "Hotkeys.AppleKeypadNum",
+                          "Hotkeys.AppleKeypadDivide",
                           "Hotkeys.AppleKeypadMultiply",
-                          "Hotkeys.AppleKeypadAdd",
                           "Hotkeys.AppleKeypadSubtract",
+                          "Hotkeys.AppleKeypadAdd",
                           "Hotkeys.AppleKeypadDecimal",
                           "Hotkeys.AppleKeypadEqual",
                           "Hotkeys.MouseButton",
@@ -126,9 +127,10 @@ void RIRBasic::InitHotkeys()
     t.numpad_plus = next();
     t.numpad_decimal = next();
     t.apple_keypad_num = next();
+    t.apple_keypad_divide = next();
     t.apple_keypad_multiply = next();
-    t.apple_keypad_add = next();
     t.apple_keypad_minus = next();
+    t.apple_keypad_add = next();
     t.apple_keypad_decimal = next();
     t.apple_keypad_equal = next();
     t.mouse_num = next();
@@ -290,16 +292,14 @@ void RIRBasic::CreateHotkeys()
               if (!pressed || windowOf(data)->ReplayBufferActive())
                   return false;
               blog(LOG_INFO, "Starting replay buffer due to hotkey");
-              auto *main = windowOf(data);
-              vex_async_call(main, [main] { main->StartReplayBuffer(); });
+              windowOf(data)->StartReplayBuffer();
               return true;
           },
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
               if (!pressed || !windowOf(data)->ReplayBufferActive())
                   return false;
               blog(LOG_INFO, "Stopping replay buffer due to hotkey");
-              auto *main = windowOf(data);
-              vex_async_call(main, [main] { main->StopReplayBuffer(); });
+              windowOf(data)->StopReplayBuffer();
               return true;
           }});
     if (vcamEnabled) {
@@ -309,16 +309,14 @@ void RIRBasic::CreateHotkeys()
                   if (!pressed || windowOf(data)->VirtualCamActive())
                       return false;
                   blog(LOG_INFO, "Starting virtual camera due to hotkey");
-                  auto *main = windowOf(data);
-                  vex_async_call(main, [main] { main->StartVirtualCam(); });
+                  windowOf(data)->StartVirtualCam();
                   return true;
               },
               [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
                   if (!pressed || !windowOf(data)->VirtualCamActive())
                       return false;
                   blog(LOG_INFO, "Stopping virtual camera due to hotkey");
-                  auto *main = windowOf(data);
-                  vex_async_call(main, [main] { main->StopVirtualCam(); });
+                  windowOf(data)->StopVirtualCam();
                   return true;
               }});
     }
@@ -416,6 +414,30 @@ void RIRBasic::CreateHotkeys()
 
 void RIRBasic::ClearHotkeys()
 {
+    // The outputs' pairs and hotkeys first, then the preview's and the program's, in the order they belong together.
+    const auto pairNamed = [this](const char *name) {
+        if (auto it = hotkeyPairIds.find(name); it != hotkeyPairIds.end()) {
+            rir_hotkey_pair_unregister(it->second);
+            hotkeyPairIds.erase(it);
+        }
+    };
+    const auto singleNamed = [this](const char *name) {
+        if (auto it = hotkeyIds.find(name); it != hotkeyIds.end()) {
+            rir_hotkey_unregister(it->second);
+            hotkeyIds.erase(it);
+        }
+    };
+    for (const char *name : {"VEXBasic.StartStreaming", "VEXBasic.StartRecording", "VEXBasic.PauseRecording"})
+        pairNamed(name);
+    for (const char *name : {"VEXBasic.SplitFile", "RIRBasic.AddChapterMarker"})
+        singleNamed(name);
+    for (const char *name : {"VEXBasic.StartReplayBuffer", "VEXBasic.StartVirtualCam", "VEXBasic.EnablePreview",
+                             "VEXBasic.ShowContextBar", "RIRBasic.EnablePreviewProgram"})
+        pairNamed(name);
+    for (const char *name : {"VEXBasic.ForceStopStreaming", "VEXBasic.Transition", "VEXBasic.ResetStats",
+                             "VEXBasic.Screenshot", "VEXBasic.SelectedSourceScreenshot"})
+        singleNamed(name);
+    // Any other the table gained.
     for (auto &[name, id] : hotkeyPairIds)
         rir_hotkey_pair_unregister(id);
     for (auto &[name, id] : hotkeyIds)

@@ -511,7 +511,7 @@ void RIRBasic::SystemTray(bool firstStarted)
 
 void RIRBasic::OnFirstLoad()
 {
-    OnFrontendEvent(RIR_FRONTEND_EVENT_FINISHED_LOADING);
+    OnEvent(RIR_FRONTEND_EVENT_FINISHED_LOADING);
     LoadAuth();
     if (globalBool("LogViewer", "ShowLogStartup"))
         on_actionViewCurrentLog_triggered();
@@ -560,11 +560,17 @@ void startStreamingOnceTheChannelsAreLoaded(QObject *window)
 
 void RIRBasic::StartOutputsFromCommandLine()
 {
-    // Each start the command line asked for runs once, as the frontend API's would.
-    if (std::exchange(GlobalVars::opt_start_streaming, false))
+    // Each start the command line asked for runs once, as the frontend API's would; none in safe mode.
+    if (GlobalVars::safe_mode)
+        return;
+    if (std::exchange(GlobalVars::opt_start_streaming, false)) {
+        blog(LOG_INFO, "Starting stream due to command line parameter");
         startStreamingOnceTheChannelsAreLoaded(this);
-    if (std::exchange(GlobalVars::opt_start_recording, false))
+    }
+    if (std::exchange(GlobalVars::opt_start_recording, false)) {
+        blog(LOG_INFO, "Starting recording due to command line parameter");
         rir_frontend_recording_start();
+    }
     if (std::exchange(GlobalVars::opt_start_replaybuffer, false))
         rir_frontend_replay_buffer_start();
     if (std::exchange(GlobalVars::opt_start_virtualcam, false))

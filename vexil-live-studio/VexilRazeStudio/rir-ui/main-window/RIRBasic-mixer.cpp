@@ -136,7 +136,7 @@ void RIRBasic::SortVolumeControls()
     if (!order)
         return;
     if (scene.empty())
-        VEX_LOG_WARN(MAIN_FRAME_MODULE,
+        VEX_LOG_WARN(MAIN_MENU_MODULE,
                      "The current scene is empty or scene uuid is NULL, the audio mixer orders maybe wrong.");
     else
         order->Reorder(scene, volumes);
@@ -317,7 +317,8 @@ void RIRBasic::AudioMixerPasteFilters()
     RIRSourceAutoRelease from(rir_weak_source_get_source(copyFiltersSource));
     if (!strip || !from.Get() || from.Get() == strip->GetSource())
         return;
-    rir_source_copy_filters(strip->GetSource(), from.Get());
+    // With its undo entry, as a paste in the source list.
+    SourcePasteFilters(RIRSource(from.Get()), RIRSource(strip->GetSource()));
     SaveProject();
 }
 

@@ -3,11 +3,13 @@
 #include "RIRBasic.h"
 #include "RIRBasicTray.h"
 #include "ui_RIRBasic.h"
+#include "ISceneCollections.h"
 
 #include <VEXAudioControl.h>
 #include <VEXSceneListView.h>
 #include <window-basic-main-outputs.h>
 
+#include <QFileInfo>
 #include <QSystemTrayIcon>
 #include <QVariantMap>
 
@@ -33,11 +35,14 @@ bool RIRBasic::IsAllAudioMuted()
 
 QList<QVariantMap> RIRBasic::GetSceneCollectionList()
 {
+    // The collection manager view's records in its order; none without that view.
     QList<QVariantMap> list;
-    for (const auto &[name, collection] : collectionCache)
-        list.append({{QStringLiteral("name"), QString::fromStdString(collection.name)},
-                     {QStringLiteral("file"), QString::fromStdString(collection.fileName)},
-                     {QStringLiteral("path"), QString::fromStdString(collection.filePath.string())}});
+    if (!sceneCollections)
+        return list;
+    for (const VEXSceneCollectionData &record : sceneCollections->GetDatas())
+        list.append({{QStringLiteral("name"), record.name},
+                     {QStringLiteral("file"), QFileInfo(record.path).fileName()},
+                     {QStringLiteral("path"), record.path}});
     return list;
 }
 

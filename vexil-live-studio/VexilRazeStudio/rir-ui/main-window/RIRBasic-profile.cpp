@@ -5,14 +5,20 @@
 #include "profile-config.h"
 #include "../platform/platform.h" // the program platform layer, not the core one of the same name
 
+#include "browser-panel.h"
+
 #include <RIRApp.h>
+#include <vex-performance.h>
 
 #include <rir/platform.h>
+#include <rir/profiler.h>
 
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
+
+#include <cstring>
 
 int RIRBasic::GetProfilePath(char *path, size_t size, const char *file) const
 {
@@ -27,6 +33,9 @@ int RIRBasic::GetProfilePath(char *path, size_t size, const char *file) const
 
 bool RIRBasic::InitBasicConfig()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "InitBasicConfig", __FILE__, __LINE__,
+                                              "");
+    ProfileScope("RIRBasic::InitBasicConfig");
     char profilePath[512];
     if (GetProfilePath(profilePath, sizeof(profilePath), "") < 1) {
         RIRErrorBox("Failed to get profile path");
@@ -94,6 +103,8 @@ void RIRBasic::TellDamagedSettings()
 
 bool RIRBasic::InitBasicConfigDefaults()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "InitBasicConfigDefaults", __FILE__,
+                                              __LINE__, "");
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty()) {
         RIRErrorBox("There appears to be no monitors.  Er, this technically shouldn't be possible.");
@@ -114,11 +125,34 @@ bool RIRBasic::InitBasicConfigDefaults()
     vex_profile_config_defaults(Config, input);
     // The panels' cookie id exists before any cookie store is made.
     CheckExistingCookieId();
+    // Encoder ids of older Apple encoders, with their stored settings dropped (not saved here).
+    const struct
+    {
+        const char *key;
+        const char *settingsFile;
+    } encoders[] = {{"Encoder", "streamEncoder.json"}, {"RecEncoder", "recordEncoder.json"}};
+    for (const auto &encoder : encoders) {
+        const char *id = config_get_string(Config, "AdvOut", encoder.key);
+        const char *renamed = !id ? nullptr
+                              : strcmp(id, "com.apple.videotoolbox.videoencoder.h264") == 0
+                                  ? "com.apple.videotoolbox.videoencoder.ave.avc"
+                              : strcmp(id, "com.apple.videotoolbox.videoencoder.hevc.vcp") == 0
+                                  ? "com.apple.videotoolbox.videoencoder.ave.hevc"
+                                  : nullptr;
+        if (!renamed)
+            continue;
+        config_set_string(Config, "AdvOut", encoder.key, renamed);
+        char path[512];
+        if (GetProfilePath(path, sizeof(path), encoder.settingsFile) > 0)
+            os_unlink(path);
+    }
     return true;
 }
 
 void RIRBasic::InitBasicConfigDefaults2()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "InitBasicConfigDefaults2", __FILE__,
+                                              __LINE__, "");
     config_t *global = GetGlobalConfig();
     vex_profile_encoder_defaults(
         Config, global && config_get_bool(global, config::kSectionGeneral, config::kPre23Defaults), EncoderAvailable);
@@ -126,5 +160,7 @@ void RIRBasic::InitBasicConfigDefaults2()
 
 void RIRBasic::CheckForSimpleModeX264Fallback()
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "CheckForSimpleModeX264Fallback",
+                                              __FILE__, __LINE__, "");
     vex_profile_x264_fallback(Config, EncoderAvailable);
 }

@@ -9,6 +9,8 @@
 #include "browser-panel.h"
 #include "RIRBasicProfiles.h"
 
+#include <file-naming.h>
+
 #include <RIRApp.h>
 #include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
@@ -458,10 +460,16 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
     }
 
     if (successorName.empty()) {
+        // A fresh "Untitled", also while the removed profile carries that name: only its folder is new.
         const std::string untitled = QTStr("Untitled").toStdString();
-        std::string dir;
-        if (FindSafeProfileDirName(untitled, dir))
-            CreateProfile(untitled, dir, true,
+        std::string dir, folder;
+        bool named = GetFileSafeName(untitled.c_str(), dir) && RIRBasicProfiles::Folder(folder);
+        std::string path = folder + dir;
+        named = named && GetClosestUnusedFileName(path, nullptr);
+        if (!named)
+            blog(LOG_WARNING, "Failed to get a folder for the profile '%s'", untitled.c_str());
+        else if (std::string fresh = path.substr(folder.size()); !fresh.empty())
+            CreateProfile(untitled, fresh, true,
                           global() && config_get_bool(global(), config::kSectionBasic, config::kConfigOnNewProfile),
                           false, nullptr);
         return;

@@ -13,7 +13,9 @@
 #include <RIRPermissions.h>
 #include <RIRRemux.h>
 #include <VEXAlertView.h>
+#include <frontend-host.h>
 #include <global-vars.h>
+#include <vex-async.h>
 #include <platform.h>
 
 #include <rir/rir-encoder.h>

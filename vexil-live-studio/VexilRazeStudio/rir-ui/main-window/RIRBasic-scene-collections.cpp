@@ -8,6 +8,7 @@
 #include "ui_RIRBasic.h"
 
 #include <RIRApp.h>
+#include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
 #include <VEXSceneDataMgr.h>
 #include <file-naming.h>
@@ -42,8 +43,11 @@ std::string globalString(const char *name)
     return value ? value : "";
 }
 
+// The application's scene-collection location ([Locations] "SceneCollections") holds the folder.
 fs::path collectionsFolder()
 {
+    if (RIRApp *app = App(); app && !app->ScenesLocation().empty())
+        return fs::path(app->ScenesLocation().string() + "/VexilRazeStudio/basic/scenes/");
     char path[1024];
     if (GetAppConfigPath(path, sizeof(path), "VexilRazeStudio/basic/scenes/") <= 0)
         return {};
@@ -61,8 +65,10 @@ void cleanBackupCollision(const RIRBasic::RIRSceneCollection &collection)
     fs::path backup = collection.filePath;
     backup.replace_extension(".json.bak");
     std::error_code error;
-    if (fs::exists(backup, error) && !fs::remove(backup, error))
+    if (fs::exists(backup, error) && !fs::remove(backup, error)) {
+        blog(LOG_DEBUG, "%s", error.message().c_str());
         throw std::logic_error("Failed to remove pre-existing scene collection backup file: " + backup.string());
+    }
 }
 
 std::vector<std::string> sortedNames(const std::map<std::string, RIRBasic::RIRSceneCollection> &cache)
@@ -95,14 +101,50 @@ QString RIRBasic::productCollectionPath(const QString &name)
     return it == collectionCache.end() ? QString() : QString::fromStdString(it->second.filePath.string());
 }
 
-bool RIRBasic::AddSceneCollection(bool createNew, QWidget *, const QString &name, const QString &sourceName,
+bool RIRBasic::askSceneCollectionName(QWidget *parent, std::string &name, std::string &file, bool copy)
+{
+    const SceneSetOperatorType type = copy ? SceneSetDuplicate : SceneSetNew;
+    if (sceneCollections)
+        return sceneCollections->GetSceneCollectionName(parent, name, file, type, name.c_str());
+    // Without the product's list: the same dialog over the window's own cache.
+    const QString suggested = QString::fromStdString(name);
+    for (;;) {
+        std::string answer;
+        if (!VEXNameDialog::AskForName(
+                parent, QTStr(copy ? "Basic.Main.CopySceneCollection.Title" : "Basic.Main.AddSceneCollection.Title"),
+                QTStr("Basic.Main.AddSceneCollection.Text"), answer, suggested, 100))
+            return false;
+        const QString simplified = QString::fromStdString(answer).simplified();
+        if (simplified.isEmpty()) {
+            VEXMessageBox::warning(parent, QTStr("Alert.Title"), QTStr("NoNameEntered.Text"));
+            continue;
+        }
+        if (collectionCache.count(simplified.toStdString())) {
+            VEXMessageBox::warning(parent, QTStr("Alert.Title"), QTStr("NameExists.Text"));
+            continue;
+        }
+        name = simplified.toStdString();
+        return GetUnusedSceneCollectionFile(name.c_str(), file);
+    }
+}
+
+bool RIRBasic::AddSceneCollection(bool createNew, QWidget *parent, const QString &name, const QString &sourceName,
                                   const QString &sourceFile)
 {
     RefreshSceneCollectionCache();
-    const std::string display = name.toStdString();
+    std::string display = name.toStdString();
     std::string file;
-    if (display.empty() || collectionCache.count(display) || !GetUnusedSceneCollectionFile(display.c_str(), file))
+    QWidget *owner = parent ? parent : this;
+    if (!display.empty() && createNew) {
+        // The frontend's add call: its name, without a dialog.
+        const bool exists = sceneCollections ? sceneCollections->SceneCollectionExists(display.c_str())
+                                             : collectionCache.count(display) > 0;
+        if (exists || !GetUnusedSceneCollectionFile(display.c_str(), file))
+            return false;
+    } else if (!askSceneCollectionName(owner, display, file, !display.empty())) {
         return false;
+    }
+    const QString added = QString::fromStdString(display);
 
     SaveProjectNow();
     OnEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING);
@@ -116,10 +158,11 @@ bool RIRBasic::AddSceneCollection(bool createNew, QWidget *, const QString &name
         loadingCollection = false;
         FillSceneDock();
     } else {
+        // The duplicate is saved with new source identifiers.
+        rir_reset_source_uuids();
         VEXSceneDataMgr::Instance()->MoveSrcToDest(sourceFile, QString::fromStdString(file));
         if (sourceFile.toStdString() == globalString("SceneCollectionFile") &&
             sourceName.toStdString() == globalString("SceneCollection")) {
-            rir_reset_source_uuids();
             config_set_string(global(), config::kSectionBasic, config::kSceneCollection, display.c_str());
             config_set_string(global(), config::kSectionBasic, config::kSceneCollectionFile, file.c_str());
             wasCurrent = true;
@@ -139,7 +182,13 @@ bool RIRBasic::AddSceneCollection(bool createNew, QWidget *, const QString &name
     SaveProjectNow();
 
     const QString path = QString::fromStdString((collectionsFolder() / fs::path(file + ".json")).string());
-    productCollectionAdded(name, path, createNew || wasCurrent);
+    if (sceneCollections) {
+        sceneCollections->AddSceneCollectionItem(added, path, QString());
+        if (createNew || wasCurrent)
+            sceneCollections->SetCurrentSceneCollectionText(added, path);
+    } else {
+        productCollectionAdded(added, path, createNew || wasCurrent);
+    }
     blog(LOG_INFO, "Added scene collection '%s' (%s, %s.json)", display.c_str(), createNew ? "clean" : "duplicate",
          file.c_str());
     blog(LOG_INFO, "%s", kSeparator);
@@ -155,33 +204,23 @@ bool RIRBasic::AddSceneCollection(bool createNew, QWidget *, const QString &name
 
 void RIRBasic::on_actionNewSceneCollection_triggered()
 {
-    std::string name;
-    if (!VEXNameDialog::AskForName(this, QTStr("Basic.Main.AddSceneCollection.Title"),
-                                   QTStr("Basic.Main.AddSceneCollection.Text"), name, {}, 100))
-        return;
-    AddSceneCollection(true, this, QString::fromStdString(name), {}, {});
+    AddSceneCollection(true, this, QString(), QString(), QString());
 }
 
 void RIRBasic::on_actionNewSceneCollection_triggered_with_parent(QWidget *parent)
 {
-    std::string name;
-    if (!VEXNameDialog::AskForName(parent ? parent : this, QTStr("Basic.Main.AddSceneCollection.Title"),
-                                   QTStr("Basic.Main.AddSceneCollection.Text"), name, {}, 100))
-        return;
-    AddSceneCollection(true, parent, QString::fromStdString(name), {}, {});
+    AddSceneCollection(true, parent, QString(), QString(), QString());
 }
 
 void RIRBasic::on_actionDupSceneCollection_triggered(const QString &name, const QString &path)
 {
-    if (path.isEmpty() || name.isEmpty())
+    if (path.isEmpty())
         return;
     const QString sourceFile = QString::fromStdString(ExtractFileName(path.toStdString()));
-    QWidget *parent = sceneCollections && sceneCollections->ManagerWindow() ? sceneCollections->ManagerWindow() : this;
-    std::string copy;
-    if (!VEXNameDialog::AskForName(parent, QTStr("Basic.Main.CopySceneCollection.Title"),
-                                   QTStr("Basic.Main.AddSceneCollection.Text"), copy, name, 100))
+    if (name.isEmpty())
         return;
-    AddSceneCollection(false, parent, QString::fromStdString(copy), name, sourceFile);
+    QWidget *parent = sceneCollections && sceneCollections->ManagerWindow() ? sceneCollections->ManagerWindow() : this;
+    AddSceneCollection(false, parent, name, name, sourceFile);
 }
 
 void RIRBasic::SetCurrentSceneCollection(const QString &name)
@@ -443,12 +482,6 @@ void RIRBasic::RefreshSceneCollectionCache()
             name = entry.path().stem().string();
         cache.emplace(name, RIRSceneCollection{name, entry.path().filename().string(), entry.path()});
     }
-    // The open collection counts before its first save wrote its file.
-    const std::string current = globalString("SceneCollection");
-    const std::string currentFile = globalString("SceneCollectionFile");
-    if (!current.empty() && !currentFile.empty() && !cache.count(current))
-        cache.emplace(current,
-                      RIRSceneCollection{current, currentFile + ".json", folder / fs::path(currentFile + ".json")});
     collectionCache = std::move(cache);
 }
 

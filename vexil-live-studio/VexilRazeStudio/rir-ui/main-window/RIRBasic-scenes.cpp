@@ -129,7 +129,7 @@ void RIRBasic::FillSceneDock()
     InitDefaultTransitions();
     const RIRSource first = dock->GetTransitionComboItem(0);
     rir_data_array_t *saved = collection.kept ? rir_data_get_array(collection.kept.get(), "transitions") : nullptr;
-    dock->SetLoadTransitionsData(saved, fadeTransition ? fadeTransition : first.Get(), collection.transitionDuration,
+    dock->SetLoadTransitionsData(saved, cutTransition ? cutTransition : first.Get(), collection.transitionDuration,
                                  collection.currentTransition.c_str(), nullptr, nullptr);
     rir_data_array_release(saved);
     RIRSourceAutoRelease output(rir_get_output_source(0));

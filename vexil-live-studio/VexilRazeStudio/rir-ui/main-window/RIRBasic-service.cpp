@@ -121,9 +121,9 @@ void RIRBasic::SaveService()
         VEX_LOG_ERROR(MAIN_FRAME_MODULE, "save service,the service is null");
         return;
     }
-    char path[512];
+    char path[512] = "";
     if (GetProfilePath(path, sizeof(path), "service.json") < 1) {
-        VEX_LOG_ERROR(MAIN_FRAME_MODULE, "save service,get serviceJsonPath failed");
+        VEX_LOG_KR_ERROR(MAIN_FRAME_MODULE, "save service,get serviceJsonPath is %s", path);
         return;
     }
     rir_data_t *data = rir_data_create();
@@ -144,9 +144,9 @@ void RIRBasic::SaveService()
 
 rir_data_t *RIRBasic::LoadServiceData()
 {
-    char path[512];
+    char path[512] = "";
     if (GetProfilePath(path, sizeof(path), "service.json") < 1) {
-        VEX_LOG_ERROR(MAIN_FRAME_MODULE, "LoadServiceData path failed");
+        VEX_LOG_KR_ERROR(MAIN_FRAME_MODULE, "LoadServiceData path is %s", path);
         return nullptr;
     }
     rir_data_t *data = rir_data_create_from_json_file_safe(path, "bak");

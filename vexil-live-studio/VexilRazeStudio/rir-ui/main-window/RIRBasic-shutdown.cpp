@@ -288,6 +288,9 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     ClearExtraBrowserDocks();
     step("lens closed");
     vex::lens::closeLensIfNeed();
+    // The steps up to the dropped signals may stall on other threads: the watchdog ends a stalled close.
+    step("watchdog armed");
+    ArmExitWatchdog("152");
     step("timer stopped");
     valueTimer.stop();
     step("block monitor told");
@@ -300,8 +303,10 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     QCoreApplication::sendPostedEvents(nullptr, 0);
     step("signals dropped");
     signalHandlers.clear();
+    step("watchdog released");
+    DisarmExitWatchdog();
 
-    // Saved before the watchdog is armed: a save is never cut in half.
+    // Saved while no watchdog runs: a save is never cut in half.
     step("authentication saved");
     Auth::Save();
     step("collection saved");

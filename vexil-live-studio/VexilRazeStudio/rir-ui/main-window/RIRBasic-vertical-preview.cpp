@@ -23,7 +23,16 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <random>
+
 namespace {
+
+// True for about one frame in a hundred: a wrong size is logged, not every frame.
+bool sampledOncePerHundred()
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<int>(0, 99)(generator) == 1;
+}
 constexpr float kVerticalPreviewMargin = 10.0f;
 const char *const kVerticalPreviewProperty = "isVerticalPreview";
 } // namespace
@@ -129,7 +138,13 @@ void RIRBasic::RenderVerticalDisplay(void *param, uint32_t, uint32_t)
     const float scale = window->verticalPreviewScale;
     const int cx = int(scale * float(ovi.base_width));
     const int cy = int(scale * float(ovi.base_height));
-    if (cx <= 0 || cy <= 0)
+    if (cx < 0 || cy < 0) {
+        if (sampledOncePerHundred())
+            blog(LOG_WARNING, "opengl window preview size error. cx: %d, cy: %d, scale: %f, base_w:%d, base_h:%d", cx,
+                 cy, double(scale), int(ovi.base_width), int(ovi.base_height));
+        return;
+    }
+    if (cx == 0 || cy == 0)
         return;
     window->verticalPreviewCX = cx;
     window->verticalPreviewCY = cy;

@@ -44,7 +44,10 @@ int RIRBasic::ResetVideo()
     vex_video_info_from_profile(
         Config, module, global ? uint32_t(config_get_uint(global, config::kSectionVideo, config::kAdapterIdx)) : 0,
         info);
+    vex::performance::VEXRangeStats range(vex::performance::VEXStats::top(), "AttemptToResetVideo", "ResetVideo",
+                                          __FILE__, __LINE__, "");
     const int result = rir_reset_video(&info);
+    range.complete();
     if (result == RIR_VIDEO_SUCCESS)
         afterVideoReset(info);
     else if (result == RIR_VIDEO_CURRENTLY_ACTIVE)
@@ -133,6 +136,8 @@ void RIRBasic::RemoveVerticalVideo()
 
 void RIRBasic::OnVEXEvent(int event)
 {
+    vex::performance::VEXFunctionStats timing(vex::performance::VEXStats::top(), "RIRBasic::OnVEXEvent", __FILE__,
+                                              __LINE__, "");
     if (api)
         api->on_event(vex_frontend_event(event), {});
 }

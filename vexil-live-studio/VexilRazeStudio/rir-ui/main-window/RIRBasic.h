@@ -1305,6 +1305,8 @@ public:
     };
     Q_INVOKABLE bool AddSceneCollection(bool createNew, QWidget *parent, const QString &name, const QString &sourceName,
                                         const QString &sourceFile);
+    // The name dialog of a new collection or of a copy; false when the user cancels.
+    bool askSceneCollectionName(QWidget *parent, std::string &name, std::string &file, bool copy);
     Q_INVOKABLE void SetCurrentSceneCollection(const QString &name);
     Q_INVOKABLE QString getSceneCollectionFilePath(const QString &name);
     std::string ExtractFileName(const std::string &path) const;

@@ -9,6 +9,7 @@
 
 #include <liblog.h>
 #include <vex-async.h>
+#include <vex-deployment.h>
 
 #include <rir/platform.h>
 #include <rir/rir-data.h>
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -355,7 +357,9 @@ const char kResponseHead[] = "HTTP/1.0 200 OK\n"
                              "Server: RIR Studio\n"
                              "\n"
                              "<html><head><title>RIR Studio</title></head>";
-const char kResponseBody[] = "<center><p style=\"font-family:verdana; font-size:13pt\">%1</p></center>";
+// %1: the icon's address (on the deployment's resource host), %2: the message.
+const char kResponseBody[] = "<center><img src=\"%1\" alt=\"RIR\" class=\"center\" width=\"60\" height=\"60\"></center>"
+                             "<center><p style=\"font-family:verdana; font-size:13pt\">%2</p></center>";
 constexpr qsizetype kMaxRequest = 16 * 1024;
 
 // The value of a query item that occurs exactly once; null otherwise.
@@ -405,6 +409,10 @@ void AuthListener::NewConnection()
 void AuthListener::Handle(QTcpSocket *socket, const QByteArray &request)
 {
     socket->write(kResponseHead);
+    // The request as it came, without the code it carries.
+    static const QRegularExpression codeValue(QStringLiteral("([?&]code=)[^&\\s]*"));
+    const QString logged = QString::fromLatin1(request).replace(codeValue, QStringLiteral("\\1<removed>"));
+    blog(LOG_DEBUG, "redirect: %s", logged.toUtf8().constData());
     QString code;
     // "GET <target> HTTP/1.x" and nothing else on the first line.
     const QByteArray firstLine = request.left(request.indexOf('\n')).trimmed();
@@ -427,9 +435,14 @@ void AuthListener::Handle(QTcpSocket *socket, const QByteArray &request)
         }
     }
     const bool accepted = !code.isEmpty();
-    socket->write(QString::fromLatin1(kResponseBody)
-                      .arg(QTStr(accepted ? "YouTube.Auth.Ok" : "YouTube.Auth.NoCode").toHtmlEscaped())
-                      .toUtf8());
+    QString host = vex_deployment_value(QStringLiteral("hosts.resource"));
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
+    const QString icon = host + QStringLiteral("/assets/images/new_icon_small-r.png");
+    socket->write(
+        QString::fromLatin1(kResponseBody)
+            .arg(icon.toHtmlEscaped(), QTStr(accepted ? "YouTube.Auth.Ok" : "YouTube.Auth.NoCode").toHtmlEscaped())
+            .toUtf8());
     socket->flush();
     socket->disconnectFromHost();
     if (accepted)

@@ -246,20 +246,8 @@ rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *mo
     rir_data_release(chat);
     rir_data_set_bool(data, "fromSceneTemplate", state.fromSceneTemplate);
 
-    if (dualOutput) {
-        filter.groups = false;
-        rir_data_array_t *allSources = vex_save_sources_filtered_all(keep_source, &filter);
-        filter.groups = true;
-        rir_data_array_t *allGroups = vex_save_sources_filtered_all(keep_source, &filter);
-        rir_data_t *dual = rir_data_create();
-        rir_data_apply(dual, data);
-        rir_data_set_array(dual, "sources", allSources);
-        rir_data_set_array(dual, "groups", allGroups);
-        rir_data_set_obj(data, "dualOutput", dual);
-        rir_data_release(dual);
-        rir_data_array_release(allGroups);
-        rir_data_array_release(allSources);
-    }
+    if (dualOutput)
+        vex_collection_add_dual_output(data);
 
     for (rir_source_t *source : filter.globalAudio)
         rir_source_release(source);
@@ -268,6 +256,28 @@ rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *mo
     rir_data_array_release(groups);
     rir_data_array_release(sources);
     return data;
+}
+
+void vex_collection_add_dual_output(rir_data_t *data)
+{
+    SaveFilter filter;
+    for (uint32_t channel = 1; channel <= 6; ++channel)
+        if (rir_source_t *source = rir_get_output_source(channel))
+            filter.globalAudio.push_back(source);
+    rir_data_array_t *allSources = vex_save_sources_filtered_all(keep_source, &filter);
+    filter.groups = true;
+    rir_data_array_t *allGroups = vex_save_sources_filtered_all(keep_source, &filter);
+    rir_data_t *dual = rir_data_create();
+    rir_data_apply(dual, data);
+    rir_data_erase(dual, "dualOutput");
+    rir_data_set_array(dual, "sources", allSources);
+    rir_data_set_array(dual, "groups", allGroups);
+    rir_data_set_obj(data, "dualOutput", dual);
+    rir_data_release(dual);
+    rir_data_array_release(allGroups);
+    rir_data_array_release(allSources);
+    for (rir_source_t *source : filter.globalAudio)
+        rir_source_release(source);
 }
 
 bool vex_collection_write(rir_data_t *data, const std::string &path)

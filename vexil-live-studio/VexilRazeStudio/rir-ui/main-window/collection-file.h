@@ -69,6 +69,10 @@ std::vector<SavedProjectorInfo> vex_collection_load_projectors(rir_data_array_t 
 rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *moduleData, rir_data_t *recentColors,
                                  bool dualOutput = false);
 
+// Adds "dualOutput" to the finished collection object: a copy of its keys whose sources and groups carry
+// their vertical-canvas content.
+void vex_collection_add_dual_output(rir_data_t *data);
+
 // Pretty JSON through "path.tmp", the old file kept as "path.bak".
 bool vex_collection_write(rir_data_t *data, const std::string &path);
 

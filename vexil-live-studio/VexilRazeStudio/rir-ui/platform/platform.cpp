@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <unistd.h>
 
 void InstallNSApplicationSubclass() {}
 
@@ -142,12 +144,23 @@ TaskbarOverlayStatus TaskbarOverlayCurrentStatus()
 
 namespace {
 
+QString &deviceFolder()
+{
+    static QString folder = QStringLiteral("/dev");
+    return folder;
+}
+
+// A node the process may open for reading and writing; one that merely exists is not enough.
 bool anyDevice(const char *folder, const char *prefix)
 {
-    const QDir dir(QString::fromUtf8(folder));
-    return !dir.entryList({QString::fromUtf8(prefix) + QLatin1Char('*')},
-                          QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)
-                .isEmpty();
+    const QDir dir(deviceFolder() + QString::fromUtf8(folder));
+    const QFileInfoList nodes = dir.entryInfoList({QString::fromUtf8(prefix) + QLatin1Char('*')},
+                                                  QDir::System | QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &node : nodes) {
+        if (::access(QFile::encodeName(node.filePath()).constData(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
 }
 
 MacPermissionStatus deviceStatus(bool present)
@@ -164,12 +177,12 @@ MacPermissionStatus CheckPermissionWithPrompt(MacPermissionType type, bool)
     switch (type) {
     case kAudioDeviceAccess:
         what = "audio device access";
-        status = deviceStatus(anyDevice("/dev/snd", "pcm") || !qEnvironmentVariable("PULSE_SERVER").isEmpty() ||
+        status = deviceStatus(anyDevice("/snd", "pcm") || !qEnvironmentVariable("PULSE_SERVER").isEmpty() ||
                               QFileInfo::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + "/pulse/native"));
         break;
     case kVideoDeviceAccess:
         what = "video device access";
-        status = deviceStatus(anyDevice("/dev", "video"));
+        status = deviceStatus(anyDevice("", "video"));
         break;
     case kScreenCapture:
         what = "screen capture";
@@ -184,6 +197,11 @@ MacPermissionStatus CheckPermissionWithPrompt(MacPermissionType type, bool)
     }
     STUDIO_PLATFORM_INFO("[macOS] Permission for %s %s.", what, status == kPermissionAuthorized ? "granted" : "denied");
     return status;
+}
+
+void SetPermissionDeviceFolder(const QString &folder)
+{
+    deviceFolder() = folder;
 }
 
 QStringList DesktopPrivacySettingsCommand(const char *pane)

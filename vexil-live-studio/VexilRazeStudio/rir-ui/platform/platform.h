@@ -56,7 +56,10 @@ TaskbarOverlayStatus TaskbarOverlayCurrentStatus();
 // The bundle image that the badge of a status would show.
 QString TaskbarOverlayImagePath(TaskbarOverlayStatus status);
 
+// Camera and microphone count as authorised when one of their device nodes can be opened for reading and writing.
 MacPermissionStatus CheckPermissionWithPrompt(MacPermissionType type, bool prompt);
+// The folder of the device nodes those answers look in ("/dev" unless changed).
+void SetPermissionDeviceFolder(const QString &folder);
 // The desktop's own settings window for a privacy pane ("Privacy_Camera",
 // "Microphone", ...): its program and arguments, or empty where the desktop
 // has none (then the user changes the device's access as the alert says).

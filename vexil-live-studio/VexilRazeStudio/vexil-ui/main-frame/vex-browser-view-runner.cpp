@@ -2,13 +2,43 @@
 
 #include "VEXBrowserView.h"
 
+#include "main-frame-log.h"
+
 #include <RIRStudioAPI.h>
+#include <main-window-text.h>
+#include <qt-wrappers.h>
 
 #include <vex-ui-modal.h>
+
+#include <rir-browser-qcef.h>
+
+#include <atomic>
+
+namespace {
+
+// The browser module's engine, started (and waited for while events run) when it is not ready yet.
+bool browserReady()
+{
+    VEXQCef *module = VEXBrowserView::productBrowser();
+    if (!module)
+        return false;
+    if (module->init_browser())
+        return true;
+    std::atomic<bool> started = false;
+    ExecThreadedWithoutBlocking([module, &started] { started = module->wait_for_browser_init(); },
+                                QTStr("BrowserPanelInit.Title"), QTStr("BrowserPanelInit.Text"));
+    return started;
+}
+
+} // namespace
 
 bool vex_run_browser_view(QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
                           const std::string &script, vex_page_check_fn check, QWidget *parent, bool cookies)
 {
+    if (!browserReady()) {
+        VEX_LOG_WARN(VEXBROWSERVIEW_MODULE, "browser view: the browser module is not loaded or did not start");
+        return false;
+    }
     vex::HotKeyLocker lock;
     VEXBrowserView view(cookies, &result, url.toString(), headers, page, script, check, parent);
     return view.exec() == QDialog::Accepted;

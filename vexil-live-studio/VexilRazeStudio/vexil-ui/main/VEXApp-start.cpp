@@ -25,6 +25,7 @@
 #include <vex-frontend-api.h>
 #include <vex-mac-wrappers.h>
 #include <vex-path.h>
+#include <vex-process.h>
 #include <vex-performance.h>
 #include <vex-single-instance.h>
 #include <vex-ui-progress.h>
@@ -65,7 +66,7 @@ void reportStartFailure(VEXCode::init_exception_code code, const QString &alert,
     const QByteArray text = alert.toUtf8();
     const vex_log_fields_t fields{{"launchFailed", launch.constData()}};
     if (message)
-        vex_logex(false, VEX_LOG_LEVEL_ERROR, APP_MODULE, __FILE__, __LINE__, fields, 0, "%s", message);
+        vex_logex(false, VEX_LOG_LEVEL_ERROR, APP_MODULE, __FILE__, __LINE__, fields, -1, "%s", message);
     else
         vex_logex(false, VEX_LOG_LEVEL_ERROR, APP_MODULE, __FILE__, __LINE__, fields, 1, "failed to initialize, %s",
                   text.constData());
@@ -90,9 +91,11 @@ int VEXApp::runProtected(const std::function<int()> &steps)
         reportStartFailure(code, getExceptionAlertString(code), nullptr);
         return int(code);
     } catch (...) {
-        // Ends through the normal wind-down, so the log and files are closed.
+        // Nothing of the start can be trusted: the process ends at once, its log closed first.
         reportStartFailure(VEXCode::failed_unknow_exception, QStringLiteral("unknown exception"),
                            "failed to initialize, unknown exception catched");
+        vex_log_cleanup();
+        vex_process_terminate(int(VEXCode::failed_unknow_exception));
         return int(VEXCode::failed_unknow_exception);
     }
 }
@@ -153,11 +156,9 @@ int VEXApp::runProgram(VEXApp &app, int argc, char **argv, ScopeProfiler &profil
 
         APP_FLOW_INFO("init program");
         if (!app.VEXInit()) {
-            // A login the user (or a quit signal) closed is the end of a start, no failure.
             if (VEXBasic *basic = VEXBasic::instance(); basic && basic->endedAtLogin())
                 MAIN_LOG_INFO("the start ended at the login window");
-            else
-                MAIN_LOG_ERROR("init mainView failed");
+            MAIN_LOG_ERROR("init mainView failed");
             QMetaObject::invokeMethod(
                 &app,
                 [&app] {

@@ -37,6 +37,7 @@
 #include <vex-path.h>
 #include <vex-performance.h>
 #include <vex-process.h>
+#include <vex-qobject-id.h>
 #include <vex-rsm-manager.h>
 #include <vex-ui-css.h>
 #include <vex-ui-modal.h>
@@ -131,8 +132,8 @@ void removeConfig(const char *relativePath)
     const QFileInfo info(target);
     if (info.isDir()) {
         MAIN_LOG_DEBUG("clear config directory.");
-        const QFileInfoList entries = QDir(target).entryInfoList(
-            QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::DirsFirst);
+        const QFileInfoList entries =
+            QDir(target).entryInfoList(QDir::Files | QDir::AllDirs | QDir::NoDotAndDotDot, QDir::DirsFirst);
         for (const QFileInfo &entry : entries) {
             if (entry.isDir() && !entry.isSymLink()) {
                 MAIN_LOG_DEBUG("remove config directory.");
@@ -164,7 +165,8 @@ VEXApp::VEXApp(int &argc, char **argv, profiler_name_store_t *store) : RIRApp(ar
     qInstallMessageHandler(QtMessageCallback);
     installEventFilter(this);
     vex_login_resources_init();
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
+    QGuiApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("rir"), QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico"))));
     if (vex_is_dev_server())
         vex_load_dev_server();
 }
@@ -384,8 +386,8 @@ bool VEXApp::eventFilter(QObject *watched, QEvent *event)
 bool VEXApp::notify(QObject *receiver, QEvent *event)
 {
     emit AppNotify(receiver, event);
-    // Qt delivers only to living objects; the live-object registry may not
-    // know one yet (created before it was loaded), so it does not decide.
+    if (!vex_object_is_valid(receiver))
+        return false;
     return RIRApp::notify(receiver, event);
 }
 

@@ -16,6 +16,8 @@
 #include <vex-cmdline.h>
 #include <vex-debug.h>
 #include <platform-signals.h>
+#include <qt-message-hook.h>
+#include <vex-http-client.h>
 
 #include <VEXMainView.h>
 #include <vex-frontend-api.h>
@@ -153,6 +155,8 @@ void VEXBasic::CloseForSignal()
         // Kept (vex_quit_signal_taken): the login gate and finishStart end the start. A window the
         // start waits on (a notice) is answered as closed.
         VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "a quit signal during the start: the start ends at its next step");
+        // The start's requests end now instead of waiting out their time-outs.
+        vex::http::abortAll(true);
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
             dialog->reject();
         return;

@@ -4,10 +4,13 @@
 
 #include <VEXBgmHost.h>
 
+#include "VEXApp.h"
 #include "VEXBasic.h"
 #include "VEXMainView.h"
 
 #include <VEXChannelDataAPI.h>
+#include <VEXLaunchWizardView.h>
+#include <VEXPlatformApi.h>
 #include <VEXLaboratory.h>
 #include <VEXLaboratoryManage.h>
 #include <VEXMotionImageListView.h>
@@ -55,6 +58,23 @@ bool VEXFrontendProductHost::SetSideWindowVisible(int windowId, bool visible)
 QString VEXFrontendProductHost::StreamState()
 {
     return VEXBasic::getStreamStateString(VEXChannelDataAPI::getInstance()->currentBroadcastState());
+}
+
+bool VEXFrontendProductHost::PlatformLivingOrRecording()
+{
+    VEXPlatformApi *platforms = VEXPlatformApi::instance();
+    return platforms->getRazeStatus() > 0 || platforms->isRecording();
+}
+
+config_t *VEXFrontendProductHost::CookieConfig()
+{
+    auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance());
+    return app ? app->cookieConfig() : nullptr;
+}
+
+QWidget *VEXFrontendProductHost::BannerWidget()
+{
+    return VEXLaunchWizardView::instance();
 }
 
 QString VEXFrontendProductHost::RecordState()

@@ -20,6 +20,9 @@ public:
     ITextMotionTemplateHelper *TextMotionTemplateHelper() override;
     bool SetSideWindowVisible(int windowId, bool visible) override;
     QString StreamState() override;
+    bool PlatformLivingOrRecording() override;
+    config_t *CookieConfig() override;
+    QWidget *BannerWidget() override;
     QString RecordState() override;
     int RecordDuration() override;
     qint64 StartTimeStamp() override;

@@ -733,57 +733,19 @@ void VEXSceneCollections::on_actionImportFromOtherSceneCollection_triggered()
 
 void VEXSceneCollections::NewSceneCollection(QWidget *parent)
 {
-    AddSceneCollection(true, parent, QString(), QString(), QString());
+    if (main)
+        main->on_actionNewSceneCollection_triggered_with_parent(parent);
 }
 
 void VEXSceneCollections::DuplicateSceneCollection(const QString &name, const QString &path)
 {
-    if (path.isEmpty() || name.isEmpty())
-        return;
-    AddSceneCollection(false, sceneCollectionView, name, name, vex_collection_base_name(path));
+    if (main)
+        main->on_actionDupSceneCollection_triggered(name, path);
 }
 
+// The main window's one way of adding a collection, which mirrors it into these lists.
 bool VEXSceneCollections::AddSceneCollection(bool createNew, QWidget *parent, const QString &name,
                                              const QString &sourceName, const QString &sourceFile)
 {
-    if (!main)
-        return false;
-    std::string name8 = name.toStdString();
-    std::string file8;
-    if (!GetSceneCollectionName(parent, name8, file8, name.isEmpty() ? SceneSetNew : SceneSetDuplicate, name8.c_str()))
-        return false;
-    const QString newName = QString::fromStdString(name8);
-    const QString newFile = QString::fromStdString(file8);
-    const QString folder = vex_collection_scenes_folder();
-    const QString newPath = folder + newFile + QStringLiteral(".json");
-    main->SaveProjectNow();
-    main->OnFrontendEvent(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING);
-    bool wasCurrent = false;
-    if (createNew) {
-        vex_collection_set_current(newName, newFile);
-        main->ClearSceneData();
-        main->Load(newPath.toUtf8().constData());
-    } else {
-        VEXSceneDataMgr::Instance()->MoveSrcToDest(sourceFile, newFile);
-        if (sourceFile == vex_collection_current_file() && sourceName == vex_collection_current_name()) {
-            vex_collection_set_current(newName, newFile);
-            wasCurrent = true;
-        } else {
-            const QString source = folder + sourceFile + QStringLiteral(".json");
-            if (os_copyfile(source.toUtf8().constData(), newPath.toUtf8().constData()) != 0)
-                VEX_LOG_WARN(MAIN_SCENE_COLLECTION_MODULE, "CopyCollection: Failed to copy file %s to %s",
-                             fileNameOf(source).constData(), fileNameOf(newPath).constData());
-            else
-                setCollectionName(newPath, newName);
-        }
-    }
-    main->SaveProjectNow();
-    AddSceneCollectionItem(newName, newPath, QString());
-    if (createNew || wasCurrent)
-        SetCurrentSceneCollectionText(newName, newPath);
-    VEX_LOG_INFO(MAIN_MENU_MODULE, "Added scene collection '%s' (%s, %s.json)", name8.c_str(),
-                 createNew ? "clean" : "duplicate", file8.c_str());
-    VEX_LOG_INFO(MAIN_MENU_MODULE, "%s", kSeparator);
-    collectionCommandDone();
-    return true;
+    return main && main->AddSceneCollection(createNew, parent, name, sourceName, sourceFile);
 }

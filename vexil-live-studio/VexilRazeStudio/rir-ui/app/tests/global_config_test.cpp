@@ -2,13 +2,20 @@
 #include <RIRApp.h>
 #include <global-config.h>
 
+#include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
 #include <vex-test-files.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <chrono>
 #include <filesystem>
@@ -165,15 +172,28 @@ TEST(GlobalConfig, AFileThatCannotBeOpenedIsReportedAndFails)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("global.ini"));
     ASSERT_TRUE(QDir().mkpath(path)); // a folder where the file should be
-    QStringList boxes;
-    RIRSetErrorBoxHandler([&boxes](const char *text) { boxes << QString::fromUtf8(text); });
+    // The start's error box shows (titled "Error") and the user closes it with its button.
+    QStringList titles, texts;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        QTimer::singleShot(200, box, [&titles, &texts, box] {
+            titles << box->windowTitle();
+            for (QLabel *label : box->findChildren<QLabel *>())
+                texts << label->text();
+            QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+            if (QScreen *screen = QGuiApplication::primaryScreen())
+                screen->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/global-config-error-box.png"));
+            box->buttonBox()->buttons().first()->click();
+        });
+    });
     config_t *config = nullptr;
     VEXGlobalLocations locations;
     EXPECT_FALSE(vex_init_global_config(config, path.toStdString(), locations));
+    VEXAlertView::setRunHook({});
     EXPECT_EQ(config, nullptr);
-    RIRSetErrorBoxHandler({});
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Failed to open global.ini: "))) << boxes.first().toStdString();
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles.first(), QStringLiteral("Error"));
+    EXPECT_TRUE(texts.filter(QStringLiteral("Failed to open global.ini: ")).size() == 1)
+        << texts.join('|').toStdString();
 }
 
 // A garbled global.ini, or one cut inside [Basic], keeps its old text aside, opens the

@@ -1,6 +1,7 @@
 // The main callback table: each frontend call lands in its own slot and is
 // carried out on the main window, with the window's own answers.
 #include <RIRStudioAPI.h>
+#include <VEXChannelDataAPI.h>
 
 #include "fake-frontend-host.h"
 
@@ -347,6 +348,68 @@ TEST_F(StudioApi, ProductCallsReachTheInstalledProductHostAndAreNeutralWithout)
     EXPECT_EQ(vex_get_record_state(), "recordReady");
     EXPECT_EQ(vex_get_actived_chat_channel_count(), 2);
     EXPECT_EQ(get_channel_cookie_path("Twitch"), "cookies/Twitch");
+}
+
+// "Living or recording" is the live platforms' own state; "an output active" is the channel store's
+// live or record state or the virtual camera, not the window's output flags.
+TEST_F(StudioApi, OutputPredicatesFollowThePlatformsAndTheChannelStore)
+{
+    struct PlatformHost : IFrontendProductHost
+    {
+        bool active = false;
+        bool PlatformLivingOrRecording() override { return active; }
+    } product;
+    SetFrontendProductHost(&product);
+    const auto uninstall = qScopeGuard([] {
+        SetFrontendProductHost(nullptr);
+        VEXChannelDataAPI::getInstance()->setBroadcastState(0);
+        VEXChannelDataAPI::getInstance()->setRecordState(0);
+    });
+    window.streaming = window.recording = true;
+    EXPECT_FALSE(vex_is_living_or_recording()) << "the window's outputs alone are not the platforms' state";
+    EXPECT_FALSE(vex_is_without_third_output_actived());
+    product.active = true;
+    EXPECT_TRUE(vex_is_living_or_recording());
+    window.streaming = window.recording = false;
+
+    // Requests in the order the store accepts them; each row: the states after it and the answer.
+    const struct
+    {
+        int broadcast;
+        int record;
+        bool active;
+    } cases[] = {{4, 0, true}, {6, 0, false}, {7, 0, true}, {0, 0, false},
+                 {0, 2, true}, {0, 3, true},  {0, 5, true}, {0, 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.broadcast << "/" << c.record);
+        VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+        store->setBroadcastState(c.broadcast);
+        store->setRecordState(c.record);
+        // The store takes them on its own thread.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return store->currentBroadcastState() == c.broadcast && store->currentReocrdState() == c.record; },
+            5000));
+        EXPECT_EQ(vex_is_without_third_output_actived(), c.active);
+        EXPECT_EQ(vex_is_output_actived(), c.active);
+    }
+}
+
+// Cookies are read and written through the application's own handle when it has one.
+TEST_F(StudioApi, TheCookieConfigurationIsTheApplications)
+{
+    config_t *own = nullptr;
+    ASSERT_EQ(config_open_string(&own, "[orbinCookie]\nOID_SES=x\n"), CONFIG_SUCCESS);
+    struct CookieHost : IFrontendProductHost
+    {
+        config_t *config = nullptr;
+        config_t *CookieConfig() override { return config; }
+    } product;
+    product.config = own;
+    SetFrontendProductHost(&product);
+    EXPECT_EQ(vex_get_global_cookie_config(), own);
+    SetFrontendProductHost(nullptr);
+    EXPECT_NE(vex_get_global_cookie_config(), own) << "without the application: a handle of its own";
+    config_close(own);
 }
 
 TEST_F(StudioApi, SplitAndChapterNeedARunningRecording)

@@ -571,6 +571,21 @@ TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDi
     screenshot("main-window-core-profiles");
 }
 
+// Removing the only profile, named "Untitled" itself, makes a fresh "Untitled" (in a folder of its own)
+// and switches to it.
+TEST_F(MainWindowCore, RemovingTheOnlyUntitledProfileMakesAFreshUntitledOne)
+{
+    openWindow();
+    ASSERT_EQ(profileEntries(), QStringList{"Untitled"});
+    ASSERT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled");
+    answerAlert(QDialogButtonBox::Ok);
+    window->Ui()->actionRemoveProfile->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_STREQ(config_get_string(global, "Basic", "Profile"), "Untitled");
+    EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled2");
+    EXPECT_TRUE(QFileInfo::exists(profileFile("Untitled2", "basic.ini")));
+}
+
 TEST_F(MainWindowCore, ASwitchToAnotherAudioFormatRestartsOnlyWhenTheUserAgrees)
 {
     openWindow();
@@ -761,6 +776,8 @@ TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
     const QString created = userPath("VexilRazeStudio/basic/scenes/My_Scenes.json");
     ASSERT_TRUE(QFileInfo::exists(created));
     EXPECT_EQ(sceneNames(readJson(created)).size(), 1);
+    EXPECT_EQ(window->GetCurrentTransition().Get(), window->CutTransition()) << "a new collection starts on the cut";
+    EXPECT_EQ(readJson(created).value("source_recent_color_config").toObject(), QJsonObject());
     EXPECT_FALSE(window->AddSceneCollection(true, window, QStringLiteral("My Scenes"), {}, {}))
         << "a taken name is refused";
 
@@ -905,6 +922,49 @@ TEST_F(MainWindowCore, ResetDocksAsksWhenExtraDocksAreThereAndFloatsThemToTheMid
     EXPECT_FALSE(business->isVisible());
 }
 
+// A plug-in's dock made from an id sits in the right dock area, floating and hidden, and the plug-in
+// removes it again by that id.
+TEST_F(MainWindowCore, APluginsDockMadeFromAnIdSitsOnTheRightAndIsRemovedByItsId)
+{
+    openWindow();
+    ASSERT_TRUE(rir_frontend_add_dock_by_id("pluginById", "By id", new QLabel(QStringLiteral("plug-in"))));
+    QPointer<QDockWidget> dock = window->findChild<QDockWidget *>(QStringLiteral("pluginById"));
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(dock->isFloating());
+    EXPECT_FALSE(dock->isVisible());
+    EXPECT_TRUE(window->IsDockObjectNameUsed(QStringLiteral("pluginById")));
+    EXPECT_FALSE(rir_frontend_add_dock_by_id("pluginById", "Again", new QLabel)) << "the id is taken";
+
+    rir_frontend_remove_dock("pluginById");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock.isNull(); }, 2000));
+    EXPECT_FALSE(window->IsDockObjectNameUsed(QStringLiteral("pluginById")));
+}
+
+// The frontend's scene list is the scene dock's: a scene the user moves to the top comes first.
+TEST_F(MainWindowCore, TheFrontendsSceneListFollowsTheOrderOfTheSceneDock)
+{
+    openWindow();
+    const auto frontendScenes = [] {
+        rir_frontend_source_list list = {};
+        rir_frontend_get_scenes(&list);
+        QStringList names;
+        for (size_t i = 0; i < list.num; ++i)
+            names << QString::fromUtf8(rir_source_get_name(list.array[i]));
+        rir_frontend_source_list_free(&list);
+        return names;
+    };
+    EXPECT_EQ(frontendScenes(), (QStringList{"Main", "Second"}));
+    VEXSceneListView *dock = window->SceneDock();
+    ASSERT_NE(dock, nullptr);
+    VEXSceneItemView *second = dock->FindItems(QStringLiteral("Second")).front();
+    QTest::mouseClick(second->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return currentSceneName() == QStringLiteral("Second"); }, 5000));
+    dock->MoveSceneToTop();
+    EXPECT_EQ(frontendScenes(), (QStringList{"Second", "Main"}));
+    screenshot("main-window-core-scene-order");
+}
+
 TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
 {
     openWindow();
@@ -1023,11 +1083,13 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "close begins",
                                                  "browser docks saved",
                                                  "lens closed",
+                                                 "watchdog armed",
                                                  "timer stopped",
                                                  "block monitor told",
                                                  "worker threads joined",
                                                  "posted events",
                                                  "signals dropped",
+                                                 "watchdog released",
                                                  "authentication saved",
                                                  "collection saved",
                                                  "watchdog armed",
@@ -1472,6 +1534,38 @@ TEST_F(MainWindowCore, AudioSourcesGetStripsThatTheMixerMenuHidesLocksAndTurns)
     EXPECT_FALSE(strip->isVertical());
     EXPECT_EQ(window->Ui()->stackedMixerArea->minimumWidth(), 220);
 
+    // Filters copied from one strip and pasted on another, with an undo entry.
+    static rir_source_info gain{};
+    gain.id = "core_test_gain_filter";
+    gain.type = RIR_SOURCE_TYPE_FILTER;
+    gain.output_flags = RIR_SOURCE_AUDIO;
+    gain.get_name = [](void *) { return "Gain"; };
+    gain.create = [](rir_data_t *, rir_source_t *source) -> void * { return source; };
+    gain.destroy = [](void *) {};
+    gain.filter_audio = [](void *, rir_audio_data *audio) { return audio; };
+    rir_register_source(&gain);
+    RIRSourceAutoRelease filter(rir_source_create_private("core_test_gain_filter", "Gain", nullptr));
+    rir_source_filter_add(tone, filter);
+    rir_source_t *second = mixertest::make_tone("Second tone", -20.0);
+    rir_scene_add(rir_scene_from_source(main), second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->VolumeControls().size() == 2; }, 5000));
+    const auto stripFor = [this](rir_source_t *source) -> VolControl * {
+        for (VolControl *control : window->VolumeControls())
+            if (control->GetSource() == source)
+                return control;
+        return nullptr;
+    };
+    pick(QTStr("Copy.Filters"));
+    emit stripFor(tone)->customContextMenuRequested(QPoint(5, 5));
+    pick(QTStr("Paste.Filters"));
+    emit stripFor(second)->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(rir_source_filter_count(second), 1u);
+    window->UndoStack().undo();
+    EXPECT_EQ(rir_source_filter_count(second), 0u) << "the paste has its undo entry";
+    mixertest::drop_tone(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->VolumeControls().size() == 1; }, 5000));
+    strip = window->VolumeControls().front();
+
     pick(QTStr("Hide"));
     emit strip->customContextMenuRequested(QPoint(5, 5));
     EXPECT_TRUE(window->VolumeControls().empty()) << "a hidden source has no strip";
@@ -1571,6 +1665,38 @@ TEST_F(MainWindowCore, ARowsDeleteButtonAsksThenRemovesTheItemAndUndoBringsItBac
     EXPECT_TRUE(QTest::qWaitFor([list] { return list->model()->rowCount() == 1; }, 5000));
 }
 
+// The preview fills the centre down to the context bar, and the remove key works on it: with an item
+// selected and the preview focused, the key asks and removes the item.
+TEST_F(MainWindowCore, ThePreviewFillsTheCentreAndItsRemoveKeyRemovesTheSelectedItem)
+{
+    openWindow();
+    window->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    Ui_RIRBasic *ui = window->Ui();
+    const QRect container(ui->previewContainer->mapTo(ui->centralwidget, QPoint()), ui->previewContainer->size());
+    const QRect bar(ui->contextContainer->mapTo(ui->centralwidget, QPoint()), ui->contextContainer->size());
+    EXPECT_LE(bar.top() - container.bottom(), 2) << "nothing stands between the preview and the context bar";
+    EXPECT_GT(ui->preview->height(), ui->centralwidget->height() / 2);
+
+    SourceTree *list = ui->sources;
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->GetCurrentSceneItem() != nullptr; }, 2000));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ui->preview->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([ui] { return ui->preview->hasFocus(); }, 2000));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-core-preview-fills-centre.png"));
+    int asked = 0;
+    answerAlert(QDialogButtonBox::Ok, &asked);
+    QTest::keyClick(ui->preview, Qt::Key_Backspace);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(itemNamesOf(window->GetCurrentSceneSource()).isEmpty());
+}
+
 // The start and stop information reads the current scene on a thread of its own, while the
 // user switches scenes and removes the one just left.
 TEST_F(MainWindowCore, AnotherThreadReadsTheCurrentSceneWhileScenesComeAndGo)
@@ -1610,6 +1736,11 @@ TEST_F(MainWindowCore, AnotherThreadReadsTheCurrentSceneWhileScenesComeAndGo)
 TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenReleasedEarly)
 {
     openWindow();
+    // A collection without a current transition starts on the cut; the user picks the fade.
+    ASSERT_NE(window->CutTransition(), nullptr);
+    RIRSource current = window->GetCurrentTransition();
+    EXPECT_EQ(current.Get(), window->CutTransition());
+    window->SetTransition(RIRSource(window->FadeTransition()));
     ASSERT_TRUE(window->SetPreviewProgramMode(true));
     const auto programName = [this] {
         RIRSource program = window->ProgramSceneSource();
@@ -1619,6 +1750,11 @@ TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenRel
     RIRSourceAutoRelease second(rir_get_source_by_name("Second"));
     window->SetCurrentScene(RIRSource(second.Get()), true);
     ASSERT_EQ(currentSceneName(), "Second") << "the preview shows the other scene";
+    const auto savedScenes = [this] {
+        window->SaveProjectNow();
+        const QJsonObject saved = readJson(collectionPath);
+        return QStringList{saved.value("current_scene").toString(), saved.value("current_program_scene").toString()};
+    };
 
     // Half way and let go: the program stays where it was.
     rir_frontend_set_tbar_position(512);
@@ -1632,6 +1768,7 @@ TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenRel
     EXPECT_FLOAT_EQ(rir_transition_get_time(transition.Get()), 1.0f) << "no transition runs any more";
     RIRSourceAutoRelease shown(rir_transition_get_active_source(transition.Get()));
     EXPECT_STREQ(rir_source_get_name(shown.Get()), "Main");
+    EXPECT_EQ(savedScenes(), (QStringList{"Second", "Main"})) << "the file keeps the scene on the program";
 
     // All the way: the preview's scene is on the program.
     rir_frontend_set_tbar_position(300);
@@ -1642,6 +1779,13 @@ TEST_F(MainWindowCore, TheTBarSwitchesTheProgramAtTheEndOfItsTravelAndNotWhenRel
     EXPECT_EQ(programName(), "Second");
     RIRSourceAutoRelease switched(rir_transition_get_active_source(transition.Get()));
     EXPECT_STREQ(rir_source_get_name(switched.Get()), "Second");
+    EXPECT_EQ(savedScenes()[1], "Second");
+    // A program scene the user renames is saved by its new name.
+    rir_source_set_name(second.Get(), "Second renamed");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(savedScenes()[1], "Second renamed");
+    rir_source_set_name(second.Get(), "Second");
+    QCoreApplication::processEvents();
     window->SetPreviewProgramMode(false);
 }
 
@@ -1678,6 +1822,33 @@ TEST_F(MainWindowCore, TheCollectionManagersNewAndDuplicateCommandsMakeCollectio
         if (const QJsonObject json = readJson(file.absoluteFilePath()); json.value("name") == "Fresh Copy")
             copy = json;
     EXPECT_EQ(sceneNames(copy), (QStringList{"Main", "Second"})) << "a copy of the fixture's scenes";
+
+    // A copy of the current collection is the loaded studio saved under the new name with new source
+    // identifiers; the original file keeps its own.
+    const auto collectionNamed = [this](const QString &name) {
+        for (const QFileInfo &file :
+             QDir(userPath("VexilRazeStudio/basic/scenes")).entryInfoList({"*.json"}, QDir::Files))
+            if (const QJsonObject json = readJson(file.absoluteFilePath()); json.value("name") == name)
+                return json;
+        return QJsonObject();
+    };
+    const auto uuids = [](const QJsonObject &collection) {
+        QStringList found;
+        for (const QJsonValue &source : collection.value("sources").toArray())
+            found << source.toObject().value("uuid").toString();
+        return found;
+    };
+    const QStringList freshUuids = uuids(collectionNamed("Fresh"));
+    ASSERT_FALSE(freshUuids.isEmpty());
+    answerName(QStringLiteral("Fresh Twin"));
+    window->on_actionDupSceneCollection_triggered(QStringLiteral("Fresh"),
+                                                  userPath("VexilRazeStudio/basic/scenes/Fresh.json"));
+    EXPECT_EQ(QString::fromUtf8(config_get_string(global, "Basic", "SceneCollection")), "Fresh Twin");
+    const QStringList twinUuids = uuids(collectionNamed("Fresh Twin"));
+    ASSERT_EQ(twinUuids.size(), freshUuids.size());
+    for (const QString &uuid : twinUuids)
+        EXPECT_FALSE(freshUuids.contains(uuid)) << uuid.toStdString();
+    EXPECT_EQ(uuids(collectionNamed("Fresh")), freshUuids);
 
     // Without a path or a name nothing is asked and nothing is made.
     const QStringList before = window->EnumSceneCollections();

@@ -910,9 +910,10 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
         // A menu's own entry only opens the menu; separators do nothing.
         if (action->menu() || action->isSeparator())
             continue;
-        // A tool bar's own show toggle, and the preview's arrow-key nudges (the preview
+        // A tool bar's own show toggle, and the previews' arrow-key nudges (the preview
         // editing tests press the keys).
         if (action->parent() == ui()->preview ||
+            (window->VerticalDisplay() && action->parent() == window->VerticalDisplay()) ||
             (qobject_cast<QToolBar *>(action->parent()) &&
              action == static_cast<QToolBar *>(action->parent())->toggleViewAction()))
             continue;

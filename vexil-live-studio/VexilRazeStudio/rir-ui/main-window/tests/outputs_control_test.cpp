@@ -386,6 +386,15 @@ TEST_F(OutputsControl, TheCommandLinesSceneAndRecordingAreTakenOnceWithTheWindow
     click("recordButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
     EXPECT_GT(probeVideo(QString::fromStdString(outputs->lastRecordingPath)).frames, 30);
+
+    // In safe mode the command line starts nothing.
+    GlobalVars::safe_mode = true;
+    GlobalVars::opt_start_recording = true;
+    window->StartOutputsFromCommandLine();
+    QTest::qWait(300);
+    GlobalVars::safe_mode = false;
+    EXPECT_FALSE(outputs.RecordingActive());
+    GlobalVars::opt_start_recording = false;
 }
 
 TEST_F(OutputsControl, RecordingWithItsOwnEncoderPausesAndResumes)

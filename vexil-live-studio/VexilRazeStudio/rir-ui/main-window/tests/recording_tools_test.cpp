@@ -44,6 +44,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -473,6 +474,40 @@ TEST_F(RecordingTools, TheFileMenuOpensOneRemuxWindowAndThePermissionsEntryRemem
     ui->actionShowMacPermissions->trigger();
     EXPECT_EQ(rows, 4);
     EXPECT_EQ(config_get_int(global, "General", "MacOSPermissionsDialogLastShown"), 1);
+}
+
+// A camera node that cannot be opened (here a node left pointing at a removed device) is not access
+// granted; a microphone node that opens is.
+TEST_F(RecordingTools, ThePermissionsWindowGrantsOnlyTheDevicesTheUserMayOpen)
+{
+    QTemporaryDir devices;
+    QDir().mkpath(devices.filePath("snd"));
+    ASSERT_TRUE(QFile::link(devices.filePath("gone/video9"), devices.filePath("video0")));
+    {
+        QFile node(devices.filePath("snd/pcmC0D0c"));
+        ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    }
+    const QByteArray pulse = qgetenv("PULSE_SERVER");
+    qunsetenv("PULSE_SERVER");
+    SetPermissionDeviceFolder(devices.path());
+    openWindow();
+    int video = -1, audio = -1;
+    vex::test::answerNextModal<RIRPermissions>([&](RIRPermissions *dialog) {
+        Ui_RIRPermissions *form = dialog->Form();
+        video = form->videoPermissionButton->property("status").toInt();
+        audio = form->audioPermissionButton->property("status").toInt();
+        QTest::qWait(200);
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/permissions-unopenable-camera.png"));
+        QTest::mouseClick(form->continueButton, Qt::LeftButton);
+    });
+    window->Ui()->actionShowMacPermissions->trigger();
+    SetPermissionDeviceFolder(QStringLiteral("/dev"));
+    if (!pulse.isEmpty())
+        qputenv("PULSE_SERVER", pulse);
+    EXPECT_EQ(video, int(kPermissionDenied));
+    EXPECT_EQ(audio, int(kPermissionAuthorized));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <atomic>
 #include <QScreen>
@@ -93,6 +94,35 @@ TEST(BrowserView, WithoutTheBrowserModuleItEndsAtOnce)
         [](QVariantHash &, const QString &, const vex_string_map &) { return VEXResultCheckingSucceeded; });
     EXPECT_EQ(view.browserWidget(), nullptr);
     EXPECT_EQ(view.exec(), 0);
+    vexCef = kept;
+}
+
+// A sign-in through the frontend without the browser module fails at once and shows no dialog.
+TEST(BrowserView, WithoutTheBrowserModuleTheFrontendsViewFailsAndShowsNothing)
+{
+    VEXQCef *kept = vexCef;
+    vexCef = nullptr;
+    vex_install_browser_view();
+    QMainWindow window;
+    RIRStudioAPI api(&window);
+    int dialogs = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            dialogs += qobject_cast<VEXBrowserView *>(widget) ? 1 : 0;
+    });
+    watch.start(1);
+    QVariantHash result;
+    const auto check = [](QVariantHash &, const QString &, const vex_string_map &) {
+        return VEXResultCheckingSucceeded;
+    };
+    EXPECT_FALSE(api.vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:9/")), check, nullptr, false));
+    EXPECT_FALSE(api.vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:9/")), {}, QString(), "", check,
+                                      nullptr, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(result.isEmpty());
+    RIRStudioAPI::SetBrowserViewRunner({});
     vexCef = kept;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QTest>
 
+#include <csignal>
 #include <stdexcept>
 
 using vex::test::ProductStandIn;
@@ -59,10 +60,6 @@ TEST_F(StartFailure, EachFailureGivesItsCodeAndItsRunRecord)
          "Failed to initialize, failed init global config."},
         {[]() -> int { throw VEXCode::vexil_already_running; }, 116, "vexil is already running."},
         {[]() -> int { throw VEXCode::failed_startup_rir; }, 115, ""},
-        // Any other exception ends the start with 113, through the normal
-        // wind-down (the test process goes on).
-        {[]() -> int { throw std::runtime_error("boom"); }, 113, "unknown exception"},
-        {[]() -> int { throw 42; }, 113, "unknown exception"},
     };
     int count = 0;
     for (const Case &c : cases) {
@@ -75,6 +72,18 @@ TEST_F(StartFailure, EachFailureGivesItsCodeAndItsRunRecord)
         EXPECT_TRUE(record.contains(QStringLiteral("envMem")));
     }
     EXPECT_EQ(VEXApp::runProtected([] { return 7; }), 7);
+}
+
+// Any other exception ends the process at once (killed, exit status of no wind-down).
+TEST_F(StartFailure, AnyOtherExceptionEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::function<int()> throwing[] = {
+        []() -> int { throw std::runtime_error("boom"); },
+        []() -> int { throw 42; },
+    };
+    for (const std::function<int()> &steps : throwing)
+        EXPECT_EXIT(VEXApp::runProtected(steps), testing::KilledBySignal(SIGKILL), "");
 }
 
 TEST_F(StartFailure, TheRunRecordCarriesTheBaseFieldsAndTheCallersFields)
