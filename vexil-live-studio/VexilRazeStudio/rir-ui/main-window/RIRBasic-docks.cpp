@@ -182,17 +182,7 @@ void RIRBasic::FollowYouTubeChannels()
                record.value(g_data_type, 0).toInt() == 1;
     };
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // A YouTube channel added now: its dock (made at most once per 5 s) follows the account.
-    connect(store, &VEXChannelDataAPI::channelAdded, this, [this, store, isYouTube](const QString &uuid) {
-        if (!isYouTube(store->getChannelInfo(uuid)))
-            return;
-        if (!youtubeAppDock)
-            NewYouTubeAppDock();
-        if (YouTubeAppDock *dock = youtubeAppDock) {
-            dock->AccountConnected();
-            dock->SettingsUpdated(false);
-        }
-    });
+    // A YouTube channel added is told to the dock by the channels bar, which shows it.
     connect(store, &VEXChannelDataAPI::channelRemoved, this,
             [this, isYouTube](const QString &, const QVariantMap &removed) {
                 if (!isYouTube(removed))

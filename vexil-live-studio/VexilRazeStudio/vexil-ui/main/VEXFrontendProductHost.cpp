@@ -2,6 +2,7 @@
 #include "TextMotionTemplateDataHelper.h"
 #include "VEXChatTemplateDataHelper.h"
 
+#include <ResolutionGuidePage.h>
 #include <VEXBgmHost.h>
 
 #include "VEXBasic.h"
@@ -44,6 +45,11 @@ ITextMotionTemplateHelper *VEXFrontendProductHost::TextMotionTemplateHelper()
 int VEXFrontendProductHost::ActiveChatChannelCount()
 {
     return VEXBasic::getActivedChatChannelCount();
+}
+
+int VEXFrontendProductHost::OutputState()
+{
+    return ResolutionGuidePage::getCurrentOutputState();
 }
 
 bool VEXFrontendProductHost::SetSideWindowVisible(int windowId, bool visible)

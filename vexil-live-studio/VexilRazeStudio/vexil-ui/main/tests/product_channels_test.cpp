@@ -61,6 +61,8 @@
 using namespace channel_data;
 using vex::test::ProductWindowFixture;
 
+extern bool cef_js_avail;
+
 namespace {
 
 // What a platform's handler was asked and how it answers: the stored record
@@ -343,6 +345,8 @@ TEST_F(ProductChannels, ASavedSignInLoadsItsChannelsIntoTheBarInDisplayOrder)
     EXPECT_EQ(area->capsuleOrder(), (QStringList{"tube", "new-server", "old-server"}));
     EXPECT_EQ(answers->updates, 2) << "each platform channel was fetched from its platform";
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    // The bar told the YouTube dock of the YouTube channel, made for it when the browser module is there.
+    EXPECT_EQ(basic->GetYouTubeAppDock() != nullptr, cef_js_avail);
     screenshot("channels-bar-loaded");
 
     // The menu's settings entry lists every channel, the hidden one too.
