@@ -35,11 +35,6 @@ bool RIRStudioAPI::vex_is_output_actived()
 {
     if (!mainWindow)
         return false;
-    // The product's own account of the outputs, when it gives one.
-    int state = -1;
-    waitProduct([&state](IFrontendProductHost &product) { state = product.OutputState(); });
-    if (state >= 0)
-        return state != 0;
     return vex_is_without_third_output_actived() || vex_get_active_output_count() > 0;
 }
 

@@ -153,8 +153,6 @@ public:
     virtual ~IFrontendProductHost() = default;
 
     virtual int ActiveChatChannelCount() { return 0; }
-    // The outputs that keep the video settings from changing, as bits (0: none; -1: not known here).
-    virtual int OutputState() { return -1; }
     // The template data of the chat widget and of the text-motion source.
     virtual ITextMotionTemplateHelper *ChatTemplateHelper() { return nullptr; }
     virtual ITextMotionTemplateHelper *TextMotionTemplateHelper() { return nullptr; }

@@ -6,7 +6,6 @@
 #include "main-log.h"
 
 #include <ISettingsHost.h>
-#include <ResolutionGuidePage.h>
 #include <VEXCompleter.h>
 #include <VEXPlatformApi.h>
 #include <VEXLoginUserInfo.h>
@@ -54,14 +53,18 @@ class ProductSettingsHost final : public ISettingsHost
 public:
     explicit ProductSettingsHost(VEXBasic *window) : window(window) {}
 
-    bool settingsCanChange() override { return cannotTip.checkIsCanChange(); }
+    bool settingsCanChange() override { return !vex_is_output_actived(); }
 
     QString outputActivityText() override
     {
         if (!window || settingsCanChange())
             return {};
-        cannotTip.updateText();
-        return cannotTip.text;
+        if (window->StreamingActive() || window->IsVerticalStreamingActive() || window->RecordingActive())
+            return QTStr("Resolution.InputIsActived");
+        if (window->VirtualCamActive())
+            return QTStr("Resolution.VirtualCamIsActived");
+        const char *name = vex_get_active_output_count() > 0 ? vex_get_active_output_name(0) : nullptr;
+        return QTStr("Resolution.OtherPluginOutputActived").arg(QString::fromUtf8(name ? name : ""));
     }
 
     QMetaObject::Connection connectOutputStateChanged(QObject *context, std::function<void()> changed) override
@@ -121,8 +124,6 @@ public:
 
 private:
     QPointer<VEXBasic> window;
-    // Why the video settings cannot change now, for the dialog's alert.
-    ResolutionGuidePage::CannotTipObject cannotTip;
 };
 } // namespace
 

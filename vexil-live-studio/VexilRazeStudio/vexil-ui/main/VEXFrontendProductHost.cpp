@@ -2,7 +2,6 @@
 #include "TextMotionTemplateDataHelper.h"
 #include "VEXChatTemplateDataHelper.h"
 
-#include <ResolutionGuidePage.h>
 #include <VEXBgmHost.h>
 
 #include "VEXBasic.h"
@@ -45,11 +44,6 @@ ITextMotionTemplateHelper *VEXFrontendProductHost::TextMotionTemplateHelper()
 int VEXFrontendProductHost::ActiveChatChannelCount()
 {
     return VEXBasic::getActivedChatChannelCount();
-}
-
-int VEXFrontendProductHost::OutputState()
-{
-    return ResolutionGuidePage::getCurrentOutputState();
 }
 
 bool VEXFrontendProductHost::SetSideWindowVisible(int windowId, bool visible)

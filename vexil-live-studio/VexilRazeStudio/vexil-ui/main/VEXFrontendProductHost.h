@@ -16,7 +16,6 @@ public:
     ~VEXFrontendProductHost() override;
 
     int ActiveChatChannelCount() override;
-    int OutputState() override;
     ITextMotionTemplateHelper *ChatTemplateHelper() override;
     ITextMotionTemplateHelper *TextMotionTemplateHelper() override;
     bool SetSideWindowVisible(int windowId, bool visible) override;

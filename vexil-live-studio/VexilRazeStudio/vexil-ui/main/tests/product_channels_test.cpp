@@ -9,6 +9,7 @@
 
 #include <ChannelCapsule.h>
 #include <ChannelCommandFunctions.h>
+#include <vex-platform-names.h>
 #include <ChannelConfigPannel.h>
 #include <ChannelDataBaseHandler.h>
 #include <ChannelItem.h>
@@ -359,6 +360,13 @@ TEST_F(ProductChannels, ASavedSignInLoadsItsChannelsIntoTheBarInDisplayOrder)
     });
     showChannelsSetting(0);
     EXPECT_EQ(rows, (QStringList{"twitch", "tube", "new-server", "old-server"})) << "accounts in platform order";
+
+    // Sharing a channel that has no address yet says so, naming the platform as the user knows it.
+    alerts.clear();
+    showShareView(QStringLiteral("tube"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+    const QString expected = QTStr("Channels.EmptyShareUrl").arg(translatePlatformName(QStringLiteral("YouTube")));
+    EXPECT_TRUE(alerts.first().contains(expected)) << alerts.first().toStdString();
 }
 
 TEST_F(ProductChannels, AFailingCheckShowsItsAlertAndALiveThroughAChannelEndsWithTheChannelsReset)
