@@ -164,8 +164,9 @@ TEST_F(RedirectServerTest, TheCallbackGetsTheCodeAndALaterRequestIsRefused)
     ASSERT_TRUE(address.startsWith("127.0.0.1:"));
     EXPECT_GT(address.section(':', 1).toInt(), 0);
 
-    const Curl icon = curl({"http://" + address + "/favicon.ico"});
-    EXPECT_TRUE(icon.out.startsWith("HTTP/1.1 404")) << icon.out.constData();
+    // Another target (the browser's icon) gets no answer: its connection stays open.
+    const Curl icon = curl({"--max-time", "1", "http://" + address + "/favicon.ico"});
+    EXPECT_TRUE(icon.out.isEmpty()) << icon.out.constData();
     const Curl longer = curl({"http://" + address + "/oauth2/callback/googleX?code=1"});
     EXPECT_TRUE(longer.out.startsWith("HTTP/1.1 404")) << "the path must match exactly";
     EXPECT_EQ(seen.calls, 0);
