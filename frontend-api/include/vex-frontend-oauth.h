@@ -28,11 +28,15 @@ using vex_http_server_callback = std::function<void(const QString &address, cons
 // A one-shot loopback server for the browser's redirect at the end of an OAuth login.
 // Listens on 127.0.0.1 at a system-chosen port ("127.0.0.1:<port>" goes into address) and
 // answers the first GET or POST whose path is exactly the given path with "login.html"
-// (a code came) or "loginFail.html", calls back once, and closes. Other paths get 404.
+// (a code came) or "loginFail.html", calls back once, and closes. A target that does not
+// begin with the path, or a line that is not three parts, leaves its connection open; one
+// that begins with it but names another path gets 404.
 // With a non-empty expectedState a callback whose "state" differs is refused with 400.
 // Request lines are capped in length, idle connections are closed, and the server gives
 // up after a time limit without calling back. Runs on the caller's thread's event loop.
 bool vex_run_http_server(const char *path, QString &address, const vex_http_server_callback &callback,
                          const QString &expectedState = QString());
+// Whether a redirect server of this program still listens at that address ("127.0.0.1:<port>").
+bool vex_http_server_listens(const QString &address);
 
 VEX_FRONTEND_END_EXPORTS

@@ -97,6 +97,7 @@ private:
 
     void readRequest(QTcpSocket *socket)
     {
+        vex_info(false, "launcher/init", __FILE__, __LINE__, 0, "VEXSelectLoginPlatformView readyRead enter");
         // A redirect that arrives while the program shuts down starts no login.
         if (vex_get_app_exiting())
             return;
@@ -112,8 +113,19 @@ private:
                 return;
             }
             const QByteArray line = raw.trimmed();
-            if (line.isEmpty() || !(line.startsWith("GET") || line.startsWith("POST")))
+            if (line.isEmpty() || !(line.startsWith("GET") || line.startsWith("POST"))) {
+                vex_info(false, "launcher/login", __FILE__, __LINE__, 0, "line invalid");
                 continue;
+            }
+            // Another request line, or a request for another target (the browser's icon, say),
+            // leaves the connection open and the server waiting.
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() != 3)
+                return;
+            if (!parts.at(1).startsWith(m_path.toUtf8())) {
+                vex_info(false, "launcher/login", __FILE__, __LINE__, 0, "urls invalid");
+                return;
+            }
             handleRequestLine(socket, line);
             return;
         }
@@ -174,6 +186,18 @@ private:
     bool m_done = false;
 };
 } // namespace
+
+bool vex_http_server_listens(const QString &address)
+{
+    if (address.isEmpty() || !QCoreApplication::instance())
+        return false;
+    for (const QTcpServer *server :
+         QCoreApplication::instance()->findChildren<QTcpServer *>(Qt::FindDirectChildrenOnly))
+        if (server->isListening() &&
+            server->serverAddress().toString() + QLatin1Char(':') + QString::number(server->serverPort()) == address)
+            return true;
+    return false;
+}
 
 bool vex_run_http_server(const char *path, QString &address, const vex_http_server_callback &callback,
                          const QString &expectedState)

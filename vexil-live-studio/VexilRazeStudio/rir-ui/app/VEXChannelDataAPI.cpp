@@ -102,6 +102,9 @@ VEXChannelDataAPI::VEXChannelDataAPI()
     connect(this, &VEXChannelDataAPI::sigTrySetRecordState, this, &VEXChannelDataAPI::runRecordState,
             Qt::QueuedConnection);
     connect(this, &VEXChannelDataAPI::rehearsalBegin, this, [this] { setRehearsal(true); });
+    // Both machines start idle; setting it again only logs it.
+    setBroadcastState(0);
+    setRecordState(0);
 }
 
 QThread *VEXChannelDataAPI::dataThread() const

@@ -184,33 +184,7 @@ void RIRBasic::FollowYouTubeChannels()
                record.value(g_data_type, 0).toInt() == 1;
     };
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // Whether the channels area has built its first list.
-    auto listed = std::make_shared<bool>(false);
-    // The YouTube channels of the first list: the dock exists and follows the account.
-    connect(store, &VEXChannelDataAPI::sigChannelAreaInialized, this, [this, store, isYouTube, listed] {
-        *listed = true;
-        const QMap<QString, QVariantMap> records = store->getAllChannelInfo();
-        for (const QVariantMap &record : records) {
-            if (!isYouTube(record))
-                continue;
-            if (!youtubeAppDock)
-                NewYouTubeAppDock();
-            if (YouTubeAppDock *dock = youtubeAppDock)
-                dock->AccountConnected();
-        }
-    });
-    // A YouTube channel added later: its dock (made at most once per 5 s) follows the account.
-    connect(store, &VEXChannelDataAPI::channelAdded, this, [this, store, isYouTube, listed](const QString &uuid) {
-        if (!isYouTube(store->getChannelInfo(uuid)))
-            return;
-        if (!youtubeAppDock)
-            NewYouTubeAppDock();
-        if (YouTubeAppDock *dock = youtubeAppDock) {
-            dock->AccountConnected();
-            if (*listed)
-                dock->SettingsUpdated(false);
-        }
-    });
+    // A YouTube channel added is told to the dock by the channels bar, which shows it.
     connect(store, &VEXChannelDataAPI::channelRemoved, this,
             [this, isYouTube](const QString &, const QVariantMap &removed) {
                 if (!isYouTube(removed))

@@ -4,6 +4,7 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXServerStreamHandler.h>
 #include <VEXSyncServerManager.h>
+#include <vex-platform-names.h>
 
 #include <rir/rir-vertical.h>
 
@@ -45,7 +46,7 @@ void ResolutionGuidePage::checkResolutionForPlatform(QWidget *dialog, const QStr
                                                      bool vertical)
 {
     if (!isCurrentResolutionFitableFor(platformName, dataType, vertical))
-        showIntroduceTip(dialog, platformName);
+        showIntroduceTip(dialog, translatePlatformName(platformName));
 }
 
 bool ResolutionGuidePage::isCurrentResolutionFitableFor(const QString &platformName, int dataType, bool vertical)

@@ -322,7 +322,8 @@ void ResolutionGuidePage::onUserSelectedResolution(const QString &selection)
         RESOLUTION_LOG_INFO("a resolution was chosen while an output runs; ignored");
         return;
     }
-    RESOLUTION_LOG_INFO("ResolutionGuidePage: user select resolution %s", selection.toUtf8().constData());
+    const QByteArray step = (QStringLiteral("user select resolution ") + selection).toUtf8();
+    VEX_UI_STEP("ResolutionGuidePage", "ResolutionGuidePage:", step.constData());
     const QStringList parts = selection.split(QLatin1Char(':'));
     const QString name = parts.value(0);
     const QString resolutionText = parts.value(1);
@@ -374,7 +375,7 @@ void ResolutionGuidePage::onUserSelectedResolution(const QString &selection)
 
 void ResolutionGuidePage::on_CloseBtn_clicked()
 {
-    RESOLUTION_LOG_INFO(" ResolutionGuide close button Clicked");
+    VEX_UI_STEP("ResolutionGuide", " ResolutionGuide close button ", "Clicked");
     close();
 }
 
@@ -490,7 +491,9 @@ void ResolutionGuidePage::retranslate()
 
 void ResolutionGuidePage::showResolutionGuideCloseAfterChange(QWidget *dialog)
 {
-    RESOLUTION_LOG_INFO("%s Resolution button Clicked", dialog ? dialog->objectName().toUtf8().constData() : "");
+    const QByteArray control =
+        ((dialog ? dialog->objectName() : QString()) + QStringLiteral(" Resolution button ")).toUtf8();
+    VEX_UI_STEP("ResolutionGuide", control.constData(), "Clicked");
     QPointer<QWidget> caller(dialog);
     setVisibleOfGuide(
         dialog,

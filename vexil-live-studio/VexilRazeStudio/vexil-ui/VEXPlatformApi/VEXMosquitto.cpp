@@ -88,8 +88,11 @@ void VEXMosquitto::runLoop()
         loopEntered.release();
         return;
     }
-    if (rc != 0)
-        PLATFORM_API_ERROR("MQTT status: start connected mqtt error");
+    if (rc != 0) {
+        const QByteArray seqText = currentVideoSeq();
+        const vex_log_fields_t fields{{"flow", platform_api_constants::kFlowEvent}, {"videoSeq", seqText.constData()}};
+        VEX_LOGEX(VEX_LOG_LEVEL_INFO, "PlatformService", fields, "%s", "MQTT status: start connected mqtt error");
+    }
     mqttLog(currentVideoSeq(),
             QStringLiteral("MQTT status: mqtt start child thread loop.start,Thread=%1 connect retCode: %2,mqttUrl=%3")
                 .arg(threadId())
@@ -155,6 +158,9 @@ void VEXMosquitto::runStop()
 {
     loopEntered.acquire();
     mosqpp::mosquittopp::disconnect();
+    // While the program exits the loop thread is neither joined nor reported.
+    if (vex_get_app_exiting())
+        return;
     if (!loopThread->wait(QDeadlineTimer(platform_api_constants::kMqttJoinMs)))
         PLATFORM_API_WARN("MQTT status: the loop thread has not ended after %d ms",
                           platform_api_constants::kMqttJoinMs);

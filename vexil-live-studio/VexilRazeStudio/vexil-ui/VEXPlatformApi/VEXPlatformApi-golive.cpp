@@ -185,6 +185,9 @@ void VEXPlatformApi::onPrepareRaze()
     }
 
     sortPlatforms();
+    // Which platforms take part in this live, for the overlays read while it starts.
+    for (VEXPlatformBase *platform : getAllPlatforms())
+        platform->setRazeActive(platform->isActive());
     const std::list<VEXPlatformBase *> active = getActivePlatforms();
     if (active.empty()) {
         PLATFORM_API_INFO("%s %s ActiveChannel list is Empty", "prepare status:", "platforms");

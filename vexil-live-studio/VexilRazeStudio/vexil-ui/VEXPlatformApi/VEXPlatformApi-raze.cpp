@@ -77,11 +77,9 @@ public:
     }
     void reloginVexilExpired(const VEXErrorHandler::RetData &record) override
     {
-        // The expiry is told, then the product's logout returns to the login.
+        // The channel module tells the expiry over the main window and returns to the login view.
         PLATFORM_API_INFO("the product session expired while going live: %d", int(record.vexilCode));
-        VEXErrorHandler::RetData shown = record;
-        VEXErrorHandler::directShowAlert(shown, nullptr);
-        vex_vexil_logout();
+        emit VEXChannelDataAPI::getInstance()->vexilTokenExpired(QVariant::fromValue(record));
     }
     void notifyDevServer(const QString &url) override
     {
@@ -126,8 +124,8 @@ bool VEXPlatformApi::isVexilRaze() const
 
 bool VEXPlatformApi::isVexilRaze(const VEXPlatformBase *platform) const
 {
-    if (vex_is_dual_output_on() && platform && platform->isVerticalOutput())
-        return vexilRaze[Vertical];
+    if (vex_is_dual_output_on() && platform)
+        return platform->isHorizontalOutput() ? vexilRaze[Horizontal] : vexilRaze[Vertical];
     return vexilRaze[Horizontal];
 }
 

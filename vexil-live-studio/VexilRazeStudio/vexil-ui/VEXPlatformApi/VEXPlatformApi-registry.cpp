@@ -246,12 +246,6 @@ void VEXPlatformApi::prepareBroadcastPlatforms()
             onInactive(it.key());
     }
     QMutexLocker locker(&listLock);
-    // Display order; channels of the same order in the store's order.
-    platforms.sort([](const VEXPlatformBase *a, const VEXPlatformBase *b) {
-        if (a->getChannelOrder() != b->getChannelOrder())
-            return a->getChannelOrder() < b->getChannelOrder();
-        return a->getChannelUUID() < b->getChannelUUID();
-    });
     int active = 0;
     for (VEXPlatformBase *platform : platforms) {
         platform->setRazeActive(platform->isActive());

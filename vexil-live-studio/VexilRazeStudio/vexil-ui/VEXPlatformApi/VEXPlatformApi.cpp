@@ -139,7 +139,6 @@ void VEXPlatformApi::wireBroadcastSteps()
     connect(
         store, &VEXChannelDataAPI::broadcastGo, this,
         [this] {
-            prepareBroadcastPlatforms();
             emit enterRazePrepareState(true);
             onPrepareRaze();
         },

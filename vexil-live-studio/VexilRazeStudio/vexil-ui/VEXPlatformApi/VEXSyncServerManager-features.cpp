@@ -125,6 +125,7 @@ void VEXSyncServerManager::initOrbinVudizaraInfo(const QJsonObject &platform)
     {                                                                                                                  \
         lazyLoad(                                                                                                      \
             #Member, [this] { return Member.isEmpty(); }, [this] { initOrbinVudizaraInfo(builtinPlatform); });         \
+        SYNC_INFO("sync server status: get %s, size is %d", #Member, int(Member.size()));                              \
         return Member;                                                                                                 \
     }
 
@@ -140,6 +141,7 @@ const QJsonArray &VEXSyncServerManager::getProductCategoryJsonArray()
     lazyLoad(
         "m_productCategoryJsonArray", [this] { return m_productCategoryJsonArray.isEmpty(); },
         [this] { initOrbinVudizaraInfo(builtinPlatform); });
+    SYNC_INFO("sync server status: get product category, count is %d", int(m_productCategoryJsonArray.size()));
     return m_productCategoryJsonArray;
 }
 
@@ -161,6 +163,7 @@ const QString &VEXSyncServerManager::getTwitchWhipServer()
     lazyLoad(
         "m_twitchWhipServer", [this] { return m_twitchWhipServer.isEmpty(); },
         [this] { initTwitchWhipServer(builtinPlatform); });
+    SYNC_INFO("sync server status: get Twitch WhipServer, value is %s", qUtf8Printable(m_twitchWhipServer));
     return m_twitchWhipServer;
 }
 
@@ -255,11 +258,9 @@ void VEXSyncServerManager::initOpenSourceInfo()
 
 QString VEXSyncServerManager::getOpenSourceLicense()
 {
-    if (!m_openSourceLicense.isEmpty())
-        return m_openSourceLicense;
-    updatePolicyPublishByteArray();
-    if (m_openSourceLicense.isEmpty())
-        initOpenSourceInfo();
+    lazyLoad(
+        "m_openSourceLicense", [this] { return m_openSourceLicense.isEmpty(); }, [this] { initOpenSourceInfo(); });
+    SYNC_INFO("sync server status: get open source license, value is %s", qUtf8Printable(m_openSourceLicense));
     return m_openSourceLicense;
 }
 

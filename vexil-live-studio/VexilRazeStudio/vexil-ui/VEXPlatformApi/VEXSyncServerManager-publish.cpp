@@ -163,6 +163,8 @@ int VEXSyncServerManager::getMultiplePlatformMaxBitrate()
     lazyLoad(
         "multiple platform max bitrate", [this] { return !m_iMultiplePlatformMaxBitrate.has_value(); },
         [this] { initMultiplePlatformMaxBitrate(builtinPublish); });
+    SYNC_INFO("sync server status: get multiple platform max bitrate, value is %d",
+              m_iMultiplePlatformMaxBitrate.value_or(0));
     return m_iMultiplePlatformMaxBitrate.value_or(0);
 }
 
@@ -186,6 +188,7 @@ QStringList VEXSyncServerManager::getOrbinPlatformWhiteList()
     lazyLoad(
         "orbin platform white list", [this] { return m_orbinPlatformWhiteList.isEmpty(); },
         [this] { initOrbinPlatformWhiteList(builtinPublish); });
+    SYNC_INFO("sync server status: get orbin platform white list, count is %d", int(m_orbinPlatformWhiteList.size()));
     return m_orbinPlatformWhiteList;
 }
 
@@ -214,6 +217,7 @@ const QVariantMap &VEXSyncServerManager::getStreamService()
     lazyLoad(
         "stream service", [this] { return m_streamService.isEmpty(); },
         [this] { initStreamServiceList(builtinPublish); });
+    SYNC_INFO("sync server status: get stream service, count is %d", int(m_streamService.size()));
     return m_streamService;
 }
 
@@ -298,6 +302,7 @@ const QVariantMap &VEXSyncServerManager::getPlatformVersionInfo()
     lazyLoad(
         "platform version info", [this] { return m_platformVersionInfo.isEmpty(); },
         [this] { initPlatformVersionInfo(builtinPublish); });
+    SYNC_INFO("sync server status: get platform version info, count is %d", int(m_platformVersionInfo.size()));
     return m_platformVersionInfo;
 }
 
@@ -350,6 +355,7 @@ const QStringList &VEXSyncServerManager::getSupportedPlatformsList()
     lazyLoad(
         "supported platforms list", [this] { return m_supportedPlatforms.isEmpty(); },
         [this] { initSupportedPlatforms(builtinPublish); });
+    SYNC_INFO("sync server status: get supported platforms list, count is %d", int(m_supportedPlatforms.size()));
     return m_supportedPlatforms;
 }
 
@@ -358,6 +364,7 @@ const QVariantMap &VEXSyncServerManager::getSupportedPlatformsMap()
     lazyLoad(
         "supported platforms map", [this] { return m_supportedPlatformsMap.isEmpty(); },
         [this] { initSupportedPlatforms(builtinPublish); });
+    SYNC_INFO("sync server status: get supported platforms map, count is %d", int(m_supportedPlatformsMap.size()));
     return m_supportedPlatformsMap;
 }
 
@@ -365,6 +372,7 @@ const QJsonObject &VEXSyncServerManager::getLoginObject()
 {
     lazyLoad(
         "login object", [this] { return m_loginObject.isEmpty(); }, [this] { initSupportedPlatforms(builtinPublish); });
+    SYNC_INFO("sync server status: get login object, count is %d", int(m_loginObject.count()));
     return m_loginObject;
 }
 
@@ -373,6 +381,7 @@ const QVariantList &VEXSyncServerManager::getNewResolutionGuide()
     lazyLoad(
         "new resolution guide", [this] { return m_newResolutionGuide.isEmpty(); },
         [this] { initSupportedPlatforms(builtinPublish); });
+    SYNC_INFO("sync server status: get new resolution guide, count is %d", int(m_newResolutionGuide.size()));
     return m_newResolutionGuide;
 }
 
@@ -423,5 +432,6 @@ QString VEXSyncServerManager::getDiscordUrl()
         "discord url", [this] { return m_strDiscordUrl.isEmpty(); }, [this] { initDiscordInfo(builtinPublish); });
     if (m_strDiscordUrl.isEmpty())
         m_strDiscordUrl = vex_deployment_value(QStringLiteral("hosts.community"));
+    SYNC_INFO("sync server status: get discord url, value is %s", qUtf8Printable(m_strDiscordUrl));
     return m_strDiscordUrl;
 }

@@ -158,7 +158,6 @@ void VEXSyncServerManager::resetParsedValues()
     m_watermarkObject = {};
     m_outroObject = {};
     m_strDiscordUrl.clear();
-    lastGoodDownloads.clear();
 }
 
 bool VEXSyncServerManager::getSyncServerAppBundleJsonObject(const QString &fileName, QJsonObject &json, int &version)
@@ -178,7 +177,7 @@ bool VEXSyncServerManager::getSyncServerUserFolderJsonObject(const QString &file
     SYNC_INFO("sync server status: start reading user AppData Folder %s file", qUtf8Printable(relative));
     // Until the policy library has been downloaded once there is no such file: the built-in copy serves.
     if (!QFileInfo::exists(userPolicyFolder() + fileName)) {
-        SYNC_INFO("sync server status: no downloaded %s yet", qUtf8Printable(relative));
+        VEX_LOG_WARN(SYNC_MODULE, "read %s json failed, %s", qUtf8Printable(relative), "no such file");
         return false;
     }
     if (!readPolicyFile(userPolicyFolder() + fileName, relative, json, version))
@@ -193,15 +192,12 @@ void VEXSyncServerManager::getSyncServerJsonObject(const QString &fileName, QJso
     QJsonObject builtin;
     int builtinVersion = 0;
     getSyncServerAppBundleJsonObject(fileName, builtin, builtinVersion);
+    // A downloaded copy that is missing or unreadable counts as empty, of version 0.
     QJsonObject downloaded;
     int downloadedVersion = 0;
-    if (getSyncServerUserFolderJsonObject(fileName, downloaded, downloadedVersion)) {
-        lastGoodDownloads.insert(fileName, downloaded);
-    } else if (QFileInfo::exists(userPolicyFolder() + fileName) && lastGoodDownloads.contains(fileName)) {
-        // A damaged download must not undo the values of the good one before.
-        downloaded = lastGoodDownloads.value(fileName);
-        downloadedVersion = versionOf(downloaded);
-        SYNC_WARN("sync server status: %s is unreadable, the copy read before stays in use", qUtf8Printable(fileName));
+    if (!getSyncServerUserFolderJsonObject(fileName, downloaded, downloadedVersion)) {
+        downloaded = QJsonObject();
+        downloadedVersion = 0;
     }
     const bool useBuiltin = downloadedVersion < builtinVersion;
     json = useBuiltin ? builtin : downloaded;
@@ -253,8 +249,7 @@ void VEXSyncServerManager::onReceiveLibraryNeedUpdate(bool ok)
         SYNC_INFO("sync server status: library request finished, start update json object data");
         updatePolicyPublishByteArray();
     } else {
-        // The failed request has its own line already: the bundled copy serves.
-        SYNC_INFO("sync server status: library request fail, the bundled json serves");
+        VEX_LOG_WARN(SYNC_MODULE, "sync server status: library request fail, maybe use qrc json");
     }
     emit libraryUpdateDone();
 }

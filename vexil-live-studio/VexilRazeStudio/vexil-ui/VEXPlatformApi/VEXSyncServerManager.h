@@ -186,7 +186,5 @@ private:
     QString watermarkPathResult;
     QVariantMap outroResult;
     QString m_strDiscordUrl;
-    // The last readable downloaded copy of each file.
-    QMap<QString, QJsonObject> lastGoodDownloads;
     AccountSource account;
 };

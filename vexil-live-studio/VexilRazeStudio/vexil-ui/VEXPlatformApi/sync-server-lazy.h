@@ -1,6 +1,6 @@
 #pragma once
 // The lazy rule shared by the policy queries: a value that is empty costs a
-// full reload and then a parse of the built-in copy.
+// full reload and then a parse of the built-in copy; each query then logs its result.
 #include "VEXPlatformApi-log.h"
 #include "VEXSyncServerManager.h"
 

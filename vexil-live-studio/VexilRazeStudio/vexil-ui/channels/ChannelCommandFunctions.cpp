@@ -15,11 +15,14 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXShareSourceItem.h>
 #include <channel-data.h>
+#include <rir-frontend-api.h>
 #include <channel-images.h>
 #include <channel-names.h>
 #include <log-bridge.h>
 #include <chat-platforms.h>
 #include <main-window-text.h>
+#include <vex-frontend-api.h>
+#include <vex-platform-names.h>
 #include <vex-raze-info.h>
 #include <vex-ui-modal.h>
 #include <vex_channel_const.h>
@@ -149,9 +152,10 @@ void showShareView(const QString &uuid)
     if (info.isEmpty())
         return;
     if (getInfo(info, g_shareUrl, QString()).isEmpty() && getInfo(info, g_shareUrlTemp, QString()).isEmpty()) {
-        const QString name = translatePlatformName(getInfo(info, g_channelName, QString()));
-        VEXAlertView::critical(vex_get_main_view(), QTStr("Alert.Title"), QTStr("Channels.EmptyShareUrl").arg(name),
-                               QDialogButtonBox::Ok);
+        const QString name = getInfo(info, g_channelName, QString());
+        vex_alert_error_message(vex_get_main_view(), QTStr("Alert.Title"),
+                                QTStr("Channels.EmptyShareUrl").arg(translatePlatformName(name)), QDialogButtonBox::Ok,
+                                QDialogButtonBox::Ok);
         return;
     }
     record(QStringLiteral("showShareView %1").arg(uuid));
@@ -239,6 +243,12 @@ QList<VEXChatPlatform> chatPlatforms()
     return platforms;
 }
 
+// The outputs' progress moves the store's machines on.
+void onRazeStateChanged(enum rir_frontend_event event, void *)
+{
+    VEXChannelCommands::onFrontendEvent(int(event));
+}
+
 } // namespace
 
 bool initChannelUI(QWidget *channelsContainer)
@@ -252,9 +262,10 @@ bool initChannelUI(QWidget *channelsContainer)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new VEXChannelsArea(nullptr));
-    // The outputs' events reach the store through the product window; the
-    // sign-in events load and clear the channels. A listener joins the
-    // window's frontend table once.
+    // The outputs' events reach the store from here, once there is a bar (one listener);
+    // the sign-in events load and clear the channels.
+    rir_frontend_remove_event_callback(&onRazeStateChanged, nullptr);
+    rir_frontend_add_event_callback(&onRazeStateChanged, nullptr);
     vex_frontend_add_event_callback(&onUserLoginStateChanged, nullptr);
     // The chat template's display section offers the chat platforms.
     vex::properties::SetChatPlatformLister(&chatPlatforms);

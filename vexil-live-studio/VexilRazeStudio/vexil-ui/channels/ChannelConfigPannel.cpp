@@ -147,7 +147,8 @@ ChannelConfigPannel::ChannelConfigPannel(QWidget *parent) : QFrame(parent)
     dualMenu = new QMenu(this);
     dualMenu->setObjectName(QStringLiteral("dualMenu"));
     dualMenu->setWindowFlags(dualMenu->windowFlags() | Qt::Popup | Qt::NoDropShadowWindowHint);
-    menuStyle = new CustomStyle(QStringLiteral("Fusion"));
+    // On the application's own style.
+    menuStyle = new CustomStyle;
     menuStyle->setParent(this);
     dualMenu->setStyle(menuStyle);
     dualMenu->setStyleSheet(QStringLiteral("QMenu::item {padding-left: 15px; font-size:14px;padding-top:0px;"

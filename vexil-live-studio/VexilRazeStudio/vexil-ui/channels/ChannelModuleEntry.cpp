@@ -89,11 +89,11 @@ void registerLauncherHandlers()
             vex_async_call(vex::QObjectPtr<QCoreApplication>(app), [type, msg] { handleLauncherMsg(type, msg); });
         };
         VEXLauncherMsgRegistry *registry = VEXLauncherMsgRegistry::instance();
-        // The launcher's running path: logged, then handed to the channels' own handling.
-        registry->add(kLauncherRunningPathMsg, readMsgFun);
-        registry->add(kLauncherRunningPathMsg, handler);
-        registry->add(kRefreshSchedules, handler);
-        registry->add(kSelectChannel, handler);
+        // Every launcher message is logged first, then handed to the channels' own handling.
+        for (const int type : {kLauncherRunningPathMsg, kRefreshSchedules, kSelectChannel}) {
+            registry->add(type, readMsgFun);
+            registry->add(type, handler);
+        }
         return true;
     }();
     Q_UNUSED(registered);
@@ -166,7 +166,7 @@ void selectChannel(const QJsonObject &msg)
     record.insert(g_channelUserStatus, int(Enabled));
     record.insert(g_selectedSchedule, msg);
     store->setChannelInfos(record, true, false);
-    showChannelInfo(uuid);
+    showRazeInfo(uuid);
     store->setValueOfChannel(uuid, g_selectedSchedule, QJsonObject());
 }
 

@@ -7,6 +7,7 @@
 #include "VEXChannelCommands.h"
 #include "channels-log.h"
 
+#include <VEXSyncServerManager.h>
 #include <IChannelHandler.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
@@ -16,6 +17,7 @@
 #include <vex_channel_const.h>
 
 #include <liblog.h>
+#include <log-bridge.h>
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -87,11 +89,10 @@ bool isPlatformEnabled(const QString &platform)
         .contains(platform, Qt::CaseInsensitive);
 }
 
-void flowLog(const char *step, const QString &text)
+void flowLog(const char *flow, const QString &text)
 {
     const QByteArray line = text.toUtf8();
-    const vex_log_fields_t fields{{"flowStep", step}};
-    VEX_LOGEX(VEX_LOG_LEVEL_INFO, CHANNELS_MODULE, fields, "%s", line.constData());
+    vex_flow_log(false, VEX_LOG_LEVEL_INFO, "Channels", flow, __FILE__, __LINE__, 1, "%s", line.constData());
 }
 
 void logLoginResult(const QString &platform, const QList<QVariantMap> &list)
@@ -380,7 +381,8 @@ bool updateSingleInfo(const QList<QVariantMap> &stored, const QString &platformN
         if (found == stored.cend()) {
             const QString fixed =
                 stored.isEmpty() ? platformName : getInfo(stored.first(), g_fixPlatformName, platformName);
-            QVariantMap added = createDefaultChannelInfoMap(fixed, ChannelType, platformName);
+            QVariantMap added = createDefaultChannelInfoMap(
+                fixed, ChannelType, platformName, VEXSyncServerManager::instance()->getSupportedPlatformsList());
             added.insert(g_isUpdated, false);
             added.insert(g_displayState, index == 0 && commandType == transaction_keys::AddChannelCmd);
             const QString uuid = getInfo(added, g_channelUUID, QString());

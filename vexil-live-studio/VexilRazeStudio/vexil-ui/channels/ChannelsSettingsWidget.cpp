@@ -241,10 +241,8 @@ void ChannelsSettingsWidget::setChannelsData(const QMap<QString, QVariantMap> &r
     }
     channelsList->setItemDelegate(new GeometryDelegate(this));
     channelsList->sortItems(Qt::AscendingOrder);
-    const bool changes = combo->currentIndex() != filterIndex;
+    // The filter handler runs when this changes the current entry.
     combo->setCurrentIndex(filterIndex);
-    if (!changes)
-        on_ChannelsListCombox_currentTextChanged(combo->currentText());
 }
 
 bool ChannelsSettingsWidget::hasSelected() const

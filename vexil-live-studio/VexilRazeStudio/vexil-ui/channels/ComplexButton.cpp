@@ -54,7 +54,7 @@ void ComplexButton::setAliginment(Qt::Alignment alignment, int stretch)
 {
     if (alignment == Qt::AlignCenter) {
         row->insertStretch(0, stretch);
-        row->addStretch(1);
+        row->addStretch(stretch);
     } else if (alignment == Qt::AlignRight) {
         row->insertStretch(0, stretch);
     } else if (alignment == Qt::AlignLeft) {

@@ -9,14 +9,18 @@
 #include <vex_channel_const.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
+#include <QThread>
 #include <QWindow>
 
 #include <cmath>
 
 namespace {
+constexpr qint64 kCloseWaitMs = 1000;
+
 int roundHalfAway(double value)
 {
     return int(std::lround(value));
@@ -54,9 +58,14 @@ ComplexHeaderIcon::ComplexHeaderIcon(QWidget *parent) : QLabel(parent)
 
 ComplexHeaderIcon::~ComplexHeaderIcon()
 {
-    // No waiting: a task still queued sees the flag and drops its work.
+    // A queued task sees the flag and drops its work; one composing is waited for (for a
+    // bounded time: it only touches its own copies), unless the application exits.
     shared->closing = true;
     drawTimer.stop();
+    QElapsedTimer waited;
+    waited.start();
+    while (shared->pending > 0 && !vex_get_app_exiting() && waited.elapsed() < kCloseWaitMs)
+        QThread::msleep(2);
 }
 
 int ComplexHeaderIcon::pendingCompositions() const

@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+
+#include <optional>
 #include <QTimer>
 
 using namespace channel_data;
@@ -51,19 +53,21 @@ void VEXChannelCommands::forceStopStreaming()
 
 namespace {
 // Runs the step on the main window, waiting for it when called from another
-// thread; false when there is no main window.
-template <typename Step> bool onMainWindow(const char *name, Step step)
+// thread: its answer, or none when it could not be invoked (no main window, or
+// the application exits: no blocking call into a main thread that may wait).
+template <typename Step> std::optional<bool> invokeOnMainWindow(const char *name, Step step)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || vex_get_app_exiting()) {
         CHANNELS_LOG_WARN("%s: no application to ask", name);
-        return false;
+        return std::nullopt;
     }
-    bool answer = false;
+    std::optional<bool> answer;
     auto run = [&answer, &step, name] {
         RIRBasic *window = VEXChannelCommands::mainWindow();
         if (!window) {
-            CHANNELS_LOG_ERROR("error :%s (no main window)", name);
+            const QByteArray text = QByteArray("no main window for ") + name;
+            CHANNELS_LOG_ERROR("Channels :%s ", text.constData());
             return;
         }
         answer = step(window);
@@ -73,6 +77,12 @@ template <typename Step> bool onMainWindow(const char *name, Step step)
     else
         QMetaObject::invokeMethod(app, run, Qt::BlockingQueuedConnection);
     return answer;
+}
+
+// The answer, false also when the step could not be invoked.
+template <typename Step> bool onMainWindow(const char *name, Step step)
+{
+    return invokeOnMainWindow(name, step).value_or(false);
 }
 
 // Installed on the application's first turn, so that a program that ends
@@ -232,10 +242,14 @@ bool VEXChannelCommands::startStreamingCheck()
 {
     if (!checkChannelsState())
         return false;
-    if (!onMainWindow("startStreamingCheck", [](RIRBasic *window) { return window->startStreamingCheck(); })) {
-        CHANNELS_LOG_ERROR("\"error :startStreamingCheck\"");
+    const std::optional<bool> checked =
+        invokeOnMainWindow("startStreamingCheck", [](RIRBasic *window) { return window->startStreamingCheck(); });
+    if (!checked) {
+        CHANNELS_LOG_ERROR("Channels :%s ", "\"error :startStreamingCheck\"");
         return false;
     }
+    if (!*checked)
+        return false;
     const EncoderChecks &checks = encoderChecks();
     if (!checks.supportsEncoder)
         return true;
@@ -258,7 +272,7 @@ bool VEXChannelCommands::toGoRaze()
 {
     const bool started = onMainWindow("StartStreaming", [](RIRBasic *window) { return startGoLiveStream(window); });
     if (!started)
-        CHANNELS_LOG_ERROR("\"error :StartStreaming\"");
+        CHANNELS_LOG_ERROR("Channels :%s ", "\"error :StartStreaming\"");
     return started;
 }
 
@@ -277,7 +291,11 @@ void VEXChannelCommands::toStopRaze()
 
 bool VEXChannelCommands::startRecordCheck()
 {
-    return onMainWindow("startRecordCheck", [](RIRBasic *window) { return window->startRecordCheck(); });
+    const std::optional<bool> checked =
+        invokeOnMainWindow("startRecordCheck", [](RIRBasic *window) { return window->startRecordCheck(); });
+    if (!checked)
+        CHANNELS_LOG_ERROR("Channels :%s ", "\"error :startRecordCheck \"");
+    return checked.value_or(false);
 }
 
 bool VEXChannelCommands::toRecord()
@@ -289,13 +307,17 @@ bool VEXChannelCommands::toRecord()
         return window->getState(4) != 0;
     });
     if (!started)
-        CHANNELS_LOG_ERROR("error :StartRecording ");
+        CHANNELS_LOG_ERROR("Channels :%s ", "\"error :StartRecording \"");
     return started;
 }
 
 bool VEXChannelCommands::stopRecordCheck()
 {
-    return onMainWindow("stopRecordCheck", [](RIRBasic *window) { return window->stopRecordCheck(); });
+    const std::optional<bool> checked =
+        invokeOnMainWindow("stopRecordCheck", [](RIRBasic *window) { return window->stopRecordCheck(); });
+    if (!checked)
+        CHANNELS_LOG_ERROR("Channels :%s ", "\"error :stopRecordCheck \"");
+    return checked.value_or(false);
 }
 
 bool VEXChannelCommands::toTryStopRecord()
@@ -437,7 +459,7 @@ void VEXChannelCommands::updatePlatformViewerCount()
 
 bool VEXChannelCommands::isStopForExit()
 {
-    return vex_get_app_exiting();
+    return VEXPlatformApi::instance()->isStopForExit();
 }
 
 void VEXChannelCommands::showEndView(bool isRecord, bool byRequest)

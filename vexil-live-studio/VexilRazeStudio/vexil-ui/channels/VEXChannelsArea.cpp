@@ -11,7 +11,9 @@
 #include "channels-resources.h"
 
 #include <VEXAlertView.h>
+#include <RIRBasic.h>
 #include <VEXChannelDataAPI.h>
+#include <YouTubeAppDock.h>
 #include <liblog.h>
 #include <log-bridge.h>
 #include <main-window-text.h>
@@ -34,6 +36,9 @@
 #include <QWheelEvent>
 
 #include <cmath>
+
+// Whether the browser module is there (the YouTube dock needs it).
+extern bool cef_js_avail;
 
 using namespace channel_data;
 
@@ -422,7 +427,7 @@ void VEXChannelsArea::addChannel(const QString &channelUUID)
     }
 }
 
-QSharedPointer<ChannelCapsule> VEXChannelsArea::addChannel(const QVariantMap &record, bool)
+QSharedPointer<ChannelCapsule> VEXChannelsArea::addChannel(const QVariantMap &record, bool initialising)
 {
     const QString id = getInfo(record, g_channelUUID, QString());
     QSharedPointer<ChannelCapsule> shown(new ChannelCapsule(this), &deleteChannelWidget<ChannelCapsule>);
@@ -444,6 +449,17 @@ QSharedPointer<ChannelCapsule> VEXChannelsArea::addChannel(const QVariantMap &re
                                     .toUtf8();
         vex_flow_log(false, VEX_LOG_LEVEL_INFO, "Channels", "Add Channel", __FILE__, __LINE__, 1, "%s",
                      text.constData());
+    }
+    // The YouTube dock hears of every YouTube account channel, a hidden one too.
+    RIRBasic *main = RIRBasic::Get();
+    if (cef_js_avail && main && isYoutubeRecord(record)) {
+        if (!main->GetYouTubeAppDock())
+            main->NewYouTubeAppDock();
+        if (YouTubeAppDock *dock = main->GetYouTubeAppDock()) {
+            dock->AccountConnected();
+            if (!initialising)
+                dock->SettingsUpdated(false);
+        }
     }
     return shown;
 }

@@ -73,7 +73,6 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
     auto *window = static_cast<VEXBasic *>(data);
     if (!window || window != instance())
         return;
-    feedChannelStore(event);
     switch (event) {
     case RIR_FRONTEND_EVENT_STREAMING_STARTING:
         toastChatSources();

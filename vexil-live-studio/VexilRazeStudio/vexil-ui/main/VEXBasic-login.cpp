@@ -103,9 +103,7 @@ bool VEXBasic::runLoginGate()
     const std::optional<uint32_t> fromType = vex_cmdline_get_uint32_arg(arguments, QStringLiteral("--from-type="));
     const QString url = vex_cmdline_get_arg(arguments, QStringLiteral("--update-file-url=")).value_or(QString());
     VEXLoginMainView *login = nullptr;
-    if (fromType && *fromType == kFromTypeUpdate && url.isEmpty())
-        VEX_LOG_WARN(LAUNCHER_LOGIN_MODULE, "update mode without a package address: the start goes on as a normal one");
-    if (fromType && *fromType == kFromTypeUpdate && !url.isEmpty()) {
+    if (fromType && *fromType == kFromTypeUpdate) {
         VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "appInstallFileUrl = %s", qUtf8Printable(url));
         login = VEXLoginMainView::instance();
         login->changeView(5);

@@ -61,12 +61,15 @@ void VEXBasic::initRtmpCheckReactions()
         m_rtmpRefreshEnded = true;
         checkRtmpUrlsWhenReady();
     });
-    connect(VEXSyncServerManager::instance(), &VEXSyncServerManager::libraryUpdateDone, this, [this] {
-        if (vex_get_app_exiting())
-            return;
-        m_policyLibraryUpdated = true;
-        checkRtmpUrlsWhenReady();
-    });
+    connect(
+        VEXSyncServerManager::instance(), &VEXSyncServerManager::libraryUpdateDone, this,
+        [this] {
+            if (vex_get_app_exiting())
+                return;
+            m_policyLibraryUpdated = true;
+            checkRtmpUrlsWhenReady();
+        },
+        Qt::QueuedConnection);
 }
 
 void VEXBasic::updateVirtualCamMenu()

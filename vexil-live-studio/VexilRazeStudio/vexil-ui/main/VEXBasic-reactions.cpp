@@ -100,12 +100,6 @@ void VEXBasic::raiseStateEvent(int event, const QString &stateName)
     api->on_event(vex_frontend_event(event), QList<QVariant>{stateName});
 }
 
-void VEXBasic::feedChannelStore(rir_frontend_event event)
-{
-    // The outputs' progress moves the store's machines on the store's thread.
-    VEXChannelCommands::onFrontendEvent(int(event));
-}
-
 void VEXBasic::queueMixerReorder(VEXBasic *window)
 {
     QCoreApplication *app = QCoreApplication::instance();

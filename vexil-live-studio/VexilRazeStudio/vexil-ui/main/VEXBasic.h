@@ -724,8 +724,6 @@ signals:
 
 private:
     void initOutputStateReactions();
-    // Feeds the channel store's machines from the outputs' frontend events.
-    static void feedChannelStore(rir_frontend_event event);
     // Raises product event 16 or 17 with a state's name (not before the callback table exists).
     void raiseStateEvent(int event, const QString &stateName);
     void onSourceListReordered();

@@ -27,8 +27,8 @@ bool isValidEmailByRegExp(const QString &text)
 
 bool isValidPasswordByRegExp(const QString &text)
 {
-    // Anchored at both ends: the length limit holds for the whole text, not for a stretch of it.
-    return matches(QStringLiteral(R"(^(?=.*\d)(?=.*[a-z,A-Z])(?=.*[_\-?/!@#$%^&*()+=,.`\[\]{}<>:;'"~\\]).{8,20}$)"),
+    // Not anchored: the 20 caps the matched stretch only, so a longer text passes too.
+    return matches(QStringLiteral(R"(((?=.*\d)(?=.*[a-z,A-Z])(?=.*[_\-?/!@#$%^&*()+=,.`\[\]{}<>:;'"~\\]).{8,20}))"),
                    text);
 }
 

@@ -73,6 +73,7 @@ LoginWithEmailView::LoginWithEmailView(QStackedWidget *loginStack, QWidget *pare
     connect(m_tipIconBtn, &QPushButton::clicked, this, &LoginWithEmailView::on_tipIconBtn_clicked);
     initUi();
     m_tipIconBtn->installEventFilter(this);
+    m_loginBtn->installEventFilter(this);
     m_tipText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_tipIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -125,6 +126,7 @@ void LoginWithEmailView::buildForm()
     m_loginBtn->setMinimumSize(270, 48);
     m_loginBtn->setAutoDefault(true);
     m_loginBtn->setDefault(true);
+    m_loginBtn->setShortcut(QKeySequence(tr("Return")));
     fields->addWidget(m_loginBtn);
     fields->addSpacerItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed));
     auto *tipRow = new QHBoxLayout;
@@ -386,7 +388,10 @@ void LoginWithEmailView::loginRequest()
 void LoginWithEmailView::responseErrorHandler(const VEXErrorHandler::NetworkData &network,
                                               const VEXErrorHandler::ExtraData &extra)
 {
-    VEXErrorHandler::showAlert(network, QStringLiteral("Email"), QStringLiteral("VEXILLoginFailedAgain"), extra,
+    VEXErrorHandler::ExtraData filled = extra;
+    // The blocked-account message names the support address of this deployment.
+    filled.values.insert(QStringLiteral("supportEmail"), vex_deployment_value(QStringLiteral("contacts.supportEmail")));
+    VEXErrorHandler::showAlert(network, QStringLiteral("Email"), QStringLiteral("VEXILLoginFailedAgain"), filled,
                                nullptr);
     m_loginBtn->blockSignals(false);
 }
@@ -423,6 +428,12 @@ bool LoginWithEmailView::eventFilter(QObject *watched, QEvent *event)
         const char *status = event->type() == QEvent::Enter ? "hover" : "normal";
         vex_flush_style(m_tipText, "status", status);
         vex_flush_style(m_tipIcon, "status", status);
+    }
+    // The Return shortcut clicks at once, not after the animated press: a request in flight
+    // has the button's signals blocked at that moment, so a press then sends nothing.
+    if (watched == m_loginBtn && event->type() == QEvent::Shortcut) {
+        m_loginBtn->click();
+        return true;
     }
     return QFrame::eventFilter(watched, event);
 }

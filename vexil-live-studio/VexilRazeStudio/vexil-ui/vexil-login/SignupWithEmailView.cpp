@@ -15,6 +15,7 @@
 #include <VEXErrorHandler.h>
 #include <vex-app-info.h>
 #include <vex-async.h>
+#include <vex-deployment.h>
 #include <vex-http-reply.h>
 #include <vex-net-url-values.h>
 #include <vex-ui-css.h>
@@ -308,6 +309,7 @@ void SignupWithEmailView::signupFailed(int status, int networkError, const QByte
     VEXErrorHandler::ExtraData extra;
     extra.errPhase = QStringLiteral("login");
     extra.url = path;
+    extra.values.insert(QStringLiteral("supportEmail"), vex_deployment_value(QStringLiteral("contacts.supportEmail")));
     const VEXErrorHandler::RetData record =
         VEXErrorHandler::showAlert(network, QStringLiteral("Email"), QString(), extra, nullptr);
     if (int(record.vexilCode) == kAccountExistsCode) {

@@ -140,7 +140,6 @@ void VEXChangePasswordView::onOkButtonClicked()
         m_tips->setText(tr("login.vexil.error.invalid.password"));
         return;
     }
-    m_tips->clear();
     const QJsonObject body{{QStringLiteral("oldPw"), m_current->text()}, {QStringLiteral("newPw"), m_new->text()}};
     const QUrl url(VEXNetUrlValues::VEX_CHANGE_PASSWORD_ACT.arg(vexil_login::gatewayBase()));
     const QString path = url.path();

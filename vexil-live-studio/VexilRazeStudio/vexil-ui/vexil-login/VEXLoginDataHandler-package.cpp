@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QThread>
 #include <QUrl>
 
 #include <functional>
@@ -49,30 +47,14 @@ bool checkAndUnpack(const QString &package, const QByteArray &sha256, QString *a
     return true;
 }
 
-// The check and the unpacking on a worker of their own, so that the progress page stays live;
-// done runs on the main thread while the receiver lives.
-void checkAndUnpackOffMainThread(QObject *receiver, const QString &package, const QByteArray &sha256,
-                                 const std::function<void(bool ok, const QString &app, const QString &why)> &done)
-{
-    const vex::QObjectPtr<QObject> alive(receiver);
-    QThread *worker = QThread::create([alive, package, sha256, done] {
-        QString app, why;
-        const bool ok = checkAndUnpack(package, sha256, &app, &why);
-        vex_async_call(alive, [done, ok, app, why] { done(ok, app, why); });
-    });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
-}
-
 } // namespace
 
 QString VEXLoginDataHandler::getFileNameFromUlr(const QString &url)
 {
     const qsizetype slash = url.lastIndexOf(QLatin1Char('/'));
     const QString name = slash < 0 ? url : url.mid(slash + 1);
-    // The name becomes a file of the updates folder: a plain name, else the fixed one.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    if (!plain.match(name).hasMatch() || name.startsWith(QLatin1Char('.')))
+    // The name becomes a file of the updates folder: one that would leave it, or be the folder, is replaced.
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
         return QLatin1String(kFixedPackageName);
     return name;
 }
@@ -121,6 +103,8 @@ void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progre
         return;
     }
     const QString folder = VEXLoginFunc::getUserPath(QStringLiteral("updates"), QString());
+    // Waits for this run's update reply, which also records the package's checksum.
+    const QString version = getUpdateVersion();
     const QByteArray expected = vex_update_package_expected(url).toLower();
     const QUrl address(url);
     if (expected.isEmpty() ||
@@ -133,27 +117,18 @@ void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progre
         return;
     }
     // Bundles of other versions go; the one of this version is used again only with its matching package.
-    vex_get_existed_downloaded_mac_app(folder, getUpdateVersion(), true);
+    vex_get_existed_downloaded_mac_app(folder, version, true);
     const QString target = QDir(folder).filePath(getFileNameFromUlr(url));
     if (QFileInfo::exists(target)) {
-        const vex::QObjectPtr<VEXLoginDataHandler> self(this);
-        checkAndUnpackOffMainThread(
-            this, target, expected,
-            [self, report, url, gcc, target, expected](bool ok, const QString &app, const QString &why) {
-                VEXLoginDataHandler *handler = self.get();
-                if (ok) {
-                    handler->m_installPackagePath = app;
-                    handler->m_verifiedPackage = target;
-                    handler->m_installPackageSha256 = expected;
-                    VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloaded update install zip file is existed");
-                    report(1, 1, VEXUpdateDownloadState::Ready);
-                    return;
-                }
-                VEX_LOG_WARN(kPackageModule, "the package already there is not used: %s", qUtf8Printable(why));
-                QFile::remove(target);
-                handler->downloadPackage(report, url, gcc, target, expected);
-            });
-        return;
+        // A package already there is reused at once, before this call returns.
+        QString why;
+        if (unpackPackage(target, expected, &why)) {
+            VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloaded update install zip file is existed");
+            report(1, 1, VEXUpdateDownloadState::Ready);
+            return;
+        }
+        VEX_LOG_WARN(kPackageModule, "the package already there is not used: %s", qUtf8Printable(why));
+        QFile::remove(target);
     }
     downloadPackage(report, url, gcc, target, expected);
 }
@@ -164,6 +139,8 @@ void VEXLoginDataHandler::downloadPackage(const DownloadProgress &report, const 
     const QUrl address(url);
     const vex::QObjectPtr<VEXLoginDataHandler> self(this);
     const vex::QObjectPtr<QObject> app(QCoreApplication::instance());
+    VEXLoginMainView *login = VEXLoginMainView::instance();
+    const vex::QObjectPtr<QObject> window(login);
     m_packageRequest =
         vex::http::Request()
             .method(vex::http::Method::Get)
@@ -174,54 +151,56 @@ void VEXLoginDataHandler::downloadPackage(const DownloadProgress &report, const 
             .timeout(kPackageTimeoutMs)
             .allowAbort(true)
             .withLog()
-            .workInMainThread()
-            .receiver(this)
+            .workInNewThread()
+            .receiver(login)
             .progress([report](const vex::http::Reply &reply) {
                 VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: current download progress Btye:%lld   total Byte:%lld",
                              reply.downloadedBytes(), reply.downloadTotalBytes());
                 report(reply.downloadedBytes(), reply.downloadTotalBytes(), VEXUpdateDownloadState::InProgress);
             })
-            .result([self, app, report, target, expected](const vex::http::Reply &reply) {
-                if (!self.isValid() || vex_get_app_exiting())
+            .result([self, app, window, report, target, expected](const vex::http::Reply &reply) {
+                if (vex_get_app_exiting())
                     return;
-                VEXLoginDataHandler *handler = self.get();
                 if (reply.isAborted() || !reply.isDownloadOk()) {
                     VEX_LOG_ERROR(kPackageModule, "APP INIT STATUS: download install exe file failed");
                     QFile::remove(target);
                     const bool aborted = reply.isAborted();
-                    vex_async_call(app, self, [self, report, aborted] {
+                    vex_async_call(app, window, [self, report, aborted] {
                         if (vex_get_app_exiting())
                             return;
-                        if (!aborted)
+                        if (!aborted && self.isValid())
                             self->updateDownloadFailed();
                         report(1, 1, aborted ? VEXUpdateDownloadState::Aborted : VEXUpdateDownloadState::Failed);
                     });
                     return;
                 }
+                // Checked and unpacked here, on the download's own worker thread.
                 const qint64 received = reply.downloadedBytes();
                 const qint64 total = reply.downloadTotalBytes();
-                checkAndUnpackOffMainThread(
-                    handler, target, expected,
-                    [self, report, target, expected, received, total](bool ok, const QString &unpacked,
-                                                                      const QString &why) {
-                        if (vex_get_app_exiting())
+                QString unpacked, why;
+                const bool ok = checkAndUnpack(target, expected, &unpacked, &why);
+                if (!ok) {
+                    VEX_LOG_ERROR(kPackageModule, "update package refused: %s", qUtf8Printable(why));
+                    vex_remove_dir(QDir(QFileInfo(target).absolutePath()).filePath(QLatin1String(kUnpackedApp)));
+                    QFile::remove(target);
+                    vex_async_call(app, window, [self, report] {
+                        if (vex_get_app_exiting() || !self.isValid())
                             return;
-                        VEXLoginDataHandler *owner = self.get();
-                        if (!ok) {
-                            VEX_LOG_ERROR(kPackageModule, "update package refused: %s", qUtf8Printable(why));
-                            vex_remove_dir(
-                                QDir(QFileInfo(target).absolutePath()).filePath(QLatin1String(kUnpackedApp)));
-                            QFile::remove(target);
-                            owner->updateDownloadFailed();
-                            report(1, 1, VEXUpdateDownloadState::Failed);
-                            return;
-                        }
-                        owner->m_installPackagePath = unpacked;
-                        owner->m_verifiedPackage = target;
-                        owner->m_installPackageSha256 = expected;
-                        report(received, total, VEXUpdateDownloadState::Ready);
-                        VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: download install exe file success");
+                        self->updateDownloadFailed();
+                        report(1, 1, VEXUpdateDownloadState::Failed);
                     });
+                    return;
+                }
+                vex_async_call(app, self, [self, report, target, expected, unpacked, received, total] {
+                    if (vex_get_app_exiting())
+                        return;
+                    VEXLoginDataHandler *owner = self.get();
+                    owner->m_installPackagePath = unpacked;
+                    owner->m_verifiedPackage = target;
+                    owner->m_installPackageSha256 = expected;
+                    report(received, total, VEXUpdateDownloadState::Ready);
+                    VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: download install exe file success");
+                });
             });
     vex::http::request(m_packageRequest);
 }

@@ -103,7 +103,6 @@ void googleFailure(const vex::http::Reply &reply, const VEXLoginDataHandler::Goo
     network.networkError = int(reply.error());
     network.body = reply.data();
     VEXErrorHandler::ExtraData extra;
-    extra.errPhase = VEXErrPhaseLogin;
     extra.url = reply.request().url().path();
     VEXErrorHandler::showAlert(network, QStringLiteral("VEXIL"), QStringLiteral("VEXILLoginFailedAgain"), extra,
                                nullptr);
@@ -179,11 +178,12 @@ bool VEXLoginDataHandler::getSNSAccessToken(const QString &tokenUrl, const QStri
 void VEXLoginDataHandler::vex_google_user_info(const GoogleCallback &callback, const QString &redirectUrl,
                                                const QString &code)
 {
-    const QByteArray body = formBody({{QStringLiteral("code"), code},
-                                      {QStringLiteral("client_id"), VEXLoginFunc::getGoogleClientId()},
-                                      {QStringLiteral("client_secret"), VEXLoginFunc::getGoogleClientKey()},
-                                      {QStringLiteral("redirect_uri"), redirectUrl},
-                                      {QStringLiteral("grant_type"), QStringLiteral("authorization_code")}});
+    const QByteArray body = formBody(
+        {{QStringLiteral("code"), code},
+         {QStringLiteral("client_id"), vex_deployment_value(QStringLiteral("ids.googleLoginClientId"))},
+         {QStringLiteral("client_secret"), vex_deployment_value(QStringLiteral("keys.googleLoginClientSecret"))},
+         {QStringLiteral("redirect_uri"), redirectUrl},
+         {QStringLiteral("grant_type"), QStringLiteral("authorization_code")}});
     const vex::QObjectPtr<VEXLoginDataHandler> self(this);
     vex::http::request(tokenRequest(g_vexYoutubeAPIToken, body)
                            .receiver(VEXLoginMainView::instance())

@@ -158,8 +158,6 @@ std::optional<vex::http::Request> VEXLoginDataHandler::getUserThumbnail()
             vex_async_call(app, self, [self, path] {
                 QFile::remove(path);
                 LOGIN_PAGE_INFO("get vexil user thubnail failed.");
-                // The picture the main window shows is gone: it shows the blank one.
-                emit self->updateVexilLogo();
             });
         });
 }

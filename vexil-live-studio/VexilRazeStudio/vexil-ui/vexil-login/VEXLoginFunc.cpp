@@ -91,10 +91,8 @@ void sendAction(const QByteArray &body)
                            .timeout(vexil_login::kRequestTimeoutMs)
                            .hmacUrl(url, VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
                            .failResult([](const vex::http::Reply &reply) {
-                               // An offline server is named once by the HTTP client.
-                               if (!vex::http::isUnreachable(reply))
-                                   VEX_LOG_ERROR("launcher/startup", "send action log failed error = %d",
-                                                 int(reply.error()));
+                               VEX_LOG_ERROR("launcher/startup", "send action log failed error = %d",
+                                             int(reply.error()));
                            }));
 }
 

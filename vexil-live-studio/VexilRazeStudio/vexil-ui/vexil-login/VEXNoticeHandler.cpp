@@ -122,7 +122,8 @@ void VEXNoticeHandler::getNoticeInfoFromRemote(const QObject *receiver, const QS
                            .rawHeader(QByteArrayLiteral("X-vexil-cc"), localeRegion().toUtf8())
                            .rawHeader(QByteArrayLiteral("X-vexil-apptype"), QByteArrayLiteral("RAZE_STUDIO"))
                            .withLog()
-                           .receiver(this)
+                           // Once the caller is gone, nothing of the reply is stored or logged.
+                           .receiver(receiver ? receiver : static_cast<const QObject *>(this))
                            .timeout(kRequestTimeoutMs)
                            .okResult([this, finish](const vex::http::Reply &reply) {
                                VEX_LOG_INFO(kLoginModule, "get notice info success.");

@@ -198,54 +198,57 @@ void VEXSelectLoginPlatformView::loginWithAccountAsync(const Completion &complet
 
 void VEXSelectLoginPlatformView::startGoogleLogin(const Completion &completion, QPushButton *button)
 {
-    // Each click starts its own callback server with its own state; an older one that is
-    // still waiting can no longer sign anybody in.
-    const QString state = newState();
-    m_googleState = state;
-    QString address;
-    const QPointer<VEXSelectLoginPlatformView> self(this);
-    const QPointer<QPushButton> guarded(button);
-    const bool listening = vex_run_http_server(
-        vexil_login::kGoogleCallbackPath, address,
-        [self, guarded, completion, state](const QString &serverAddress, const QJsonObject &record) {
-            if (!self || self->m_googleState != state)
-                return;
-            self->m_googleState.clear();
-            self->m_localServerAddress.clear();
-            const QString code = QUrl::fromPercentEncoding(record.value(QStringLiteral("code")).toString().toUtf8());
-            if (code.isEmpty()) {
-                VEX_LOG_WARN("frontend-plugins/google-login", "%s",
-                             qUtf8Printable(record.value(QStringLiteral("message")).toString()));
-                if (completion)
-                    completion(false, QJsonObject());
-                return;
-            }
-            if (guarded)
-                guarded->blockSignals(true);
-            VEXLoginDataHandler::instance()->vex_google_user_info(
-                completion,
-                QStringLiteral("http://%1%2").arg(serverAddress, QLatin1String(vexil_login::kGoogleCallbackPath)),
-                code);
-        },
-        state);
-    if (!listening) {
-        m_googleState.clear();
+    // A server that gave up waiting leaves its address behind: the next click starts a new one.
+    if (!m_localServerAddress.isEmpty() && !vex_http_server_listens(m_localServerAddress)) {
         m_localServerAddress.clear();
+        m_googleState.clear();
+    }
+    // One callback server at a time, with its own state: a second click while it listens
+    // opens the page again with the same address, so that an earlier tab still signs in.
+    if (m_localServerAddress.isEmpty()) {
+        const QString state = newState();
+        QString address;
+        const QPointer<VEXSelectLoginPlatformView> self(this);
+        const QPointer<QPushButton> guarded(button);
+        const bool listening = vex_run_http_server(
+            vexil_login::kGoogleCallbackPath, address,
+            [self, guarded, completion, state](const QString &serverAddress, const QJsonObject &record) {
+                if (!self || self->m_googleState != state)
+                    return;
+                self->m_googleState.clear();
+                self->m_localServerAddress.clear();
+                const QString code =
+                    QUrl::fromPercentEncoding(record.value(QStringLiteral("code")).toString().toUtf8());
+                if (code.isEmpty()) {
+                    VEX_LOG_WARN("frontend-plugins/google-login", "%s",
+                                 qUtf8Printable(record.value(QStringLiteral("message")).toString()));
+                    if (completion)
+                        completion(false, QJsonObject());
+                    return;
+                }
+                if (guarded)
+                    guarded->blockSignals(true);
+                VEXLoginDataHandler::instance()->vex_google_user_info(
+                    completion,
+                    QStringLiteral("http://%1%2").arg(serverAddress, QLatin1String(vexil_login::kGoogleCallbackPath)),
+                    code);
+            },
+            state);
+        if (listening) {
+            m_localServerAddress = address;
+            m_googleState = state;
+        }
+    }
+    if (m_localServerAddress.isEmpty()) {
         LOGIN_PAGE_WARN("%s", qUtf8Printable(tr("host.browser.error")));
         return;
     }
-    m_localServerAddress = address;
     QUrl url(vex_deployment_value(QStringLiteral("hosts.googleAccounts")) + QStringLiteral("/o/oauth2/v2/auth"));
-    QUrlQuery query;
-    const auto encoded = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    query.addQueryItem(QStringLiteral("client_id"), encoded(VEXLoginFunc::getGoogleClientId()));
-    query.addQueryItem(
-        QStringLiteral("redirect_uri"),
-        encoded(QStringLiteral("http://%1%2").arg(address, QLatin1String(vexil_login::kGoogleCallbackPath))));
-    query.addQueryItem(QStringLiteral("scope"), encoded(QStringLiteral("profile email")));
-    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-    query.addQueryItem(QStringLiteral("state"), state);
-    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    const QString query = QStringLiteral("client_id=%1&redirect_uri=http://%2%3&scope=profile&email&response_type=code")
+                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(VEXLoginFunc::getGoogleClientId())),
+                                   m_localServerAddress, QLatin1String(vexil_login::kGoogleCallbackPath));
+    // The state ties the callback to this server.
+    url.setQuery(query + QStringLiteral("&state=") + m_googleState, QUrl::StrictMode);
     QDesktopServices::openUrl(url);
 }
 

@@ -258,9 +258,8 @@ QPushButton *VEXSelectLoginPlatformView::creatSnsLoginBtn(const QString &name, c
 
 QString VEXSelectLoginPlatformView::getLoginIcon(const QString &lowerName, const QString &fileName)
 {
-    // A policy names a picture inside its own folder: a plain file name, nothing that leads elsewhere.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._-]+$"));
-    if (!fileName.isEmpty() && plainName.match(fileName).hasMatch() && !fileName.contains(QLatin1String(".."))) {
+    // A policy names a picture inside its own folder; one whose real path leads elsewhere is not used.
+    if (!fileName.isEmpty()) {
         const QString folder = vex_get_user_path(QLatin1String(vexil_login::kPolicyIconFolder));
         const QString candidate = QDir(folder).filePath(fileName);
         const QFileInfo info(candidate);

@@ -47,6 +47,7 @@ VEXTermsOfAgreeView::VEXTermsOfAgreeView(QWidget *parent) : VEXDialogView(parent
     vex_set_css(this, {QStringLiteral("vexilTermOfAgreeView")});
     const QSize size = calcSize(QSize(730, 544));
     setFixedSize(size);
+    initSize(size);
     activateWindow();
     addMacTopMargin();
     setFixedWidth(718);

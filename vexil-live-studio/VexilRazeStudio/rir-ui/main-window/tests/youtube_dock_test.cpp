@@ -461,10 +461,16 @@ TEST_F(YouTubeDock, ChannelsOfTheStoreMakeTellAndDeleteTheDock)
     EXPECT_EQ(window->GetYouTubeAppDock(), nullptr);
     EXPECT_EQ(told, 0);
 
-    // A YouTube channel: the dock is made, follows the channel and is connected to the platform.
+    // A YouTube channel: the channels bar that shows it makes the dock and tells it; the dock
+    // follows the channel and is connected to the platform.
     setYouTubeChannel(true);
     emit store->channelAdded(QStringLiteral("ch-1"));
+    EXPECT_EQ(window->GetYouTubeAppDock(), nullptr) << "the main window alone makes no dock";
+    window->NewYouTubeAppDock();
     QPointer<YouTubeAppDock> dock = window->GetYouTubeAppDock();
+    ASSERT_NE(dock, nullptr);
+    dock->AccountConnected();
+    dock->SettingsUpdated(false);
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(dock->channelId(), QStringLiteral("UC-chan"));
     EXPECT_EQ(told, 1);

@@ -13,6 +13,10 @@
 #include <rir/config-file.h>
 #include <rir/rir-video.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +70,14 @@ TEST_F(GuideOpening, TheResolutionButtonOpensTheGuideAndApplyChangesTheOutput)
     QTest::mouseClick(button, Qt::LeftButton);
 
     EXPECT_EQ(rows, int(ResolutionGuidePage::getResolutionsList().size()));
+    // The built-in guide: eleven platforms in their order.
+    QFile builtIn(QStringLiteral(":/Configs/resource/DefaultResources/ResolutionGuide.json"));
+    ASSERT_TRUE(builtIn.open(QIODevice::ReadOnly));
+    QStringList names;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(builtIn.readAll()).array())
+        names << entry.toObject().value(QStringLiteral("channel_name")).toString();
+    EXPECT_EQ(names, (QStringList{"Twitch", "Youtube", "Facebook", "Orbin Vudizara RAZE", "Tavik", "ORBIN TV", "TRIBU",
+                                  "Temba", "afreecaTV", "kakaoTV", "ORBIN Cloud Platform"}));
     ASSERT_FALSE(link.isEmpty()) << "the guide lists Twitch";
     EXPECT_FALSE(button->isChecked());
     EXPECT_EQ(ResolutionGuidePage::currentPage(), nullptr);

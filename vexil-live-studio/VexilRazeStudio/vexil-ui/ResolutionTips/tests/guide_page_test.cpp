@@ -283,6 +283,7 @@ TEST_F(GuidePage, TheOutputIsCheckedAgainstThePlatformsPolicyAndATipShowsOverThe
     ASSERT_FALSE(tip.isNull());
     EXPECT_EQ(tip->geometry(), QRect(25, 73, 550, 61));
     vex::test::saveScreenshot(&dialog, QStringLiteral("resolution-check-tip"));
+    vex::test::saveScreenScreenshot(QStringLiteral("resolution-check-tip-screen"));
     QTest::mouseClick(tip->findChild<QPushButton *>(QStringLiteral("CheckInvalidTipCloseBtn")), Qt::LeftButton);
     QTRY_VERIFY(tip.isNull());
 

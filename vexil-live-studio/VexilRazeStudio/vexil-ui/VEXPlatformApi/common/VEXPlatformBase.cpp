@@ -352,12 +352,8 @@ void VEXPlatformBase::startMaxRazeTimer(int intervalMs)
 
 void VEXPlatformBase::armTimer(int intervalMs)
 {
-    if (maxRazeTimer) {
-        // May run inside the old timer's own timeout: dispose of it later.
-        maxRazeTimer->stop();
-        maxRazeTimer->deleteLater();
-        maxRazeTimer = nullptr;
-    }
+    // An armed timer goes as a stop does (it may be the one whose timeout runs: deleted later).
+    stopMaxRazeTimer();
     maxRazeTimer = new QTimer;
     maxRazeTimer->setSingleShot(true);
     connect(maxRazeTimer, &QTimer::timeout, this, &VEXPlatformBase::reachMaxLivingTime);

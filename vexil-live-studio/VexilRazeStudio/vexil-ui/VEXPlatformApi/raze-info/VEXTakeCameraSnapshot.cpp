@@ -563,10 +563,8 @@ void VEXTakeCameraSnapshot::onCaptureEnded(const QString &path)
         vex_async_call(this, [this] { accept(); });
         return;
     }
+    // No message: OK stays disabled until another camera is chosen or the user cancels.
     RAZE_INFO_LOG_WARN("the camera snapshot could not be saved");
-    m_okButton->setEnabled(!m_unusable && m_source);
-    vex_alert_error_message(this, localText("Alert.Title"), localText("TakeCameraSnapshot.SaveFailed"),
-                            QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
 bool VEXTakeCameraSnapshot::eventFilter(QObject *watched, QEvent *event)

@@ -155,15 +155,19 @@ TEST_F(PolicyFiles, TheDownloadedCopyIsUsedUnlessItsVersionIsLower)
     }
 }
 
-TEST_F(PolicyFiles, ADamagedDownloadKeepsTheValuesInForce)
+TEST_F(PolicyFiles, ADamagedDownloadCountsAsEmptyAndTheBuiltInCopyServes)
 {
     writeDownloaded("Policy_Publish.json", policyFile(publishWithBitrate(12, 8000)));
     emit sync->libraryNeedUpdate(true);
     ASSERT_EQ(sync->getMultiplePlatformMaxBitrate(), 8000);
 
-    writeDownloaded("Policy_Publish.json", "{\"version\": 13, \"multiplePlatformMaxBitrate\"");
-    emit sync->libraryNeedUpdate(true);
-    EXPECT_EQ(sync->getMultiplePlatformMaxBitrate(), 8000) << "not the built-in 10000";
+    {
+        LogLines log;
+        writeDownloaded("Policy_Publish.json", "{\"version\": 13, \"multiplePlatformMaxBitrate\"");
+        emit sync->libraryNeedUpdate(true);
+        EXPECT_EQ(sync->getMultiplePlatformMaxBitrate(), 10000) << "an unreadable copy is of version 0";
+        EXPECT_GE(log.count(QStringLiteral("Library_Policy_PC/Policy_Publish.json json failed, ")), 1);
+    }
 
     // A readable file whose section has the wrong type keeps the section too.
     writeDownloaded("Policy_Publish.json",
@@ -176,10 +180,9 @@ TEST_F(PolicyFiles, ADamagedDownloadKeepsTheValuesInForce)
     QSignalSpy done(sync, &VEXSyncServerManager::libraryUpdateDone);
     emit sync->libraryNeedUpdate(false);
     EXPECT_EQ(done.count(), 1) << "a failed download is announced as done too";
-    const QString failed = QStringLiteral("sync server status: library request fail, the bundled json serves");
+    const QString failed = QStringLiteral("sync server status: library request fail, maybe use qrc json");
     EXPECT_GE(log.count(failed), 1);
-    EXPECT_FALSE(log.matchingAt(VEX_LOG_LEVEL_INFO, failed).isEmpty())
-        << "at info level: the request logged its failure";
+    EXPECT_FALSE(log.matchingAt(VEX_LOG_LEVEL_WARN, failed).isEmpty());
     EXPECT_EQ(sync->getMultiplePlatformMaxBitrate(), 0) << "the readable version 14 has no bitrate section";
 }
 

@@ -204,6 +204,9 @@ TEST_F(AccountSettings, ChangePasswordChecksLocallySendsOnePutAndClosesTheSettin
             EXPECT_TRUE(view->isVisible());
             EXPECT_EQ(view->currentPasswordEdit()->text(), kCurrent);
             EXPECT_EQ(view->newPasswordEdit()->text(), kNew);
+            EXPECT_EQ(view->tipsLabel()->text(),
+                      QCoreApplication::translate("VEXChangePasswordView", "login.vexil.error.invalid.password"))
+                << "sending a valid password leaves the tip as it was";
         }
         EXPECT_EQ(changes().size(), 2);
         shot(view, "change-password-error");

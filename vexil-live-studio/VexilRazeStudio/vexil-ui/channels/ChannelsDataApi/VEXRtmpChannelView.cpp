@@ -83,7 +83,6 @@ void VEXRtmpChannelView::initUi()
     ui->setupUi(content());
     connectForm();
     ui->MenuFrame->hide();
-    ui->UrlTipLabel->hide();
     ui->mainLayout->setContentsMargins(30, 10, 30, 30);
     // Both grids share their label column.
     ui->gridLayout->setColumnMinimumWidth(0, kLabelColumnWidth);
@@ -357,23 +356,10 @@ void VEXRtmpChannelView::ValidateNameEdit()
     ui->NameEdit->setCursorPosition(std::min(cursor, int(name.size())));
 }
 
-// A tip under the address while an SRT or RIST address lacks its scheme.
-void VEXRtmpChannelView::updateSchemeTip()
-{
-    const QString url = ui->RTMPUrlEdit->text().trimmed();
-    const char *tip = nullptr;
-    if (m_mode == CustomSrtMode && !url.isEmpty() && !isUrlRight(QString::fromLatin1(kSrtPattern), url))
-        tip = "setting.channel.rtmp.srt.scheme.tip";
-    else if (m_mode == CustomRistMode && !url.isEmpty() && !isUrlRight(QString::fromLatin1(kRistPattern), url))
-        tip = "setting.channel.rtmp.rist.scheme.tip";
-    ui->UrlTipLabel->setText(tip ? text(tip) : QString());
-    ui->UrlTipLabel->setVisible(tip != nullptr);
-}
-
 void VEXRtmpChannelView::updateSaveBtnAvailable()
 {
+    // Incomplete or malformed input shows no message: Save stays disabled.
     ui->SaveBtn->setEnabled(isInfoValid());
-    updateSchemeTip();
 }
 
 void VEXRtmpChannelView::logStep(const char *action, const QString &detail) const

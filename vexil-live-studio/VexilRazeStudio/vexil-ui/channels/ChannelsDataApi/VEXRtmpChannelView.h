@@ -80,7 +80,6 @@ private:
     void IsHideSomeFrame(bool isSrtOrRist);
     bool verifyRename();
     void ValidateNameEdit();
-    void updateSchemeTip();
     void logStep(const char *action, const QString &detail = QString()) const;
     QString currentPlatformData() const;
     int indexOfData(const QString &data) const;

@@ -259,9 +259,9 @@ TEST_F(ChannelWidgets, TheHeaderIconComposesOnceAwayFromTheMainThreadAndFallsBac
     saveShot(&icon, QStringLiteral("header-icon-active"));
 }
 
-// Destroying an icon never waits for the painter thread; the task of a gone
-// icon drops its result.
-TEST_F(ChannelWidgets, DestroyingAHeaderIconWithACompositionQueuedDoesNotWait)
+// Destroying an icon waits for its pending composition for a bounded time only;
+// the task of a gone icon drops its result.
+TEST_F(ChannelWidgets, DestroyingAHeaderIconWaitsForItsQueuedCompositionOnlyABoundedTime)
 {
     auto *icon = new ComplexHeaderIcon;
     icon->resize(42, 42);
@@ -286,7 +286,8 @@ TEST_F(ChannelWidgets, DestroyingAHeaderIconWithACompositionQueuedDoesNotWait)
     delete icon;
     const qint64 spent = clock.elapsed();
     releaser.join();
-    EXPECT_LT(spent, 1000) << "the destructor waited for the painter thread";
+    EXPECT_GE(spent, 900) << "the destructor waits for the pending composition";
+    EXPECT_LT(spent, 2500) << "but not for as long as the painter thread is held";
     QSemaphore drained;
     store->runTaskInOtherThread([&drained] { drained.release(); });
     ASSERT_TRUE(drained.tryAcquire(1, 5000));

@@ -9,6 +9,7 @@
 
 #include <ChannelCapsule.h>
 #include <ChannelCommandFunctions.h>
+#include <vex-platform-names.h>
 #include <ChannelConfigPannel.h>
 #include <ChannelDataBaseHandler.h>
 #include <ChannelItem.h>
@@ -60,6 +61,8 @@
 
 using namespace channel_data;
 using vex::test::ProductWindowFixture;
+
+extern bool cef_js_avail;
 
 namespace {
 
@@ -343,6 +346,8 @@ TEST_F(ProductChannels, ASavedSignInLoadsItsChannelsIntoTheBarInDisplayOrder)
     EXPECT_EQ(area->capsuleOrder(), (QStringList{"tube", "new-server", "old-server"}));
     EXPECT_EQ(answers->updates, 2) << "each platform channel was fetched from its platform";
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
+    // The bar told the YouTube dock of the YouTube channel, made for it when the browser module is there.
+    EXPECT_EQ(basic->GetYouTubeAppDock() != nullptr, cef_js_avail);
     screenshot("channels-bar-loaded");
 
     // The menu's settings entry lists every channel, the hidden one too.
@@ -355,6 +360,13 @@ TEST_F(ProductChannels, ASavedSignInLoadsItsChannelsIntoTheBarInDisplayOrder)
     });
     showChannelsSetting(0);
     EXPECT_EQ(rows, (QStringList{"twitch", "tube", "new-server", "old-server"})) << "accounts in platform order";
+
+    // Sharing a channel that has no address yet says so, naming the platform as the user knows it.
+    alerts.clear();
+    showShareView(QStringLiteral("tube"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+    const QString expected = QTStr("Channels.EmptyShareUrl").arg(translatePlatformName(QStringLiteral("YouTube")));
+    EXPECT_TRUE(alerts.first().contains(expected)) << alerts.first().toStdString();
 }
 
 TEST_F(ProductChannels, AFailingCheckShowsItsAlertAndALiveThroughAChannelEndsWithTheChannelsReset)

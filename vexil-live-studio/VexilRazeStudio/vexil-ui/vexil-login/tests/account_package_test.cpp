@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -91,6 +92,51 @@ protected:
 
 } // namespace
 
+// First in this program: the start's update reply is not in yet when the start in update
+// mode ("--from-type=3") asks for the package; the download waits for it and goes ahead.
+TEST_F(AccountPackage, AnUpdateModeStartWaitsForTheUpdateReplyAndDownloadsThePackage)
+{
+    AlertAnswers alerts;
+    const QByteArray zip = packageZip();
+    services.offerRelease("2.0.3", kPackage, zip);
+    VEXLoginDataHandler::instance()->getAppInitDataFromRemote({});
+    VEXLoginMainView *login = VEXLoginMainView::instance();
+    QSignalSpy finished(login, &QDialog::finished);
+    login->changeView(5);
+    login->startdownloadNewInstallPackage(services.packageUrl(kPackage), "KR");
+    login->show();
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(30000));
+    EXPECT_EQ(finished.first().first().toInt(), 200) << "the package is ready to install";
+    EXPECT_TRUE(alerts.texts().isEmpty());
+    EXPECT_EQ(requestsTo(services.server(), ProductStandIn::packagePrefix() + kPackage).size(), 1);
+    EXPECT_EQ(VEXLoginDataHandler::instance()->getInstallPackagePath(), unpacked());
+    EXPECT_TRUE(VEXLoginDataHandler::instance()->isInstallPackageVerified(unpacked()));
+}
+
+// The login window is the download's receiver: once it is gone, a failed download shows
+// no alert and reports nothing.
+TEST_F(AccountPackage, AFailedDownloadAfterTheLoginWindowWentShowsNothing)
+{
+    AlertAnswers alerts;
+    const QByteArray zip = packageZip();
+    offer(zip);
+    services.server().route("GET", ProductStandIn::packagePrefix() + kPackage,
+                            Reply::withStatus(500, "broken").delayed(500));
+    services.server().clearRequests();
+    QList<Report> reports;
+    VEXLoginDataHandler::instance()->startDownloadNewPackage(
+        [&reports](qint64 received, qint64 total, int state) {
+            reports.append({received, total, state});
+        },
+        services.packageUrl(kPackage), "KR");
+    ASSERT_TRUE(VEXLoginMainView::existing());
+    delete VEXLoginMainView::existing();
+    EXPECT_TRUE(services.server().waitForRequests(1, 20000));
+    QTest::qWait(1500);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(alerts.texts().isEmpty());
+}
+
 TEST_F(AccountPackage, AMatchingPackageIsUnpackedAfterItsProgressAndUsedAgainWithoutADownload)
 {
     AlertAnswers alerts;
@@ -108,12 +154,20 @@ TEST_F(AccountPackage, AMatchingPackageIsUnpackedAfterItsProgressAndUsedAgainWit
     EXPECT_TRUE(handler->isInstallPackageVerified(unpacked()));
     EXPECT_TRUE(alerts.texts().isEmpty());
 
-    // The package left in the folder is checked again and used without a request.
+    // The package left in the folder is checked again and used without a request, reported
+    // before the start returns.
     services.server().clearRequests();
-    const QList<Report> again = download();
+    QList<Report> again;
+    handler->startDownloadNewPackage(
+        [&again](qint64 received, qint64 total, int state) {
+            again.append({received, total, state});
+        },
+        services.packageUrl(kPackage), "KR");
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.first().state, 1);
     EXPECT_EQ(again.first().received, 1);
+    QTest::qWait(100);
+    EXPECT_EQ(again.size(), 1);
     EXPECT_EQ(services.server().requestCount(), 0);
 
     // A package changed after its check is never handed to the install.
@@ -203,7 +257,7 @@ TEST_F(AccountPackage, ALargePackageIsCheckedAndUnpackedWhileTheMainThreadRuns)
     EXPECT_TRUE(alerts.texts().isEmpty());
 }
 
-TEST(AccountPackageName, TheFileNameIsThePlainLastSegmentElseAFixedOne)
+TEST(AccountPackageName, TheFileNameIsTheTextAfterTheLastSlashUnlessItLeavesTheFolder)
 {
     struct Case
     {
@@ -212,10 +266,13 @@ TEST(AccountPackageName, TheFileNameIsThePlainLastSegmentElseAFixedOne)
     };
     const Case cases[] = {{"https://h/d/VexilRazeStudio_2.0.3.280.zip", "VexilRazeStudio_2.0.3.280.zip"},
                           {"package.zip", "package.zip"},
+                          {"https://h/d/p.zip?sig=1", "p.zip?sig=1"},
+                          {"https://h/d/my package.zip", "my package.zip"},
+                          {"https://h/d/.hidden", ".hidden"},
                           {"https://h/d/..", "VexilRazeStudio-update.zip"},
-                          {"https://h/d/", "VexilRazeStudio-update.zip"},
-                          {"https://h/d/p.zip?sig=1", "VexilRazeStudio-update.zip"},
-                          {"https://h/d/.hidden", "VexilRazeStudio-update.zip"}};
+                          {"https://h/d/.", "VexilRazeStudio-update.zip"},
+                          {"..", "VexilRazeStudio-update.zip"},
+                          {"https://h/d/", "VexilRazeStudio-update.zip"}};
     for (const Case &c : cases)
         EXPECT_EQ(VEXLoginDataHandler::getFileNameFromUlr(c.url), c.name) << c.url;
 }

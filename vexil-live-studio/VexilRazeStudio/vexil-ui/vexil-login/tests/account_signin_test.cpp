@@ -265,7 +265,13 @@ TEST_F(GoogleSignIn, ATokenReplyOtherThan200IsAFailureWithTheAlert)
                              Reply::json(R"({"access_token":"g-access","expires_in":60})", 201));
     EXPECT_FALSE(run("any"));
     ASSERT_EQ(alerts.texts().size(), 1);
+    EXPECT_EQ(alerts.texts().first(), "Failed to login. Please try again.");
     EXPECT_TRUE(requestsTo(services.server(), ProductStandIn::joinLoginPath()).isEmpty());
+    // The exchange names the production client whatever the server kind.
+    ASSERT_EQ(providers.tokenRequests().size(), 1);
+    const QUrlQuery form(QString::fromUtf8(providers.tokenRequests().first().body));
+    EXPECT_EQ(form.queryItemValue("client_id", QUrl::FullyDecoded),
+              vex_deployment_value(QStringLiteral("ids.googleLoginClientId")));
 }
 
 TEST_F(GoogleSignIn, A202AsksForTheTermsAndTheAgreedSignInSavesTheAccount)

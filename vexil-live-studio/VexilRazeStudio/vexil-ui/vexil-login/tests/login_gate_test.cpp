@@ -92,7 +92,8 @@ protected:
     }
 
     // Starts the program with the login probe acting as asked.
-    bool start(StudioRun &run, const QString &action, const QString &shot = QString())
+    bool start(StudioRun &run, const QString &action, const QString &shot = QString(),
+               const QStringList &arguments = {})
     {
         run.setSignedIn(false);
         run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
@@ -106,7 +107,7 @@ protected:
             QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
             run.environment().insert("VEX_LOGIN_PROBE_SHOT", QStringLiteral(VEX_SCREENSHOT_DIR "/") + shot);
         }
-        return run.start({});
+        return run.start(arguments);
     }
     QString report() const { return folder.filePath("login-probe.json"); }
 
@@ -131,6 +132,22 @@ TEST_F(LoginGate, WithoutASignInQuittingOrClosingTheLoginWindowEndsTheProgram)
         EXPECT_TRUE(run.log().contains("login window finished, signed in: no"));
         EXPECT_FALSE(QFile::exists(cachePath()));
     }
+}
+
+// A start for an update ("--from-type=3") opens the update page whatever the package address
+// holds: without one, the package is refused with the update failure alert.
+TEST_F(LoginGate, AnUpdateStartWithoutAPackageAddressStillOpensTheUpdatePage)
+{
+    StudioRun run;
+    ASSERT_TRUE(start(run, "stay", QString(), {"--from-type=3", "--update-file-url="}));
+    ASSERT_TRUE(run.waitForLog("appInstallFileUrl = ", 120000)) << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog("update package refused", 60000)) << run.log().toStdString();
+    const QString log = run.log();
+    EXPECT_FALSE(log.contains("the start goes on as a normal one")) << log.toStdString();
+    EXPECT_FALSE(vex::test::readReport(report()).value("loginShown").toBool()) << "no login page";
+    run.interrupt();
+    ASSERT_TRUE(run.waitForExit(60000)) << run.log().toStdString();
+    EXPECT_FALSE(run.log().contains("main window shown"));
 }
 
 TEST_F(LoginGate, CtrlCWhileTheLoginWindowShowsEndsTheProgramAsClosingItDoes)

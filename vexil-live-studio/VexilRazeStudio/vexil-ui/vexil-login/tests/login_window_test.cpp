@@ -11,6 +11,7 @@
 #include <SignupWithEmailView.h>
 #include <VEXCheckBox.h>
 #include <VEXEdits.h>
+#include <VEXLoginFunc.h>
 #include <VEXProgressView.h>
 #include <VEXResetPasswordEmailView.h>
 #include <VEXTermsOfAgreeView.h>
@@ -19,11 +20,15 @@
 #include <vex-test-log-lines.h>
 
 #include <QFile>
+#include <QHostAddress>
 #include <QMovie>
+#include <QGuiApplication>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
@@ -135,6 +140,7 @@ TEST_F(LoginWindow, EmailSignInChecksTheAddressAlertsOnceAndSignsIn)
     EXPECT_EQ(login->windowTitle(), text("VEXSelectLoginPlatformView", "login.login.with.email"));
     QPushButton *button = email->loginButton();
     EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->shortcut(), QKeySequence(Qt::Key_Return));
 
     // An address that is not one: the tip, and nothing is sent (Return runs the check too).
     typeInto(email->emailEdit(), "ann.example.com");
@@ -177,6 +183,61 @@ TEST_F(LoginWindow, EmailSignInChecksTheAddressAlertsOnceAndSignsIn)
     EXPECT_FALSE(sent.header("X-vexil-cc").isEmpty());
     EXPECT_EQ(QJsonDocument::fromJson(sent.body).object(),
               (QJsonObject{{"email", "ann@example.com"}, {"password", "Secret-123"}}));
+}
+
+// The messages of the error table: a blocked account names the support address, any other
+// refusal the default text.
+TEST_F(LoginWindow, EmailSignInRefusalsShowTheTablesMessages)
+{
+    VEXLoginMainView *login = openLogin();
+    QTest::mouseClick(login->findChild<QPushButton *>("defaultLoginWithEmailBtn"), Qt::LeftButton);
+    auto *email = qobject_cast<LoginWithEmailView *>(currentLoginPage(login));
+    ASSERT_TRUE(email);
+    const QString support = vex_deployment_value("contacts.supportEmail");
+    ASSERT_FALSE(support.isEmpty());
+    // Each alert is kept with its text and, as the user sees it over the login window, the screen.
+    QStringList texts;
+    QString shot;
+    VEXAlertView::setRunHook([&](VEXAlertView *view) {
+        texts.append(view->messageLabel() ? view->messageLabel()->text() : QString());
+        QPointer<VEXAlertView> box(view);
+        QTimer::singleShot(300, view, [box, &shot] {
+            if (!box)
+                return;
+            if (!shot.isEmpty())
+                QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/") + shot);
+            box->done(QDialogButtonBox::Ok);
+        });
+    });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    struct Case
+    {
+        const char *name;
+        QByteArray body;
+        int status;
+        QString expected;
+        QString shot;
+    };
+    const Case cases[] = {
+        {"blocked", R"({"code":"1120"})", 403, "This account is blocked. Please contact " + support + ".",
+         "login-window-account-blocked-screen.png"},
+        {"unknown code", R"({"code":"7777"})", 400, "Failed to login. Please try again.", QString()},
+        {"not json", "<html>down</html>", 502, "Failed to login. Please try again.", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        texts.clear();
+        shot = c.shot;
+        services.server().route("POST", ProductStandIn::emailLoginPath(), Reply::withStatus(c.status, c.body));
+        typeInto(email->emailEdit(), "ann@example.com");
+        typeInto(email->passwordEdit(), "Secret-123");
+        QTest::mouseClick(email->loginButton(), Qt::LeftButton);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !texts.isEmpty() && !email->loginButton()->signalsBlocked(); }, 20000));
+        QTest::qWait(400);
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts.first(), c.expected);
+    }
 }
 
 // Business mode: the service name leads to one lookup and one browser sign-in however often
@@ -581,14 +642,14 @@ TEST_F(LoginWindow, SignUpIconRowSwapsOnlyWhenBothButtonsExist)
     }
 }
 
-// A policy names its button pictures: only a plain file inside the policy folder is used.
+// A policy names its button pictures: any existing file inside the policy folder is used.
 TEST_F(LoginWindow, PolicyIconsAreReadOnlyFromInsideThePolicyFolder)
 {
     const QString folder = vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC/"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
     const QString outside = QFileInfo(folder + "/../../outside.svg").absoluteFilePath();
-    for (const QString &file : {folder + "/own.svg", folder + "/sub/deep.svg", outside}) {
+    for (const QString &file : {folder + "/own.svg", folder + "/sub/deep.svg", folder + "/my icon+1.svg", outside}) {
         QFile picture(file);
         ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
         picture.write("<svg xmlns='http://www.w3.org/2000/svg'/>");
@@ -606,7 +667,10 @@ TEST_F(LoginWindow, PolicyIconsAreReadOnlyFromInsideThePolicyFolder)
         {"twitch", "", twitch},
         {"twitch", "missing.svg", twitch},
         {"twitch", "../../outside.svg", twitch},
-        {"twitch", "sub/deep.svg", twitch},
+        {"twitch", "sub/deep.svg", QDir::fromNativeSeparators(QDir(folder).filePath("sub/deep.svg"))},
+        {"twitch", "my icon+1.svg", QDir::fromNativeSeparators(QDir(folder).filePath("my icon+1.svg"))},
+        {"twitch", "sub/../own.svg", QDir::fromNativeSeparators(QDir(folder).filePath("sub/../own.svg"))},
+        {"twitch", "sub", twitch},
         {"twitch", outside, twitch},
         {"twitch", "link.svg", twitch},
         {"nobody", "missing.svg", ":/resource/images/vexil-login/login-default.svg"},
@@ -643,16 +707,32 @@ TEST_F(LoginWindow, GoogleSignsInThroughTheSystemBrowserAndRefusesAForeignState)
     const QUrl authorize = browser.opened().last();
     EXPECT_EQ(authorize.toString(QUrl::RemoveQuery), providers.baseUrl() + "/o/oauth2/v2/auth");
     const QUrlQuery query(authorize);
-    EXPECT_EQ(query.queryItemValue("scope", QUrl::FullyDecoded), "profile email");
-    EXPECT_FALSE(query.hasQueryItem("email")) << "the scope is one item";
-    EXPECT_EQ(query.queryItemValue("response_type"), "code");
     const QString state = query.queryItemValue("state", QUrl::FullyDecoded);
     EXPECT_GE(state.size(), 32);
     const QUrl redirect(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
     EXPECT_EQ(redirect.host(), "127.0.0.1");
     EXPECT_GT(redirect.port(), 0);
     EXPECT_EQ(redirect.path(), "/oauth2/callback/google");
-    EXPECT_TRUE(authorize.toEncoded().contains("redirect_uri=http%3A%2F%2F127.0.0.1")) << "the query is encoded";
+    const QString clientId = QString::fromLatin1(QUrl::toPercentEncoding(VEXLoginFunc::getGoogleClientId()));
+    EXPECT_EQ(authorize.query(QUrl::FullyEncoded), "client_id=" + clientId + "&redirect_uri=" + redirect.toString() +
+                                                       "&scope=profile&email&response_type=code&state=" + state);
+
+    // A second click while the server listens opens the page again with the same address.
+    QTest::mouseClick(google, Qt::LeftButton);
+    ASSERT_TRUE(browser.waitForOpened(2));
+    EXPECT_EQ(browser.opened().at(1), authorize);
+
+    // The browser's icon request, and a line that is not a request line, leave the connection open.
+    for (const QByteArray &line : {QByteArray("GET /favicon.ico HTTP/1.1\r\n"), QByteArray("GET  /x HTTP/1.1\r\n")}) {
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
+        ASSERT_TRUE(other.waitForConnected(5000));
+        other.write(line);
+        ASSERT_TRUE(other.waitForBytesWritten(5000));
+        QTest::qWait(300);
+        EXPECT_EQ(other.bytesAvailable(), 0) << line.constData();
+        EXPECT_EQ(other.state(), QAbstractSocket::ConnectedState) << line.constData();
+    }
 
     // A callback with another state is refused and signs nobody in.
     QUrl forged = redirect;
@@ -669,8 +749,9 @@ TEST_F(LoginWindow, GoogleSignsInThroughTheSystemBrowserAndRefusesAForeignState)
     EXPECT_EQ(SystemBrowser::visit(icon, 1000).status, 0);
     EXPECT_TRUE(finished.isEmpty());
 
-    // The provider's own redirect carries the state back: the success page, then signed in.
-    const SystemBrowser::Visit visit = SystemBrowser::visit(authorize);
+    // The provider's own redirect carries the state back: the success page, then signed in
+    // (from the first tab, opened before the second click).
+    const SystemBrowser::Visit visit = SystemBrowser::visit(browser.opened().at(0));
     EXPECT_EQ(visit.status, 200);
     EXPECT_EQ(visit.finalUrl.host(), "127.0.0.1");
     ASSERT_TRUE(finished.wait(20000));

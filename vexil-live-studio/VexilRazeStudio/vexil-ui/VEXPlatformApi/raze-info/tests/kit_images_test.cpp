@@ -710,26 +710,37 @@ TEST_F(KitSnapshot, UnpluggingTheOpenCameraDisablesItsEntry)
     EXPECT_TRUE(silentSelectable) << "the other entries stay as they are";
 }
 
-TEST_F(KitSnapshot, AFailedCaptureIsToldAndOkComesBack)
+TEST_F(KitSnapshot, AFailedCaptureShowsNothingAndOkStaysDisabledUntilCancel)
 {
     // The recording folder is gone: the job writes nothing.
     config_set_string(main->Config, "SimpleOutput", "FilePath", folder.filePath("missing").toUtf8().constData());
     QString cameraId = QStringLiteral("test:live");
-    QString shown;
-    bool okAgain = false;
+    int alerts = 0;
+    bool ended = false;
+    bool okAfter = true;
+    bool cancelAfter = false;
     const QString path = snapshot(cameraId, okEnabled, [&](VEXTakeCameraSnapshot *dialog) {
         answerNextModal<VEXAlertView>([&](VEXAlertView *alert) {
-            shown = alertText(alert);
+            ++alerts;
             alert->close();
         });
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 8000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return okEnabled(dialog); }, 2000));
-        okAgain = okEnabled(dialog);
+        ended = QTest::qWaitFor(
+            [] {
+                return !vex::test::LogLines::matching(QStringLiteral("the camera snapshot could not be saved"))
+                            .isEmpty();
+            },
+            10000);
+        QTest::qWait(300);
+        okAfter = okEnabled(dialog);
+        cancelAfter = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))->isEnabled();
+        saveScreenshot(dialog, QStringLiteral("kit_snapshot_failed_capture"));
     });
+    EXPECT_TRUE(ended) << "the capture ended without a file";
     EXPECT_TRUE(path.isEmpty());
-    EXPECT_TRUE(shown.contains(QStringLiteral("TakeCameraSnapshot.SaveFailed"))) << shown.toStdString();
-    EXPECT_TRUE(okAgain);
+    EXPECT_EQ(alerts, 0) << "a failed capture reports nothing";
+    EXPECT_FALSE(okAfter) << "OK waits for another camera or a cancel";
+    EXPECT_TRUE(cancelAfter);
 }
 
 TEST_F(KitSnapshot, BackInTheCropReopensTheSameCameraAndOkTakesThePhoto)

@@ -242,6 +242,7 @@ void VEXRazeInfoYoutube::setupFirstUI()
     thumbnailButton->setFixedSize(214, 120);
     thumbnailButton->maxFileSizeKB = 2048;
     thumbnailButton->checkLargeImage = true;
+    thumbnailButton->ignoreMinimumSize = true;
     thumbRows->addWidget(thumbnailButton, 0, Qt::AlignHCenter);
     thumbnailDetail = new QLabel(text("2MB text only"), thumbs);
     thumbnailDetail->setObjectName(QStringLiteral("thumDetailLabel"));

@@ -7,6 +7,7 @@
 #include "../../tests/platform-test-support.h"
 
 #include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformBase.h>
@@ -226,24 +227,30 @@ TEST_F(OwnService, AFailedSideOfDualOutputIsDroppedWithoutAnAlertAndBothFailedAl
         << "the 15 s time-out came second: " << shown.join(' ').toStdString();
 }
 
-TEST_F(OwnService, AnExpiredProductSessionReturnsToTheLoginInsteadOfTheStartAlert)
+TEST_F(OwnService, AnExpiredProductSessionIsHandedToTheChannelsInsteadOfTheStartAlert)
 {
     struct LogoutTable final : RecordingFrontendTable
     {
         void vex_vexil_logout(const QString &) override { ++logouts; }
+        void vex_vexil_change_over_login_view() override { ++loginViews; }
         int logouts = 0;
+        int loginViews = 0;
     };
     {
         LogoutTable logoutTable;
+        QSignalSpy expired(VEXChannelDataAPI::getInstance(), &VEXChannelDataAPI::vexilTokenExpired);
         addCustom("a", 1, "rtmp://127.0.0.1:1/app", "akey");
         ownService.service.answerNextStart(Reply::json(R"({"code": "3000"})", 401));
         ASSERT_TRUE(prepare());
         EXPECT_EQ(api->getRazeStatus(), Normal);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return logoutTable.logouts == 1; }, 5000));
+        ASSERT_TRUE(expired.count() == 1 || expired.wait(5000));
+        // The channel module tells it over the main window, then the login view follows.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logoutTable.loginViews == 1; }, 5000));
         const QStringList shown = logoutTable.alerts + boxes;
         ASSERT_EQ(shown.size(), 1) << shown.join(' ').toStdString();
         EXPECT_TRUE(shown.first().contains("account verification information has expired"))
             << shown.first().toStdString();
+        EXPECT_EQ(logoutTable.logouts, 0) << "no sign-out of its own";
     }
     vex_frontend_set_callbacks_internal(&table);
 }

@@ -3,6 +3,7 @@
 #include "channel-handlers-constants.h"
 #include "channel-handlers-log.h"
 
+#include <VEXSyncServerManager.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXLoginUserInfo.h>
 #include <channel-data.h>
@@ -115,7 +116,8 @@ void ChannelDataBaseHandler::resetWhenRefresh()
 void ChannelDataBaseHandler::loginWithWebPage(const QString &platformName)
 {
     resetData(ResetAll);
-    mLastInfo = createDefaultChannelInfoMap(getPlatformName(), ChannelType, platformName);
+    mLastInfo = createDefaultChannelInfoMap(getPlatformName(), ChannelType, platformName,
+                                            VEXSyncServerManager::instance()->getSupportedPlatformsList());
     HANDLERS_FLOW(VEX_LOG_LEVEL_INFO, kAddChannelFlow, " show %s login page ", platformName.toUtf8().constData());
 
     const QVariantMap record = mLastInfo;
@@ -155,7 +157,8 @@ void ChannelDataBaseHandler::initChannelDataFromVexilLogin(const QString &platfo
     if (!existing.isEmpty() && !existing.first().isEmpty())
         mLastInfo = existing.first();
     else
-        mLastInfo = createDefaultChannelInfoMap(getPlatformName(), ChannelType, platformName);
+        mLastInfo = createDefaultChannelInfoMap(getPlatformName(), ChannelType, platformName,
+                                                VEXSyncServerManager::instance()->getSupportedPlatformsList());
 
     const VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();
     mLastInfo.insert(g_channelToken, account->getSNSPlatformToken());

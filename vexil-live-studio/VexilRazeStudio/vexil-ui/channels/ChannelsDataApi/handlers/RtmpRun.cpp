@@ -47,7 +47,7 @@ RtmpRun::RtmpRun(const QByteArray &data, bool isNewApi, const QSet<QString> &ask
 
 RtmpRun::~RtmpRun()
 {
-    VEX_LOG_INFO(HANDLERS_MODULE, "Channels :%s ", "End RTMP update...");
+    VEX_LOG_INFO(HANDLERS_MODULE, "Channels :%s ", "\"End RTMP update...\"");
     emit VEXChannelDataAPI::getInstance()->sigEndRefreshRtmp();
     endRefresh();
 }

@@ -5,6 +5,7 @@
 #include "handler-requests.h"
 #include "platform-handlers.h"
 
+#include <VEXAPIYoutube.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
 #include <VEXPlatformLookups.h>
@@ -35,15 +36,6 @@ const int kRegistered = [] {
 }();
 
 // The failure as the YouTube API names it: status and the first error's reason and message.
-void showFailedLog(const QString &apiName, const vex::http::Reply &reply)
-{
-    const QJsonObject error = QJsonDocument::fromJson(reply.data()).object().value(QStringLiteral("error")).toObject();
-    const QJsonObject first = error.value(QStringLiteral("errors")).toArray().first().toObject();
-    VEX_LOG_ERROR("Platform/youtube", "%s failed, status %d, reason %s, message %s", apiName.toUtf8().constData(),
-                  reply.statusCode(), first.value(QStringLiteral("reason")).toString().toUtf8().constData(),
-                  error.value(QStringLiteral("message")).toString().toUtf8().constData());
-}
-
 } // namespace
 
 QString YoutubeHandler::getPlatformName() const
@@ -107,7 +99,7 @@ void YoutubeHandler::resetWhenRefresh()
 
 void YoutubeHandler::failStep(const vex::http::Reply &reply, const QString &apiName)
 {
-    showFailedLog(apiName, reply);
+    VEXAPIYoutube::showFailedLog(apiName, reply);
     const int status = reply.statusCode();
     const QByteArray body = reply.data();
     const QNetworkReply::NetworkError error = reply.error();

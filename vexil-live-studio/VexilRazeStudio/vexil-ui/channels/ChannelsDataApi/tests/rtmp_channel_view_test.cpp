@@ -180,20 +180,19 @@ TEST_F(RtmpChannelView, SaveFollowsTheAddressRulesOfEachKindAndSrtAndRistNeedThe
         const char *url;
         const char *key;
         bool valid;
-        const char *tip;
     };
     const Case cases[] = {
-        {"Channels.UserInputSRT", "sr://host", "", false, "setting.channel.rtmp.srt.scheme.tip"},
-        {"Channels.UserInputSRT", "SRT://host:1", "", true, nullptr},
-        {"Channels.UserInputSRT", "rtmp://host/app", "", false, "setting.channel.rtmp.srt.scheme.tip"},
-        {"Channels.UserInputRIST", "ris://host", "", false, "setting.channel.rtmp.rist.scheme.tip"},
-        {"Channels.UserInputRIST", "rist://127.0.0.1:5000", "", true, nullptr},
-        {"Channels.UserInputRTMP", "rtmp://127.0.0.1/live", "", false, nullptr},
-        {"Channels.UserInputRTMP", "rtmp://127.0.0.1/live", "key", true, nullptr},
-        {"Channels.UserInputRTMP", "RTMPS://ingest.example/app", "key", true, nullptr},
-        {"Channels.UserInputRTMP", "rtmp://-host/app", "key", false, nullptr},
+        {"Channels.UserInputSRT", "sr://host", "", false},
+        {"Channels.UserInputSRT", "SRT://host:1", "", true},
+        {"Channels.UserInputSRT", "rtmp://host/app", "", false},
+        {"Channels.UserInputRIST", "ris://host", "", false},
+        {"Channels.UserInputRIST", "rist://127.0.0.1:5000", "", true},
+        {"Channels.UserInputRTMP", "rtmp://127.0.0.1/live", "", false},
+        {"Channels.UserInputRTMP", "rtmp://127.0.0.1/live", "key", true},
+        {"Channels.UserInputRTMP", "RTMPS://ingest.example/app", "key", true},
+        {"Channels.UserInputRTMP", "rtmp://-host/app", "key", false},
         // An RTMP entry stays RTMP for an address that lacks the SRT scheme.
-        {"Channels.UserInputRTMP", "sr://host", "key", false, nullptr},
+        {"Channels.UserInputRTMP", "sr://host", "key", false},
     };
     for (const Case &c : cases) {
         auto view = open();
@@ -202,14 +201,15 @@ TEST_F(RtmpChannelView, SaveFollowsTheAddressRulesOfEachKindAndSrtAndRistNeedThe
         if (*c.key)
             type(view.get(), "StreamKeyEdit", QString::fromLatin1(c.key));
         EXPECT_EQ(save(view.get())->isEnabled(), c.valid) << c.entry << " " << c.url;
-        auto *tip = child<QLabel>(view.get(), "UrlTipLabel");
-        EXPECT_EQ(tip->isVisible(), c.tip != nullptr) << c.url;
-        if (c.tip) {
-            EXPECT_EQ(tip->text(), QString::fromLatin1(c.tip));
-        }
+        // Malformed input never produces a message: Save simply stays disabled.
+        for (const QLabel *label : view->findChildren<QLabel *>())
+            EXPECT_FALSE(label->isVisible() && (label->text().contains(QLatin1String("scheme")) ||
+                                                label->text().contains(QLatin1String("srt://")) ||
+                                                label->text().contains(QLatin1String("rist://"))))
+                << c.url << " " << label->objectName().toStdString();
         if (QLatin1String(c.url) == QLatin1String("sr://host") &&
             QLatin1String(c.entry) == QLatin1String("Channels.UserInputSRT"))
-            saveScreenshot(view.get(), QStringLiteral("rtmp_channel_srt_scheme_tip"));
+            saveScreenshot(view.get(), QStringLiteral("rtmp_channel_srt_malformed_no_tip"));
         if (QLatin1String(c.entry) == QLatin1String("Channels.UserInputRTMP")) {
             EXPECT_EQ(view->editorMode(), VEXRtmpChannelView::CustomRtmpMode) << c.url;
         }
