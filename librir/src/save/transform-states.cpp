@@ -105,7 +105,11 @@ rir_data_t *save_states(rir_scene_t *scene, bool all_items, bool with_vertical)
 rir_sceneitem_t *find_item(rir_scene_t *scene, rir_data_t *state)
 {
     const std::string uuid = rir_data_get_string(state, "uuid");
-    return vex_scene_find_sceneitem_by_id_uuid(scene, rir_data_get_int(state, "id"), uuid.c_str());
+    const int64_t id = rir_data_get_int(state, "id");
+    // An item saved without a uuid is found by its id in the scene it was saved from.
+    if (uuid.empty())
+        return rir_scene_find_sceneitem_by_id(scene, id);
+    return vex_scene_find_sceneitem_by_id_uuid(scene, id, uuid.c_str());
 }
 
 void restore(rir_scene_t *scene, rir_data_array_t *states)

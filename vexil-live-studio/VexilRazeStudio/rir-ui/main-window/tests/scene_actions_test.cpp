@@ -100,7 +100,7 @@ QByteArray fixtureCollection()
     return QStringLiteral(R"({
   "current_scene": "Red", "current_program_scene": "Red", "name": "Studio",
   "scene_order": [{"name": "Red"}, {"name": "Blue"}], "resolution": {"x": %1, "y": %2}, "version": 2,
-  "transition_duration": 300, "current_transition": "",
+  "transition_duration": 300, "current_transition": "Fade",
   "sources": [
     {"id": "scene", "versioned_id": "scene", "name": "Red", "settings": {"id_counter": 1, "items": [
       {"name": "RedPlane", "id": 1, "pos": {"x": 0, "y": 0}, "align": 5, "visible": true}]}},

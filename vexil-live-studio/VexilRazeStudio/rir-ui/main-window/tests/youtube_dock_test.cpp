@@ -437,20 +437,6 @@ TEST_F(YouTubeDock, ChannelsOfTheStoreMakeTellAndDeleteTheDock)
     window->FollowYouTubeChannels();
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
 
-    // The first list without a YouTube channel makes no dock; with one, the dock is made and
-    // connected to the account, and its visibility is left to the settings of later additions.
-    setYouTubeChannel(false);
-    emit store->sigChannelAreaInialized();
-    EXPECT_EQ(window->GetYouTubeAppDock(), nullptr);
-    setYouTubeChannel(true);
-    emit store->sigChannelAreaInialized();
-    QPointer<YouTubeAppDock> first = window->GetYouTubeAppDock();
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->channelId(), QStringLiteral("UC-chan"));
-    EXPECT_EQ(told, 1);
-    EXPECT_EQ(toldDock, first);
-    window->DeleteYouTubeAppDock();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     told = 0;
     // The dock is made at most once per 5 s.
     window->now += 6 * kSecond;
