@@ -78,7 +78,7 @@ TEST(StudioFailures, AFailingStepEndsWithItsCode)
             run.environment().insert(QStringLiteral("VEX_BUNDLE_DIR"),
                                      bundleWithout(scratch, QStringLiteral("data/vexil-studio/locale")));
         }
-        ASSERT_TRUE(run.start({QStringLiteral("--from-type=3")}));
+        ASSERT_TRUE(run.start({QStringLiteral("--from-type=2")}));
         ASSERT_TRUE(run.waitForExit());
         QFile::remove(basic);
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
@@ -108,7 +108,7 @@ TEST(StudioFailures, OutputsThatCannotBeBuiltEndTheStart)
 
     StudioRun run;
     run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
-    ASSERT_TRUE(run.start({QStringLiteral("--from-type=3")}));
+    ASSERT_TRUE(run.start({QStringLiteral("--from-type=2")}));
     ASSERT_TRUE(run.waitForExit());
     QDir(user + QStringLiteral("/basic")).removeRecursively();
     QFile::remove(user + QStringLiteral("/global.ini"));
@@ -126,7 +126,7 @@ TEST(StudioFailures, ASecondStartHandsItsCollectionToTheFirst)
 
     StudioRun first;
     first.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
-    ASSERT_TRUE(first.start({QStringLiteral("--from-type=3")}));
+    ASSERT_TRUE(first.start({QStringLiteral("--from-type=2")}));
     ASSERT_TRUE(first.waitForLog(QStringLiteral("VexilRazeStudio launch duration"))) << first.log().toStdString();
 
     // A collection file of its own, outside the first's scenes folder.
@@ -137,7 +137,7 @@ TEST(StudioFailures, ASecondStartHandsItsCollectionToTheFirst)
 
     StudioRun second;
     second.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
-    ASSERT_TRUE(second.start({QStringLiteral("--from-type=3"), talk}));
+    ASSERT_TRUE(second.start({QStringLiteral("--from-type=2"), talk}));
     ASSERT_TRUE(second.waitForExit());
     EXPECT_EQ(second.exitCode(), 116);
     EXPECT_TRUE(second.log().contains(QStringLiteral("failed to initialize, vexil is already running.")));
@@ -204,7 +204,7 @@ TEST(StudioFailures, DamagedSettingsFilesAreKeptAsideToldOnceAndTheLastCollectio
         SCOPED_TRACE(start);
         StudioRun run;
         run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
-        ASSERT_TRUE(run.start({QStringLiteral("--from-type=3")}));
+        ASSERT_TRUE(run.start({QStringLiteral("--from-type=2")}));
         ASSERT_TRUE(run.waitForLog(QStringLiteral("VexilRazeStudio launch duration"))) << run.log().toStdString();
         run.interrupt();
         ASSERT_TRUE(run.waitForExit());
@@ -246,7 +246,7 @@ TEST(StudioFailures, APlugInThatKeptCrashingIsLeftOutAndNamedOnce)
         run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
         run.environment().insert(QStringLiteral("RIR_PLUGINS_PATH"), plugins.path());
         run.environment().insert(QStringLiteral("RIR_PLUGINS_DATA_PATH"), plugins.path());
-        ASSERT_TRUE(run.start({QStringLiteral("--from-type=3")}));
+        ASSERT_TRUE(run.start({QStringLiteral("--from-type=2")}));
         const QString awaited = start == 1 ? notice : QStringLiteral("VexilRazeStudio launch duration");
         ASSERT_TRUE(run.waitForLog(awaited, 120000)) << run.log().toStdString();
         run.interrupt();

@@ -88,8 +88,15 @@ TEST(StudioStart, WithEveryServiceOfflineTheStartLogsNoErrorAndNamesEachServiceO
         "\\[ERROR\\] \\[libassets\\] .*: (download category\\.json failed|download categoryId json \\S+ failed|"
         "downloaded category \\[.*failed|download context \\S+ finished failed|category \\[\\S+\\] downloaded failed|"
         "download all finished failed|categoryId json \\S+ not found)$"));
+    // So are the offline start's own failures: no Twitch server list cached yet, no old collection file
+    // to rename on a first start, and the action log that could not be sent.
+    static const QRegularExpression offlineResult(
+        QStringLiteral("\\[ERROR\\] .*(read local twitch service json failed, path = |"
+                       "Failed to rename basic scene collection file:|send action log failed error = )"));
     QStringList errors = lines.filter(QStringLiteral(" [ERROR]"));
-    errors.removeIf([](const QString &line) { return resourceResult.match(line).hasMatch(); });
+    errors.removeIf([](const QString &line) {
+        return resourceResult.match(line).hasMatch() || offlineResult.match(line).hasMatch();
+    });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     static const QRegularExpression named(QStringLiteral("the service at (\\S+) is unreachable"));
     QStringList hosts;

@@ -167,10 +167,6 @@ QString RIRStudioAPI::vex_vexil_user_thumbnail_path()
 
 QWidget *RIRStudioAPI::vex_get_banner_widget()
 {
-    QWidget *banner = nullptr;
-    waitProduct([&banner](IFrontendProductHost &product) { banner = product.BannerWidget(); });
-    if (banner)
-        return banner;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (widget->inherits("VEXLaunchWizardView"))
             return widget;

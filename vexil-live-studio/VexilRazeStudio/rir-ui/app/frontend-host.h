@@ -165,8 +165,6 @@ public:
     virtual bool PlatformLivingOrRecording() { return false; }
     // The application's cookie configuration (cookies.ini), null without one.
     virtual config_t *CookieConfig() { return nullptr; }
-    // The launch wizard (made when it does not exist yet).
-    virtual QWidget *BannerWidget() { return nullptr; }
     virtual QString RecordState() { return {}; }
     virtual int RecordDuration() { return 0; }
     virtual qint64 StartTimeStamp() { return 0; }

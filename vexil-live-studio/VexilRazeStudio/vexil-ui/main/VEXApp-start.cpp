@@ -34,6 +34,7 @@
 #include <rir/profiler.h>
 #include <rir/rir-core.h>
 
+#include <cstdlib>
 #include <exception>
 
 namespace {
@@ -95,8 +96,9 @@ int VEXApp::runProtected(const std::function<int()> &steps)
         reportStartFailure(VEXCode::failed_unknow_exception, QStringLiteral("unknown exception"),
                            "failed to initialize, unknown exception catched");
         vex_log_cleanup();
-        vex_process_terminate(int(VEXCode::failed_unknow_exception));
-        return int(VEXCode::failed_unknow_exception);
+        // At once and with the start's failure code: a kill of the own process would end it by
+        // its signal and lose the code.
+        std::_Exit(int(VEXCode::failed_unknow_exception));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <ui_RIRBasic.h>
 
 #include <liblog.h>
+#include <rir/rir-vertical.h>
 #include <vex-async.h>
 #include <vex-frontend-paths.h>
 #include <vex-performance.h>
@@ -158,7 +159,9 @@ void VEXBasic::OnDrawPenClicked() const
     for (RIRBasicPreview *preview : {horizontal, vertical})
         if (preview)
             preview->SetLocked(shown || preview->UserLocked());
-    form->actionLockPreview->setChecked(shown || (vertical ? vertical->Locked() : horizontal->Locked()));
+    // The vertical display is made with every collection; it counts only while dual output shows it.
+    const bool verticalShown = vertical && vex_is_dual_output_on();
+    form->actionLockPreview->setChecked(shown || (verticalShown ? vertical->Locked() : horizontal->Locked()));
     const QByteArray step = QByteArray("Drawpen mode switched to ") + (shown ? "on" : "off");
     VEX_UI_STEP(MAIN_DRAWPEN_MODULE, step.constData(), "Click");
 }

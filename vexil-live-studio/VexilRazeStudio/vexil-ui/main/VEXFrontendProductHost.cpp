@@ -9,7 +9,6 @@
 #include "VEXMainView.h"
 
 #include <VEXChannelDataAPI.h>
-#include <VEXLaunchWizardView.h>
 #include <VEXPlatformApi.h>
 #include <VEXLaboratory.h>
 #include <VEXLaboratoryManage.h>
@@ -70,11 +69,6 @@ config_t *VEXFrontendProductHost::CookieConfig()
 {
     auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance());
     return app ? app->cookieConfig() : nullptr;
-}
-
-QWidget *VEXFrontendProductHost::BannerWidget()
-{
-    return VEXLaunchWizardView::instance();
 }
 
 QString VEXFrontendProductHost::RecordState()

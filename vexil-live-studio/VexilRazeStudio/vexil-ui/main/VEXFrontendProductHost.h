@@ -22,7 +22,6 @@ public:
     QString StreamState() override;
     bool PlatformLivingOrRecording() override;
     config_t *CookieConfig() override;
-    QWidget *BannerWidget() override;
     QString RecordState() override;
     int RecordDuration() override;
     qint64 StartTimeStamp() override;

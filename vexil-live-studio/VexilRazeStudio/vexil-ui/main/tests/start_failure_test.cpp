@@ -83,7 +83,7 @@ TEST_F(StartFailure, AnyOtherExceptionEndsTheProcessAtOnce)
         []() -> int { throw 42; },
     };
     for (const std::function<int()> &steps : throwing)
-        EXPECT_EXIT(VEXApp::runProtected(steps), testing::KilledBySignal(SIGKILL), "");
+        EXPECT_EXIT(VEXApp::runProtected(steps), testing::ExitedWithCode(int(VEXCode::failed_unknow_exception)), "");
 }
 
 TEST_F(StartFailure, TheRunRecordCarriesTheBaseFieldsAndTheCallersFields)
