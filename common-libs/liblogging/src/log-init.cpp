@@ -102,8 +102,15 @@ QByteArray orEmpty(const char *text)
     return QByteArray(text ? text : "");
 }
 
-// Starts the logger kept by vex_log_init and the thread that watches it; under g_initMutex.
-bool startPendingLoggerLocked()
+void startLoggerWatch()
+{
+    LocalGlobalVars &g = globals();
+    if (g.logger_process.load() && !g.check_logger_running_thread.load())
+        g.check_logger_running_thread.store(vex_thread_create(check_logger_running_entry, false));
+}
+
+// Starts the logger kept by vex_log_init and, with watch, the thread that watches it; under g_initMutex.
+bool startPendingLoggerLocked(bool watch = true)
 {
     LocalGlobalVars &g = globals();
     if (!g_pending.waiting)
@@ -113,7 +120,8 @@ bool startPendingLoggerLocked()
     g_pending.environment.clear(); // the tokens
     if (logger) {
         g.logger_process.store(logger);
-        g.check_logger_running_thread.store(vex_thread_create(check_logger_running_entry, false));
+        if (watch)
+            startLoggerWatch();
     }
     g.logger_pending.store(false);
     return logger != nullptr;
@@ -192,13 +200,15 @@ bool vex_log_init(const char *project_name, const char *project_token, const cha
     g_pending.environment = environment;
     g_pending.waiting = true;
     g.logger_pending.store(g_pending.onDemand);
-    if (!g_pending.onDemand && !startPendingLoggerLocked()) {
+    if (!g_pending.onDemand && !startPendingLoggerLocked(false)) {
         vex_thread_start(proc);
         return false;
     }
 
+    // The sender, then the line thread, then the watch: a logger that ends at once finds the sender to stop.
     g.sylo_log_proc_thread.store(vex_thread_create(sylo_log_proc_thread_entry, false));
     vex_thread_start(proc);
+    startLoggerWatch();
 
     vex_add_global_field("processName", platform::app_pn().toUtf8().constData(), VEX_SET_TAG_BOTH);
     return true;

@@ -15,6 +15,7 @@
 #include <vex-async.h>
 #include <vex-cmdline.h>
 #include <vex-device-info.h>
+#include <vex-mac-wrappers.h>
 #include <vex-network-info.h>
 #include <vex-path.h>
 #include <vex-shm.h>
@@ -105,6 +106,8 @@ int main(int argc, char **argv)
     // The uploads of crash reports need the event loop of an application object; the
     // libraries' start and stop callbacks run with it. No display: a core application.
     vex::Application<QCoreApplication> app(argc, argv);
+    // A background helper: no Dock icon, no menu bar.
+    vex_application_show_dock_icon(false);
     // The studio's texts in the system's language, English where that one lacks a key.
     vex_load_language(vex_get_app_data_path_pn(QStringLiteral("locale")),
                       QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')), QStringLiteral("en-US"));
