@@ -219,7 +219,7 @@ void RIRBasic::ShowOutputRecordErrorAlert(int code, const QString &lastError, QW
     }
     const char *id =
         outputHandler && outputHandler->fileOutput.Get() ? rir_output_get_id(outputHandler->fileOutput) : nullptr;
-    extra.url = id ? QString::fromUtf8(id) : QStringLiteral("record output");
+    extra.url = id && *id ? QString::fromUtf8(id) : QStringLiteral("record output");
     ShowRecordFailure(this, code, extra, parent);
 }
 
@@ -230,7 +230,7 @@ void RIRBasic::ShowReplayBufferErrorAlert(int code, const QString &, QWidget *pa
     VEXErrorHandler::ExtraData extra;
     const char *id =
         outputHandler && outputHandler->replayBuffer.Get() ? rir_output_get_id(outputHandler->replayBuffer) : nullptr;
-    extra.url = id ? QString::fromUtf8(id) : QStringLiteral("replay buffer");
+    extra.url = id && *id ? QString::fromUtf8(id) : QStringLiteral("replay buffer");
     ShowRecordFailure(this, code, extra, parent);
 }
 
