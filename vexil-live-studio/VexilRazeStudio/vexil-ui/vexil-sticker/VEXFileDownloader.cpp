@@ -258,7 +258,9 @@ void VEXFileDownloader::downloadFinished(const vex::http::Reply &reply, const Do
         return;
     TaskResponData result;
     result.taskData = responData;
-    const QByteArray url = reply.url().toEncoded();
+    // The address asked for names the download in the log, not the one the reply ended at.
+    const QUrl asked = reply.request().url();
+    const QByteArray url = (asked.isEmpty() ? reply.url() : asked).toEncoded();
     // Only a network error fails the download here; a redirect without one is told apart.
     if (reply.error() != QNetworkReply::NoError) {
         const QByteArray errors = reply.errors().toUtf8();
