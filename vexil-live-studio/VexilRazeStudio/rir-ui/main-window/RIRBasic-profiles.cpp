@@ -137,20 +137,20 @@ bool RIRBasic::CreateProfile(const std::string &name, const std::string &dir, bo
     }
     if (!rename)
         OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
-    // The panels' cookie stores go with the profile; a copy carries the cookie id over (the
-    // stores are flushed and closed first, so that the copy is whole).
-    if (!rename) {
-        DestroyPanelCookieManager();
-        if (!createNew)
-            DuplicateCurrentCookieProfile(config);
-    }
     if (global()) {
         config_set_string(global(), config::kSectionBasic, config::kProfile, name.c_str());
         config_set_string(global(), config::kSectionBasic, config::kProfileDir, dir.c_str());
     }
     Auth::Save();
+    // The panels' cookie stores go with the profile; a copy carries the cookie id over (the
+    // stores are flushed and closed first, so that the copy is whole).
     if (createNew)
         auth.reset();
+    if (!rename) {
+        DestroyPanelCookieManager();
+        if (!createNew)
+            DuplicateCurrentCookieProfile(config);
+    }
 
     config_set_string(config, config::kSectionGeneral, config::kName, name.c_str());
     config_save_safe(Config, "tmp", nullptr);
@@ -487,8 +487,6 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
             return;
         }
         OnEvent(RIR_FRONTEND_EVENT_PROFILE_CHANGING);
-        DeleteCookies();
-        DestroyPanelCookieManager();
         if (global()) {
             config_set_string(global(), config::kSectionBasic, config::kProfile, successorName.c_str());
             config_set_string(global(), config::kSectionBasic, config::kProfileDir, successorDir.c_str());
@@ -496,6 +494,8 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
         needsRestart = ProfileNeedsRestart(config, settings);
         Auth::Save();
         auth.reset();
+        DeleteCookies();
+        DestroyPanelCookieManager();
         SwitchToProfileConfig(config);
         DeleteProfile(oldName.c_str(), oldDir.c_str());
         RefreshProfiles();

@@ -133,7 +133,7 @@ void RIRBasic::RenderVerticalDisplay(void *param, uint32_t, uint32_t)
 {
     auto *window = static_cast<RIRBasic *>(param);
     rir_video_info ovi{};
-    if (!vex_get_vertical_video_info(&ovi) || !window->verticalDisplay)
+    if (!vex_is_dual_output_on() || !vex_get_vertical_video_info(&ovi) || !window->verticalDisplay)
         return;
     const float scale = window->verticalPreviewScale;
     const int cx = int(scale * float(ovi.base_width));
