@@ -142,6 +142,7 @@ TEST_F(OrbinTvDialog, ItOpensAtItsOwnSizeWithALongStoredTitleUncutAndUnwarned)
     QTest::qWait(500);
     vex::test::saveScreenScreenshot(QStringLiteral("orbintv-dialog-opened"));
     EXPECT_EQ(dialog->size(), QSize(618, 518));
+    EXPECT_EQ(platform->data().alertParent.data(), dialog.get());
     EXPECT_EQ(dialog->titleEdit()->text(), stored);
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
 }

@@ -73,6 +73,9 @@ VEXRazeInfoOrbinTV::VEXRazeInfoOrbinTV(VEXPlatformBase *platform, const QVariant
 {
     setObjectName(QStringLiteral("VEXRazeInfoOrbinTV"));
     vex_add_css(this, {QStringLiteral("VEXLiveinfoOrbinTV")});
+    // The platform's open live-information dialog, weakly held.
+    if (m_platform)
+        m_platform->data().alertParent = this;
     setWindowTitle(tr_("RazeInfo.liveinformation"));
     // Over the base's own size: resize alone would be clamped to it.
     setFixedSize(kDialogSize);

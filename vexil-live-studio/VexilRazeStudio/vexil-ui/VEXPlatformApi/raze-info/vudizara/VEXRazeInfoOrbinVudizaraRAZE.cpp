@@ -333,6 +333,12 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     m_summaryLineEdit->setFixedWidth(544);
     addRow(fieldLabel(contents, "summaryLabel", "orbinshopping.liveinfo.summary.title"), m_summaryLineEdit,
            "horizontalLayout_10", false);
+    // The style sheet derives the placeholder from the text colour: the grey is
+    // put back after each palette it applies.
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(m_lineEditTitle), static_cast<QLineEdit *>(m_summaryLineEdit)}) {
+        applyPlaceholderColor(edit);
+        edit->installEventFilter(this);
+    }
 
     m_dateItemWidget = new QWidget(contents);
     m_dateItemWidget->setObjectName(QStringLiteral("dateItemWidget"));
@@ -635,8 +641,25 @@ void VEXRazeInfoOrbinVudizaraRAZE::setupEventFilter()
         Qt::QueuedConnection);
 }
 
+void VEXRazeInfoOrbinVudizaraRAZE::applyPlaceholderColor(QLineEdit *edit)
+{
+    const QColor grey(0x66, 0x66, 0x66);
+    QPalette palette = edit->palette();
+    bool changed = false;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (palette.color(group, QPalette::PlaceholderText) == grey)
+            continue;
+        palette.setColor(group, QPalette::PlaceholderText, grey);
+        changed = true;
+    }
+    if (changed)
+        edit->setPalette(palette);
+}
+
 bool VEXRazeInfoOrbinVudizaraRAZE::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::PaletteChange && (watched == m_lineEditTitle || watched == m_summaryLineEdit))
+        applyPlaceholderColor(static_cast<QLineEdit *>(watched));
     if (watched == m_verticalScrollBar && m_scrollArea && m_scrollArea->widget()) {
         QLayout *layout = m_scrollArea->widget()->layout();
         QMargins margins = layout->contentsMargins();

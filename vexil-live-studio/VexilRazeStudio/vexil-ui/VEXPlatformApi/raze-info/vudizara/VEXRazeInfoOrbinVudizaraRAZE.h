@@ -119,6 +119,7 @@ protected:
 
 private:
     void buildForm();
+    static void applyPlaceholderColor(QLineEdit *edit);
     void setupData();
     void setupLineEdit();
     void setupGuideButton();

@@ -1054,6 +1054,16 @@ TEST_F(VudizaraDialog, TheFormHasItsHelpIconsItsLinkAndManageButtonsAndTheFixedC
         expectHelpLayout(dialog->searchTitleLabel(), "verticalLayout_6", "verticalLayout_7", "horizontalLayout_13",
                          true);
         EXPECT_NE(dynamic_cast<PressRestoreButton<QPushButton> *>(dialog->linkButton()), nullptr);
+        // Both edits show their placeholder in grey, also once disabled or behind another window.
+        for (QLineEdit *edit :
+             {static_cast<QLineEdit *>(dialog->titleEdit()), static_cast<QLineEdit *>(dialog->summaryEdit())}) {
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+                EXPECT_EQ(edit->palette().color(group, QPalette::PlaceholderText), QColor(0x66, 0x66, 0x66))
+                    << edit->objectName().toStdString() << " group " << int(group);
+        }
+        dialog->summaryEdit()->clear();
+        QTest::qWait(100);
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-placeholders"));
         QWidget *line = dialog->findChild<QWidget *>(QStringLiteral("lineView"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->size(), QSize(1, 14)) << "1 by 12 below its top margin of 2";
