@@ -178,25 +178,7 @@ void RIRBasic::NewYouTubeAppDock()
 
 void RIRBasic::FollowYouTubeChannels()
 {
-    using namespace channel_data;
-    const auto isYouTube = [](const QVariantMap &record) {
-        return record.value(g_channelName).toString().contains(QLatin1String("YouTube"), Qt::CaseInsensitive) &&
-               record.value(g_data_type, 0).toInt() == 1;
-    };
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // A YouTube channel added is told to the dock by the channels bar, which shows it.
-    connect(store, &VEXChannelDataAPI::channelRemoved, this,
-            [this, isYouTube](const QString &, const QVariantMap &removed) {
-                if (!isYouTube(removed))
-                    return;
-                if (!youtubeAppDock)
-                    NewYouTubeAppDock();
-                if (YouTubeAppDock *dock = youtubeAppDock) {
-                    dock->AccountDisconnected();
-                    dock->Update();
-                    DeleteYouTubeAppDock();
-                }
-            });
+    // The channels bar tells the YouTube dock of the YouTube channels it shows, added or removed.
 }
 
 void RIRBasic::ToggleMixerLayout(bool vertical)

@@ -497,6 +497,24 @@ int VEXChannelsArea::getLayoutOrder(bool fold, QBoxLayout *layout, int order) co
 
 void VEXChannelsArea::removeChannel(const QString &channelUUID)
 {
+    const auto shown = channelWidgets.value(channelUUID);
+    const bool youtube = shown && shown->isYoutube();
+    if (shown) {
+        shown->hide();
+        channelWidgets.remove(channelUUID);
+        delayTask(&VEXChannelsArea::refreshOrder, 200);
+    }
+    // The YouTube dock says goodbye to the account of a YouTube capsule that goes.
+    RIRBasic *main = RIRBasic::Get();
+    if (youtube && cef_js_avail && main) {
+        if (!main->GetYouTubeAppDock())
+            main->NewYouTubeAppDock();
+        if (YouTubeAppDock *dock = main->GetYouTubeAppDock()) {
+            dock->AccountDisconnected();
+            dock->Update();
+        }
+        main->DeleteYouTubeAppDock();
+    }
     removeChannelWithoutYoutubeDock(channelUUID);
 }
 

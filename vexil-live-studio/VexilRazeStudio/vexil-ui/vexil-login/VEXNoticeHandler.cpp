@@ -1,5 +1,6 @@
 #include "VEXNoticeHandler.h"
 
+#include "VEXLoginDataHandler.h"
 #include "vexil-login-constants.h"
 
 #include <liblog.h>
@@ -119,6 +120,7 @@ void VEXNoticeHandler::getNoticeInfoFromRemote(const QObject *receiver, const QS
                            .method(vex::http::Method::Get)
                            .jsonContentType()
                            .hmacUrl(QUrl(url), hmacKey.toUtf8())
+                           .rawHeaders(VEXLoginDataHandler::instance()->getRequestApiDefaultHeader(false))
                            .rawHeader(QByteArrayLiteral("X-vexil-cc"), localeRegion().toUtf8())
                            .rawHeader(QByteArrayLiteral("X-vexil-apptype"), QByteArrayLiteral("RAZE_STUDIO"))
                            .withLog()

@@ -437,7 +437,15 @@ TEST_F(YouTubeDock, ChannelsOfTheStoreMakeTellAndDeleteTheDock)
     window->FollowYouTubeChannels();
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
 
-    told = 0;
+    // The first list, with or without a YouTube channel, makes no dock in the main window alone:
+    // the channels bar tells the dock of each YouTube channel as it builds its capsule.
+    setYouTubeChannel(false);
+    emit store->sigChannelAreaInialized();
+    EXPECT_EQ(window->GetYouTubeAppDock(), nullptr);
+    setYouTubeChannel(true);
+    emit store->sigChannelAreaInialized();
+    EXPECT_EQ(window->GetYouTubeAppDock(), nullptr);
+    EXPECT_EQ(told, 0);
     // The dock is made at most once per 5 s.
     window->now += 6 * kSecond;
 
@@ -463,12 +471,15 @@ TEST_F(YouTubeDock, ChannelsOfTheStoreMakeTellAndDeleteTheDock)
     EXPECT_EQ(toldDock, dock);
     EXPECT_TRUE(dock->toggleViewAction()->isVisible());
 
-    // Removed: the dock says goodbye to the account and goes.
+    // Removed: the channels bar that showed it tells the dock; the main window alone leaves it.
     const QVariantMap removed = store->getChannelInfo(QStringLiteral("ch-1"));
     setYouTubeChannel(false);
     emit store->channelRemoved(QStringLiteral("ch-1"), removed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dock.isNull());
+    EXPECT_EQ(window->GetYouTubeAppDock(), dock.data());
+    window->DeleteYouTubeAppDock();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dock.isNull());
-    EXPECT_EQ(window->GetYouTubeAppDock(), nullptr);
     YouTubeAppDock::SetVideoIdSource({});
 }

@@ -65,6 +65,9 @@ TEST(NoticeHandler, OneNewNoticePerCallFromTheFirstListOfTheProcess)
     EXPECT_EQ(seenFile(), " 9 5");
     const vex::test::RecordedRequest request = gateway.requests().first();
     EXPECT_EQ(request.header("X-vexil-apptype"), "RAZE_STUDIO");
+    // The account's default headers go along: the reply handlers log the system and version.
+    EXPECT_TRUE(request.header("X-vexil-os").startsWith("MacOS ")) << request.header("X-vexil-os").constData();
+    EXPECT_FALSE(request.header("X-vexil-appversion").isEmpty());
     EXPECT_TRUE(request.query.contains("md=")) << request.query.constData();
 
     // Each call hands out the newest one left; a notice still valid is shown.
