@@ -43,6 +43,10 @@ SignalContainer<RIRScene> sceneSignals(RIRBasic *window, rir_scene_t *scene)
     container.ref = RIRScene(scene);
     signal_handler_t *handler = rir_source_get_signal_handler(rir_scene_get_source(scene));
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "item_add", RIRBasic::SceneItemAdded, window));
+    container.handlers.push_back(
+        std::make_shared<RIRSignal>(handler, "item_select", RIRBasic::SceneItemSelected, window));
+    container.handlers.push_back(
+        std::make_shared<RIRSignal>(handler, "item_deselect", RIRBasic::SceneItemDeselected, window));
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "reorder", RIRBasic::SceneReordered, window));
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "refresh", RIRBasic::SceneRefreshed, window));
     container.handlers.push_back(
@@ -356,6 +360,33 @@ void RIRBasic::SceneItemAdded(void *data, calldata_t *params)
         return;
     auto *main = static_cast<RIRBasic *>(data);
     vex_async_call(main, [main, value = RIRSceneItem(item)] { main->AddSceneItem(value); });
+}
+
+namespace {
+
+// The list follows a selection made elsewhere (the preview, a plug-in), on the main thread.
+void queueItemSelection(void *data, calldata_t *params, bool select)
+{
+    auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
+    auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
+    if (!scene || !item || !vex_is_alive(item))
+        return;
+    auto *main = static_cast<RIRBasic *>(data);
+    vex_async_call(main, [main, sceneRef = RIRScene(scene), itemRef = RIRSceneItem(item), select] {
+        main->SelectSceneItem(sceneRef, itemRef, select);
+    });
+}
+
+} // namespace
+
+void RIRBasic::SceneItemSelected(void *data, calldata_t *params)
+{
+    queueItemSelection(data, params, true);
+}
+
+void RIRBasic::SceneItemDeselected(void *data, calldata_t *params)
+{
+    queueItemSelection(data, params, false);
 }
 
 void RIRBasic::SceneReordered(void *data, calldata_t *params)

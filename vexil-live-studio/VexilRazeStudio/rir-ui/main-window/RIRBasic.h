@@ -1217,6 +1217,8 @@ public:
     static void SourceRenamed(void *data, calldata_t *params);
     static void AnalogCodecNotify(void *data, calldata_t *params);
     static void SceneItemAdded(void *data, calldata_t *params);
+    static void SceneItemSelected(void *data, calldata_t *params);
+    static void SceneItemDeselected(void *data, calldata_t *params);
     static void SceneReordered(void *data, calldata_t *params);
     static void SceneRefreshed(void *data, calldata_t *params);
     static void HotkeyTriggered(void *data, rir_hotkey_id id, bool pressed);

@@ -1389,6 +1389,26 @@ void RegisterToolbarSourceTypes()
     }
 }
 
+TEST_F(MainWindowCore, ASelectionMadeOutsideTheListShowsInTheList)
+{
+    openWindow();
+    SourceTree *list = window->Ui()->sources;
+    auto *model = qobject_cast<SourceTreeModel *>(list->model());
+    ASSERT_EQ(model->rowCount(), 1);
+    const RIRSceneItem item = model->Get(0);
+    ASSERT_TRUE(item);
+    auto selectedRows = [list] { return list->selectionModel()->selectedRows().size(); };
+    // As the preview selects and deselects: the core's item signals reach the list.
+    for (bool select : {true, false, true, false}) {
+        SCOPED_TRACE(select ? "selected" : "deselected");
+        rir_sceneitem_select(item, select);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selectedRows() == (select ? 1 : 0); }, 5000));
+        EXPECT_EQ(rir_sceneitem_selected(item), select);
+        // The edit menu follows without a click in the list.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Ui()->actionCopySource->isEnabled() == select; }, 5000));
+    }
+}
+
 TEST_F(MainWindowCore, TheContextBarShowsTheToolbarOfTheSelectedSourcesType)
 {
     RegisterToolbarSourceTypes();
