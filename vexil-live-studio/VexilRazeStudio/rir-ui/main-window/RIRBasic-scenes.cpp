@@ -13,6 +13,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <preview-state.h>
+#include <rir-metatypes.h>
 #include <scene-dock-main.h>
 #include <source-list-host.h>
 
@@ -465,7 +466,8 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
         return;
     rir_scene_t *scene = rir_sceneitem_get_scene(added);
     if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
-        ui->sources->Reset(scene);
+        ui->sources->resetMousePressed();
+        ui->sources->GetStm()->Add(added);
         productSceneItemAdded(added);
         // The still thumbnails take the new item once it has drawn.
         QTimer::singleShot(200, this, [this] {
@@ -564,6 +566,11 @@ int RIRBasic::GetTopSelectedSourceItem()
         return -1;
     std::sort(selected.begin(), selected.end());
     return selected.front().row();
+}
+
+RIRSceneItem RIRBasic::GetSceneItem(QListWidgetItem *item)
+{
+    return item ? item->data(Qt::UserRole).value<RIRSceneItem>() : RIRSceneItem();
 }
 
 rir_sceneitem_t *RIRBasic::GetCurrentSceneItem()

@@ -39,6 +39,7 @@
 #include <QSet>
 #include <QSystemTrayIcon>
 #include <QMetaType>
+#include <QListWidgetItem>
 #include <QModelIndex>
 #include <QTimer>
 #include <atomic>
@@ -1282,6 +1283,8 @@ public:
     // Row of the top selected source item, -1 when none.
     int GetTopSelectedSourceItem();
     rir_sceneitem_t *GetCurrentSceneItem();
+    // The scene item a list entry holds under its user role; null for no entry.
+    RIRSceneItem GetSceneItem(QListWidgetItem *item);
 
     // ---- Profiles (RIRBasic-profiles.cpp).
     Q_INVOKABLE bool NewProfile(const QString &name);

@@ -20,6 +20,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <SourceTree.h>
+#include <rir-metatypes.h>
 #include <source-list-host.h>
 #include <VolControl.h>
 #include <VolumeMeter.h>
@@ -1407,6 +1408,21 @@ TEST_F(MainWindowCore, ASelectionMadeOutsideTheListShowsInTheList)
         // The edit menu follows without a click in the list.
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->Ui()->actionCopySource->isEnabled() == select; }, 5000));
     }
+}
+
+TEST_F(MainWindowCore, AListEntryGivesTheSceneItemItHolds)
+{
+    openWindow();
+    auto *model = qobject_cast<SourceTreeModel *>(window->Ui()->sources->model());
+    ASSERT_EQ(model->rowCount(), 1);
+    const RIRSceneItem item = model->Get(0);
+    QListWidgetItem entry;
+    entry.setData(Qt::UserRole, QVariant::fromValue(item));
+    EXPECT_EQ(window->GetSceneItem(&entry).Get(), item.Get());
+    QListWidgetItem other;
+    other.setData(Qt::DisplayRole, QStringLiteral("Back"));
+    EXPECT_EQ(window->GetSceneItem(&other).Get(), nullptr) << "an entry holding no item";
+    EXPECT_EQ(window->GetSceneItem(nullptr).Get(), nullptr);
 }
 
 TEST_F(MainWindowCore, TheContextBarShowsTheToolbarOfTheSelectedSourcesType)
