@@ -13,6 +13,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <preview-state.h>
+#include <rir-metatypes.h>
 #include <scene-dock-main.h>
 #include <source-list-host.h>
 
@@ -43,6 +44,10 @@ SignalContainer<RIRScene> sceneSignals(RIRBasic *window, rir_scene_t *scene)
     container.ref = RIRScene(scene);
     signal_handler_t *handler = rir_source_get_signal_handler(rir_scene_get_source(scene));
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "item_add", RIRBasic::SceneItemAdded, window));
+    container.handlers.push_back(
+        std::make_shared<RIRSignal>(handler, "item_select", RIRBasic::SceneItemSelected, window));
+    container.handlers.push_back(
+        std::make_shared<RIRSignal>(handler, "item_deselect", RIRBasic::SceneItemDeselected, window));
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "reorder", RIRBasic::SceneReordered, window));
     container.handlers.push_back(std::make_shared<RIRSignal>(handler, "refresh", RIRBasic::SceneRefreshed, window));
     container.handlers.push_back(
@@ -358,6 +363,33 @@ void RIRBasic::SceneItemAdded(void *data, calldata_t *params)
     vex_async_call(main, [main, value = RIRSceneItem(item)] { main->AddSceneItem(value); });
 }
 
+namespace {
+
+// The list follows a selection made elsewhere (the preview, a plug-in), on the main thread.
+void queueItemSelection(void *data, calldata_t *params, bool select)
+{
+    auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
+    auto *item = static_cast<rir_sceneitem_t *>(calldata_ptr(params, "item"));
+    if (!scene || !item || !vex_is_alive(item))
+        return;
+    auto *main = static_cast<RIRBasic *>(data);
+    vex_async_call(main, [main, sceneRef = RIRScene(scene), itemRef = RIRSceneItem(item), select] {
+        main->SelectSceneItem(sceneRef, itemRef, select);
+    });
+}
+
+} // namespace
+
+void RIRBasic::SceneItemSelected(void *data, calldata_t *params)
+{
+    queueItemSelection(data, params, true);
+}
+
+void RIRBasic::SceneItemDeselected(void *data, calldata_t *params)
+{
+    queueItemSelection(data, params, false);
+}
+
 void RIRBasic::SceneReordered(void *data, calldata_t *params)
 {
     auto *scene = static_cast<rir_scene_t *>(calldata_ptr(params, "scene"));
@@ -434,7 +466,8 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
         return;
     rir_scene_t *scene = rir_sceneitem_get_scene(added);
     if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
-        ui->sources->Reset(scene);
+        ui->sources->resetMousePressed();
+        ui->sources->GetStm()->Add(added);
         productSceneItemAdded(added);
         // The still thumbnails take the new item once it has drawn.
         QTimer::singleShot(200, this, [this] {
@@ -533,6 +566,11 @@ int RIRBasic::GetTopSelectedSourceItem()
         return -1;
     std::sort(selected.begin(), selected.end());
     return selected.front().row();
+}
+
+RIRSceneItem RIRBasic::GetSceneItem(QListWidgetItem *item)
+{
+    return item ? item->data(Qt::UserRole).value<RIRSceneItem>() : RIRSceneItem();
 }
 
 rir_sceneitem_t *RIRBasic::GetCurrentSceneItem()

@@ -39,6 +39,7 @@
 #include <QSet>
 #include <QSystemTrayIcon>
 #include <QMetaType>
+#include <QListWidgetItem>
 #include <QModelIndex>
 #include <QTimer>
 #include <atomic>
@@ -1217,6 +1218,8 @@ public:
     static void SourceRenamed(void *data, calldata_t *params);
     static void AnalogCodecNotify(void *data, calldata_t *params);
     static void SceneItemAdded(void *data, calldata_t *params);
+    static void SceneItemSelected(void *data, calldata_t *params);
+    static void SceneItemDeselected(void *data, calldata_t *params);
     static void SceneReordered(void *data, calldata_t *params);
     static void SceneRefreshed(void *data, calldata_t *params);
     static void HotkeyTriggered(void *data, rir_hotkey_id id, bool pressed);
@@ -1280,6 +1283,8 @@ public:
     // Row of the top selected source item, -1 when none.
     int GetTopSelectedSourceItem();
     rir_sceneitem_t *GetCurrentSceneItem();
+    // The scene item a list entry holds under its user role; null for no entry.
+    RIRSceneItem GetSceneItem(QListWidgetItem *item);
 
     // ---- Profiles (RIRBasic-profiles.cpp).
     Q_INVOKABLE bool NewProfile(const QString &name);

@@ -16,6 +16,7 @@
 #include <vex-async.h>
 #include <vex-frontend-api.h>
 
+#include <QApplication>
 #include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
@@ -134,6 +135,14 @@ bool VEXBasic::alertParentFromBanner(const std::function<void(QWidget *)> &fn)
 {
     QWidget *banner = pendingBanner();
     if (!banner) {
+        // A wizard already on screen takes the alert at once, so that it is not hidden under it.
+        for (QWidget *shown : QApplication::topLevelWidgets()) {
+            if (qobject_cast<VEXLaunchWizardView *>(shown) && shown->isVisible() && !vex_get_app_exiting()) {
+                VEX_LOG_INFO(MAIN_UPDATE_MODULE, "vex_get_banner_widget object is shown");
+                fn(shown);
+                return true;
+            }
+        }
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "vex_get_banner_widget object is empty");
         return false;
     }

@@ -20,6 +20,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <SourceTree.h>
+#include <rir-metatypes.h>
 #include <source-list-host.h>
 #include <VolControl.h>
 #include <VolumeMeter.h>
@@ -1387,6 +1388,41 @@ void RegisterToolbarSourceTypes()
         info.get_height = [](void *) { return 16u; };
         rir_register_source(&info);
     }
+}
+
+TEST_F(MainWindowCore, ASelectionMadeOutsideTheListShowsInTheList)
+{
+    openWindow();
+    SourceTree *list = window->Ui()->sources;
+    auto *model = qobject_cast<SourceTreeModel *>(list->model());
+    ASSERT_EQ(model->rowCount(), 1);
+    const RIRSceneItem item = model->Get(0);
+    ASSERT_TRUE(item);
+    auto selectedRows = [list] { return list->selectionModel()->selectedRows().size(); };
+    // As the preview selects and deselects: the core's item signals reach the list.
+    for (bool select : {true, false, true, false}) {
+        SCOPED_TRACE(select ? "selected" : "deselected");
+        rir_sceneitem_select(item, select);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selectedRows() == (select ? 1 : 0); }, 5000));
+        EXPECT_EQ(rir_sceneitem_selected(item), select);
+        // The edit menu follows without a click in the list.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Ui()->actionCopySource->isEnabled() == select; }, 5000));
+    }
+}
+
+TEST_F(MainWindowCore, AListEntryGivesTheSceneItemItHolds)
+{
+    openWindow();
+    auto *model = qobject_cast<SourceTreeModel *>(window->Ui()->sources->model());
+    ASSERT_EQ(model->rowCount(), 1);
+    const RIRSceneItem item = model->Get(0);
+    QListWidgetItem entry;
+    entry.setData(Qt::UserRole, QVariant::fromValue(item));
+    EXPECT_EQ(window->GetSceneItem(&entry).Get(), item.Get());
+    QListWidgetItem other;
+    other.setData(Qt::DisplayRole, QStringLiteral("Back"));
+    EXPECT_EQ(window->GetSceneItem(&other).Get(), nullptr) << "an entry holding no item";
+    EXPECT_EQ(window->GetSceneItem(nullptr).Get(), nullptr);
 }
 
 TEST_F(MainWindowCore, TheContextBarShowsTheToolbarOfTheSelectedSourcesType)

@@ -4,9 +4,10 @@
 // it while it is hidden; always on top is applied again only while checked;
 // floating docks come back as they were; the mixer areas' margins follow
 // their scroll bars; alerts asked for while the launch wizard is to be shown
-// wait for it and take it as their parent.
+// wait for it and take it as their parent, and go over it while it is on screen.
 #include "product-window-fixture.h"
 
+#include <ChannelErrorAlerts.h>
 #include <VEXBasicStatusBar.h>
 #include <VEXBasicStatusPanel.h>
 #include <VEXDock.h>
@@ -295,12 +296,67 @@ TEST_F(ProductWindowState, AlertsWaitForTheLaunchWizardAndTakeItAsTheirParent)
     basic->setAlertParentWithBanner(record);
     ASSERT_EQ(parents.size(), 4);
     EXPECT_EQ(parents.last(), frame);
+    // None left: the banner accessor makes the next wizard, which is due again and is waited for.
     wizard.reset();
     config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey, "");
-    EXPECT_EQ(VEXBasic::pendingBanner(), nullptr);
+    wizard.reset(qobject_cast<VEXLaunchWizardView *>(VEXBasic::pendingBanner()));
+    ASSERT_NE(wizard, nullptr);
     basic->setAlertParentWithBanner(record);
-    ASSERT_EQ(parents.size(), 5);
-    EXPECT_EQ(parents.last(), frame);
+    runQueuedWork();
+    EXPECT_EQ(parents.size(), 4);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parents.size() == 5; }, 10000));
+    EXPECT_EQ(parents.last(), wizard.get());
+    wizard.reset();
+}
+
+TEST_F(ProductWindowState, TheNetworkNoticeGoesOverALaunchWizardAlreadyOnScreen)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 10000));
+    config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey, "");
+    std::unique_ptr<VEXLaunchWizardView> wizard(VEXLaunchWizardView::instance());
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+    runQueuedWork();
+    // On screen, the wizard is no longer due, yet it covers the frame.
+    EXPECT_EQ(VEXBasic::pendingBanner(), nullptr);
+
+    // The notice of the start's unreachable services, as the channel refresh shows it.
+    QWidget *parent = nullptr;
+    QString title;
+    bool exposed = false;
+    bool onTop = false;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        parent = box->parentWidget();
+        title = box->windowTitle();
+        QTimer::singleShot(0, box, [&, box] {
+            exposed = QTest::qWaitForWindowExposed(box);
+            const QPoint centre = box->mapToGlobal(box->rect().center());
+            QWidget *at = QApplication::widgetAt(centre);
+            onTop = at && at->window() == box;
+            screenshot("window_state_network_notice_over_wizard");
+            box->accept();
+        });
+    });
+    VEXErrorHandler::RetData error =
+        VEXErrorHandler::getAlertStringByVexilCode(VEXErrorHandler::COMMON_NETWORK_ERROR, QString(), QString(), {});
+    showAlertOnlyOnce(error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parent != nullptr; }, 10000));
+    EXPECT_EQ(parent, wizard.get());
+    EXPECT_EQ(title, QTStr("Alert.Title"));
+    EXPECT_TRUE(exposed);
+    EXPECT_TRUE(onTop) << "the notice shows over the wizard";
+    VEXAlertView::setRunHook({});
+
+    // Once the wizard has gone the frame takes the alerts again.
+    wizard->hide();
+    QList<QWidget *> parents;
+    basic->setAlertParentWithBanner([&parents](QWidget *p) { parents.append(p); });
+    ASSERT_EQ(parents.size(), 1);
+    EXPECT_EQ(parents.first(), frame);
+    wizard.reset();
+    config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey,
+                      QDate::currentDate().toString(vex::widzard::kLastHideDateFormat).toUtf8().constData());
 }
 
 } // namespace

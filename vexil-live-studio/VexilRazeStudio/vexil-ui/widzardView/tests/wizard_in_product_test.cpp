@@ -61,14 +61,17 @@ TEST_F(WizardInProduct, StartUpAlertsWaitForTheWizardAndTheTrayBringsItBack)
     }
     vex::test::saveScreenScreenshot(QStringLiteral("vexui-widzard_wizard_over_main_window"));
 
-    // Once it has been shown, alerts go to the main frame again.
+    // While it stays on screen, later alerts open over it at once.
     basic->setAlertParentWithBanner([&parents](QWidget *parent) { parents.append(parent); });
-    EXPECT_EQ(parents.size(), 2);
-    EXPECT_NE(parents.last(), wizard);
+    ASSERT_EQ(parents.size(), 2);
+    EXPECT_EQ(parents.last(), wizard);
 
-    // Put away, the tray entry shows it at once.
+    // Put away, alerts go to the main frame again, and the tray entry shows it at once.
     wizard->hideView();
     ASSERT_FALSE(wizard->isVisible());
+    basic->setAlertParentWithBanner([&parents](QWidget *parent) { parents.append(parent); });
+    ASSERT_EQ(parents.size(), 3);
+    EXPECT_NE(parents.last(), wizard);
     basic->wakeLaunchWizard();
     EXPECT_TRUE(wizard->isVisible());
     wizard->hideView();
