@@ -296,18 +296,12 @@ TEST_F(ProductWindowState, AlertsWaitForTheLaunchWizardAndTakeItAsTheirParent)
     basic->setAlertParentWithBanner(record);
     ASSERT_EQ(parents.size(), 4);
     EXPECT_EQ(parents.last(), frame);
-    // None left: the banner accessor makes the next wizard, which is due again and is waited for.
     wizard.reset();
     config_set_string(global, vex::widzard::kLauncherSection, vex::widzard::kLastHideDateKey, "");
-    wizard.reset(qobject_cast<VEXLaunchWizardView *>(VEXBasic::pendingBanner()));
-    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(VEXBasic::pendingBanner(), nullptr);
     basic->setAlertParentWithBanner(record);
-    runQueuedWork();
-    EXPECT_EQ(parents.size(), 4);
-    wizard->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return parents.size() == 5; }, 10000));
-    EXPECT_EQ(parents.last(), wizard.get());
-    wizard.reset();
+    ASSERT_EQ(parents.size(), 5);
+    EXPECT_EQ(parents.last(), frame);
 }
 
 TEST_F(ProductWindowState, TheNetworkNoticeGoesOverALaunchWizardAlreadyOnScreen)
