@@ -1355,6 +1355,7 @@ void VEXPropertiesView::AddCtDisplay(rir_property_t *property, QFormLayout *layo
     platformRow->setContentsMargins(0, 0, 0, 0);
     platformRow->setHorizontalSpacing(25);
     platformRow->setverticalSpacing(15);
+    platformRow->setReferenceWidth(513);
     const QStringList selected =
         QString::fromUtf8(rir_data_get_string(obj, "selectPlatformList")).split(QLatin1Char(';'), Qt::KeepEmptyParts);
     ctDisplayBoxes.clear();

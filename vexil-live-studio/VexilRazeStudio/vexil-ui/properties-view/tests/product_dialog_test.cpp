@@ -896,6 +896,12 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
              }
              EXPECT_EQ(names, (QStringList{"Alpha", "Beta"}));
              EXPECT_EQ(texts, (QStringList{"Alpha TV", "Beta Live"}));
+             // The row is as high at any width as its boxes wrapped at 513 pixels.
+             auto *frame = v->findChild<QFrame *>("CTChatPlatformTypeFrame");
+             ASSERT_NE(frame, nullptr);
+             ASSERT_NE(frame->layout(), nullptr);
+             for (int width : {60, 200, 513, 1200})
+                 EXPECT_EQ(frame->layout()->heightForWidth(width), frame->layout()->heightForWidth(513)) << width;
              click(boxes.front());
          },
          // The unchecked platform goes, and so does the one no longer listed.
