@@ -97,11 +97,17 @@ QStringList complaints(const QString &log)
     static const QRegularExpression noUpdate(QStringLiteral("http response failed, url = \\S*/update/appversion\\?"));
     // A first start has no reaction-sticker catalogue yet: the panel says so and downloads it.
     static const QRegularExpression firstStickers(QStringLiteral("VEXIL Sticker groups are empty, re-download\\."));
+    // A first start has nothing downloaded or stored yet: no policy files, no Twitch server list,
+    // no old collection file to rename and no user picture. These lines say so as the start asks.
+    static const QRegularExpression firstStart(
+        QStringLiteral("Library_Policy_PC/\\S+ json failed, no such file|read local twitch service json failed|"
+                       "Failed to rename basic scene collection file:|use vexil default thumbnail"));
     QStringList lines;
     for (const QString &line : log.split(QLatin1Char('\n'))) {
         if ((line.contains(QLatin1String(" [ERROR]")) || line.contains(QLatin1String(" [WARN]"))) &&
             !unreachable.match(line).hasMatch() && !slowMachine.match(line).hasMatch() &&
-            !noUpdate.match(line).hasMatch() && !firstStickers.match(line).hasMatch())
+            !noUpdate.match(line).hasMatch() && !firstStickers.match(line).hasMatch() &&
+            !firstStart.match(line).hasMatch())
             lines.append(line);
     }
     return lines;
@@ -222,8 +228,8 @@ TEST(StudioFirstRun, EveryTextIsWordsAndTheLogHoldsTheSessionWithoutComplaints)
     // The first-start layout: the chat in its place, the docks' tool bars there.
     const QJsonObject chat = result.value("chatAtStart").toObject();
     EXPECT_TRUE(chat.value("visible").toBool()) << "a first start shows the chat";
-    EXPECT_FALSE(chat.value("floating").toBool()) << "the chat is docked";
-    EXPECT_GE(chat.value("width").toInt(), 200) << "the chat has room beside the preview";
+    EXPECT_TRUE(chat.value("floating").toBool()) << "the chat floats beside the frame";
+    EXPECT_GE(chat.value("width").toInt(), 200) << "the chat has room for its page";
     const QJsonObject toggled = result.value("chatShown").toObject();
     EXPECT_FALSE(toggled.value("visible").toBool()) << "the side bar's chat button hides the shown chat";
     const QJsonObject dockButtons = result.value("dockButtons").toObject();

@@ -250,12 +250,19 @@ void VEXAddSourceView::initSourceItems()
     QStringList others;
     vex_basic_source_type_list(groups, others, watched);
 
-    // An entry for every id; compatibility ids stay out of the lists through their
-    // deprecated and capture-disabled flags.
+    // The compatibility ids of a kind share its name; the kind is offered once, the
+    // pinned screen kinds first.
+    QSet<QString> offered;
+    auto firstOfKind = [&offered](const QString &name) {
+        if (name.isEmpty() || offered.contains(name))
+            return false;
+        offered.insert(name);
+        return true;
+    };
     QList<QPair<QString, QString>> pinned;
     for (auto it = watched.cbegin(); it != watched.cend(); ++it) {
         const QString name = QString::fromUtf8(rir_source_get_display_name(it.key().toUtf8().constData()));
-        if (it.value())
+        if (it.value() && firstOfKind(name))
             pinned.append({it.key(), name});
     }
     for (const QStringList &group : groups)
@@ -265,11 +272,13 @@ void VEXAddSourceView::initSourceItems()
             const QString name = id == QLatin1String("scene")
                                      ? text("Basic.Scene")
                                      : QString::fromUtf8(vex_source_get_display_name(id.toUtf8().constData()));
-            buttonGroup.addButton(new VEXAddSourceItem(id, name));
+            if (firstOfKind(name))
+                buttonGroup.addButton(new VEXAddSourceItem(id, name));
         }
     for (const QString &id : others) {
         const QString name = QString::fromUtf8(rir_source_get_display_name(id.toUtf8().constData()));
-        buttonGroup.addButton(new VEXAddSourceItem(id, name));
+        if (firstOfKind(name))
+            buttonGroup.addButton(new VEXAddSourceItem(id, name));
     }
     buttonGroup.addButton(new VEXAddSourceItem(QStringLiteral("group"), text("Group")));
     int pinnedId = 5;

@@ -65,8 +65,6 @@ protected:
         ASSERT_TRUE(openBundleModule("vexil-timer-source"));
         ASSERT_TRUE(openBundleModule("vexil-sticker-source"));
         registerKind("x_test_source", "Test Kind", 0, RIR_ICON_TYPE_CUSTOM);
-        // Another kind under the same shown name.
-        registerKind("x_test_source_twin", "Test Kind", 0, RIR_ICON_TYPE_CUSTOM);
         registerKind("x_test_vexil_widget", "Test Widget", 0, RIR_ICON_TYPE_CUSTOM);
         registerKind("x_test_old_source", "Old Test Kind", RIR_SOURCE_DEPRECATED, RIR_ICON_TYPE_CUSTOM);
         registerKind("x_test_spout", "Shared Picture", 0, VEX_ICON_TYPE_SPOUT2);
@@ -171,22 +169,19 @@ TEST_F(ProductAddSource, KindsAreListedOnceInTheirColumnsWithIcons)
         EXPECT_EQ(leftIds.last(), "group");
         EXPECT_LT(leftIds.indexOf("x_test_source"), leftIds.indexOf("group"));
         EXPECT_GT(leftIds.indexOf("x_test_source"), leftIds.indexOf("scene"));
-        EXPECT_TRUE(leftIds.contains("x_test_source_twin")) << "a kind is listed whatever its name";
         EXPECT_EQ(middleIds.value(0), "vexil_chatv2_source") << middleIds.join(' ').toStdString();
         EXPECT_TRUE(middleIds.contains("vexil_timer_source"));
         EXPECT_TRUE(middleIds.contains("vexil_sticker_source"));
         EXPECT_EQ(middleIds.last(), "x_test_vexil_widget");
-        // Deprecated kinds (the other systems' camera ids among them), the legacy chat and the
-        // sponsor without a Tavik channel are not offered.
-        for (const char *absent :
-             {"x_test_old_source", "vexil_chat_source", "vexil_tavik_sponsor", "dshow_input", "v4l2_input"})
+        // Deprecated kinds, the legacy chat and the sponsor without a Tavik channel are not offered.
+        for (const char *absent : {"x_test_old_source", "vexil_chat_source", "vexil_tavik_sponsor", "av_capture_input"})
             EXPECT_FALSE(leftIds.contains(absent) || middleIds.contains(absent)) << absent;
 
-        // One entry per id, each with its icon.
-        QSet<QString> listed;
+        // One entry per kind, each with its icon.
+        QSet<QString> names;
         for (VEXAddSourceItem *item : left + middle) {
-            EXPECT_FALSE(listed.contains(item->itemId())) << item->itemId().toStdString();
-            listed.insert(item->itemId());
+            EXPECT_FALSE(names.contains(item->itemDisplayName())) << item->itemDisplayName().toStdString();
+            names.insert(item->itemDisplayName());
             auto *icon = item->findChild<QLabel *>(QStringLiteral("label_icon"));
             EXPECT_FALSE(icon->pixmap().isNull()) << item->itemId().toStdString();
             EXPECT_FALSE(item->findChild<QLabel *>(QStringLiteral("label_status"))->isVisible());
