@@ -87,6 +87,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 #include <thread>
 
 #include "vex-test-x11.h"
@@ -935,7 +936,9 @@ TEST_F(MainWindowCore, APluginsDockMadeFromAnIdSitsOnTheRightAndIsRemovedByItsId
     EXPECT_TRUE(dock->isFloating());
     EXPECT_FALSE(dock->isVisible());
     EXPECT_TRUE(window->IsDockObjectNameUsed(QStringLiteral("pluginById")));
-    EXPECT_FALSE(rir_frontend_add_dock_by_id("pluginById", "Again", new QLabel)) << "the id is taken";
+    // A refused widget stays the caller's.
+    const std::unique_ptr<QLabel> refused = std::make_unique<QLabel>();
+    EXPECT_FALSE(rir_frontend_add_dock_by_id("pluginById", "Again", refused.get())) << "the id is taken";
 
     rir_frontend_remove_dock("pluginById");
     EXPECT_TRUE(QTest::qWaitFor([&] { return dock.isNull(); }, 2000));
