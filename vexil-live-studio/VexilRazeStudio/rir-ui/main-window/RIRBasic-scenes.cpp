@@ -466,8 +466,8 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
         return;
     rir_scene_t *scene = rir_sceneitem_get_scene(added);
     if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
-        ui->sources->resetMousePressed();
-        ui->sources->GetStm()->Add(added);
+        // The list is built again: a group the core adds does not show as a single added row.
+        ui->sources->Reset(scene);
         productSceneItemAdded(added);
         // The still thumbnails take the new item once it has drawn.
         QTimer::singleShot(200, this, [this] {
