@@ -431,17 +431,8 @@ bool vex_libutil_api_mac::install_mac_package(const QString &sourceBundle, const
     process.setArguments({sourceBundle, destBundle, pid, QString::fromStdString(session), QString::fromStdString(gcc),
                           QString::fromUtf8(version ? version : "")});
     process.setWorkingDirectory(vex_get_app_resource_dir());
-    // None of our environment: only what reaches the desktop session and a plain search path.
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-    for (const char *variable :
-         {"DISPLAY", "XAUTHORITY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "HOME", "DBUS_SESSION_BUS_ADDRESS"}) {
-        const QString key = QString::fromLatin1(variable);
-        if (own.contains(key))
-            environment.insert(key, own.value(key));
-    }
-    process.setProcessEnvironment(environment);
+    // The updater keeps our environment: here it also starts the installed program, which needs
+    // the session's folders and settings.
     qint64 started = 0;
     const bool ok = process.startDetached(&started);
     const QFileInfo tool(updater);
