@@ -102,7 +102,7 @@ VEXChannelDataAPI::VEXChannelDataAPI()
     connect(this, &VEXChannelDataAPI::sigTrySetRecordState, this, &VEXChannelDataAPI::runRecordState,
             Qt::QueuedConnection);
     connect(this, &VEXChannelDataAPI::rehearsalBegin, this, [this] { setRehearsal(true); });
-    // Both machines start idle; setting it again only logs it.
+    // Both machines start idle, and the start logs that first state of each.
     setBroadcastState(0);
     setRecordState(0);
 }

@@ -46,6 +46,20 @@ bool near(QRgb actual, QRgb expected, int tolerance = 24)
            std::abs(qBlue(actual) - qBlue(expected)) <= tolerance;
 }
 
+// Every alert of the install is noted and answered "change" (Yes), or OK where it has no choice.
+void answerAlertsWithChange(QStringList &alerts)
+{
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            if (QPushButton *change = box->buttonBox()->button(QDialogButtonBox::Yes))
+                change->click();
+            else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
+                ok->click();
+        });
+    });
+}
+
 class ProductGallery : public vex::test::ProductWindowFixture
 {
 protected:
@@ -217,15 +231,7 @@ TEST_F(ProductGallery, AChangedCanvasTakesTheTemplatesSizeBeforeTheInstall)
     ASSERT_NE(detail, nullptr);
 
     QStringList alerts;
-    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
-        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
-            alerts << box->messageLabel()->text();
-            if (QPushButton *change = box->buttonBox()->button(QDialogButtonBox::Yes))
-                change->click();
-            else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
-                ok->click();
-        });
-    });
+    answerAlertsWithChange(alerts);
     const QStringList before = basic->EnumSceneCollections();
     QTest::mouseClick(detail->installButton(), Qt::LeftButton);
     VEXAlertView::setRunHook({});
@@ -254,15 +260,7 @@ TEST_F(ProductGallery, ACanvasChangeWhileRecordingIsRefusedAndInstallsNothing)
     ASSERT_NE(detail, nullptr);
 
     QStringList alerts;
-    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
-        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
-            alerts << box->messageLabel()->text();
-            if (QPushButton *change = box->buttonBox()->button(QDialogButtonBox::Yes))
-                change->click();
-            else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
-                ok->click();
-        });
-    });
+    answerAlertsWithChange(alerts);
     const QStringList before = basic->EnumSceneCollections();
     QTest::mouseClick(detail->installButton(), Qt::LeftButton);
     VEXAlertView::setRunHook({});
@@ -302,15 +300,7 @@ TEST_F(ProductGallery, ACanvasChangeWhileTheVirtualCameraRunsNamesItOnlyWithoutA
         SCOPED_TRACE(c.recordState);
         store->setRecordState(c.recordState);
         QStringList alerts;
-        VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
-            vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
-                alerts << box->messageLabel()->text();
-                if (QPushButton *change = box->buttonBox()->button(QDialogButtonBox::Yes))
-                    change->click();
-                else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
-                    ok->click();
-            });
-        });
+        answerAlertsWithChange(alerts);
         const QStringList before = basic->EnumSceneCollections();
         QTest::mouseClick(detail->installButton(), Qt::LeftButton);
         VEXAlertView::setRunHook({});
