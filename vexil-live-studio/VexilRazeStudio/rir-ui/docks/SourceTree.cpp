@@ -774,10 +774,11 @@ void SourceTree::mouseDoubleClickEvent(QMouseEvent *event)
 
 void SourceTree::mouseMoveEvent(QMouseEvent *event)
 {
+    // The row widget itself under the pointer: a control inside a row does not count.
+    auto *row = qobject_cast<SourceTreeItem *>(viewport()->childAt(event->position().toPoint()));
     QListView::mouseMoveEvent(event);
-    // The previews draw the item of the row under the pointer as hovered.
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (auto *row = qobject_cast<SourceTreeItem *>(index.isValid() ? indexWidget(index) : nullptr))
+    // The previews draw that row's item as hovered; with dual output on a group row changes nothing.
+    if (row && !(vex_is_dual_output_on() && rir_sceneitem_is_group(row->sceneitem)))
         vex::preview::ListRowHovered(row->sceneitem);
 }
 

@@ -6,16 +6,19 @@
 #include <SceneTree.h>
 #include <SourceLabel.h>
 #include <SourceTree.h>
+#include <preview-hover.h>
 #include <source-icons.h>
 
 #include <vex-modal-answer.h>
 
 #include <rir/rir-data.h>
 #include <rir/rir-source-info.h>
+#include <rir/rir-vertical.h>
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
@@ -356,6 +359,58 @@ TEST_F(SourceList, RemovedItemsLeaveTheListAndReordersMoveRowsInPlace)
     EXPECT_GE(window->saves, 1);
     EXPECT_EQ(tree->GetStm()->Get(-1).Get(), nullptr);
     EXPECT_EQ(tree->GetStm()->Get(tree->Count()).Get(), nullptr);
+}
+
+// Moving the pointer over a row marks its item for the previews; over a control inside the row,
+// or over a group's row while dual output is on, the mark stays as it was.
+TEST_F(SourceList, PointerMovesOverARowMarkItsItemForThePreviews)
+{
+    std::vector<rir_sceneitem_t *> marked;
+    const int owner = 0;
+    vex::preview::SetListHoverReceiver(&owner, [&](rir_sceneitem_t *item) { marked.push_back(item); });
+    auto moveTo = [&](SourceTreeItem *row, QPoint at) {
+        const QPoint pos = row->mapTo(tree->viewport(), at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(pos), QPointF(tree->viewport()->mapToGlobal(pos)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(tree->viewport(), &move);
+    };
+    // A point of the row that no control of it covers.
+    auto ownPoint = [](SourceTreeItem *row) {
+        for (int x = row->width() - 1; x >= 0; --x)
+            for (int y = 0; y < row->height(); ++y)
+                if (!row->childAt(x, y))
+                    return QPoint(x, y);
+        return QPoint(-1, -1);
+    };
+
+    SourceTreeItem *logo = Row(1);
+    ASSERT_NE(logo, nullptr);
+    const QPoint free = ownPoint(logo);
+    ASSERT_GE(free.x(), 0);
+    moveTo(logo, free);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked.back(), logo->SceneItem().Get());
+
+    QWidget *name = logo->NameLabel();
+    ASSERT_NE(name, nullptr);
+    moveTo(logo, name->geometry().center());
+    EXPECT_EQ(marked.size(), 1u) << "a control inside the row leaves the mark";
+
+    RIRSceneItem group(rir_scene_add_group(scene, "Group"));
+    ASSERT_TRUE(group);
+    tree->RefreshItems();
+    const int groupRow = tree->GetStm()->RowOf(group);
+    ASSERT_GE(groupRow, 0);
+    SourceTreeItem *groupWidget = Row(groupRow);
+    ASSERT_NE(groupWidget, nullptr);
+    vex_set_dual_output_on(true);
+    moveTo(groupWidget, ownPoint(groupWidget));
+    vex_set_dual_output_on(false);
+    EXPECT_EQ(marked.size(), 1u) << "with dual output on a group row leaves the mark";
+    moveTo(groupWidget, ownPoint(groupWidget));
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_EQ(marked.back(), group.Get());
+    vex::preview::ClearListHoverReceiver(&owner);
 }
 
 // A switch sets the scene and then tells of it: the rows are built once. The rows in view come
