@@ -11,6 +11,7 @@
 #include <VEXCheckBox.h>
 #include <VEXRadioButton.h>
 #include <vex-ui-css.h>
+#include <vex-frontend-api.h>
 
 #include <rir/bmem.h>
 #include <rir/dstr.h>
@@ -334,7 +335,11 @@ RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, un
         placeholder = Text("Group");
     } else {
         const char *latest = rir_get_latest_input_type_id(id.c_str());
-        const char *display = rir_source_get_display_name(latest ? latest : id.c_str());
+        const char *type = latest ? latest : id.c_str();
+        // The product's name translates the lens types; without its table, librir's name.
+        const char *display = vex_source_get_display_name(type);
+        if (!display)
+            display = rir_source_get_display_name(type);
         placeholder = QString::fromUtf8(display ? display : "");
     }
     char *name = get_new_source_name(placeholder.toUtf8().constData(), "%s %d");

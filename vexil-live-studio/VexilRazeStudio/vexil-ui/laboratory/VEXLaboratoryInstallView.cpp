@@ -19,7 +19,7 @@ VEXLaboratoryInstallView::VEXLaboratoryInstallView(const QString &labId, QWidget
     : VEXDialogView(parent), m_labId(labId)
 {
     vex_laboratory_resources_init();
-    vex_add_css(this, {QStringLiteral("VEXLaboratoryInstallView")});
+    vex_add_css(this, {QStringLiteral("VEXLaboratoryInstallView"), QStringLiteral("VEXLoadingBtn")});
     content()->setObjectName(QStringLiteral("VEXLaboratoryInstallView"));
     setResizeEnabled(false);
 

@@ -127,8 +127,9 @@ bool VEXLaboratoryManage::isDownloadSuccess(const QString &labId)
                      .arg(labId));
         return false;
     }
-    const bool complete = isValidFileList(it->value(g_labDownloadFileListPath).toStringList());
+    const QStringList files = it->value(g_labDownloadFileListPath).toStringList();
     if (it->value(g_labDownloadType).toString() != g_laboratoryDllType) {
+        const bool complete = isValidFileList(files);
         printLog(complete ? QStringLiteral("the current lab is downloaded successfully, non-plugin type file list is "
                                            "valid, lab id is %1")
                                 .arg(labId)
@@ -143,7 +144,8 @@ bool VEXLaboratoryManage::isDownloadSuccess(const QString &labId)
     if (!isExistedAppDll(name)) {
         printLog(
             QStringLiteral("the %1.dll does not exist in the app plugin directory , lab id is %2").arg(name, labId));
-        if (!complete) {
+        // The file list is read only for a plug-in that has to be installed again.
+        if (!isValidFileList(files)) {
             printLog(QStringLiteral("the current lab is not downloaded successfully, plugin type file list is invalid "
                                     ", lab id is %1")
                          .arg(labId));

@@ -243,7 +243,7 @@ void VEXNetworkHookTool::on_unhookButton_clicked()
 
 void VEXNetworkHookTool::on_browseButton_clicked()
 {
-    const QString start = m_settings && m_settings->filePath ? *m_settings->filePath : QDir::homePath();
+    const QString start = m_settings && m_settings->filePath ? *m_settings->filePath : QString();
     ui->filePath->setText(QFileDialog::getOpenFileName(this, QStringLiteral("Select File"), start));
 }
 

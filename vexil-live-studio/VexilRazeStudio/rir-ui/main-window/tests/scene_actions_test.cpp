@@ -21,6 +21,7 @@
 #include <VEXSceneItemView.h>
 #include <VEXSceneListView.h>
 #include <VEXAlertView.h>
+#include <VEXPermissionHelper.h>
 #include <VEXDialogView.h>
 #include <VEXNameDialog.h>
 #include <ui_RIRBasic.h>
@@ -40,6 +41,7 @@
 #include <rir/rir.h>
 
 #include <vex-studio-config.h>
+#include <vex-frontend-api.h>
 
 #include <gtest/gtest.h>
 
@@ -2495,4 +2497,103 @@ TEST_F(MainWindowScenes, AReorderOfTheCurrentSceneMovesItsRowsAndOfAnotherSceneC
     EXPECT_EQ(list->GetItemWidget(0), second) << "the row widgets move with their rows";
     EXPECT_EQ(list->GetItemWidget(1), first);
     EXPECT_TRUE(QTest::qWaitFor([&] { return saved() != before; }, 5000));
+}
+
+namespace {
+
+// A camera-effects kind whose librir name is a text key, as the lens application's is.
+void registerLensKind(const char *id)
+{
+    rir_source_info info = {};
+    info.id = id;
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_DEPRECATED; // kept out of the add-source menu
+    info.get_name = [](void *) { return "Siderbar.Kam.Vio.Title"; };
+    info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    rir_register_source(&info);
+}
+
+// Hands every call on to the main window's table.
+struct Forwarding : vex_frontend_callbacks
+{
+    explicit Forwarding(vex_frontend_callbacks *inner) : inner(inner) {}
+#define NAMES_TEST_RIR_SLOT(kind, result, name, parameters, arguments)                                                 \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return inner->name arguments;                                                                                  \
+    }
+    RIR_FRONTEND_CALLBACK_LIST(NAMES_TEST_RIR_SLOT)
+#undef NAMES_TEST_RIR_SLOT
+#define NAMES_TEST_VEX_SLOT(kind, result, name, forwarder, parameters, arguments)                                      \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return inner->name arguments;                                                                                  \
+    }
+    VEX_FRONTEND_CALLBACK_LIST(NAMES_TEST_VEX_SLOT)
+#undef NAMES_TEST_VEX_SLOT
+    vex_frontend_callbacks *inner;
+};
+
+// The product's name of the camera-effects kinds (the application object that
+// translates their key is not part of this program).
+struct ProductNames final : Forwarding
+{
+    using Forwarding::Forwarding;
+    const char *vex_source_get_display_name(const char *id) override
+    {
+        const bool lens = id && (!strcmp(id, "vexil_lens") || !strcmp(id, "vexil_lens_mobile"));
+        return lens ? "Camera Effects" : inner->vex_source_get_display_name(id);
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowScenes, TheAddSourceDialogProposesTheProductsNameOfACameraEffectsKind)
+{
+    if (!rir_source_get_display_name("vexil_lens")) {
+        registerLensKind("vexil_lens");
+        registerLensKind("vexil_lens_mobile");
+    }
+    ASSERT_TRUE(rir_source_get_display_name("vexil_lens_mobile"));
+    QTemporaryDir noDevices;
+    VEXPermissionHelper::setDeviceFolder(noDevices.path());
+    RIRSourceAutoRelease taken(rir_source_create("scene", "Camera Effects", nullptr, nullptr));
+    ProductNames names(window->GetApi());
+    vex_frontend_set_callbacks_internal(&names);
+
+    QStringList proposed;
+    auto readName = [&proposed](QWidget *modal) {
+        auto *dialog = qobject_cast<RIRBasicSourceSelect *>(modal);
+        ASSERT_TRUE(dialog) << "the add-source dialog";
+        proposed.append(dialog->sourceName->text());
+        dialog->reject();
+    };
+    WhenDialogsOpen({[&](QWidget *modal) {
+        auto *dialog = qobject_cast<RIRBasicSourceSelect *>(modal);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/add-source-camera-effects-name.png"));
+        readName(modal);
+    }});
+    window->AddSource("vexil_lens");
+    bool answered = QTest::qWaitFor([&] { return AllAnswered(); }, 5000);
+    if (answered) {
+        WhenDialogsOpen({readName});
+        window->AddSource("vexil_lens_mobile");
+        answered = QTest::qWaitFor([&] { return AllAnswered(); }, 5000);
+    }
+    // Without the product's table the dialog still proposes librir's name.
+    vex_frontend_set_callbacks_internal(nullptr);
+    if (answered) {
+        WhenDialogsOpen({readName});
+        window->AddSource("vexil_lens");
+        answered = QTest::qWaitFor([&] { return AllAnswered(); }, 5000);
+    }
+    vex_frontend_set_callbacks_internal(window->GetApi());
+    VEXPermissionHelper::setDeviceFolder(QStringLiteral("/dev"));
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(proposed, (QStringList{"Camera Effects 2", "Camera Effects 2", "Siderbar.Kam.Vio.Title"}));
 }

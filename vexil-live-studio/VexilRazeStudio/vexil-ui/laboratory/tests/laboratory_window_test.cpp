@@ -151,6 +151,8 @@ protected:
         answerNextModal<VEXLaboratoryInstallView>(
             [&, shot](VEXLaboratoryInstallView *view) {
                 EXPECT_FALSE(view->loadingButton()->isVisible());
+                // The spinner turns through the common loading pictures.
+                EXPECT_TRUE(view->styleSheet().contains(QLatin1String("ChannelsSource/loading-8.svg")));
                 QWidget *install = view->installButton();
                 QTest::mousePress(install, Qt::LeftButton, {}, install->rect().center());
                 QTest::mouseRelease(install, Qt::LeftButton, {}, install->rect().center());

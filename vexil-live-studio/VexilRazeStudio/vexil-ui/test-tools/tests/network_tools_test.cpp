@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -223,6 +224,31 @@ TEST_F(NetworkTools, ALaterHookChangesARepliesStillBeingRead)
     EXPECT_EQ(requestsTo("/api/account/info"), 0);
 }
 
+namespace {
+
+// Clicks "..." and cancels the file dialog; the folder it opened at.
+QString browsedFrom(QWidget *tool)
+{
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        QFileDialog *dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
+                        dialog = found;
+                return dialog != nullptr;
+            },
+            10000));
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    click(tool, "browseButton");
+    return opened;
+}
+
+} // namespace
+
 TEST_F(NetworkTools, AnEmptyTextTakesTheBodyFromTheFileAndCancellingTheFileChoiceEmptiesIt)
 {
     const QPointer<VEXNetworkHookTool> tool = VEXNetworkHookTool::instance();
@@ -233,6 +259,8 @@ TEST_F(NetworkTools, AnEmptyTextTakesTheBodyFromTheFileAndCancellingTheFileChoic
     ASSERT_TRUE(body.open(QIODevice::WriteOnly));
     body.write(R"({"from":"file"})");
     body.close();
+    // No file hooked yet: the dialog keeps its own start, not the home folder.
+    EXPECT_NE(browsedFrom(tool), QDir(QDir::homePath()).absolutePath());
     typeInto(child<QLineEdit>(tool, "path"), "account/info");
     child<QTextEdit>(tool, "text")->clear();
     typeInto(child<QLineEdit>(tool, "filePath"), body.fileName());
@@ -245,19 +273,7 @@ TEST_F(NetworkTools, AnEmptyTextTakesTheBodyFromTheFileAndCancellingTheFileChoic
     click(tool, "unhookButton");
 
     // The file dialog starts at the hooked file; cancelling it empties the field.
-    QTimer::singleShot(0, [] {
-        QFileDialog *dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (QWidget *widget : QApplication::topLevelWidgets())
-                    if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
-                        dialog = found;
-                return dialog != nullptr;
-            },
-            10000));
-        dialog->reject();
-    });
-    click(tool, "browseButton");
+    EXPECT_EQ(browsedFrom(tool), folder.path());
     EXPECT_TRUE(child<QLineEdit>(tool, "filePath")->text().isEmpty());
     child<QTextEdit>(tool, "text")->setPlainText("{\n}");
     child<QTextEdit>(tool, "otherHeaders")->setPlainText("{\n     \"name\": \"value\"\n}");
