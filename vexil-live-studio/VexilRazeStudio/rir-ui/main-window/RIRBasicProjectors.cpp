@@ -127,6 +127,16 @@ void RIRBasicProjectors::Clear()
     }
 }
 
+void RIRBasicProjectors::CloseAll()
+{
+    for (Entry &entry : entries) {
+        if (entry.dialog && vex_object_is_valid(entry.dialog)) {
+            entry.dialog->close();
+            entry.projector = nullptr;
+        }
+    }
+}
+
 std::vector<RIRProjector *> RIRBasicProjectors::OpenOnes() const
 {
     std::vector<RIRProjector *> open;
