@@ -155,8 +155,9 @@ void RIRBasicProjectors::UpdateHideCursor()
 
 void RIRBasicProjectors::UpdateAlwaysOnTop(bool top)
 {
+    // A closed window waiting for its deletion has no projector; it is not shown again.
     for (const Entry &entry : entries)
-        if (entry.dialog)
+        if (entry.dialog && entry.projector)
             SetAlwaysOnTop(entry.dialog, top);
 }
 

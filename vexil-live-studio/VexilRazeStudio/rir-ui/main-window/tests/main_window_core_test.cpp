@@ -1913,6 +1913,9 @@ TEST_F(MainWindowCore, ClosingTheDialogsClosesTheProjectorWindows)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(window->OpenProjectors().empty());
     EXPECT_TRUE(window->OpenProjectorRecords().empty());
+    // Until it is deleted, a change of the stay-on-top setting does not show the closed window again.
+    window->UpdateProjectorAlwaysOnTop(true);
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
 }
