@@ -175,25 +175,32 @@ void vex_check_missing_files_after_load(RIRBasic *window)
     vex_show_missing_files(window, files);
 }
 
+void RIRBasic::on_actionShowMissingFiles_triggered()
+{
+    rir_missing_files_t *files = rir_missing_files_create();
+    rir_enum_all_sources(&collectMissingFiles, files);
+    // Asked from the menu, an empty check is answered too.
+    if (rir_missing_files_count(files) == 0) {
+        rir_missing_files_destroy(files);
+        VEXAlertView::information(this, QTStr("MissingFiles.NoMissing.Title"), QTStr("MissingFiles.NoMissing.Text"),
+                                  QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        return;
+    }
+    vex_show_missing_files(this, files);
+}
+
+void RIRBasic::on_actionShowMacPermissions_triggered()
+{
+    RIRPermissions dialog(
+        this, CheckPermissionWithPrompt(kScreenCapture, false), CheckPermissionWithPrompt(kVideoDeviceAccess, false),
+        CheckPermissionWithPrompt(kAudioDeviceAccess, false), CheckPermissionWithPrompt(kAccessibility, false));
+    dialog.exec();
+}
+
 void vex_connect_recording_tools(RIRBasic *window, Ui_RIRBasic *form)
 {
-    QObject::connect(form->actionShowMissingFiles, &QAction::triggered, window, [window] {
-        rir_missing_files_t *files = rir_missing_files_create();
-        rir_enum_all_sources(&collectMissingFiles, files);
-        // Asked from the menu, an empty check is answered too.
-        if (rir_missing_files_count(files) == 0) {
-            rir_missing_files_destroy(files);
-            VEXAlertView::information(window, QTStr("MissingFiles.NoMissing.Title"),
-                                      QTStr("MissingFiles.NoMissing.Text"), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-            return;
-        }
-        vex_show_missing_files(window, files);
-    });
-    QObject::connect(form->actionShowMacPermissions, &QAction::triggered, window, [window] {
-        RIRPermissions dialog(window, CheckPermissionWithPrompt(kScreenCapture, false),
-                              CheckPermissionWithPrompt(kVideoDeviceAccess, false),
-                              CheckPermissionWithPrompt(kAudioDeviceAccess, false),
-                              CheckPermissionWithPrompt(kAccessibility, false));
-        dialog.exec();
-    });
+    QObject::connect(form->actionShowMissingFiles, &QAction::triggered, window,
+                     &RIRBasic::on_actionShowMissingFiles_triggered);
+    QObject::connect(form->actionShowMacPermissions, &QAction::triggered, window,
+                     &RIRBasic::on_actionShowMacPermissions_triggered);
 }

@@ -116,8 +116,8 @@ void RIRBasic::ResetVerticalVideo()
         rir_display_add_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay, this);
     }
     OnVEXEvent(kVerticalViewEvent);
-    emit VerticalCanvasResized(info.base_width, info.base_height);
-    emit VerticalOutputResized(info.output_width, info.output_height);
+    emit CanvasResizedV(info.base_width, info.base_height);
+    emit OutputResizedV(info.output_width, info.output_height);
     ResizeVerticalDisplay(info.base_width, info.base_height);
 }
 

@@ -2,6 +2,7 @@
 // preview; hiding into the tray on minimise; always on top, full screen,
 // quit; the dialog registry the hiding uses.
 #include "RIRBasic.h"
+#include "RIRBasicProjectors.h"
 #include "RIRBasicTray.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
@@ -102,7 +103,7 @@ void RIRBasic::CloseDialogs()
     if (QWidget *frame = MainFrame())
         for (QDialog *dialog : frame->findChildren<QDialog *>())
             dialog->close();
-    ClearProjectors();
+    projectors->CloseAll();
     if (remuxWindow)
         remuxWindow->close();
 }

@@ -702,8 +702,8 @@ signals:
     void VirtualCamStarted();
     void VirtualCamStopped();
     void VirtualCamEnabled();
-    void VerticalCanvasResized(uint32_t cx, uint32_t cy);
-    void VerticalOutputResized(uint32_t cx, uint32_t cy);
+    void CanvasResizedV(uint32_t cx, uint32_t cy);
+    void OutputResizedV(uint32_t cx, uint32_t cy);
     void PreviewXScrollBarMoved(int value);
     void PreviewYScrollBarMoved(int value);
 
@@ -1106,6 +1106,8 @@ public slots:
     void on_actionShowSettingsFolder_triggered();
     void on_actionShow_Recordings_triggered();
     void on_actionRemux_triggered();
+    void on_actionShowMissingFiles_triggered();
+    void on_actionShowMacPermissions_triggered();
     void on_actionMixerToolbarAdvAudio_triggered();
     void on_actionMixerToolbarMenu_triggered();
     virtual void on_actionShowAbout_triggered();

@@ -127,6 +127,16 @@ void RIRBasicProjectors::Clear()
     }
 }
 
+void RIRBasicProjectors::CloseAll()
+{
+    for (Entry &entry : entries) {
+        if (entry.dialog && vex_object_is_valid(entry.dialog)) {
+            entry.dialog->close();
+            entry.projector = nullptr;
+        }
+    }
+}
+
 std::vector<RIRProjector *> RIRBasicProjectors::OpenOnes() const
 {
     std::vector<RIRProjector *> open;
@@ -145,8 +155,9 @@ void RIRBasicProjectors::UpdateHideCursor()
 
 void RIRBasicProjectors::UpdateAlwaysOnTop(bool top)
 {
+    // A closed window waiting for its deletion has no projector; it is not shown again.
     for (const Entry &entry : entries)
-        if (entry.dialog)
+        if (entry.dialog && entry.projector)
             SetAlwaysOnTop(entry.dialog, top);
 }
 

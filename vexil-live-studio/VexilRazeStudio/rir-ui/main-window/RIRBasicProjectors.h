@@ -38,6 +38,8 @@ public:
     QWidget *Open(RIRSource source, int monitor, int type, bool vertical);
     void Delete(RIRProjector *projector);
     void Clear();
+    // Closes every projector window as the user would; the entries keep no projector.
+    void CloseAll();
     std::vector<RIRProjector *> OpenOnes() const;
     void UpdateHideCursor();
     void UpdateAlwaysOnTop(bool top);

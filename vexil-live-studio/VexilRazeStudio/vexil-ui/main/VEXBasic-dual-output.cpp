@@ -298,8 +298,8 @@ void VEXBasic::buildVerticalPreview()
         alignScalingRows();
     });
     connect(m_verticalScaling, &QComboBox::currentIndexChanged, this, &RIRBasic::PreviewScalingModeChanged);
-    connect(this, &RIRBasic::VerticalCanvasResized, m_verticalScaling, &RIRPreviewScalingComboBox::CanvasResized);
-    connect(this, &RIRBasic::VerticalOutputResized, m_verticalScaling, &RIRPreviewScalingComboBox::OutputResized);
+    connect(this, &RIRBasic::CanvasResizedV, m_verticalScaling, &RIRPreviewScalingComboBox::CanvasResized);
+    connect(this, &RIRBasic::OutputResizedV, m_verticalScaling, &RIRPreviewScalingComboBox::OutputResized);
     connect(m_verticalXScroll, &QScrollBar::valueChanged, display,
             [display](int value) { display->SetScrollingOffset(float(value), display->GetScrollY()); });
     connect(m_verticalYScroll, &QScrollBar::valueChanged, display,

@@ -10,6 +10,7 @@
 #include <RIRBasicInteraction.h>
 #include <RIRBasicPreview.h>
 #include <RIRBasicStudioMode.h>
+#include <RIRProjector.h>
 #include <ui_RIRBasic.h>
 
 #include <RIRApp.h>
@@ -73,6 +74,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QComboBox>
 #include <QScopeGuard>
@@ -1903,10 +1905,19 @@ TEST_F(MainWindowCore, ClosingTheDialogsClosesTheProjectorWindows)
     ASSERT_NE(projector, nullptr);
     const QPointer<QWidget> guard(projector);
     ASSERT_EQ(window->OpenProjectors().size(), 1u);
+    // The window is closed as the user closes it: the projector hears of its close.
+    auto *shown = projector->findChild<RIRProjector *>();
+    ASSERT_NE(shown, nullptr);
+    QSignalSpy closed(shown, &RIRProjector::closeNotify);
     window->CloseDialogs();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(window->OpenProjectors().empty());
+    EXPECT_TRUE(window->OpenProjectorRecords().empty());
+    // Until it is deleted, a change of the stay-on-top setting does not show the closed window again.
+    window->UpdateProjectorAlwaysOnTop(true);
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
 }
 
 TEST_F(MainWindowCore, TheFrontendReachesTheTransitionsAndOutputStatesOfTheWindow)

@@ -554,7 +554,7 @@ TEST_F(OutputsControl, DualOutputStreamsTheVerticalCanvasToItsOwnApplication)
 
     // A video reset while live is refused before the vertical canvas is touched: it is not
     // rebuilt and both streams go on.
-    QSignalSpy verticalRebuilt(window.get(), &RIRBasic::VerticalCanvasResized);
+    QSignalSpy verticalRebuilt(window.get(), &RIRBasic::CanvasResizedV);
     EXPECT_EQ(window->ResetVideo(), RIR_VIDEO_CURRENTLY_ACTIVE);
     EXPECT_EQ(verticalRebuilt.count(), 0);
     EXPECT_TRUE(window->HasVerticalView());
