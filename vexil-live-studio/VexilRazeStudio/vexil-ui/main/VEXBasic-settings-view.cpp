@@ -11,6 +11,7 @@
 #include <VEXLoginUserInfo.h>
 #include <VEXSettingGeneralView.h>
 #include <RIRBasicSettings.h>
+#include <ResolutionGuidePage.h>
 #include <VEXMessageBox.h>
 #include <VEXPropertiesView.h>
 #include <qt-wrappers.h>
@@ -53,18 +54,15 @@ class ProductSettingsHost final : public ISettingsHost
 public:
     explicit ProductSettingsHost(VEXBasic *window) : window(window) {}
 
-    bool settingsCanChange() override { return !vex_is_output_actived(); }
+    // The same check and sentence as the resolution guide's tip.
+    bool settingsCanChange() override { return cannotTip.checkIsCanChange(); }
 
     QString outputActivityText() override
     {
         if (!window || settingsCanChange())
             return {};
-        if (window->StreamingActive() || window->IsVerticalStreamingActive() || window->RecordingActive())
-            return QTStr("Resolution.InputIsActived");
-        if (window->VirtualCamActive())
-            return QTStr("Resolution.VirtualCamIsActived");
-        const char *name = vex_get_active_output_count() > 0 ? vex_get_active_output_name(0) : nullptr;
-        return QTStr("Resolution.OtherPluginOutputActived").arg(QString::fromUtf8(name ? name : ""));
+        cannotTip.updateText();
+        return cannotTip.text;
     }
 
     QMetaObject::Connection connectOutputStateChanged(QObject *context, std::function<void()> changed) override
@@ -124,6 +122,7 @@ public:
 
 private:
     QPointer<VEXBasic> window;
+    ResolutionGuidePage::CannotTipObject cannotTip;
 };
 } // namespace
 

@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QStackedWidget>
@@ -298,8 +299,11 @@ void SignupWithEmailView::signupFailed(int status, int networkError, const QByte
     const QJsonObject reply = QJsonDocument::fromJson(body).object();
     const int code = reply.value(QStringLiteral("code")).toVariant().toInt();
     if (code == kTermsRequiredCode) {
-        // The button stays blocked through the terms step until the second reply.
+        // Accepted terms send the request again; the button is usable meanwhile.
+        const QPointer<SignupWithEmailView> self(this);
         showTermOfAgreeView();
+        if (self)
+            m_create->blockSignals(false);
         return;
     }
     VEXErrorHandler::NetworkData network;
@@ -329,11 +333,8 @@ void SignupWithEmailView::showTermOfAgreeView()
 {
     VEXTermsOfAgreeView terms(nullptr);
     terms.initUi(QString());
-    if (terms.exec() == QDialog::Accepted) {
+    if (terms.exec() == QDialog::Accepted)
         signupRequest(true);
-        return;
-    }
-    m_create->blockSignals(false);
 }
 
 VEXSelectLoginPlatformView *SignupWithEmailView::findSnsLoginView(const QStackedWidget *loginStack)

@@ -9,6 +9,7 @@
 #include "tone-source.h"
 
 #include <RIRBasicSettings.h>
+#include <ResolutionGuidePage.h>
 #include <VEXPlatformApi.h>
 #include <outside-node.h>
 #include <VEXCheckBox.h>
@@ -45,8 +46,15 @@ namespace {
 class ProductSettingsView : public vex::test::ProductWindowFixture
 {
 protected:
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        // The output state the settings share with the resolution guide reads this window.
+        ResolutionGuidePage::setMainWindowSource([this]() -> RIRBasic * { return basic; });
+    }
     void TearDown() override
     {
+        ResolutionGuidePage::setMainWindowSource({});
         insideEventLoop = 0;
         ProductWindowFixture::TearDown();
     }

@@ -514,8 +514,8 @@ TEST_F(LoginWindow, SignUpNicknameAndPasswordAreCutAtTwentyCharacters)
 }
 
 // The server asks for the terms: the request goes again after agreeing, and the button
-// stays blocked until that second request is answered.
-TEST_F(LoginWindow, SignUpStaysBlockedUntilTheRequestAfterTheTermsIsAnswered)
+// is usable again while that second request runs.
+TEST_F(LoginWindow, SignUpSendsTheRequestAgainAfterTheTermsWithTheButtonUsable)
 {
     vex_set_gcc(QStringLiteral("US"));
     AlertAnswers alerts;
@@ -540,9 +540,9 @@ TEST_F(LoginWindow, SignUpStaysBlockedUntilTheRequestAfterTheTermsIsAnswered)
     QTest::mouseClick(signup->createButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return requestsTo(services.server(), ProductStandIn::emailJoinPath()).size() == 2; }, 20000));
-    EXPECT_TRUE(signup->createButton()->signalsBlocked());
-    QTest::mouseClick(signup->createButton(), Qt::LeftButton);
-    QTest::keyClick(signup->passwordEdit(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !signup->createButton()->signalsBlocked(); }, 5000));
+    EXPECT_TRUE(signup->createButton()->isEnabled());
+    EXPECT_EQ(finished.count(), 0) << "the second reply is still on its way";
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(requestsTo(services.server(), ProductStandIn::emailJoinPath()).size(), 2);
     EXPECT_EQ(finished.first().first().toInt(), 1);
