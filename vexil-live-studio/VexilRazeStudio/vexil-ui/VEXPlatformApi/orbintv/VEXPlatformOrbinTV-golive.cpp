@@ -199,12 +199,8 @@ void VEXPlatformOrbinTV::immediateStart(const GoLiveCallback &callback, bool sha
                     if (!self.isValid())
                         return;
                     if (!ok) {
-                        // The user learns why the live did not start.
-                        VEXErrorHandler::ExtraData extra;
-                        VEXErrorHandler::showAlertByCustomErrName(VEXErrCustomKey_UploadImageFailed,
-                                                                  orbintv::kPlatformName, extra, nullptr);
-                        if (self.isValid())
-                            callback(false, orbintv::kLocalFailure);
+                        // No quick start; the failure goes back to the caller.
+                        callback(false, orbintv::kLocalFailure);
                         return;
                     }
                     self->getRazeInfo()->thumbnailImageUrl = imageUrl;

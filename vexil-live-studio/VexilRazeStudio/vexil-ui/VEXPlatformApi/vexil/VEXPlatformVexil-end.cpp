@@ -125,10 +125,8 @@ void VEXPlatformVexil::stopRazeAndMqtt(VEXPlatformBase *platform)
     int &sequence = videoSeq(side);
     IVEXOwnServiceHost *owner = manager();
     if (sequence != 0) {
-        // The side's own end path: a relayed broadcast is ended on the relay's
-        // route, or the service keeps relaying it.
-        const bool relayed = owner && owner->isVexilRaze(side);
-        vex::http::Request request = requestStopSimulcastRaze(relayed, sequence);
+        // One side ends on the direct end path, relayed or not.
+        vex::http::Request request = requestStopSimulcastRaze(false, sequence);
         sequence = 0;
         if (QWidget *view = vex_get_main_view())
             request.receiver(view);

@@ -60,14 +60,6 @@ bool isPortrait(const QString &resolution)
     return sides.size() == 2 && sides.at(0).toULongLong() <= sides.at(1).toULongLong();
 }
 
-// Without a policy the checks cannot pass; the user learns why instead of a
-// go-live that silently does nothing.
-void showPolicyUnavailable()
-{
-    vex_alert_error_message(mainWindow(), text("Alert.Title"), text("orbinshopping.policy.unavailable"),
-                            QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-}
-
 } // namespace
 
 bool VEXPlatformOrbinVudizaraRAZE::isClickConfirmUseTerm() const
@@ -83,15 +75,11 @@ bool VEXPlatformOrbinVudizaraRAZE::checkOrbinVudizaraTermOfAgree(bool isGolive) 
     const QString termsUrl = host().termsOfUseUrl ? host().termsOfUseUrl() : QString();
     if (termsUrl.isEmpty()) {
         VUDIZARA_TERM_INFO("Raze Term Status: Sync Server can not find OrbinVudizaraRazeServiceTermsOfUse");
-        if (isGolive)
-            showPolicyUnavailable();
         return false;
     }
     const QString policyUrl = host().operationPolicyUrl ? host().operationPolicyUrl() : QString();
     if (policyUrl.isEmpty()) {
         VUDIZARA_TERM_INFO("Raze Term Status: Sync Server can not find OrbinVudizaraOperationPolicy");
-        if (isGolive)
-            showPolicyUnavailable();
         return false;
     }
     const bool shown = readBool(kUseTermSection, "UseTermShowInfo");
@@ -250,7 +238,6 @@ bool VEXPlatformOrbinVudizaraRAZE::checkGoRazeVudizaraResolution(const PrepareIn
                                                .arg(2)
                                                .arg(0)
                                                .arg(2)));
-        showPolicyUnavailable();
         return false;
     }
     const QString fps = host().outputFps ? host().outputFps() : QString();

@@ -139,10 +139,9 @@ void VEXOCB2bBrowserSettings::applyToDocks()
         return;
     const QList<VEXOCB2bBrowserSettingData> pages = VEXOCB2bBroSettingsManager::instance()->getDatas();
     if (size_t(pages.size()) != main->getOcb2bCustomDocks().size()) {
-        // A dock removed or added elsewhere: bring the docks in step first,
-        // so that the choice is applied instead of only stored.
+        // A dock removed or added elsewhere: the choice stays stored until a refresh brings the docks in step.
         OCB2B_DOCKS_WARN("ocb2b browser settings item was not Synchronize with docks.");
-        updateDocks();
+        return;
     }
     const auto docks = main->getOcb2bCustomDocks();
     for (qsizetype i = 0; i < pages.size() && size_t(i) < docks.size(); ++i) {

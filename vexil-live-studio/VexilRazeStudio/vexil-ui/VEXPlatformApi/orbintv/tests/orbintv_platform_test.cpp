@@ -316,7 +316,7 @@ TEST_F(OrbinTvPlatform, TheScheduleWindowIsTheServicesWallClockWhateverTheLocalZ
     EXPECT_TRUE(request.first().queryValue("toDate").endsWith("+09:00")) << query.constData();
 }
 
-TEST_F(OrbinTvPlatform, AFailedThumbnailUploadSaysSoAndCreatesNoLive)
+TEST_F(OrbinTvPlatform, AFailedThumbnailUploadReportsALocalFailureAndCreatesNoLive)
 {
     const QString thumbnail = folder.filePath("thumb.png");
     QImage picture(64, 36, QImage::Format_RGB32);
@@ -329,8 +329,9 @@ TEST_F(OrbinTvPlatform, AFailedThumbnailUploadSaysSoAndCreatesNoLive)
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 10000));
     EXPECT_FALSE(result->first);
     EXPECT_EQ(result->second, -10000);
-    EXPECT_EQ(alerts.size(), 1) << "the user is told why";
+    EXPECT_TRUE(alerts.isEmpty()) << "the caller gets the failure; no alert";
     EXPECT_EQ(orbin->livesCreated(), 0);
+    EXPECT_TRUE(orbin->quickStarts().isEmpty());
 
     // Without a thumbnail the quick start sends the text "null".
     orbin->clearAnswers();

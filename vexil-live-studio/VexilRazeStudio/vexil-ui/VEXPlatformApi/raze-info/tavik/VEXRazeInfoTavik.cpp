@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -231,13 +232,15 @@ void VEXRazeInfoTavik::buildForm()
     clipLayout->addWidget(m_clipNotAllow);
     clipLayout->addStretch();
     formLayout->addRow(label("label_clip", "tavik.clip.title"), clipRow);
+    // The last row's spacer takes the height below the fields.
+    formLayout->setItem(formLayout->rowCount(), QFormLayout::LabelRole,
+                        new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     for (auto [name, tip] : {std::pair{"leftTitle_category", "tavik.category.tooltip"},
                              {"leftTitle_age", "tavik.age.limit.tooltip"},
                              {"leftTitle_money", "tavik.need.money.tooltip"}})
         VEXAPICommon::createHelpIconWidget(mid->findChild<QLabel *>(QLatin1String(name)), text(tip), formLayout, this);
 
     contentsLayout->addWidget(mid);
-    contentsLayout->addStretch();
     scroll->setWidget(contents);
     root->addWidget(scroll, 1);
 

@@ -1045,14 +1045,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::scheduleListLoadingFinished(VEXAPIOrbinVudiza
                                                                const QByteArray &body)
 {
     if (type != VEXAPIOrbinVudizaraSuccess) {
-        // The loading entry would wait for ever: it says the list failed instead.
-        VEXScheComboxItemData failed;
-        failed.title = tr_("New");
-        failed.timeText = tr_("RazeInfo.raze.scheduled.failed");
-        failed.type = VEXScheItemEmptyHint;
-        m_scheduleItems = {failed};
-        if (!m_scheCombox->isMenuNULL() && !m_scheCombox->getMenuHide())
-            m_scheCombox->showScheduleMenu(m_scheduleItems);
+        // The drop-down keeps its loading entry.
         if (type == VEXAPIOrbinVudizaraFailed) {
             VEXErrorHandler::ExtraData extra;
             extra.url = VEXNetUrlValues::CHANNEL_ORBIN_VUDIZARA_RAZE_SCHEDULE_LIST_ACT;
@@ -1278,18 +1271,10 @@ void VEXRazeInfoOrbinVudizaraRAZE::showFailure(VEXAPIOrbinVudizaraType type, con
 {
     VEXErrorHandler::ExtraData extra;
     extra.url = url;
-    if (type == VEXAPIOrbinVudizaraFailed) {
+    // The request layer handled the other kinds.
+    if (type == VEXAPIOrbinVudizaraFailed)
         API::showAlertByVexilCodeWithErrorMsg(body, code, QStringLiteral("Orbin Vudizara RAZE"), customKey, extra,
                                               nullptr);
-        return;
-    }
-    // The request layer alerted for the kinds the error table knew; the others
-    // still get a message so no failure passes in silence.
-    if (type == VEXAPIOrbinVudizaraCommonHandled)
-        return;
-    const VEXErrorHandler::ErrCode fallback =
-        type == VEXAPIOrbinVudizaraNetworkError ? VEXErrorHandler::COMMON_NETWORK_ERROR : code;
-    VEXErrorHandler::showAlertByVexilCode(fallback, QStringLiteral("Orbin Vudizara RAZE"), customKey, extra, nullptr);
 }
 
 void VEXRazeInfoOrbinVudizaraRAZE::prepareLiving(const Done &done)

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QTimer>
@@ -214,6 +215,14 @@ TEST_F(TavikGoLive, ARefreshedTavikChannelGoesLiveToTheIngestTheServiceNamed)
             ASSERT_NE(bar, nullptr);
             EXPECT_EQ(bar->layout()->contentsMargins(), QMargins(0, 0, 30, 0));
             EXPECT_EQ(bar->height(), 60);
+            // The form ends with a row whose label column holds an expanding spacer.
+            auto *rows = dialog->findChild<QFormLayout *>(QStringLiteral("formLayout"));
+            ASSERT_NE(rows, nullptr);
+            QLayoutItem *last = rows->itemAt(rows->rowCount() - 1, QFormLayout::LabelRole);
+            ASSERT_NE(last, nullptr);
+            ASSERT_NE(last->spacerItem(), nullptr);
+            EXPECT_EQ(last->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+            EXPECT_EQ(rows->itemAt(rows->rowCount() - 1, QFormLayout::FieldRole), nullptr);
             vex::test::saveScreenScreenshot(QStringLiteral("tavik-golive-dialog-screen"));
 
             // The upload fails: the alert shows and the dialog stays with the edits.

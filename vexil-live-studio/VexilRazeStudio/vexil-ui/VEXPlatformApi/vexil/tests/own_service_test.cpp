@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace vex::test;
 
 namespace {
@@ -188,14 +190,21 @@ TEST_F(OwnService, DualOutputSendsBothStartsAndOnlyTheDirectSideBeats)
 
     EXPECT_TRUE(service->isHeartbeatRunning());
 
-    // Each side ends on its own route.
+    // Ending one side takes the direct end path, the relayed side's too.
     startOutputs();
     service->stopRazeAndMqtt(platformOf("v1"));
     service->stopRazeAndMqtt(platformOf("h"));
     ASSERT_TRUE(OwnLiveServiceStandIn::waitFor([&] { return ownService.service.ends().size() == 2; }, 5000));
     const QList<OwnLiveServiceStandIn::End> ends = ownService.service.ends();
-    for (const OwnLiveServiceStandIn::End &end : ends)
-        EXPECT_EQ(end.relayed, end.videoSeq == relayed.videoSeq) << end.videoSeq;
+    QList<int> ended;
+    for (const OwnLiveServiceStandIn::End &end : ends) {
+        EXPECT_FALSE(end.relayed) << end.videoSeq;
+        ended << int(end.videoSeq);
+    }
+    std::sort(ended.begin(), ended.end());
+    QList<int> expected{int(direct.videoSeq), int(relayed.videoSeq)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ended, expected);
     EXPECT_EQ(service->getCharVideoSeq(), "0, 0");
 }
 

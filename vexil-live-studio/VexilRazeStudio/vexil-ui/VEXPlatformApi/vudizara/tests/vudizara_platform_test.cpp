@@ -464,19 +464,19 @@ TEST_F(VudizaraPlatform, RemovingTheChannelEmptiesTheApplicationsShoppingFile)
     }
 }
 
-TEST_F(VudizaraPlatform, AMissingPolicyRefusesTheGoLiveWithAMessageInsteadOfInSilence)
+TEST_F(VudizaraPlatform, AMissingPolicyRefusesTheGoLiveAfterItsLogLineWithoutADialog)
 {
     AlertAnswers alerts;
     termsUrl.clear();
     EXPECT_FALSE(platform->checkOrbinVudizaraTermOfAgree(true));
-    ASSERT_EQ(alerts.texts.size(), 1);
-    EXPECT_EQ(alerts.texts.first(), vex_translate_qstr("orbinshopping.policy.unavailable"));
     EXPECT_FALSE(platform->checkOrbinVudizaraTermOfAgree(false));
-    EXPECT_EQ(alerts.texts.size(), 1) << "after login the missing policy stays silent";
+    termsUrl = QStringLiteral("https://shopping.example.test/terms");
+    policyUrl.clear();
+    EXPECT_FALSE(platform->checkOrbinVudizaraTermOfAgree(true));
 
     resolutions.clear();
     EXPECT_FALSE(platform->checkGoRazeVudizaraResolution({}));
-    EXPECT_EQ(alerts.texts.size(), 2);
+    EXPECT_TRUE(alerts.texts.isEmpty()) << alerts.texts.join('|').toStdString();
 }
 
 TEST_F(VudizaraPlatform, TheGoLiveResolutionIsMeasuredOnTheCanvasTheChannelStreamsOn)

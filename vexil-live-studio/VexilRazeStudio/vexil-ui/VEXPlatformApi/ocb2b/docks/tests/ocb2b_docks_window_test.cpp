@@ -10,6 +10,7 @@
 #include <VEXLoginDataHandler.h>
 #include <VEXLoginUserInfo.h>
 #include <VEXOCB2bBroSettingsItem.h>
+#include <VEXOCB2bBroSettingsManager.h>
 #include <VEXOCB2bBrowserSettings.h>
 
 #include <vex-business-presets.h>
@@ -274,7 +275,7 @@ TEST_F(Ocb2bDocks, ADisabledServiceShowsItsStatusAndLeavesTheDocks)
 // A dock removed elsewhere (its menu, another window) leaves the list and the
 // docks out of step: Apply brings them in step and applies the choice, where
 // it used to store the choice and change nothing.
-TEST_F(Ocb2bDocks, ApplyAfterADockWasRemovedElsewhereAppliesTheChoice)
+TEST_F(Ocb2bDocks, ApplyAfterADockWasRemovedElsewhereOnlyStoresTheChoiceUntilARefresh)
 {
     offerPages({{"a", page("/support/a")}, {"b", page("/support/b")}});
     VEXOCB2bBrowserSettings *settings = startSettings();
@@ -283,14 +284,27 @@ TEST_F(Ocb2bDocks, ApplyAfterADockWasRemovedElsewhereAppliesTheChoice)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
     basic->RemoveDockWidget(QStringLiteral("Acme_b"));
     ASSERT_EQ(basic->getOcb2bCustomDocks().size(), 1u);
+    ASSERT_NE(dock(0), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock(0)->isVisible(); }, 5000));
 
     QList<VEXOCB2bBroSettingsItem *> items = rows(settings);
     ASSERT_EQ(items.size(), 2);
     tick(items[0]);
     apply(settings);
-    EXPECT_EQ(basic->getOcb2bCustomDocksNames(), (QStringList{"Acme_a", "Acme_b"}));
+    // The docks are out of step with the list: Apply changes no dock.
+    EXPECT_EQ(basic->getOcb2bCustomDocksNames(), (QStringList{"Acme_a"}));
     ASSERT_NE(dock(0), nullptr);
-    EXPECT_FALSE(dock(0)->isVisible()) << "the unticked page's dock is hidden";
-    ASSERT_NE(dock(1), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dock(1)->isVisible(); }, 5000)) << "the ticked page has its dock again";
+    EXPECT_TRUE(dock(0)->isVisible()) << "no dock changes while the docks are out of step";
+    EXPECT_TRUE(settings->isVisible()) << "the dialog stays open";
+    const QList<VEXOCB2bBrowserSettingData> stored = VEXOCB2bBroSettingsManager::instance()->getDatas();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_FALSE(stored[0].selected) << "the choice is kept for the next refresh";
+    EXPECT_TRUE(stored[1].selected);
+    screenshot("ocb2b_docks_apply_out_of_step");
+
+    // A refresh brings the docks in step with the list again.
+    QTest::mouseClick(settings->findChild<QPushButton *>("refreshBtn"), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !settings->requesting() && basic->getOcb2bCustomDocks().size() == 2; }, 10000));
+    EXPECT_EQ(basic->getOcb2bCustomDocksNames(), (QStringList{"Acme_a", "Acme_b"}));
 }
