@@ -327,11 +327,17 @@ void VEXBasicProperties::AsyncLoadTextmotionProperties()
         guard->ui->preview->show();
     };
     // The templates that are missing are downloaded with the loading shown; their end builds the page again.
+    // Templates already in place send no end: the page is built again once the check has found them.
+    bool checking = false;
     if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
-        host->propertiesLoadTemplateResources(
+        checking = host->propertiesLoadTemplateResources(
             sourceId, this,
-            [guard](bool ready) {
-                if (guard && !ready)
+            [guard, refresh](bool ready) {
+                if (!guard)
+                    return;
+                if (ready)
+                    refresh();
+                else
                     guard->ShowLoading();
             },
             [guard, refresh](bool finished, bool succeeded) {
@@ -341,7 +347,8 @@ void VEXBasicProperties::AsyncLoadTextmotionProperties()
                 if (finished && succeeded && guard->propertiesView)
                     QTimer::singleShot(0, guard.data(), refresh);
             });
-    QTimer::singleShot(0, this, refresh);
+    if (!checking)
+        QTimer::singleShot(0, this, refresh);
 }
 
 void VEXBasicProperties::asyncLoadChatWidgetproperties()
@@ -350,12 +357,26 @@ void VEXBasicProperties::asyncLoadChatWidgetproperties()
     if (!helper || !propertiesView)
         return;
     QPointer<VEXBasicProperties> guard(this);
+    QPointer<VEXPropertiesView> shownView(propertiesView);
+    // Rebuilds the form with the frames in place.
+    const auto refreshAtOnce = [guard, shownView] {
+        if (!guard || !shownView)
+            return;
+        shownView->RefreshProperties();
+        guard->ui->preview->show();
+    };
     // The frames that are missing are downloaded with the loading shown; their end builds them again.
+    // Frames already in place send no end: the form is built again once the check has found them.
+    bool checking = false;
     if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
-        host->propertiesLoadTemplateResources(
+        checking = host->propertiesLoadTemplateResources(
             sourceId, this,
-            [guard](bool ready) {
-                if (guard && !ready)
+            [guard, refreshAtOnce](bool ready) {
+                if (!guard)
+                    return;
+                if (ready)
+                    refreshAtOnce();
+                else
                     guard->ShowLoading();
             },
             [guard](bool finished, bool succeeded) {
@@ -374,13 +395,8 @@ void VEXBasicProperties::asyncLoadChatWidgetproperties()
                     guard->ui->preview->show();
                 });
             });
-    QPointer<VEXPropertiesView> view(propertiesView);
-    vex_async_invoke(propertiesView, [view, this] {
-        if (!view)
-            return;
-        view->RefreshProperties();
-        ui->preview->show();
-    });
+    if (!checking)
+        vex_async_invoke(propertiesView, refreshAtOnce);
 }
 
 void VEXBasicProperties::showEvent(QShowEvent *event)

@@ -6,6 +6,7 @@
 #include <vex-ui-css.h>
 
 #include <QThread>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCursor>
 #include <QEvent>
@@ -21,7 +22,7 @@ void Ui_VEXFiltersItemView::setupUi(QWidget *row)
     if (row->objectName().isEmpty())
         row->setObjectName("VEXFiltersItemView");
     row->resize(373, 36);
-    row->setWindowTitle(QWidget::tr("Form"));
+    row->setWindowTitle(QCoreApplication::translate("VEXFiltersItemView", "Form"));
     horizontalLayout = new QHBoxLayout(row);
     horizontalLayout->setObjectName("horizontalLayout");
     horizontalLayout->setSpacing(6);
