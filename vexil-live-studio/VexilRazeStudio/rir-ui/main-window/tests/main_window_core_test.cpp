@@ -39,6 +39,7 @@
 #include <vex-frontend-api.h>
 #include <rir/rir-hotkey.h>
 #include <rir/rir-module.h>
+#include <rir/rir-data.h>
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
 #include <rir/rir-transition.h>
@@ -298,6 +299,22 @@ protected:
     ProductWindow *window = nullptr;
 };
 
+// A source new to the studio that the core adds to the named scene ends up the scene's only selected
+// item: the window took the scene's "item_add" signal.
+bool coreAddedItemIsSelected(const char *sceneName, const char *sourceName)
+{
+    RIRSourceAutoRelease scene(rir_get_source_by_name(sceneName));
+    if (!scene.Get() || !rir_scene_from_source(scene.Get()))
+        return false;
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_int(settings, "width", 16);
+    rir_data_set_int(settings, "height", 16);
+    RIRSourceAutoRelease source(rir_source_create("color_source", sourceName, settings, nullptr));
+    rir_data_release(settings);
+    rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(scene.Get()), source.Get());
+    return item && QTest::qWaitFor([item] { return rir_sceneitem_selected(item); }, 5000);
+}
+
 TEST_F(MainWindowCore, ScenesFromTheCoreAppearInTheDockAndAClickSwitchesToThem)
 {
     openWindow();
@@ -305,13 +322,21 @@ TEST_F(MainWindowCore, ScenesFromTheCoreAppearInTheDockAndAClickSwitchesToThem)
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(window->CoreSignalCount(), 14u);
     ASSERT_EQ(currentSceneName(), QStringLiteral("Main"));
+    // The loaded scenes' dock entries keep their signals.
+    EXPECT_TRUE(coreAddedItemIsSelected("Second", "Fresh"));
+    EXPECT_TRUE(coreAddedItemIsSelected("Main", "Fresher"));
 
     // A plug-in creates a scene on a thread of its own; that thread never waits for the window.
     std::thread([] { rir_scene_release(rir_scene_create("Third")); }).join();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dock->FindItems(QStringLiteral("Third")).isEmpty(); }, 5000));
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Third")) << "a scene made outside a load becomes the current one";
     rir_scene_t *onMain = rir_scene_create("Fourth");
     EXPECT_EQ(dock->FindItems(QStringLiteral("Fourth")).size(), 1)
         << "a scene made on the main thread is added at once";
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Fourth"));
+    ASSERT_NE(dock->GetCurrentItem(), nullptr);
+    EXPECT_EQ(dock->GetCurrentItem()->GetName(), QStringLiteral("Fourth"));
+    EXPECT_TRUE(coreAddedItemIsSelected("Fourth", "Freshest"));
 
     VEXSceneItemView *third = dock->FindItems(QStringLiteral("Third")).front();
     QTest::mouseClick(third->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
@@ -798,6 +823,9 @@ TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
     EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollectionFile"), "fixture");
     EXPECT_EQ(currentSceneName(), QStringLiteral("Main"));
     EXPECT_FALSE(window->SceneDock()->FindItems(QStringLiteral("Second")).isEmpty());
+    EXPECT_EQ(window->SceneDock()->GetCurrentItem()->GetName(), QStringLiteral("Main"))
+        << "the load's scenes do not take the dock's current entry";
+    EXPECT_TRUE(coreAddedItemIsSelected("Second", "Fresh")) << "the switched-to scenes keep their signals";
     EXPECT_EQ(g_events.front(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING));
     EXPECT_EQ(g_events.back(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED));
     EXPECT_EQ(window->ExtractFileName("a/b/c.d.json"), "c.d");
