@@ -1026,6 +1026,30 @@ TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_EXIT), g_events.end());
 }
 
+// The collection records the canvas its outputs last ran on, and a loaded collection is saved
+// with absolute coordinates, whatever its file said.
+TEST_F(MainWindowCore, TheCollectionIsSavedWithTheCanvasItsOutputsLastRanOn)
+{
+    QByteArray file = kCollection;
+    file.replace(R"("resolution": {"x": 320, "y": 180}, )", "");
+    writeFile(collectionPath, file);
+    openWindow();
+    window->SaveProjectNow();
+    QJsonObject saved = readJson(collectionPath);
+    EXPECT_FALSE(saved.contains("resolution")) << "no output ran yet";
+    EXPECT_EQ(saved.value("version").toInt(), 1);
+
+    rir_video_info video = {};
+    ASSERT_TRUE(rir_get_video_info(&video));
+    window->OnActivate(false);
+    window->OnDeactivate(false);
+    window->SaveProjectNow();
+    saved = readJson(collectionPath);
+    EXPECT_EQ(saved.value("resolution").toObject().value("x").toInt(), int(video.base_width));
+    EXPECT_EQ(saved.value("resolution").toObject().value("y").toInt(), int(video.base_height));
+    EXPECT_EQ(saved.value("version").toInt(), 1);
+}
+
 TEST_F(MainWindowCore, ARefusedCloseKeepsTheWindowAndDropsAPendingRestart)
 {
     openWindow();
@@ -2147,16 +2171,14 @@ TEST_F(MainWindowCore, RemigrationRefusesWhereItCannotAndOtherwiseReloadsWithAbs
         bool reloads;
         uint32_t savedAtWidth; // the canvas while the migrating save runs
     };
+    // A loaded collection always has absolute coordinates, whatever its file says: the migration
+    // asks and saves on the canvas that runs.
     const Case cases[] = {
-        {"relative, no base size", R"("version": 2)", QDialogButtonBox::NoButton,
-         "Basic.Main.RemigrateSceneCollection.CannotMigrate.UnknownBaseResolution", false, 0},
-        {"relative, base size of the canvas", R"("version": 2, "migration_resolution": {"x": 320, "y": 180})",
-         QDialogButtonBox::NoButton, "Basic.Main.RemigrateSceneCollection.CannotMigrate.BaseResolutionMatches", false,
-         0},
-        {"relative, declined", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})", QDialogButtonBox::No,
-         nullptr, false, 0},
-        {"relative, accepted", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})", QDialogButtonBox::Yes,
-         nullptr, true, 640},
+        {"relative file, no base size", R"("version": 2)", QDialogButtonBox::No, nullptr, false, 0},
+        {"relative file, declined", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})",
+         QDialogButtonBox::No, nullptr, false, 0},
+        {"relative file, accepted", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})",
+         QDialogButtonBox::Yes, nullptr, true, 320},
         {"absolute, accepted", R"("version": 1)", QDialogButtonBox::Yes, nullptr, true, 320},
     };
     for (const Case &c : cases) {
@@ -2168,6 +2190,9 @@ TEST_F(MainWindowCore, RemigrationRefusesWhereItCannotAndOtherwiseReloadsWithAbs
         rir_frontend_add_event_callback(noteCanvasAtChanging, nullptr);
         const QByteArray before = vex::test::readFile(collectionPath);
         const bool wasAbsolute = window->CollectionState().absoluteCoordinates;
+        EXPECT_TRUE(wasAbsolute);
+        EXPECT_EQ(window->Ui()->actionRemigrateSceneCollection->text(),
+                  QTStr("Basic.MainMenu.SceneCollection.Migrate"));
         g_events.clear();
         g_widthAtChanging = 0;
 
@@ -2207,10 +2232,6 @@ TEST_F(MainWindowCore, RemigrationRefusesWhereItCannotAndOtherwiseReloadsWithAbs
                                               RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED}));
             EXPECT_EQ(g_widthAtChanging, c.savedAtWidth);
             EXPECT_TRUE(window->CollectionState().absoluteCoordinates);
-            if (!wasAbsolute) {
-                EXPECT_EQ(window->Ui()->actionRemigrateSceneCollection->text(),
-                          QTStr("Basic.MainMenu.SceneCollection.Migrate"));
-            }
             EXPECT_EQ(currentSceneName(), QStringLiteral("Main")) << "the collection is loaded again";
             EXPECT_EQ(window->SceneDock()->FindItems(QStringLiteral("Second")).size(), 1);
             window->SaveProjectNow();
