@@ -179,13 +179,13 @@ TEST(StudioApiProbe, AModuleReachesEverySlotAndGetsTheMainWindowsAnswers)
     const QList<int> events = eventsIn(readReport(report));
     ASSERT_GE(events.size(), 6);
     EXPECT_EQ(events.first(), RIR_FRONTEND_EVENT_FINISHED_LOADING);
-    // The probe's new scene is announced (list, preview scene), then its own switch shows it in the
-    // scenes list at once and, when the switch's transition has ended, as the program's scene.
-    EXPECT_EQ(events.mid(1, 3),
-              (QList<int>{RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED, RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED,
-                          RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED}));
+    // The probe's new scene becomes the current one as it is added (list, preview scene); its own
+    // switch to it changes nothing more there, and when the transition has ended it is the
+    // program's scene.
+    EXPECT_EQ(events.mid(1, 2),
+              (QList<int>{RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED, RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED}));
     const qsizetype stopped = events.indexOf(RIR_FRONTEND_EVENT_TRANSITION_STOPPED);
-    ASSERT_GT(stopped, 3) << "the switch's transition ends";
+    ASSERT_GT(stopped, 2) << "the switch's transition ends";
     EXPECT_EQ(events.value(stopped + 1), RIR_FRONTEND_EVENT_SCENE_CHANGED);
     EXPECT_EQ(events.count(RIR_FRONTEND_EVENT_SCENE_CHANGED), 1);
     EXPECT_EQ(events.last(), RIR_FRONTEND_EVENT_EXIT);

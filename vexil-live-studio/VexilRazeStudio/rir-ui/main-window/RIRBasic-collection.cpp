@@ -436,6 +436,7 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     collection.programScene = sceneName;
     collection.sceneOrder = {sceneName};
     collection.transitionDuration = 300;
+    DisableRelativeCoordinates(true);
     // A new collection starts on the cut transition, without recent colours.
     if (const char *cut = rir_source_get_display_name("cut_transition"))
         collection.currentTransition = cut;
@@ -526,6 +527,8 @@ void RIRBasic::Load(const char *file)
         loaded = vex_collection_apply(read.data, collection, collectionSources, options);
         if (v1Resolution)
             collection.migrationBaseSize = v1Resolution;
+        // The core keeps absolute coordinates: every loaded collection is saved so.
+        DisableRelativeCoordinates(true);
         productCollectionKeptLoaded(collection.kept.get());
         if (loaded) {
             blog(LOG_INFO, "------------- finish load sources");

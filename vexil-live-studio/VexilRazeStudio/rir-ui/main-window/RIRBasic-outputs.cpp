@@ -579,8 +579,11 @@ void RIRBasic::OnActivate(bool force)
     if (sleepInhibitCount++ == 0)
         os_inhibit_sleep_set_active(sleepInhibitor, true);
     rir_video_info ovi{};
-    if (rir_get_video_info(&ovi))
+    if (rir_get_video_info(&ovi)) {
         lastOutputResolution = std::make_pair(int32_t(ovi.base_width), int32_t(ovi.base_height));
+        // The collection is saved with the canvas its outputs last ran on.
+        collection.lastOutputSize = std::make_pair(ovi.base_width, ovi.base_height);
+    }
 }
 
 void RIRBasic::OnDeactivate(bool force)

@@ -25,7 +25,9 @@
 #include <rir/calldata.h>
 #include <rir/signal.h>
 
+#include <QHash>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 
@@ -119,13 +121,47 @@ void RIRBasic::FillSceneDock()
     VEXSceneListView *dock = SceneDock();
     if (!dock)
         return;
-    VEXSceneDataMgr::Instance()->DeleteAllData();
-    dock->SetSceneDisplayMethod(VEXSceneDisplay::ReadConfiguredMethod());
+    // The entries that AddScene made while the collection loaded keep their views, and with them
+    // the scenes' signal connections: a second connection of a scene is the same one, and the
+    // first view's deletion would end it.
+    VEXSceneDataMgr *scenes = VEXSceneDataMgr::Instance();
+    QHash<rir_scene_t *, VEXSceneItemView *> made;
+    QSet<VEXSceneItemView *> views;
+    const QMap<QString, VEXSceneVector> all = scenes->GetAllData();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        for (const VEXSceneEntry &entry : it.value())
+            if (entry.second) {
+                views.insert(entry.second);
+                if (!made.contains(entry.second->GetData().Get()) ||
+                    it.key() == scenes->GetCurrentSceneCollectionName())
+                    made.insert(entry.second->GetData().Get(), entry.second);
+            }
+        scenes->SetDisplayVector(VEXSceneVector(), it.key());
+    }
+    scenes->DeleteAllData();
+    const VEXSceneDisplay::DisplayMethod method = VEXSceneDisplay::ReadConfiguredMethod();
+    dock->SetSceneDisplayMethod(method);
     for (const std::string &name : collection.sceneOrder) {
         RIRSourceAutoRelease source(rir_get_source_by_name(name.c_str()));
         rir_scene_t *scene = source.Get() ? rir_scene_from_source(source.Get()) : nullptr;
-        if (scene)
-            dock->AddScene(QString::fromStdString(name), scene, sceneSignals(this, scene), true);
+        if (!scene)
+            continue;
+        const QString shown = QString::fromStdString(name);
+        VEXSceneItemView *view = made.value(scene);
+        if (view) {
+            made.remove(scene);
+            views.remove(view);
+            if (view->GetName() != shown)
+                view->SetName(shown);
+            view->SetSceneDisplayMethod(method);
+            scenes->AddSceneData(shown, view);
+        } else {
+            dock->AddScene(shown, scene, sceneSignals(this, scene), true);
+        }
+    }
+    for (VEXSceneItemView *view : std::as_const(views)) {
+        view->SetRenderFlag(false);
+        view->deleteLater();
     }
 
     // The transitions without settings, then the collection's configured ones;
@@ -246,20 +282,20 @@ void RIRBasic::AddScene(RIRSource source)
                 map->bindMappedVerticalItemHotkeys(RIRScene(vertical));
         });
     } else {
-        // A collection being loaded fills the dock in its saved order afterwards.
-        if (loadingCollection)
-            return;
+        // A scene made outside a load becomes the current one; during a load the dock takes the
+        // entry without refreshing, and the load puts the entries in their saved order.
         VEXSceneListView *dock = SceneDock();
         if (dock && dock->FindItems(name).isEmpty()) {
-            // A scene a plug-in creates joins the dock without becoming the current one.
-            dock->AddScene(name, scene, container, true);
-            dock->RefreshScene(true);
+            dock->AddScene(name, scene, container, loadingCollection);
+            dock->RefreshScene(!loadingCollection);
         }
-        if (std::find(collection.sceneOrder.begin(), collection.sceneOrder.end(), name.toStdString()) ==
-            collection.sceneOrder.end())
-            collection.sceneOrder.push_back(name.toStdString());
-        if (std::find(collectionSources.begin(), collectionSources.end(), sceneSource) == collectionSources.end())
-            collectionSources.push_back(rir_source_get_ref(sceneSource));
+        if (!loadingCollection) {
+            if (std::find(collection.sceneOrder.begin(), collection.sceneOrder.end(), name.toStdString()) ==
+                collection.sceneOrder.end())
+                collection.sceneOrder.push_back(name.toStdString());
+            if (std::find(collectionSources.begin(), collectionSources.end(), sceneSource) == collectionSources.end())
+                collectionSources.push_back(rir_source_get_ref(sceneSource));
+        }
     }
 
     struct Items

@@ -40,6 +40,7 @@
 #include <vex-frontend-api.h>
 #include <rir/rir-hotkey.h>
 #include <rir/rir-module.h>
+#include <rir/rir-data.h>
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
 #include <rir/rir-transition.h>
@@ -300,6 +301,22 @@ protected:
     ProductWindow *window = nullptr;
 };
 
+// A source new to the studio that the core adds to the named scene ends up the scene's only selected
+// item: the window took the scene's "item_add" signal.
+bool coreAddedItemIsSelected(const char *sceneName, const char *sourceName)
+{
+    RIRSourceAutoRelease scene(rir_get_source_by_name(sceneName));
+    if (!scene.Get() || !rir_scene_from_source(scene.Get()))
+        return false;
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_int(settings, "width", 16);
+    rir_data_set_int(settings, "height", 16);
+    RIRSourceAutoRelease source(rir_source_create("color_source", sourceName, settings, nullptr));
+    rir_data_release(settings);
+    rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(scene.Get()), source.Get());
+    return item && QTest::qWaitFor([item] { return rir_sceneitem_selected(item); }, 5000);
+}
+
 TEST_F(MainWindowCore, ScenesFromTheCoreAppearInTheDockAndAClickSwitchesToThem)
 {
     openWindow();
@@ -307,13 +324,21 @@ TEST_F(MainWindowCore, ScenesFromTheCoreAppearInTheDockAndAClickSwitchesToThem)
     ASSERT_NE(dock, nullptr);
     EXPECT_EQ(window->CoreSignalCount(), 14u);
     ASSERT_EQ(currentSceneName(), QStringLiteral("Main"));
+    // The loaded scenes' dock entries keep their signals.
+    EXPECT_TRUE(coreAddedItemIsSelected("Second", "Fresh"));
+    EXPECT_TRUE(coreAddedItemIsSelected("Main", "Fresher"));
 
     // A plug-in creates a scene on a thread of its own; that thread never waits for the window.
     std::thread([] { rir_scene_release(rir_scene_create("Third")); }).join();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dock->FindItems(QStringLiteral("Third")).isEmpty(); }, 5000));
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Third")) << "a scene made outside a load becomes the current one";
     rir_scene_t *onMain = rir_scene_create("Fourth");
     EXPECT_EQ(dock->FindItems(QStringLiteral("Fourth")).size(), 1)
         << "a scene made on the main thread is added at once";
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Fourth"));
+    ASSERT_NE(dock->GetCurrentItem(), nullptr);
+    EXPECT_EQ(dock->GetCurrentItem()->GetName(), QStringLiteral("Fourth"));
+    EXPECT_TRUE(coreAddedItemIsSelected("Fourth", "Freshest"));
 
     VEXSceneItemView *third = dock->FindItems(QStringLiteral("Third")).front();
     QTest::mouseClick(third->Display(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
@@ -800,6 +825,9 @@ TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
     EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollectionFile"), "fixture");
     EXPECT_EQ(currentSceneName(), QStringLiteral("Main"));
     EXPECT_FALSE(window->SceneDock()->FindItems(QStringLiteral("Second")).isEmpty());
+    EXPECT_EQ(window->SceneDock()->GetCurrentItem()->GetName(), QStringLiteral("Main"))
+        << "the load's scenes do not take the dock's current entry";
+    EXPECT_TRUE(coreAddedItemIsSelected("Second", "Fresh")) << "the switched-to scenes keep their signals";
     EXPECT_EQ(g_events.front(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING));
     EXPECT_EQ(g_events.back(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED));
     EXPECT_EQ(window->ExtractFileName("a/b/c.d.json"), "c.d");
@@ -998,6 +1026,30 @@ TEST_F(MainWindowCore, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
     EXPECT_TRUE(window->CloseStarted());
     EXPECT_EQ(sceneNames(readJson(collectionPath)), (QStringList{"Main", "Second", "Added"}));
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_EXIT), g_events.end());
+}
+
+// The collection records the canvas its outputs last ran on, and a loaded collection is saved
+// with absolute coordinates, whatever its file said.
+TEST_F(MainWindowCore, TheCollectionIsSavedWithTheCanvasItsOutputsLastRanOn)
+{
+    QByteArray file = kCollection;
+    file.replace(R"("resolution": {"x": 320, "y": 180}, )", "");
+    writeFile(collectionPath, file);
+    openWindow();
+    window->SaveProjectNow();
+    QJsonObject saved = readJson(collectionPath);
+    EXPECT_FALSE(saved.contains("resolution")) << "no output ran yet";
+    EXPECT_EQ(saved.value("version").toInt(), 1);
+
+    rir_video_info video = {};
+    ASSERT_TRUE(rir_get_video_info(&video));
+    window->OnActivate(false);
+    window->OnDeactivate(false);
+    window->SaveProjectNow();
+    saved = readJson(collectionPath);
+    EXPECT_EQ(saved.value("resolution").toObject().value("x").toInt(), int(video.base_width));
+    EXPECT_EQ(saved.value("resolution").toObject().value("y").toInt(), int(video.base_height));
+    EXPECT_EQ(saved.value("version").toInt(), 1);
 }
 
 TEST_F(MainWindowCore, ARefusedCloseKeepsTheWindowAndDropsAPendingRestart)
@@ -2130,16 +2182,14 @@ TEST_F(MainWindowCore, RemigrationRefusesWhereItCannotAndOtherwiseReloadsWithAbs
         bool reloads;
         uint32_t savedAtWidth; // the canvas while the migrating save runs
     };
+    // A loaded collection always has absolute coordinates, whatever its file says: the migration
+    // asks and saves on the canvas that runs.
     const Case cases[] = {
-        {"relative, no base size", R"("version": 2)", QDialogButtonBox::NoButton,
-         "Basic.Main.RemigrateSceneCollection.CannotMigrate.UnknownBaseResolution", false, 0},
-        {"relative, base size of the canvas", R"("version": 2, "migration_resolution": {"x": 320, "y": 180})",
-         QDialogButtonBox::NoButton, "Basic.Main.RemigrateSceneCollection.CannotMigrate.BaseResolutionMatches", false,
-         0},
-        {"relative, declined", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})", QDialogButtonBox::No,
-         nullptr, false, 0},
-        {"relative, accepted", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})", QDialogButtonBox::Yes,
-         nullptr, true, 640},
+        {"relative file, no base size", R"("version": 2)", QDialogButtonBox::No, nullptr, false, 0},
+        {"relative file, declined", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})",
+         QDialogButtonBox::No, nullptr, false, 0},
+        {"relative file, accepted", R"("version": 2, "migration_resolution": {"x": 640, "y": 360})",
+         QDialogButtonBox::Yes, nullptr, true, 320},
         {"absolute, accepted", R"("version": 1)", QDialogButtonBox::Yes, nullptr, true, 320},
     };
     for (const Case &c : cases) {
@@ -2151,6 +2201,9 @@ TEST_F(MainWindowCore, RemigrationRefusesWhereItCannotAndOtherwiseReloadsWithAbs
         rir_frontend_add_event_callback(noteCanvasAtChanging, nullptr);
         const QByteArray before = vex::test::readFile(collectionPath);
         const bool wasAbsolute = window->CollectionState().absoluteCoordinates;
+        EXPECT_TRUE(wasAbsolute);
+        EXPECT_EQ(window->Ui()->actionRemigrateSceneCollection->text(),
+                  QTStr("Basic.MainMenu.SceneCollection.Migrate"));
         g_events.clear();
         g_widthAtChanging = 0;
 
@@ -2190,10 +2243,6 @@ TEST_F(MainWindowCore, RemigrationRefusesWhereItCannotAndOtherwiseReloadsWithAbs
                                               RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED}));
             EXPECT_EQ(g_widthAtChanging, c.savedAtWidth);
             EXPECT_TRUE(window->CollectionState().absoluteCoordinates);
-            if (!wasAbsolute) {
-                EXPECT_EQ(window->Ui()->actionRemigrateSceneCollection->text(),
-                          QTStr("Basic.MainMenu.SceneCollection.Migrate"));
-            }
             EXPECT_EQ(currentSceneName(), QStringLiteral("Main")) << "the collection is loaded again";
             EXPECT_EQ(window->SceneDock()->FindItems(QStringLiteral("Second")).size(), 1);
             window->SaveProjectNow();

@@ -792,6 +792,10 @@ TEST_F(MainWindowScenes, AddSceneRefusesEmptyAndTakenNamesAndUndoRedoIt)
 TEST_F(MainWindowScenes, DuplicateSceneSharesTheSourcesAndUndoRedoIt)
 {
     RIRSceneAutoRelease blocker(rir_scene_create("Red 2"));
+    // The new scene became the current one; the user goes back to Red to copy it.
+    ASSERT_EQ(CurrentName(), QStringLiteral("Red 2"));
+    ClickScene("Red");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red"); }, 5000));
     WhenDialogsOpen({TypeName(QStringLiteral("Red  Copy"), QStringLiteral("Red 3"))});
     window->DuplicateSelectedScene();
     EXPECT_TRUE(AllAnswered());

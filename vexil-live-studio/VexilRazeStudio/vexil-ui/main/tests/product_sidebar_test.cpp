@@ -553,6 +553,10 @@ TEST_F(ProductSideBar, StudioModeShowsItsTitlesAndTheApplyButtonSendsThePreviewT
 {
     addScenesUpTo(2);
     QCoreApplication::processEvents();
+    // The added scene became the current one; the preview goes back to Main.
+    RIRSourceAutoRelease mainScene(rir_get_source_by_name("Main"));
+    ASSERT_NE(mainScene.Get(), nullptr);
+    basic->SetCurrentScene(RIRSource(mainScene.Get()), true);
     ASSERT_TRUE(basic->SetPreviewProgramMode(true));
     VEXPreviewProgramTitle *title = basic->previewTitle();
     ASSERT_NE(title, nullptr);
