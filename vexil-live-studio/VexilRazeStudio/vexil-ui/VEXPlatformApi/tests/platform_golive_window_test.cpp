@@ -44,8 +44,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -420,7 +422,13 @@ TEST_F(PlatformGoLiveWindow, ACustomServerYouTubeStreamIsToldItDoesNotStartByIts
         for (const QLabel *label : view->findChildren<QLabel *>())
             texts << label->text();
         shown << texts.join(QLatin1Char('|'));
-        logWritten = !linesHolding({"VEXIL Start Raze Succeed"}).isEmpty();
+        // Lines reach the handler on the log thread. The main thread does nothing else while this
+        // waits, so a start line logged after the notice could not arrive here.
+        for (int waited = 0; waited < 5000 && !logWritten; waited += 10) {
+            logWritten = !linesHolding({"VEXIL Start Raze Succeed"}).isEmpty();
+            if (!logWritten)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         QTimer::singleShot(300, view, [view] {
             vex::test::saveScreenScreenshot(QStringLiteral("golive-youtube-custom-server-notice"));
             view->done(int(QDialogButtonBox::Ok));

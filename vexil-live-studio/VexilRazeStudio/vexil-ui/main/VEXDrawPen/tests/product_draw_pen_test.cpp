@@ -440,6 +440,8 @@ TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
     rir_scene_t *main = sceneNamed("Main");
     rir_scene_t *second = sceneNamed("Scene 2");
     ASSERT_NE(second, nullptr);
+    // A scene made outside a load becomes the current one: draw on Main first.
+    basic->SetCurrentScene(main, true);
     ASSERT_NO_FATAL_FAILURE(turnPen());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
     drag(QPointF(40, 40), QPointF(200, 40));
