@@ -59,7 +59,7 @@ public:
     {
         if (!window || settingsCanChange())
             return {};
-        if (window->StreamingActive() || window->IsVerticalStreamingActive() || window->RecordingActive())
+        if (window->StreamingActive() || window->IsVerticalStreamingActive() || window->IsRecordingActive())
             return QTStr("Resolution.InputIsActived");
         if (window->VirtualCamActive())
             return QTStr("Resolution.VirtualCamIsActived");
