@@ -24,6 +24,7 @@
 #include <rir/bmem.h>
 #include <rir/rir.h>
 #include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,7 @@ TEST_F(SceneCollections, PluginsGetTheFoldersNamesAndTheWindowTheRegistrysList)
     const QStringList listed = window->GetSceneCollections();
     EXPECT_EQ(listed, namesOf(registry->GetDatas()));
     EXPECT_FALSE(listed.contains(QStringLiteral("Later")));
+    EXPECT_EQ(vex_get_scene_collections(), listed) << "the product's callers get the window's list";
 }
 
 TEST_F(SceneCollections, AnEmptyFolderAtStartWritesTheConfiguredCollection)
@@ -765,6 +767,7 @@ TEST_F(SceneCollections, ARowDraggedWithTheMouseMovesOnceAndNoCollectionIsLost)
     for (const VEXSceneCollectionData &record : registry->GetDatas())
         names << record.name;
     EXPECT_EQ(names, expected) << "moved once, every collection still listed";
+    EXPECT_EQ(vex_get_scene_collections(), expected) << "the product's callers get the list in its new order";
     EXPECT_EQ(list->GetModel()->rowCount(), 5);
     for (int row = 0; row < 5; ++row)
         EXPECT_TRUE(list->GetItemWidget(row)) << "row " << row << " keeps its widget";
