@@ -137,7 +137,7 @@
     X(custom, bool, vex_get_chat_info, vex_get_chat_info,                                                              \
       (QString & seqText, int &seq, int &seqV, QString &cookie, bool &single), (seqText, seq, seqV, cookie, single))   \
     X(plain, int, vex_get_current_selected_channel_count, vex_get_current_selected_channel_count, (), ())              \
-    X(plain, QList<QVariantMap>, vex_get_scene_collections, vex_get_scene_collections, (), ())                         \
+    X(plain, QStringList, vex_get_scene_collections, vex_get_scene_collections, (), ())                                \
     X(custom, QDialogButtonBox::StandardButton, vex_alert_error_message, vex_alert_error_message,                      \
       (QWidget * parent, const QString &title, const QString &message, const QString &errorCode,                       \
        const QString &userCode, QDialogButtonBox::StandardButtons buttons,                                             \

@@ -6,6 +6,7 @@
 #include "rir/platform.h"
 #include "rir/rir-data.h"
 #include "rir/rir-module.h"
+#include "rir/rir-properties-vex.h"
 #include "rir/rir-source.h"
 
 #include <X11/Xatom.h>
@@ -323,6 +324,14 @@ rir_properties_t *screen_properties(void *)
     return props;
 }
 
+// The display list and a button that lets the user draw the rectangle on the screen.
+rir_properties_t *region_properties(void *data)
+{
+    rir_properties_t *props = screen_properties(data);
+    vex_properties_create(props, VEX_PROPERTY_SELECT_REGION, "region_select", rir_module_text("SelectRegion"));
+    return props;
+}
+
 rir_properties_t *window_properties(void *)
 {
     rir_properties_t *props = rir_properties_create();
@@ -361,7 +370,7 @@ void register_screen_capture()
     region.get_name = [](void *) { return rir_module_text("Region"); };
     region.create = [](rir_data_t *s, rir_source_t *src) { return capture_create(s, src, false, true); };
     region.destroy = capture_destroy;
-    region.get_properties = screen_properties;
+    region.get_properties = region_properties;
     region.update = capture_update;
     region.video_tick = capture_tick;
     region.icon_type = RIR_ICON_TYPE_DESKTOP_CAPTURE;

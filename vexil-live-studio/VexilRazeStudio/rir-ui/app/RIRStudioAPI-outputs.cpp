@@ -224,9 +224,9 @@ bool RIRStudioAPI::vex_get_chat_info(QString &seqText, int &seq, int &seqV, QStr
     return true;
 }
 
-QList<QVariantMap> RIRStudioAPI::vex_get_scene_collections()
+QStringList RIRStudioAPI::vex_get_scene_collections()
 {
-    QList<QVariantMap> list;
+    QStringList list;
     wait([&list](IFrontendHost &main) { list = main.SceneCollectionList(); });
     return list;
 }

@@ -180,7 +180,7 @@ public:
     void vex_laboratory_click_open_button(const QString &id, bool open) override;
     void vex_laboratory_detail_page_js_event(const QString &page, const QString &action, const QString &info) override;
     bool vex_get_chat_info(QString &seqText, int &seq, int &seqV, QString &cookie, bool &single) override;
-    QList<QVariantMap> vex_get_scene_collections() override;
+    QStringList vex_get_scene_collections() override;
     void *vex_get_global_cookie_config() override;
     void vex_open_kam_vio(const QList<QString> &args, QWidget *parent, bool show) override;
     bool vex_show_kam_vio_uninstall(QWidget *parent, const QString &a, const QString &b, const QString &c,

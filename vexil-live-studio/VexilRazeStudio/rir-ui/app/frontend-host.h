@@ -55,7 +55,8 @@ public:
 
     // Scene collections and profiles.
     virtual QStringList SceneCollectionNames() = 0;
-    virtual QList<QVariantMap> SceneCollectionList() = 0;
+    // The names the collection manager lists, in its order; none without it.
+    virtual QStringList SceneCollectionList() = 0;
     virtual void SetCurrentSceneCollection(const QString &name) = 0;
     // Creates a collection of that name and switches to it; false when none was made.
     virtual bool AddSceneCollection(const QString &name) = 0;

@@ -39,8 +39,14 @@ RIRMainWindow *MainWindow()
         return app->GetMainWindow();
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return nullptr;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    for (QWidget *top : tops) {
         if (auto *main = qobject_cast<RIRMainWindow *>(top))
+            return main;
+    }
+    // The main window inside a frame window, as the product shows it.
+    for (QWidget *top : tops) {
+        if (auto *main = top->findChild<RIRMainWindow *>())
             return main;
     }
     return nullptr;

@@ -89,9 +89,9 @@ QStringList RIRBasicFrontendHost::SceneCollectionNames()
     return main.EnumSceneCollections();
 }
 
-QList<QVariantMap> RIRBasicFrontendHost::SceneCollectionList()
+QStringList RIRBasicFrontendHost::SceneCollectionList()
 {
-    return main.GetSceneCollectionList();
+    return main.GetSceneCollections();
 }
 
 void RIRBasicFrontendHost::SetCurrentSceneCollection(const QString &name)

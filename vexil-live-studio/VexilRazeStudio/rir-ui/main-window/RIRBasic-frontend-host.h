@@ -26,7 +26,7 @@ public:
     void TransitionClicked() override;
 
     QStringList SceneCollectionNames() override;
-    QList<QVariantMap> SceneCollectionList() override;
+    QStringList SceneCollectionList() override;
     void SetCurrentSceneCollection(const QString &name) override;
     bool AddSceneCollection(const QString &name) override;
     bool ImportSceneTemplate(const SceneTemplateItem &item, bool fromGallery) override;

@@ -96,7 +96,7 @@ void RIRBasic::AddSource(const char *id)
 {
     if (!id || !*id)
         return;
-    if (showStickerView(id) || addSourceFromTool(id))
+    if (showStickerView(id))
         return;
     RIRBasicSourceSelect dialog(this, id, undo_s);
     const bool accepted = dialog.exec() == QDialog::Accepted;

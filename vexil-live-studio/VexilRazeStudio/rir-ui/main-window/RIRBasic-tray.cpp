@@ -4,6 +4,7 @@
 // and the log says so once.
 #include "RIRBasic.h"
 #include "RIRBasicTray.h"
+#include "main-window-constants.h"
 #include "main-window-log.h"
 
 #include <RIRApp.h>
@@ -37,7 +38,11 @@ void RIRBasic::SystemTrayInit(bool atStartUp)
     active.recording = outputHandler && outputHandler.RecordingActive();
     active.replayBuffer = outputHandler && outputHandler.ReplayBufferActive();
     active.virtualCam = outputHandler && outputHandler.VirtualCamActive();
-    tray->Create(active, atStartUp);
+    tray->Create(active, atStartUp, [this] {
+        QPointer<QAction> banner = addSysTrayAction(
+            QTStr("Basic.Main.Wizard"), QLatin1String(vex::mainwindow::kTrayBanner), [this] { wakeLaunchWizard(); });
+        tray->SetAction(RIRBasicTray::Banner, banner);
+    });
     fillProjectorMenu(tray->PreviewProjectorMenu(), &RIRBasic::OpenPreviewProjector);
     fillProjectorMenu(tray->StudioProgramProjectorMenu(), &RIRBasic::OpenStudioProgramProjector);
 
@@ -68,7 +73,6 @@ void RIRBasic::SystemTrayInit(bool atStartUp)
     connect(tray->Action(RIRBasicTray::ReplayBuffer), &QAction::triggered, this,
             &RIRBasic::ReplayBufferActionTriggered);
     connect(tray->Action(RIRBasicTray::VirtualCam), &QAction::triggered, this, &RIRBasic::VirtualCamActionTriggered);
-    connect(tray->Action(RIRBasicTray::Banner), &QAction::triggered, this, [this] { wakeLaunchWizard(); });
     connect(tray->Action(RIRBasicTray::Exit), &QAction::triggered, this, [this] {
         if (QWidget *frame = window())
             frame->close();
@@ -125,6 +129,11 @@ void RIRBasic::SysTrayNotify(const QString &text, QSystemTrayIcon::MessageIcon i
 bool RIRBasic::StreamingActive()
 {
     return outputHandler && outputHandler.StreamingActive();
+}
+
+bool RIRBasic::RecordingActive()
+{
+    return outputHandler && outputHandler.RecordingActive();
 }
 
 bool RIRBasic::ReplayBufferActive()

@@ -142,7 +142,6 @@ public:
     // 0 minimised, 1 reduced, 2 normal (from the central widget's width).
     int ContextBarSize() const { return contextBarSize; }
     bool StreamingStartPending() const { return streamingStartPending; }
-    bool RecordingActive() const { return recordingActive; }
     bool StartupLoading() const { return startupLoading; }
     bool CollectionLoaded() const { return collectionLoaded; }
     QDockWidget *StatsDock() const;
@@ -1070,6 +1069,7 @@ public slots:
     void on_actionFullscreenInterface_triggered();
     void IconActivated(QSystemTrayIcon::ActivationReason reason);
     bool StreamingActive();
+    bool RecordingActive();
     bool ReplayBufferActive();
     bool VirtualCamActive();
     virtual void ResetStatsHotkey();

@@ -21,7 +21,7 @@ RIRBasicTray::RIRBasicTray(QObject *parent) : QObject(parent) {}
 
 RIRBasicTray::~RIRBasicTray() = default;
 
-bool RIRBasicTray::Create(const Active &active, bool visible)
+bool RIRBasicTray::Create(const Active &active, bool visible, const std::function<void()> &appendEntries)
 {
     if (icon)
         return false;
@@ -43,7 +43,6 @@ bool RIRBasicTray::Create(const Active &active, bool visible)
                vex::mainwindow::kTrayReplayBuffer);
     makeAction(VirtualCam, active.virtualCam ? "Basic.Main.StopVirtualCam" : "Basic.Main.StartVirtualCam",
                vex::mainwindow::kTrayVirtualCam);
-    makeAction(Banner, "Basic.Main.Wizard", vex::mainwindow::kTrayBanner);
     makeAction(Exit, "Exit", vex::mainwindow::kTrayExit);
 
     menu = new QMenu();
@@ -61,7 +60,8 @@ bool RIRBasicTray::Create(const Active &active, bool visible)
     menu->addAction(entries[Record]);
     menu->addAction(entries[ReplayBuffer]);
     menu->addAction(entries[VirtualCam]);
-    menu->addAction(entries[Banner]);
+    if (appendEntries)
+        appendEntries();
     menu->addSeparator();
     menu->addAction(entries[Exit]);
 
@@ -93,6 +93,11 @@ void RIRBasicTray::SetEnabled(Entry entry, bool enabled)
         action->setEnabled(enabled);
 }
 
+void RIRBasicTray::SetAction(Entry entry, QAction *action)
+{
+    entries[entry] = action;
+}
+
 QPointer<QAction> RIRBasicTray::AddAction(const QString &text, const QString &objectName,
                                           const std::function<void()> &func)
 {
@@ -100,7 +105,8 @@ QPointer<QAction> RIRBasicTray::AddAction(const QString &text, const QString &ob
     action->setObjectName(objectName);
     if (menu)
         menu->addAction(action);
-    connect(action, &QAction::triggered, this, [func] {
+    // The window is the context: func ends with it.
+    connect(action, &QAction::triggered, parent() ? parent() : this, [func] {
         if (func)
             func();
     });

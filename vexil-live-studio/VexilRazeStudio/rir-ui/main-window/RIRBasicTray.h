@@ -31,7 +31,8 @@ public:
     ~RIRBasicTray() override;
 
     // Makes the icon, its menu and entries, shown or not; false (nothing made) when they exist.
-    bool Create(const Active &active, bool visible);
+    // appendEntries runs after the output entries, before the closing separator and exit.
+    bool Create(const Active &active, bool visible, const std::function<void()> &appendEntries = {});
     QSystemTrayIcon *Icon() const { return icon; }
     QMenu *Menu() const { return menu; }
     QMenu *PreviewProjectorMenu() const { return previewProjectorMenu; }
@@ -41,6 +42,8 @@ public:
     // Nothing before Create.
     void SetText(Entry entry, const QString &text);
     void SetEnabled(Entry entry, bool enabled);
+    // Keeps an entry made elsewhere (an appended one) under its name.
+    void SetAction(Entry entry, QAction *action);
     // An entry at the end of the menu that calls func.
     QPointer<QAction> AddAction(const QString &text, const QString &objectName, const std::function<void()> &func);
 

@@ -454,8 +454,8 @@ void probe()
     product.insert("chatSeqUntouched", seq == -1 && seqText.isEmpty());
     PRODUCT_ROW(vex_get_current_selected_channel_count);
     QJsonArray collectionNames;
-    for (const QVariantMap &entry : PRODUCT_ROW(vex_get_scene_collections))
-        collectionNames.append(entry.value("name").toString());
+    for (const QString &name : PRODUCT_ROW(vex_get_scene_collections))
+        collectionNames.append(name);
     product.insert("collections", collectionNames);
     PRODUCT_ROW(vex_alert_error_message, nullptr, QStringLiteral("probe"), QStringLiteral("probe"), QString(),
                 QDialogButtonBox::Ok, QDialogButtonBox::Ok);

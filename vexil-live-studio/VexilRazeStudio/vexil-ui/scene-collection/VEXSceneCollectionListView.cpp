@@ -457,8 +457,16 @@ void VEXSceneCollectionListView::dropEvent(QDropEvent *event)
     // alone is accepted and its row must be one of ours.
     bool ok = false;
     const int srcIndex = event->mimeData()->data(QStringLiteral(SCENE_COLLECTION_DRAG_MIME_TYPE)).toInt(&ok);
-    if (!ok || event->source() != this || srcIndex != dragRow || srcIndex < 0 || srcIndex >= model->rowCount())
+    const bool ours =
+        ok && event->source() == this && srcIndex == dragRow && srcIndex >= 0 && srcIndex < model->rowCount();
+    // The standard handling ends the drag state; it moves no row, as the drop is
+    // accepted already and the model takes no drop data of its own. The row
+    // moves once, below.
+    QListView::dropEvent(event);
+    if (!ours)
         return;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
     DropRow(srcIndex, event->position().toPoint().y());
 }
 

@@ -30,6 +30,8 @@ public:
     int transitionDuration = 300;
     QStringList profiles;
     QStringList collections;
+    // The collection manager's names, in its order.
+    QStringList listedCollections;
     QString lastScreenshot;
     QString lastReplay;
     QThread *lastSceneThread = nullptr;
@@ -67,7 +69,7 @@ public:
     void TransitionClicked() override { calls << "TransitionClicked"; }
 
     QStringList SceneCollectionNames() override { return collections; }
-    QList<QVariantMap> SceneCollectionList() override { return {}; }
+    QStringList SceneCollectionList() override { return listedCollections; }
     void SetCurrentSceneCollection(const QString &name) override { calls << "SetCurrentSceneCollection:" + name; }
     bool AddSceneCollection(const QString &name) override
     {

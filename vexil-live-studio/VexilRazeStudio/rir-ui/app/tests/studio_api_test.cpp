@@ -160,6 +160,19 @@ TEST_F(StudioApi, AnswersComeFromTheWindow)
     EXPECT_EQ(profiles[2], nullptr);
     bfree(profiles);
 
+    // The folder's names for the core's list; the manager's names, in its order, for the product's.
+    window.collections = {"Day", "Main"};
+    window.listedCollections = {"Main", "Night", "Day"};
+    char **folder = rir_frontend_get_scene_collections();
+    ASSERT_TRUE(folder);
+    EXPECT_STREQ(folder[0], "Day");
+    EXPECT_STREQ(folder[1], "Main");
+    EXPECT_EQ(folder[2], nullptr);
+    bfree(folder);
+    EXPECT_EQ(vex_get_scene_collections(), (QStringList{"Main", "Night", "Day"}));
+    window.listedCollections.clear();
+    EXPECT_TRUE(vex_get_scene_collections().isEmpty()) << "no manager, no names";
+
     char *shot = rir_frontend_get_last_screenshot();
     EXPECT_STREQ(shot, "/tmp/shot.png");
     bfree(shot);

@@ -451,9 +451,9 @@ TEST_F(MainWindowForm, ControlsAndStatisticsDocksAndSavingStayOffUntilTheFirstLo
     EXPECT_FALSE(QDir(folder.path()).exists(QStringLiteral("VexilRazeStudio")));
 
     emit window->RecordingStarted();
-    EXPECT_TRUE(window->RecordingActive());
+    EXPECT_TRUE(window->IsRecordingActive());
     emit window->RecordingStopped();
-    EXPECT_FALSE(window->RecordingActive());
+    EXPECT_FALSE(window->IsRecordingActive());
     emit window->StreamingStarting();
     EXPECT_TRUE(window->StreamingStartPending());
     emit window->StreamingStopped();

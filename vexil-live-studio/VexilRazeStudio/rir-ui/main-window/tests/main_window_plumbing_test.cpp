@@ -1277,6 +1277,10 @@ TEST_F(MainWindowPlumbing, MinimisingIntoTheTrayAndRestoringKeepsTheOutputsRunni
     auto trayEntry = [&](const char *name) { return trayIcon->findChild<QAction *>(QString::fromLatin1(name)); };
     ASSERT_NE(trayEntry("sysTrayStream"), nullptr);
     EXPECT_EQ(trayEntry("sysTrayStream")->text(), QTStr("Basic.Main.StartStreaming"));
+    ASSERT_NE(trayEntry("sysTrayBanner"), nullptr);
+    EXPECT_EQ(window->SysTrayBanner(), trayEntry("sysTrayBanner")) << "the appended entry is kept as the wizard's";
+    EXPECT_EQ(trayEntry("sysTrayBanner")->text(), QTStr("Basic.Main.Wizard"));
+    EXPECT_FALSE(window->RecordingActive());
     EXPECT_EQ(window->PreviewProjectorMenu()->actions().size(), QGuiApplication::screens().size());
 
     // The tray's stream and record entries go through the channel store.
@@ -1285,6 +1289,7 @@ TEST_F(MainWindowPlumbing, MinimisingIntoTheTrayAndRestoringKeepsTheOutputsRunni
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
     trayEntry("sysTrayRecord")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
+    EXPECT_TRUE(window->RecordingActive()) << "the window asks the horizontal handler";
     EXPECT_TRUE(QTest::qWaitFor([&] { return trayEntry("sysTrayStream")->text() == QTStr("Basic.Main.StopStreaming"); },
                                 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->CurrentStreamOutput()) >= 30; }, 30000));
@@ -1315,6 +1320,7 @@ TEST_F(MainWindowPlumbing, MinimisingIntoTheTrayAndRestoringKeepsTheOutputsRunni
 
     trayEntry("sysTrayRecord")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    EXPECT_FALSE(window->RecordingActive());
     trayEntry("sysTrayStream")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
 

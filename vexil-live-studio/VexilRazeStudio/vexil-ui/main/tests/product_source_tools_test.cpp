@@ -7,6 +7,7 @@
 #include <SourceTree.h>
 #include <VEXAddSourceItem.h>
 #include <VEXAddSourceView.h>
+#include <VEXBasicProperties.h>
 #include <VEXRegionCapture.h>
 #include <RIRBasicSourceSelect.h>
 #include <own-source-toolbars.h>
@@ -187,7 +188,7 @@ TEST_F(ProductSourceTools, TheRegionToolsAnswerBecomesASource)
     EXPECT_EQ(basic->GetPropertiesWindow(), nullptr);
 }
 
-TEST_F(ProductSourceTools, AddingARegionSourceRunsTheRegionToolAndItsContextBarPicksAnother)
+TEST_F(ProductSourceTools, AddingARegionSourceNamesItAndItsPropertiesPickTheRegion)
 {
     QTemporaryDir tools;
     const QString tool = tools.filePath(QStringLiteral("region-capture.exe"));
@@ -201,7 +202,7 @@ TEST_F(ProductSourceTools, AddingARegionSourceRunsTheRegionToolAndItsContextBarP
     answer("30|40|80|60");
     VEXRegionCapture::setToolPath(tool);
 
-    // The add-source view's Region Capture entry: no name dialog, the region tool instead.
+    // The add-source view's Region Capture entry goes through the name dialog like any other kind.
     int chosen = 0, named = 0;
     vex::test::answerNextModal<VEXAddSourceView>(
         [&](VEXAddSourceView *view) {
@@ -214,17 +215,35 @@ TEST_F(ProductSourceTools, AddingARegionSourceRunsTheRegionToolAndItsContextBarP
             QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
         },
         &chosen);
-    vex::test::answerNextModal<RIRBasicSourceSelect>([](RIRBasicSourceSelect *select) { select->reject(); }, &named);
+    vex::test::answerNextModal<RIRBasicSourceSelect>(
+        [](RIRBasicSourceSelect *select) {
+            select->sourceName->setText(QStringLiteral("Picked Region"));
+            select->buttonBox->button(QDialogButtonBox::Ok)->click();
+        },
+        &named);
     basic->findChild<QAction *>(QStringLiteral("actionAddSource"))->trigger();
     EXPECT_EQ(chosen, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRegion("Region Capture") == QRect(30, 40, 80, 60); }, 10000));
-    EXPECT_EQ(named, 0);
-    EXPECT_EQ(itemNames().back(), "Region Capture");
-    ASSERT_NE(basic->GetPropertiesWindow(), nullptr) << "the new source's properties open";
-    closeProperties();
+    EXPECT_EQ(named, 1);
+    EXPECT_EQ(basic->regionCapture(), nullptr) << "the main window's region tool does not run";
+    ASSERT_FALSE(itemNames().empty());
+    EXPECT_EQ(itemNames().back(), "Picked Region");
+
+    // Its properties window opens; its region button runs the tool and keeps its answer.
+    auto *window = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+    ASSERT_NE(window, nullptr) << "the new source's properties open";
+    QPushButton *pick = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (pick = window->findChild<QPushButton *>("selectRegionBtn")) != nullptr; }, 5000));
+    QTest::mouseClick(pick, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRegion("Picked Region") == QRect(30, 40, 80, 60); }, 10000))
+        << "the region the tool answered is not the source's";
+    screenshot("region_source_added_properties");
+    QTest::mouseClick(window->form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
+    EXPECT_EQ(storedRegion("Picked Region"), QRect(30, 40, 80, 60)) << "OK kept the region";
 
     // Selected, the source's context bar offers a new region.
-    rir_sceneitem_t *item = rir_scene_find_source(currentScene(), "Region Capture");
+    rir_sceneitem_t *item = rir_scene_find_source(currentScene(), "Picked Region");
     ASSERT_NE(item, nullptr);
     basic->Ui()->contextContainer->show();
     rir_sceneitem_select(item, true);
@@ -238,7 +257,7 @@ TEST_F(ProductSourceTools, AddingARegionSourceRunsTheRegionToolAndItsContextBarP
     answer("5|6|100|50");
     const size_t items = itemNames().size();
     QTest::mouseClick(toolbar->SelectButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRegion("Region Capture") == QRect(5, 6, 100, 50); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedRegion("Picked Region") == QRect(5, 6, 100, 50); }, 10000));
     EXPECT_EQ(itemNames().size(), items) << "the toolbar changes the source; it adds none";
     EXPECT_EQ(basic->GetPropertiesWindow(), nullptr);
 }

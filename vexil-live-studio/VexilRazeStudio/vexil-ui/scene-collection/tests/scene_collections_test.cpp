@@ -24,6 +24,7 @@
 #include <rir/bmem.h>
 #include <rir/rir.h>
 #include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -313,6 +315,7 @@ TEST_F(SceneCollections, PluginsGetTheFoldersNamesAndTheWindowTheRegistrysList)
     const QStringList listed = window->GetSceneCollections();
     EXPECT_EQ(listed, namesOf(registry->GetDatas()));
     EXPECT_FALSE(listed.contains(QStringLiteral("Later")));
+    EXPECT_EQ(vex_get_scene_collections(), listed) << "the product's callers get the window's list";
 }
 
 TEST_F(SceneCollections, AnEmptyFolderAtStartWritesTheConfiguredCollection)
@@ -714,6 +717,73 @@ TEST_F(SceneCollections, RowsDroppedInTheManagerReorderThePopupAndTheOrderFile)
             << "row " << c.from << " onto " << c.onto << " at " << c.dy;
         expectOrderFileFollows();
     }
+}
+
+TEST_F(SceneCollections, ARowDraggedWithTheMouseMovesOnceAndNoCollectionIsLost)
+{
+    for (const char *name : {"D0", "D1", "D2", "D3", "D4"})
+        writeBytes(pathOf(name), collectionJson(name));
+    open("D0", "D0");
+    registry->ShowSceneCollectionView();
+    VEXSceneCollectionListView *list = registry->View()->form()->listView;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(registry->View()));
+    QWindow *window = list->window()->windowHandle();
+    ASSERT_TRUE(window);
+    QList<QPair<int, int>> signalled;
+    QObject::connect(list, &VEXSceneCollectionListView::RowChanged, [&](int from, int to) {
+        signalled.append({from, to});
+    });
+
+    // Press on a row, move past the start distance (the drag begins and runs its
+    // own loop), then move onto the target and release from inside that loop.
+    auto drag = [&](int from, int onto, int dy) {
+        QWidget *viewport = list->viewport();
+        const auto inWindow = [&](const QPoint &p) { return viewport->mapTo(list->window(), p); };
+        const QPoint start = list->visualRect(list->GetModel()->index(from)).center();
+        const QRect target = list->visualRect(list->GetModel()->index(onto));
+        const QPoint end(target.center().x(), target.top() + dy);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, inWindow(start));
+        QTimer::singleShot(0, list, [&, end] {
+            QTest::mouseMove(window, inWindow(end));
+            QTimer::singleShot(0, list, [&, end] {
+                QTest::mouseMove(window, inWindow(end + QPoint(1, 0)));
+                QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, inWindow(end + QPoint(1, 0)));
+            });
+        });
+        QTest::mouseMove(window, inWindow(start + QPoint(0, QApplication::startDragDistance() + 4)));
+        QCoreApplication::processEvents();
+    };
+
+    QStringList before;
+    for (const VEXSceneCollectionData &record : registry->GetDatas())
+        before << record.name;
+    // The last row onto the upper part of row 1.
+    drag(4, 1, 5);
+    ASSERT_EQ(signalled.size(), 1) << "the drop reached the list";
+    EXPECT_EQ(signalled.front(), qMakePair(4, 1));
+    QStringList expected = before;
+    expected.move(4, 1);
+    QStringList names;
+    for (const VEXSceneCollectionData &record : registry->GetDatas())
+        names << record.name;
+    EXPECT_EQ(names, expected) << "moved once, every collection still listed";
+    EXPECT_EQ(vex_get_scene_collections(), expected) << "the product's callers get the list in its new order";
+    EXPECT_EQ(list->GetModel()->rowCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_TRUE(list->GetItemWidget(row)) << "row " << row << " keeps its widget";
+    expectOrderFileFollows();
+
+    // Row 1 onto the lower part of row 3.
+    drag(1, 3, 30);
+    ASSERT_EQ(signalled.size(), 2);
+    EXPECT_EQ(signalled.back(), qMakePair(1, 3));
+    expected.move(1, 3);
+    names.clear();
+    for (const VEXSceneCollectionData &record : registry->GetDatas())
+        names << record.name;
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(list->GetModel()->rowCount(), 5);
+    expectOrderFileFollows();
 }
 
 TEST_F(SceneCollections, ExportSortsSourcesAndImportsBackEqual)
