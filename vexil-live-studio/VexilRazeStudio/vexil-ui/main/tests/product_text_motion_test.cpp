@@ -14,15 +14,18 @@
 #include <vex-basic-calls.h>
 #include <vex-frontend-api.h>
 #include <vex-product-stand-in.h>
+#include <vex-rsm-paths.h>
 #include <vex-stand-in-server.h>
 
 #include <rir/rir-properties-vex.h>
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QJsonArray>
 #include <QFile>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -328,6 +331,29 @@ TEST_F(ProductTextMotion, AWindowClosedBeforeItsCheckAnswersDownloadsNothing)
     EXPECT_EQ(firstTemplateButton(), nullptr);
     dialog->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
+}
+
+// Without the library's item the first preparation of the web folder copies nothing into it (the
+// item's empty path would be the working folder).
+TEST_F(ProductTextMotion, TheWebFolderTakesNothingFromTheWorkingFolder)
+{
+    const QString web = vex::rsm::getAppDataPath(QStringLiteral("textTemplatePC/web"));
+    ASSERT_TRUE(QDir(web).removeRecursively());
+    QTemporaryDir working;
+    ASSERT_TRUE(working.isValid());
+    QFile marker(working.filePath("working-folder-marker.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const auto back = qScopeGuard([previous] { QDir::setCurrent(previous); });
+
+    QObject window;
+    bool answered = false;
+    TextMotionRemoteDataHandler::instance()->initTMData(&window, [&answered](bool) { answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000)) << "the check did not answer";
+    EXPECT_FALSE(QFile::exists(web + QStringLiteral("/working-folder-marker.txt")))
+        << "the working folder was copied into the web folder";
 }
 
 // The category list does not name the templates: the download that the opening asks for cannot
