@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QThread>
 
 namespace {
@@ -58,23 +59,29 @@ void TextMotionRemoteDataHandler::setTemplateNames(const QMap<int, QString> &rea
         names.insert(it.key(), it.value());
 }
 
-void TextMotionRemoteDataHandler::initTMData(const std::function<void(bool)> &callback)
+void TextMotionRemoteDataHandler::initTMData(QObject *context, const std::function<void(bool)> &callback)
 {
-    vex_async_invoke([callback] {
+    const QPointer<QObject> asker(context);
+    vex_async_invoke([asker, callback] {
         const QString web = webFolder();
         if (!QDir(web).exists()) {
             copyTextTemplateResFromPackage();
+            // Without the library's item there is no folder to copy from (an empty path is the working folder).
             const QString library = vex::rsm::getItemPath(QStringLiteral("library"),
                                                           vex::rsm::UniqueId{QStringLiteral("library_Policy_PC")},
                                                           QStringLiteral("Library_Policy_PC/textmotion/web"));
             VEX_LOG_INFO(kModule, "copytextmotion res from library to textmotion dir  %s",
-                         vex_copy_dir(library, web) ? "success" : "failed");
+                         !library.isEmpty() && vex_copy_dir(library, web) ? "success" : "failed");
         }
         vex::rsm::getResourceManager()->checkCategory(QString::fromLatin1(CategoryTextTemplate::kCategoryId),
-                                                      [callback](vex::rsm::Category, bool ready) {
+                                                      [asker, callback](vex::rsm::Category, bool ready) {
                                                           if (!qApp)
                                                               return;
-                                                          vex_async_call(qApp, [callback, ready] {
+                                                          vex_async_call(qApp, [asker, callback, ready] {
+                                                              // A window closed meanwhile asks for no download: its
+                                                              // end would ask the next window.
+                                                              if (!asker)
+                                                                  return;
                                                               if (!ready)
                                                                   CategoryTextTemplate::instance().download();
                                                               if (callback)

@@ -20,7 +20,8 @@ public:
     // finished map is handed to the main thread.
     void parseTMData();
     // Prepares the web folder, then checks the category; callback(ready) runs on the main thread.
-    void initTMData(const std::function<void(bool)> &callback);
+    // Templates found missing are downloaded; nothing happens once the context is gone.
+    void initTMData(QObject *context, const std::function<void(bool)> &callback);
     void getTMRemoteDataRequest(const QString &request);
 
 signals:

@@ -30,7 +30,7 @@ bool VEXBasic::propertiesLoadTemplateResources(const std::string &sourceId, QObj
         TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();
         if (loaded)
             connect(handler, &TextMotionRemoteDataHandler::loadedTextmotionRes, context, loaded, Qt::QueuedConnection);
-        handler->initTMData(whileAlive(context, checked));
+        handler->initTMData(context, whileAlive(context, checked));
         return true;
     }
     if (sourceId == kChatWidget) {

@@ -14,15 +14,18 @@
 #include <vex-basic-calls.h>
 #include <vex-frontend-api.h>
 #include <vex-product-stand-in.h>
+#include <vex-rsm-paths.h>
 #include <vex-stand-in-server.h>
 
 #include <rir/rir-properties-vex.h>
 
 #include <QButtonGroup>
+#include <QDir>
 #include <QJsonArray>
 #include <QFile>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -273,6 +276,84 @@ TEST_F(ProductTextMotion, AFailedTemplateDownloadAsksToRetryOrToStop)
         dialog->close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
     }
+}
+
+// A window closed before the check of its templates answers starts no download: the end of one
+// would ask the next window, beside that window's own download.
+TEST_F(ProductTextMotion, AWindowClosedBeforeItsCheckAnswersDownloadsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(loseFirstThumbnail());
+    files().route("GET", firstThumbnailPath(), vex::test::Reply::withStatus(500));
+    vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
+    ASSERT_EQ(manager->getItemState("textTemplatePC", "MOTION_1600"), vex::rsm::State::Ok);
+    QStringList alerts;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        alerts.append(box->messageLabel() ? box->messageLabel()->text() : QString());
+        QTimer::singleShot(50, box, [box] { box->buttonBox()->button(QDialogButtonBox::Cancel)->click(); });
+    });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    // Each answer of the manager's thread follows what was asked of it before.
+    const auto passManagerThread = [manager] {
+        auto passed = std::make_shared<std::atomic<bool>>(false);
+        manager->checkCategory("textTemplatePC", [passed](vex::rsm::Category, bool) { *passed = true; });
+        return QTest::qWaitFor([&] { return passed->load(); }, 10000);
+    };
+
+    // The manager's thread is held: the check answers only once the window asking for it is gone.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto unblock = qScopeGuard([release] { *release = true; });
+    manager->checkCategory("textTemplatePC", [release](vex::rsm::Category, bool) {
+        for (int waited = 0; !*release && waited < 600; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    bool answered = false;
+    {
+        QObject window;
+        TextMotionRemoteDataHandler::instance()->initTMData(&window, [&answered](bool) { answered = true; });
+        QTest::qWait(200); // its check is asked for
+    }
+    *release = true;
+    ASSERT_TRUE(passManagerThread());
+    QCoreApplication::processEvents(); // the answer to the closed window
+    ASSERT_TRUE(passManagerThread());
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(manager->getItemState("textTemplatePC", "MOTION_1600"), vex::rsm::State::Ok)
+        << "the closed window's check downloaded the template";
+
+    // The next window asks once for its own failed download.
+    RIRSource source;
+    VEXBasicProperties *dialog = openTextMotionProperties(source);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty() && !loadingShown(dialog); }, 20000))
+        << "the failed download reached no one";
+    QTest::qWait(300);
+    EXPECT_EQ(alerts, QStringList{vex_translate_qstr("Basic.resource.downlaod.failed.retry")});
+    EXPECT_EQ(firstTemplateButton(), nullptr);
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
+}
+
+// Without the library's item the first preparation of the web folder copies nothing into it (the
+// item's empty path would be the working folder).
+TEST_F(ProductTextMotion, TheWebFolderTakesNothingFromTheWorkingFolder)
+{
+    const QString web = vex::rsm::getAppDataPath(QStringLiteral("textTemplatePC/web"));
+    ASSERT_TRUE(QDir(web).removeRecursively());
+    QTemporaryDir working;
+    ASSERT_TRUE(working.isValid());
+    QFile marker(working.filePath("working-folder-marker.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const auto back = qScopeGuard([previous] { QDir::setCurrent(previous); });
+
+    QObject window;
+    bool answered = false;
+    TextMotionRemoteDataHandler::instance()->initTMData(&window, [&answered](bool) { answered = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 20000)) << "the check did not answer";
+    EXPECT_FALSE(QFile::exists(web + QStringLiteral("/working-folder-marker.txt")))
+        << "the working folder was copied into the web folder";
 }
 
 // The category list does not name the templates: the download that the opening asks for cannot
