@@ -85,6 +85,15 @@ inline void onNextPopup(std::function<void(QMenu *)> step)
     timer->start(20);
 }
 
+// The file dialog on screen, or null.
+inline QFileDialog *visibleFileDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
 // Types a path into a file dialog's name field and accepts, as a user would. The dialog's own selectFile
 // leaves a name field that holds the focus as it was, and an accept then finds no file and does nothing.
 inline void chooseInFileDialog(QFileDialog *dialog, const QString &path)

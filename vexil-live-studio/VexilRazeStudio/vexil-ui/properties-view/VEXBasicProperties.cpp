@@ -37,6 +37,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
+
 // The main window's answers; neutral ones when the dialog has no host.
 static QString mainWindowFailedText(QWidget *dialog, int code)
 {
@@ -308,6 +310,21 @@ void VEXBasicProperties::HideLoading()
     loadingBackground = nullptr;
 }
 
+namespace {
+// The template check's answer: what is in place builds the form at once, what is missing shows the loading.
+std::function<void(bool)> templateCheckAnswer(QPointer<VEXBasicProperties> guard, std::function<void()> refresh)
+{
+    return [guard, refresh](bool ready) {
+        if (!guard)
+            return;
+        if (ready)
+            refresh();
+        else
+            guard->ShowLoading();
+    };
+}
+} // namespace
+
 void VEXBasicProperties::AsyncLoadTextmotionProperties()
 {
     // The text-motion resources come with their helper; without one the form is used as it is.
@@ -330,23 +347,14 @@ void VEXBasicProperties::AsyncLoadTextmotionProperties()
     // Templates already in place send no end: the page is built again once the check has found them.
     bool checking = false;
     if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
-        checking = host->propertiesLoadTemplateResources(
-            sourceId, this,
-            [guard, refresh](bool ready) {
-                if (!guard)
-                    return;
-                if (ready)
-                    refresh();
-                else
-                    guard->ShowLoading();
-            },
-            [guard, refresh](bool finished, bool succeeded) {
-                if (!guard)
-                    return;
-                guard->HideLoading();
-                if (finished && succeeded && guard->propertiesView)
-                    QTimer::singleShot(0, guard.data(), refresh);
-            });
+        checking = host->propertiesLoadTemplateResources(sourceId, this, templateCheckAnswer(guard, refresh),
+                                                         [guard, refresh](bool finished, bool succeeded) {
+                                                             if (!guard)
+                                                                 return;
+                                                             guard->HideLoading();
+                                                             if (finished && succeeded && guard->propertiesView)
+                                                                 QTimer::singleShot(0, guard.data(), refresh);
+                                                         });
     if (!checking)
         QTimer::singleShot(0, this, refresh);
 }
@@ -370,16 +378,7 @@ void VEXBasicProperties::asyncLoadChatWidgetproperties()
     bool checking = false;
     if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
         checking = host->propertiesLoadTemplateResources(
-            sourceId, this,
-            [guard, refreshAtOnce](bool ready) {
-                if (!guard)
-                    return;
-                if (ready)
-                    refreshAtOnce();
-                else
-                    guard->ShowLoading();
-            },
-            [guard](bool finished, bool succeeded) {
+            sourceId, this, templateCheckAnswer(guard, refreshAtOnce), [guard](bool finished, bool succeeded) {
                 if (!guard)
                     return;
                 guard->HideLoading();

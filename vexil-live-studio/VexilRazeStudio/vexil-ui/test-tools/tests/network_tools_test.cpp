@@ -7,6 +7,7 @@
 
 #include <vex-deployment.h>
 #include <vex-http-client.h>
+#include <vex-modal-answer.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-wait.h>
@@ -232,14 +233,7 @@ QString browsedFrom(QWidget *tool)
     QString opened;
     QTimer::singleShot(0, [&opened] {
         QFileDialog *dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (QWidget *widget : QApplication::topLevelWidgets())
-                    if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
-                        dialog = found;
-                return dialog != nullptr;
-            },
-            10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = vex::test::visibleFileDialog()) != nullptr; }, 10000));
         opened = dialog->directory().absolutePath();
         dialog->reject();
     });

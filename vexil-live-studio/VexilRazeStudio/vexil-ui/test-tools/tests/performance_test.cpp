@@ -300,14 +300,7 @@ void answerFileDialog(const QString &fileName)
 {
     QTimer::singleShot(0, [fileName] {
         QFileDialog *dialog = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (QWidget *widget : QApplication::topLevelWidgets())
-                    if (auto *found = qobject_cast<QFileDialog *>(widget); found && found->isVisible())
-                        dialog = found;
-                return dialog != nullptr;
-            },
-            10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = vex::test::visibleFileDialog()) != nullptr; }, 10000));
         if (fileName.isEmpty()) {
             dialog->reject();
             return;
