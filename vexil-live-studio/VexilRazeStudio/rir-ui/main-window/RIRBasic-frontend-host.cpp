@@ -254,7 +254,9 @@ QString RIRBasicFrontendHost::CurrentOutputPath()
 
 QString RIRBasicFrontendHost::LastRecording()
 {
-    return QString::fromStdString(main.OutputHandler()->lastRecordingPath);
+    // No recording yet while the outputs are not set up.
+    const BasicOutputHandler *outputs = main.OutputHandler().operator->();
+    return outputs ? QString::fromStdString(outputs->lastRecordingPath) : QString();
 }
 
 QString RIRBasicFrontendHost::LastScreenshot()

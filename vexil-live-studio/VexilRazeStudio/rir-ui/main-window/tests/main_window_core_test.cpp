@@ -2021,6 +2021,9 @@ TEST_F(MainWindowCore, TheFrontendReachesTheTransitionsAndOutputStatesOfTheWindo
     for (const Answer &row : answers)
         EXPECT_EQ(row.answer, row.expected) << row.what;
     EXPECT_EQ(rir_frontend_get_system_tray(), static_cast<void *>(window->GetSystemTrayIcon()));
+    // Before the outputs are set up there is no last recording to name.
+    ASSERT_FALSE(bool(window->OutputHandler()));
+    EXPECT_EQ(rir_frontend_get_last_recording(), nullptr);
 
     // The tools menu takes an added entry; saving waits while it is deferred.
     auto *action = static_cast<QAction *>(rir_frontend_add_tools_menu_qaction("Helper Tool"));
