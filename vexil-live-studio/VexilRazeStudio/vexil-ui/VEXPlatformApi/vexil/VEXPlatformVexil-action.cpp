@@ -79,13 +79,8 @@ void VEXPlatformVexil::uploadStatus(const QString &path, const QByteArray &body,
         const QByteArray module = path.toUtf8();
         vex_info(false, module.constData(), __FILE__, __LINE__, 1, "Analog msg content = %s", body.constData());
     }
-    // Sent as given, an empty body too. Nothing waits for the answer, but a
-    // refused record is told once in the log (never retried).
+    // Sent as given, an empty body too. Nothing waits for the answer, and a refused record is never retried.
     request->m_body = body;
-    request.failResult([path](const vex::http::Reply &reply) {
-        VEX_LOG_WARN("vexil/status", "status upload to %s failed: HTTP %d, network error %d", path.toUtf8().constData(),
-                     reply.statusCode(), int(reply.error()));
-    });
     runtime_stats(vex_runtime_stats_type_t(0), std::chrono::steady_clock::now(), *request.request());
     vex::http::request(request);
 }

@@ -682,14 +682,6 @@ namespace {
 // The analytics service answers every drawing-pen record with 500: the
 // records go out through the program's own uploader, each reaches the
 // stand-in exactly once, and the tools go on working without an alert.
-// Warnings about refused uploads of drawing-pen records.
-int uploadWarnings()
-{
-    return int(vex::test::LogLines::matchingAt(VEX_LOG_LEVEL_WARN, QStringLiteral("status upload to"))
-                   .filter(QStringLiteral("/behavior/drawpen"))
-                   .size());
-}
-
 TEST_F(ProductDrawPen, AnAnalyticsServiceAnswering500ChangesNothing)
 {
     static const bool logging = [] {
@@ -697,7 +689,6 @@ TEST_F(ProductDrawPen, AnAnalyticsServiceAnswering500ChangesNothing)
         return true;
     }();
     Q_UNUSED(logging);
-    vex::test::LogLines logLines;
     const QByteArray path = vex::test::ProductStandIn::statusPrefix() + "/vexilpc/behavior/drawpen";
     services.server().route("POST", path, vex::test::Reply::json(R"({"code":500,"message":"stand-in failure"})", 500));
     VEXPlatformApi::instance()->setAnalogSender(AnalogType(3), {});
@@ -764,8 +755,6 @@ TEST_F(ProductDrawPen, AnAnalyticsServiceAnswering500ChangesNothing)
         }
     }
     EXPECT_EQ(alerts, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return uploadWarnings() >= int(expected.size()); }, 5000));
-    EXPECT_EQ(uploadWarnings(), int(expected.size())) << "one warning per refused record";
     VEXAlertView::setRunHook({});
     VEXPlatformApi::instance()->setRecordUploader({});
 }
