@@ -37,8 +37,10 @@ void init_log_file(const char *session)
         QStringLiteral("%1/%2_%3.txt")
             .arg(dir.absolutePath(), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")),
                  platform::app_pn());
+    // A program started again within the same second (a restart after a crash) writes on after the lines
+    // of the one before instead of erasing them.
     auto *file = new QFile(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
         delete file;
         vex_warn(false, "liblog", __FILE__, __LINE__, 0, "create local log file failed");
         return;

@@ -6,6 +6,7 @@
 
 #include <vex-log-record.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -276,6 +277,51 @@ TEST(LoggerHandOver, SessionIdThatIsNotAPlainNameIsReplacedForTheLocalLog)
     ASSERT_EQ(folders.size(), 1);
     EXPECT_TRUE(vex::log::is_plain_name(folders.first()));
     EXPECT_EQ(QDir(root + "/" + folders.first()).entryList(QDir::Files).size(), 1);
+}
+
+// A program started again within the same second (as a daemon restarts a crashed studio) opens the same
+// local file name: it writes on after the lines already there.
+TEST(LoggerHandOver, AProgramStartedAgainInTheSameSecondKeepsTheEarlierLines)
+{
+    vex::logtest::enable_local_log();
+    const QString folder = vex::logtest::log_root() + "/same_second";
+    QDir(folder).removeRecursively();
+    {
+        Emitter first;
+        first.start("lines", "same_second", 1);
+        ASSERT_TRUE(first.process.waitForFinished(60000));
+        EXPECT_EQ(first.process.exitCode(), 0);
+    }
+    const QStringList firstFiles = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(firstFiles.size(), 1);
+    const QString programPart = firstFiles.first().mid(14); // "_<program>.txt" after the time
+    // Every name the second run may take within the next minute already holds an earlier run's lines.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int second = 0; second < 60; ++second) {
+        QFile earlier(folder + "/" + now.addSecs(second).toString("yyyyMMddhhmmss") + programPart);
+        if (!earlier.exists() && earlier.open(QIODevice::WriteOnly))
+            earlier.write("earlier run\n");
+    }
+    {
+        Emitter again;
+        again.start("lines", "same_second", 2);
+        ASSERT_TRUE(again.process.waitForFinished(60000));
+        EXPECT_EQ(again.process.exitCode(), 0);
+    }
+    int written = 0;
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        const qsizetype later = text.indexOf(" of 2");
+        if (later < 0)
+            continue;
+        ++written;
+        const qsizetype earlier = qMax(text.indexOf("earlier run\n"), text.indexOf(" of 1"));
+        EXPECT_GE(earlier, 0) << name.toStdString() << " lost the earlier lines";
+        EXPECT_LT(earlier, later);
+    }
+    EXPECT_EQ(written, 1);
 }
 
 TEST(LoggerHandOver, AKilledLoggerIsNoticedAndLaterLinesStayLocal)
