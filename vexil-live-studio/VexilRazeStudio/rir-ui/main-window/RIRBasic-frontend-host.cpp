@@ -255,7 +255,7 @@ QString RIRBasicFrontendHost::CurrentOutputPath()
 QString RIRBasicFrontendHost::LastRecording()
 {
     // No recording yet while the outputs are not set up.
-    const BasicOutputHandler *outputs = main.OutputHandler().operator->();
+    VEXOutputHandler &outputs = main.OutputHandler();
     return outputs ? QString::fromStdString(outputs->lastRecordingPath) : QString();
 }
 

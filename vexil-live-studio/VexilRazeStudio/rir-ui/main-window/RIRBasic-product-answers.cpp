@@ -3,15 +3,12 @@
 #include "RIRBasic.h"
 #include "RIRBasicTray.h"
 #include "ui_RIRBasic.h"
-#include "ISceneCollections.h"
 
 #include <VEXAudioControl.h>
 #include <VEXSceneListView.h>
 #include <window-basic-main-outputs.h>
 
-#include <QFileInfo>
 #include <QSystemTrayIcon>
-#include <QVariantMap>
 
 bool RIRBasic::IsVirtualCamActive()
 {
@@ -31,19 +28,6 @@ void RIRBasic::SetAllAudioMuted(bool muted)
 bool RIRBasic::IsAllAudioMuted()
 {
     return VEXAudioControl::instance()->GetMuteState();
-}
-
-QList<QVariantMap> RIRBasic::GetSceneCollectionList()
-{
-    // The collection manager view's records in its order; none without that view.
-    QList<QVariantMap> list;
-    if (!sceneCollections)
-        return list;
-    for (const VEXSceneCollectionData &record : sceneCollections->GetDatas())
-        list.append({{QStringLiteral("name"), record.name},
-                     {QStringLiteral("file"), QFileInfo(record.path).fileName()},
-                     {QStringLiteral("path"), record.path}});
-    return list;
 }
 
 bool RIRBasic::IsRecordingPaused()

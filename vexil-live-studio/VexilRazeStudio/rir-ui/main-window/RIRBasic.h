@@ -499,8 +499,6 @@ protected:
     virtual QString chooseSourceType();
     // The product shows its sticker panel for its sticker kinds and answers true.
     virtual bool showStickerView(const char *) { return false; }
-    // The product makes some kinds from a tool of its own (a region drawn on the screen) and answers true.
-    virtual bool addSourceFromTool(const char *) { return false; }
     // The product's context-bar toolbar of a source and its reaction to an item added to the current scene.
     virtual QWidget *createProductToolbar(QWidget *, rir_source_t *) { return nullptr; }
     virtual void productSceneItemAdded(rir_sceneitem_t *) {}
@@ -1358,8 +1356,6 @@ public:
     Q_INVOKABLE bool IsStreamDelayActive();
     Q_INVOKABLE void SetAllAudioMuted(bool muted);
     Q_INVOKABLE bool IsAllAudioMuted();
-    // Each collection as {"name", "file", "path"}, by name.
-    Q_INVOKABLE QList<QVariantMap> GetSceneCollectionList();
     Q_INVOKABLE bool IsPreviewEnabled() const { return previewEnabled; }
     Q_INVOKABLE bool IsRecordingPaused();
     Q_INVOKABLE bool IsReplayBufferActive();

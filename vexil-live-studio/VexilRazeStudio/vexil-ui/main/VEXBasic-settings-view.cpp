@@ -21,7 +21,6 @@
 #include <vex-performance.h>
 
 #include <rir/rir-encoder.h>
-#include <rir/rir-output.h>
 
 #include <QApplication>
 #include <QTimer>

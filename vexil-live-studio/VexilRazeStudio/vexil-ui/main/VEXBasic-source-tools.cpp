@@ -84,15 +84,6 @@ struct AddedItem
 };
 } // namespace
 
-bool VEXBasic::addSourceFromTool(const char *id)
-{
-    if (!id || strcmp(id, "vexil_region_source") != 0)
-        return false;
-    // The region tool names, places and opens the new source once the user drew its region.
-    QMetaObject::invokeMethod(this, &VEXBasic::OpenRegionCapture, Qt::QueuedConnection);
-    return true;
-}
-
 void VEXBasic::OpenRegionCapture()
 {
     if (vex_get_app_exiting() || m_regionCapture || GetPropertiesWindow())

@@ -848,7 +848,6 @@ public slots:
 
 protected:
     bool showStickerView(const char *id) override { return ShowStickerView(id); }
-    bool addSourceFromTool(const char *id) override;
 
 private:
     // The views live from their first use until the window goes.
