@@ -307,6 +307,8 @@ rir_display_t *create_display(uint32_t cx, uint32_t cy, uint32_t background, uin
 
 TEST_F(DisplayTest, FrameHasTheBackgroundAndTheCallbacksInTheirOrderAtTheDisplaySize)
 {
+    // The render loop stops here: only the frames this test renders may call the callbacks.
+    ASSERT_TRUE(vex_render_frames_offline(0));
     // The background is in the core's byte order (red lowest); a zero alpha byte still paints.
     rir_display_t *display = create_display(64, 48, 0x00332211);
     ASSERT_NE(display, nullptr);
@@ -351,6 +353,7 @@ TEST_F(DisplayTest, FrameHasTheBackgroundAndTheCallbacksInTheirOrderAtTheDisplay
 
 TEST_F(DisplayTest, DisabledOrEmptyDisplayDrawsNothingAndTellsNobody)
 {
+    ASSERT_TRUE(vex_render_frames_offline(0)); // no frame of the render loop in the counts
     rir_display_t *display = create_display(40, 30, 0xFF000000);
     Calls calls;
     Probe probe{&calls, 1, 0xFFFFFFFF, QRect(0, 0, 40, 30)};
