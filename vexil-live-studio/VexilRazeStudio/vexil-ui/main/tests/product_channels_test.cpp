@@ -834,6 +834,33 @@ TEST_F(ProductChannels, ALaunchersRunningPathMessageIsHeardAfterTheSignIn)
     QCoreApplication::processEvents();
 }
 
+// A launcher's select-channel message (type 4) chooses the named channel for the live and opens
+// its live information, with the launcher's schedule only while that dialog runs.
+TEST_F(ProductChannels, ALaunchersSelectChannelMessageShowsTheChannelAndOpensItsLiveInformation)
+{
+    setPlatformRegistration([answers = answers](VEXChannelDataAPI *store) {
+        store->registerPlatformHandler(new TestHandler(QStringLiteral("Twitch"), answers));
+        store->registerPlatformHandler(new InfoHandler(QStringLiteral("DRUX"), answers));
+    });
+    signIn();
+    waitForPassEnd();
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // A channel that is neither shown nor chosen for the live.
+    store->setChannelData(QStringLiteral("drux"), platformChannel("drux", "DRUX", "Drux", false));
+    const QJsonObject message{{g_channelUUID, QStringLiteral("drux")}, {"scheduleId", QStringLiteral("show-7")}};
+    VEXLauncherMsgRegistry::instance()->dispatch(vex::ipc::subproc::Subproc(), vex::ipc::Event::MsgReceived,
+                                                 {{"type", 4}, {"msg", message}});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return store->getValueOfChannel(QStringLiteral("drux"), g_catogry, QString()) == "Just Chatting"; },
+        5000))
+        << "the live information of the channel opened";
+    EXPECT_TRUE(store->getValueOfChannel(QStringLiteral("drux"), g_displayState, false));
+    EXPECT_EQ(store->getValueOfChannel(QStringLiteral("drux"), g_channelUserStatus, 0), int(Enabled));
+    EXPECT_TRUE(store->getValueOfChannel(QStringLiteral("drux"), g_selectedSchedule, QJsonObject()).isEmpty())
+        << "the launcher's schedule is dropped once the dialog closed";
+    screenshot("channels-bar-launcher-selected");
+}
+
 TEST_F(ProductChannels, AnExpiredProductSignInDuringTheCustomServerSyncReturnsToTheLoginView)
 {
     VEXLoginUserInfo *account = VEXLoginUserInfo::getInstance();

@@ -80,6 +80,7 @@ QList<MusicSong> catalogue()
         {"calm_3", "Calm", "Lost Track", "Ana Ruiz", {{3, 2.0}}, false, {3}},
         {"upbeat_1", "Upbeat", "City Run", "Kilo Park", {{3, 1.5}}, false, {}},
         {"empty_1", "Upbeat", "No Cut", "Nobody", {}, false, {}},
+        {"upbeat_2", "Upbeat", "Short Only", "Kilo Park", {{0, 1.0}}, false, {}},
     };
 }
 
@@ -856,6 +857,42 @@ TEST_F(MusicDock, ACutThatAnswers404ReturnsTheRowToItsNormalLook)
     dock->OnLibraryBtnClicked();
     EXPECT_TRUE(restored);
     EXPECT_TRUE(previewUrl.isEmpty());
+}
+
+// Listening to a song on a cut it does not have while another song plays stops that preview:
+// the playing row returns to its normal look and the preview loads nothing.
+TEST_F(MusicDock, ListeningToACutASongDoesNotHaveStopsTheRunningPreview)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    bool played = false, stopped = false;
+    QString loadedFile = "unset";
+    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
+        QTest::mouseClick(library->groupButtons().at(1), Qt::LeftButton);
+        VEXBgmLibraryItem *morning = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (morning = library->rows("Calm").value("Morning Light")); }, 5000));
+        QTest::mouseClick(morning->cutButton(3), Qt::LeftButton);
+        played = QTest::qWaitFor([&] { return morning->listenButton()->property("play").toBool(); }, 10000);
+        QTest::mouseClick(library->groupButtons().at(2), Qt::LeftButton);
+        // Its row stands on its full song, which it does not have.
+        VEXBgmLibraryItem *shortOnly = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shortOnly = library->rows("Upbeat").value("Short Only")); }, 5000));
+        QTest::mouseClick(shortOnly->listenButton(), Qt::LeftButton);
+        stopped = QTest::qWaitFor(
+            [&] { return !morning->listenButton()->property("play").toBool() && library->currentPreviewUrl().isEmpty(); },
+            5000);
+        if (library->previewSource()) {
+            RIRData settings = vex_get_source_setting(library->previewSource());
+            loadedFile = QString::fromUtf8(rir_data_get_string(settings, "local_file"));
+        }
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-music_library_preview_stopped"));
+        QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    dock->OnLibraryBtnClicked();
+    EXPECT_TRUE(played) << "the chosen cut plays first";
+    EXPECT_TRUE(stopped) << "the playing row shows it stopped";
+    EXPECT_EQ(loadedFile, QString()) << "the preview loads nothing";
 }
 
 } // namespace
