@@ -880,7 +880,9 @@ TEST_F(MusicDock, ListeningToACutASongDoesNotHaveStopsTheRunningPreview)
         ASSERT_TRUE(QTest::qWaitFor([&] { return (shortOnly = library->rows("Upbeat").value("Short Only")); }, 5000));
         QTest::mouseClick(shortOnly->listenButton(), Qt::LeftButton);
         stopped = QTest::qWaitFor(
-            [&] { return !morning->listenButton()->property("play").toBool() && library->currentPreviewUrl().isEmpty(); },
+            [&] {
+                return !morning->listenButton()->property("play").toBool() && library->currentPreviewUrl().isEmpty();
+            },
             5000);
         if (library->previewSource()) {
             RIRData settings = vex_get_source_setting(library->previewSource());
