@@ -597,7 +597,15 @@ TEST_F(VudizaraDialog, ALaterPageThatFailsShowsTheFailurePageAndRetryStartsAgain
         EXPECT_EQ(overlay->y(), separator->mapTo(list, QPoint(0, separator->height())).y());
         EXPECT_LE(overlay->height(), dialog->scrollArea()->viewport()->height());
         EXPECT_FALSE(list->addButton()->isEnabled()) << "no adding while the list is fetched";
+        // Retry only fetches again: the count the failure hid stays hidden.
+        auto *badge =
+            list->findChild<VEXRazeInfoOrbinVudizaraRAZEProductCountBadge *>(QStringLiteral("productCountBadge"));
+        ASSERT_NE(badge, nullptr);
+        EXPECT_FALSE(badge->isVisible());
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-product-retry-fetching"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("noNet"); }, 10000));
+        EXPECT_EQ(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-product/extras")).size(), before + 2)
+            << "one fetch per Retry";
         QTest::mouseClick(list->retryButton(), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("products"); }, 10000));
         EXPECT_EQ(list->rows().size(), 20) << "Retry fetches the first page again";
@@ -1326,6 +1334,16 @@ TEST_F(VudizaraDialog, ATestScheduleCarriesTheTestBadgeOnTheScheduleButtonAndIts
         EXPECT_FALSE(badge->isVisible()) << "a new broadcast has no badge";
         EXPECT_FALSE(dialog->scheduleGuideLabel()->isVisible());
         EXPECT_EQ(dialog->scheduleGuideGap(), 0) << "no gap under the hidden guide";
+        // Ten pixels follow the title row; the summary row has none of its own below it.
+        for (const auto &[name, gap] : {std::pair{"horizontalLayout_4", 10}, std::pair{"horizontalLayout_10", 0}}) {
+            auto *row = dialog->findChild<QHBoxLayout *>(QString::fromLatin1(name));
+            ASSERT_NE(row, nullptr) << name;
+            auto *column = qobject_cast<QBoxLayout *>(row->parent());
+            ASSERT_NE(column, nullptr) << name;
+            QLayoutItem *next = column->itemAt(column->indexOf(row) + 1);
+            ASSERT_NE(next, nullptr) << name;
+            EXPECT_EQ(next->spacerItem() ? next->spacerItem()->sizeHint().height() : 0, gap) << name;
+        }
         // The form scrolls with the product's scroll bar and clips to its bounds.
         ASSERT_NE(qobject_cast<VScrollArea *>(dialog->scrollArea()), nullptr);
         EXPECT_NE(qobject_cast<VEXCommonScrollBar *>(dialog->scrollArea()->verticalScrollBar()), nullptr);
@@ -1340,8 +1358,13 @@ TEST_F(VudizaraDialog, ATestScheduleCarriesTheTestBadgeOnTheScheduleButtonAndIts
         QTest::qWait(200);
         vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-test-schedule-badge"));
 
+        // The copy-link button and the toast's close button show their own pressed pictures.
+        const auto picture = [](QPushButton *button) { return button->grab().toImage(); };
+        const QImage linkNormal = picture(dialog->linkButton());
+        QTest::mousePress(dialog->linkButton(), Qt::LeftButton);
+        EXPECT_NE(picture(dialog->linkButton()), linkNormal) << "the copy-link button shows it is pressed";
         // The toast floats in a native view of its own above the form.
-        QTest::mouseClick(dialog->linkButton(), Qt::LeftButton);
+        QTest::mouseRelease(dialog->linkButton(), Qt::LeftButton);
         QLabel *toast = dialog->toast();
         ASSERT_NE(toast, nullptr);
         EXPECT_TRUE(toast->windowFlags().testFlag(Qt::SubWindow));
@@ -1353,6 +1376,11 @@ TEST_F(VudizaraDialog, ATestScheduleCarriesTheTestBadgeOnTheScheduleButtonAndIts
         ASSERT_NE(close, nullptr);
         EXPECT_TRUE(close->isVisible());
         EXPECT_EQ(close->pos(), QPoint(toast->width() - 26, 12));
+        const QImage closeNormal = picture(close);
+        QTest::mousePress(close, Qt::LeftButton);
+        EXPECT_NE(picture(close), closeNormal) << "the toast's close button shows it is pressed";
+        QTest::mouseRelease(close, Qt::LeftButton, {}, QPoint(-4, -4)); // let go outside: no click
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-link-toast"));
 
         choose(dialog, QStringLiteral("Real sale"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Real sale"); }, 5000));

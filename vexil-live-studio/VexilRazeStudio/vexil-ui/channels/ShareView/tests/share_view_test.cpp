@@ -5,6 +5,7 @@
 #include <vex-platform-names.h>
 #include <ChannelCommandFunctions.h>
 #include <CheckedFrame.h>
+#include <RIRStudioAPI.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXShareSourceItem.h>
@@ -159,9 +160,14 @@ TEST(ShareViewOpening, AChannelWithoutLinksGetsTheEmptyLinkAlertInsteadOfTheDial
             count += qobject_cast<VEXShareSourceItem *>(widget) && widget->isVisible() ? 1 : 0;
         return count;
     };
+    // The program's frontend table, which shows error alerts in their own form.
+    static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
+    (void)api;
     QStringList alerts;
-    VEXAlertView::setRunHook([&alerts](VEXAlertView *box) {
+    QList<bool> errorForms;
+    VEXAlertView::setRunHook([&alerts, &errorForms](VEXAlertView *box) {
         alerts << box->messageLabel()->text();
+        errorForms << (box->findChild<QFrame *>(QStringLiteral("errMsgErrorContainer")) != nullptr);
         QTimer::singleShot(300, box, [box] {
             vex::test::saveScreenScreenshot(QStringLiteral("share-view-empty-link-alert"));
             box->reject();
@@ -175,6 +181,7 @@ TEST(ShareViewOpening, AChannelWithoutLinksGetsTheEmptyLinkAlertInsteadOfTheDial
     ASSERT_EQ(alerts.size(), 1);
     // The platform as the user reads its name.
     EXPECT_EQ(alerts.first(), QTStr("Channels.EmptyShareUrl").arg(translatePlatformName(QStringLiteral("YouTube"))));
+    EXPECT_TRUE(errorForms.first()) << "an error alert, with its error block";
     EXPECT_EQ(shareViews(), 0);
 
     store->setChannelData(QStringLiteral("linked"), {{g_channelUUID, QStringLiteral("linked")},

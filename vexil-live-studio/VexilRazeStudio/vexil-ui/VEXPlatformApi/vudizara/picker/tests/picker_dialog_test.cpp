@@ -325,8 +325,20 @@ TEST_F(PickerDialog, ATextSearchIsRememberedAndAnAddressSearchIsNot)
         EXPECT_EQ(picker->pageState(Picker::SearchTab), QStringLiteral("keywords"));
         EXPECT_EQ(picker->searchTitleLabel()->text(), text("OrbinVudizaraRaze.ProductDialog.SearchKeywords.Title"));
 
+        // Answered late: while it runs, the search's overlay covers the results area below the search bar.
+        shopping.failNext(
+            "GET", "/v1/vexil/vudizara-products/search-by-url",
+            Reply::json(QJsonDocument(product(1003, "Blue hat")).toJson(QJsonDocument::Compact)).delayed(1500));
         QTest::keyClicks(picker->searchSearchEdit(), QStringLiteral("https://store.example.test/products/1003"));
         QTest::keyClick(picker->searchSearchEdit(), Qt::Key_Return);
+        auto *overlay = picker->findChild<QWidget *>(QStringLiteral("searchProductsLoadingView"));
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_TRUE(overlay->isVisible());
+        QWidget *results = picker->searchContentsWidget();
+        EXPECT_EQ(overlay->geometry(), QRect(results->mapTo(overlay->parentWidget(), QPoint(0, 0)), results->size()));
+        EXPECT_GT(overlay->y(), picker->searchBarFrame(Picker::SearchTab)->mapTo(overlay->parentWidget(), QPoint()).y())
+            << "the search bar stays uncovered";
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-picker-search-searching"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::SearchTab).size() == 1; }, 10000));
         EXPECT_EQ(picker->rows(Picker::SearchTab).first()->getProductNo(), 1003);
         EXPECT_EQ(shopping.requestsTo(VudizaraStandIn::path("/v1/vexil/vudizara-products/search-by-url")).size(), 1);
