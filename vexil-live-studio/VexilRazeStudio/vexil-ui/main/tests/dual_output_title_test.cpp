@@ -135,6 +135,18 @@ TEST_F(DualOutputTitle, TheBarFollowsDualOutputAndItsButtonsDriveThePreviewsAndT
     EXPECT_NE(picture(vToggle), verticalOffDisabled) << "checked and unchecked differ while disabled";
     hToggle->setEnabled(true);
     vToggle->setEnabled(true);
+    // Pressed, checked or not, each toggle shows its pressed picture; let go outside, nothing toggles.
+    for (QPushButton *toggle : {hToggle, vToggle}) {
+        for (const bool checked : {true, false}) {
+            toggle->setChecked(checked);
+            const QImage normal = picture(toggle);
+            QTest::mousePress(toggle, Qt::LeftButton);
+            EXPECT_NE(picture(toggle), normal) << toggle->objectName().toStdString() << " checked " << checked;
+            QTest::mouseRelease(toggle, Qt::LeftButton, {}, QPoint(-4, -4));
+            EXPECT_EQ(toggle->isChecked(), checked);
+        }
+        toggle->setChecked(true);
+    }
 
     ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return basic->dualOutputTitle() == nullptr; }, 2000));
