@@ -329,6 +329,11 @@ TEST_F(ErrorHandler, TheDefaultAndCommonRowsCarryTheirTranslationKeys)
     EXPECT_EQ(failed.alertMsg, "Login failed. Please try again.");
     const EH::RetData unavailable = EH::getAlertString({503, 0, QByteArray()}, "YouTube", {}, {});
     EXPECT_NE(int(unavailable.vexilCode), 28015) << "a 503 alone is no YouTube back-end error";
+    // A missing channel at sign-in has no YouTube row either; the channel phase's row stays its own.
+    const EH::RetData missing = EH::getAlertString(
+        {404, 0, QByteArray(R"({"error":{"errors":[{"reason":"channelNotFound"}]}})")}, "YouTube", {}, login);
+    EXPECT_FALSE(missing.vexilName.startsWith(QLatin1String("CHANNEL_YOUTUBE")))
+        << int(missing.vexilCode) << ' ' << missing.vexilName.toStdString() << ' ' << missing.alertMsg.toStdString();
 }
 
 TEST_F(ErrorHandler, SearchOrderPhasesAndPaths)
