@@ -4,10 +4,12 @@
 // offer opens at once with the notice over it.
 #include "product-window-fixture.h"
 
+#include <VEXLoginUserInfo.h>
 #include <VEXNoticeHandler.h>
 #include <VEXNoticeView.h>
 #include <vex-ui-modal.h>
 
+#include <vex-frontend-paths.h>
 #include <vex-http-client.h>
 
 #include <QApplication>
@@ -51,6 +53,8 @@ public:
 
     QStringList titles;
     QStringList windowTitles;
+    // For each notice: whether an update dialog was open when it came.
+    QList<bool> overUpdate;
 
 private:
     void poll()
@@ -76,6 +80,10 @@ private:
                 for (QLabel *label : view->findChildren<QLabel *>())
                     labels << label->text();
                 titles << labels.join(QLatin1Char('|'));
+                bool update = false;
+                for (QWidget *other : QApplication::topLevelWidgets())
+                    update = update || (other->inherits("VEXUpdateView") && other->isVisible());
+                overUpdate << update;
                 windowTitles << view->windowTitle();
             }
             if (++m_ticks < 20)
@@ -193,8 +201,8 @@ TEST_F(ProductNotice, PollingStopsWhileRecordingAndAsksAgainAtItsEnd)
 }
 
 // Answers the update dialog "later" once a notice has come and gone over it (or after ten
-// seconds without one), noting how many notices had shown when it opened and when it closed,
-// and whether the window already counted as shown while it was open.
+// seconds without one), noting how many notices had shown when it closed and whether the
+// window already counted as shown while it was open.
 class UpdateAnswerer : public QObject
 {
 public:
@@ -204,7 +212,6 @@ public:
         m_timer.start(50);
     }
 
-    int noticesAtOpen = -1;
     int noticesAtClose = -1;
     bool shownWhileOpen = false;
     bool closed() const { return noticesAtClose >= 0; }
@@ -219,13 +226,12 @@ private:
             if (dialog != m_offered) {
                 m_offered = dialog;
                 m_ticks = 0;
-                noticesAtOpen = int(m_notices.titles.size());
             }
             shownWhileOpen = shownWhileOpen || m_basic->mainViewShown();
             bool noticeOpen = false;
             for (QWidget *other : QApplication::topLevelWidgets())
                 noticeOpen = noticeOpen || (qobject_cast<VEXNoticeView *>(other) && other->isVisible());
-            const bool noticeCame = int(m_notices.titles.size()) > noticesAtOpen && !noticeOpen;
+            const bool noticeCame = !m_notices.overUpdate.isEmpty() && m_notices.overUpdate.last() && !noticeOpen;
             if (!noticeCame && ++m_ticks < 200)
                 return;
             noticesAtClose = int(m_notices.titles.size());
@@ -268,8 +274,9 @@ TEST_F(ProductNoticePoll, DISABLED_APollsUpdateOfferOpensAtOnceWithTheNewNoticeO
         UpdateAnswerer update(*answerer, basic);
         basic->pollNoticeAndUpdate();
         ASSERT_TRUE(QTest::qWaitFor([&] { return update.closed(); }, 30000)) << "no update dialog";
-        EXPECT_EQ(update.noticesAtOpen, 1) << "the update dialog does not wait for the notice";
-        EXPECT_EQ(update.noticesAtClose, 2) << "the notice shows over the open update dialog";
+        EXPECT_EQ(update.noticesAtClose, 2);
+        EXPECT_EQ(answerer->overUpdate, (QList<bool>{false, true}))
+            << "the update dialog does not wait for the notice, which shows over it";
     }
     EXPECT_TRUE(answerer->titles.last().contains("Upgrade night")) << answerer->titles.last().toStdString();
     EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.4");
@@ -311,15 +318,38 @@ protected:
 };
 
 // The start-up reply offered a release: at the first show the notice comes over the update dialog, and
-// only once the user has answered that dialog does the window count as shown (held alerts come then).
+// only once the user has answered that dialog does the window count as shown (held alerts come then);
+// declined, the warning of a disabled business service follows.
 TEST_F(ProductNoticeFirstShow, DISABLED_TheUpdateOfferComesWithTheNoticeOverItAndTheWindowCountsAsShownAfter)
 {
+    // A business account whose service the gateway reports disabled.
+    services.server().route("GET", ProductStandIn::businessServicePath("svc-7"),
+                            Reply::json(R"({"code":"1101","message":"disabled"})", 400));
+    const QJsonObject account{{"token", "t1"},
+                              {"userCode", "U-1"},
+                              {"ZEO_SES", "ZEO_SES=ses-1"},
+                              {"OCP_service_id", "svc-7"},
+                              {"OCP_service_name", "Shop"}};
+    vex_set_config_path(GetAppConfigPath);
+    ASSERT_TRUE(VEXLoginUserInfo::getInstance()->saveAccount(account));
+    ASSERT_TRUE(VEXLoginUserInfo::getInstance()->getUserLoginInfo());
+    VEXLoginDataHandler::instance()->getVexilThumbnail({});
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert(); }, 20000));
+    QStringList warnings;
+    VEXAlertView::setRunHook([&warnings](VEXAlertView *box) {
+        warnings << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] { box->reject(); });
+    });
+
     UpdateAnswerer update(*answerer, basic);
     showFrame();
     ASSERT_TRUE(QTest::qWaitFor([&] { return update.closed(); }, 30000)) << "no update dialog";
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 10000));
-    EXPECT_EQ(update.noticesAtOpen, 0);
-    EXPECT_EQ(update.noticesAtClose, 1) << "the notice shows over the open update dialog";
+    // The offer was declined: the disabled service's warning comes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return warnings.contains(QTStr("Ocb2b.Living.Service.Disable")); }, 10000))
+        << warnings.join(" | ").toStdString();
+    EXPECT_EQ(update.noticesAtClose, 1);
+    EXPECT_EQ(answerer->overUpdate, QList<bool>{true}) << "the notice shows over the open update dialog";
     EXPECT_FALSE(update.shownWhileOpen) << "the window counts as shown only after the update dialog";
     ASSERT_EQ(answerer->titles.size(), 1);
     EXPECT_TRUE(answerer->titles.first().contains("Maintenance tonight")) << answerer->titles.first().toStdString();
