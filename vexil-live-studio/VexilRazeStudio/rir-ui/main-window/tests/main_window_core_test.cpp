@@ -857,6 +857,24 @@ TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
     EXPECT_EQ(window->ExtractFileName("a/b/c.d.json"), "c.d");
 }
 
+// The collection menu offers the collections folder's files: neither a configured collection
+// without a file nor a file that is no collection.
+TEST_F(MainWindowCore, TheCollectionMenuOffersOnlyTheFilesOfTheCollectionsFolder)
+{
+    openWindow();
+    writeFile(userPath("VexilRazeStudio/basic/scenes/notes.txt"), "not a collection");
+    config_set_string(global, "Basic", "SceneCollection", "Ghost");
+    config_set_string(global, "Basic", "SceneCollectionFile", "ghost");
+    window->RefreshSceneCollections(true);
+    QStringList entries;
+    for (QAction *action : window->Ui()->sceneCollectionMenu->actions())
+        if (action->property("file_name").isValid())
+            entries << action->text();
+    EXPECT_EQ(entries, QStringList{QStringLiteral("Fixture")});
+    config_set_string(global, "Basic", "SceneCollection", "Fixture");
+    config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+}
+
 TEST_F(MainWindowCore, AMovedDockIsThereAfterARestart)
 {
     openWindow();
