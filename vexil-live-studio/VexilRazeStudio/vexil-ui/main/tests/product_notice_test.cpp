@@ -356,10 +356,34 @@ TEST_F(ProductNoticeFirstShow, DISABLED_TheUpdateOfferComesWithTheNoticeOverItAn
     EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.3");
 }
 
-// The two cases above, each in a fresh run of this program.
+class ProductNoticeClosing : public ProductNotice
+{
+protected:
+    void SetUp() override
+    {
+        showOnOpen = false;
+        ProductNotice::SetUp();
+    }
+};
+
+// A first show while the main window closes takes the notice but does not show it.
+TEST_F(ProductNoticeClosing, DISABLED_TheFirstShowsNoticeIsNotShownWhileTheWindowCloses)
+{
+    vex_set_main_window_closing(true);
+    showFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 30000));
+    QTest::qWait(500);
+    settle();
+    vex_set_main_window_closing(false);
+    EXPECT_TRUE(answerer->titles.isEmpty()) << answerer->titles.join(" | ").toStdString();
+    EXPECT_EQ(seenNotices(), " 7");
+}
+
+// The cases above, each in a fresh run of this program.
 TEST(ProductNoticeOrder, TheNoticeAndTheUpdateOfferComeInTheirOrder)
 {
-    for (const char *filter : {"ProductNoticePoll.DISABLED_*", "ProductNoticeFirstShow.DISABLED_*"}) {
+    for (const char *filter :
+         {"ProductNoticePoll.DISABLED_*", "ProductNoticeFirstShow.DISABLED_*", "ProductNoticeClosing.DISABLED_*"}) {
         SCOPED_TRACE(filter);
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
