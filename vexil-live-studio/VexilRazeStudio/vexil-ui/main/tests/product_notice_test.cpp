@@ -356,7 +356,7 @@ TEST_F(ProductNoticeFirstShow, DISABLED_TheUpdateOfferComesWithTheNoticeOverItAn
     EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.3");
 }
 
-class ProductNoticeClosing : public ProductNotice
+class ProductNoticeLateShow : public ProductNotice
 {
 protected:
     void SetUp() override
@@ -367,7 +367,7 @@ protected:
 };
 
 // A first show while the main window closes takes the notice but does not show it.
-TEST_F(ProductNoticeClosing, DISABLED_TheFirstShowsNoticeIsNotShownWhileTheWindowCloses)
+TEST_F(ProductNoticeLateShow, DISABLED_TheFirstShowsNoticeIsNotShownWhileTheWindowCloses)
 {
     vex_set_main_window_closing(true);
     showFrame();
@@ -379,11 +379,35 @@ TEST_F(ProductNoticeClosing, DISABLED_TheFirstShowsNoticeIsNotShownWhileTheWindo
     EXPECT_EQ(seenNotices(), " 7");
 }
 
+// The first show decides on the update offer when the notice reply has come, with the update
+// check as it stands then: a check that found a release while the reply was on its way counts.
+TEST_F(ProductNoticeLateShow, DISABLED_TheFirstShowOffersTheUpdateFoundWhileTheNoticeWasOnItsWay)
+{
+    QFile::remove(userPath("VexilRazeStudio/updates/update.ini"));
+    services.server().route(
+        "GET", ProductStandIn::noticePath(),
+        Reply::json(QByteArray(kNotices).replace("{base}", services.server().baseUrl().toUtf8())).delayed(3000));
+    const int before = noticeRequests();
+    UpdateAnswerer update(*answerer, basic);
+    showFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeRequests() > before; }, 30000));
+    EXPECT_NE(basic->getUpdateResult(), VEXBasic::UpdateAvailable) << "nothing offered when the notice was asked for";
+    services.offerRelease("2.0.5", "VexilRazeStudio_2.0.5.282.dmg", "package bytes");
+    basic->CheckAppUpdate(false, false);
+    ASSERT_EQ(basic->getUpdateResult(), VEXBasic::UpdateAvailable);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return update.closed(); }, 30000)) << "no update dialog";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 10000));
+    EXPECT_EQ(answerer->overUpdate, QList<bool>{true});
+    EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.5");
+}
+
 // The cases above, each in a fresh run of this program.
 TEST(ProductNoticeOrder, TheNoticeAndTheUpdateOfferComeInTheirOrder)
 {
     for (const char *filter :
-         {"ProductNoticePoll.DISABLED_*", "ProductNoticeFirstShow.DISABLED_*", "ProductNoticeClosing.DISABLED_*"}) {
+         {"ProductNoticePoll.DISABLED_*", "ProductNoticeFirstShow.DISABLED_*",
+          "ProductNoticeLateShow.DISABLED_TheFirstShowsNoticeIsNotShownWhileTheWindowCloses",
+          "ProductNoticeLateShow.DISABLED_TheFirstShowOffersTheUpdateFoundWhileTheNoticeWasOnItsWay"}) {
         SCOPED_TRACE(filter);
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
