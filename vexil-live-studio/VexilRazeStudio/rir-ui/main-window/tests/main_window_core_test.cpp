@@ -797,15 +797,39 @@ TEST_F(MainWindowCore, ASwitchClearsTheOldCollectionAndVetsMigratesAndShowsTheNe
     window->SetPreviewProgramMode(false);
 }
 
+TEST_F(MainWindowCore, ACollectionWithoutACurrentSceneOpensOnTheFirstSceneOfItsOrderAndSavesIt)
+{
+    QByteArray file = kCollection;
+    file.replace(R"("current_scene": "Main", "current_program_scene": "Main")",
+                 R"("current_scene": "", "current_program_scene": "")");
+    file.replace(R"([{"name": "Main"}, {"name": "Second"}])", R"([{"name": "Second"}, {"name": "Main"}])");
+    writeFile(collectionPath, file);
+    openWindow();
+    EXPECT_EQ(currentSceneName(), QStringLiteral("Second"));
+    ASSERT_NE(window->SceneDock()->GetCurrentItem(), nullptr);
+    EXPECT_EQ(window->SceneDock()->GetCurrentItem()->GetName(), QStringLiteral("Second"));
+    window->SaveProjectNow();
+    const QJsonObject saved = readJson(collectionPath);
+    EXPECT_EQ(saved.value("current_scene").toString(), QStringLiteral("Second"));
+    EXPECT_EQ(saved.value("current_program_scene").toString(), QStringLiteral("Second"));
+}
+
 TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
 {
     openWindow();
+    // The old collection runs on the fade with a recent colour; the new one has neither.
+    window->SetTransition(RIRSource(window->FadeTransition()));
+    window->UpdateSourceRecentColorConfig(QStringLiteral("#ff20c040"));
+    ASSERT_EQ(window->SourceRecentColors(), QStringList{QStringLiteral("#ff20c040")});
     ASSERT_TRUE(window->AddSceneCollection(true, window, QStringLiteral("My Scenes"), {}, {}));
     EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollectionFile"), "My_Scenes");
     const QString created = userPath("VexilRazeStudio/basic/scenes/My_Scenes.json");
     ASSERT_TRUE(QFileInfo::exists(created));
     EXPECT_EQ(sceneNames(readJson(created)).size(), 1);
     EXPECT_EQ(window->GetCurrentTransition().Get(), window->CutTransition()) << "a new collection starts on the cut";
+    EXPECT_EQ(readJson(created).value("current_transition").toString(),
+              QString::fromUtf8(rir_source_get_name(window->CutTransition())));
+    EXPECT_TRUE(window->SourceRecentColors().isEmpty());
     EXPECT_EQ(readJson(created).value("source_recent_color_config").toObject(), QJsonObject());
     EXPECT_FALSE(window->AddSceneCollection(true, window, QStringLiteral("My Scenes"), {}, {}))
         << "a taken name is refused";
@@ -831,6 +855,24 @@ TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
     EXPECT_EQ(g_events.front(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING));
     EXPECT_EQ(g_events.back(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED));
     EXPECT_EQ(window->ExtractFileName("a/b/c.d.json"), "c.d");
+}
+
+// The collection menu offers the collections folder's files: neither a configured collection
+// without a file nor a file that is no collection.
+TEST_F(MainWindowCore, TheCollectionMenuOffersOnlyTheFilesOfTheCollectionsFolder)
+{
+    openWindow();
+    writeFile(userPath("VexilRazeStudio/basic/scenes/notes.txt"), "not a collection");
+    config_set_string(global, "Basic", "SceneCollection", "Ghost");
+    config_set_string(global, "Basic", "SceneCollectionFile", "ghost");
+    window->RefreshSceneCollections(true);
+    QStringList entries;
+    for (QAction *action : window->Ui()->sceneCollectionMenu->actions())
+        if (action->property("file_name").isValid())
+            entries << action->text();
+    EXPECT_EQ(entries, QStringList{QStringLiteral("Fixture")});
+    config_set_string(global, "Basic", "SceneCollection", "Fixture");
+    config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
 }
 
 TEST_F(MainWindowCore, AMovedDockIsThereAfterARestart)
@@ -2104,8 +2146,18 @@ TEST_F(MainWindowCore, LoadingHandsModulesTheirDataInOrderAndRestoresThePreviews
     collection["scaling_level"] = 3;
     collection["scaling_off_x"] = 12.5;
     collection["scaling_off_y"] = -4.0;
+    collection["vertical_scaling_enabled"] = true;
+    collection["vertical_scaling_level"] = -2;
+    collection["vertical_scaling_off_x"] = 6.0;
     writeFile(collectionPath, QJsonDocument(collection).toJson());
     openWindow();
+    // The first load makes the vertical preview, hidden, to take its own scaling.
+    RIRBasicPreview *vertical = window->VerticalDisplay();
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_FALSE(vertical->isVisible());
+    EXPECT_TRUE(vertical->IsFixedScaling());
+    EXPECT_EQ(vertical->GetScalingLevel(), -2);
+    EXPECT_FLOAT_EQ(vertical->GetScrollX(), 6.0f);
     config_set_string(global, "Basic", "SceneCollection", "Elsewhere");
 
     g_loadingWindow = window;

@@ -236,6 +236,13 @@ TEST_F(RecordingTools, ChoosingASceneForTheRunningCameraRestartsItWithThatScene)
     EXPECT_EQ(saved.value("scene").toString(), QStringLiteral("B"));
     click("virtualCamButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.VirtualCamActive(); }, 20000));
+
+    // While a switch clears the collection the camera shows the program; the load brings back its scene.
+    window->ClearSceneData();
+    EXPECT_EQ(window->VirtualCamConfig().type, 3);
+    window->Load(collectionPath.toUtf8().constData());
+    EXPECT_EQ(window->VirtualCamConfig().type, int(SceneOutput));
+    EXPECT_EQ(window->VirtualCamConfig().scene, "B");
 }
 
 TEST_F(RecordingTools, ARecordingIsRemuxedAutomaticallyAndAnExistingMp4IsKept)

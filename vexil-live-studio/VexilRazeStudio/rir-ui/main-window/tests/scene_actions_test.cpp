@@ -755,6 +755,22 @@ TEST_F(MainWindowScenes, FadeToBlackAndBackAndAnInterruptedSwitch)
     EXPECT_EQ(ProgramName(), QStringLiteral("Red"));
 }
 
+// The File menu's new collection asks for its name, and asks again after an empty or a taken one.
+TEST_F(MainWindowScenes, ANewCollectionFromTheMenuAsksAgainForAnEmptyOrTakenName)
+{
+    WhenDialogsOpen({TypeName(QStringLiteral("   ")), Press(QDialogButtonBox::Ok), TypeName(QStringLiteral("Studio")),
+                     Press(QDialogButtonBox::Ok), TypeName(QStringLiteral("  New   Show "))});
+    window->Ui()->actionNewSceneCollection->trigger();
+    EXPECT_TRUE(AllAnswered());
+    EXPECT_EQ(alerts, (QStringList{QTStr("NoNameEntered.Text"), QTStr("NameExists.Text")}));
+    ASSERT_EQ(prompts.size(), 3);
+    EXPECT_EQ(prompts.first(), QTStr("Basic.Main.AddSceneCollection.Title"));
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollection"), "New Show");
+    EXPECT_TRUE(QFileInfo::exists(userPath("VexilRazeStudio/basic/scenes/New_Show.json")));
+    EXPECT_EQ(vex::test::readJson(collectionPath).value("name").toString(), QStringLiteral("Studio"))
+        << "the collection left is kept";
+}
+
 TEST_F(MainWindowScenes, AddSceneRefusesEmptyAndTakenNamesAndUndoRedoIt)
 {
     QString pattern = QTStr("Basic.Main.DefaultSceneName.Text");
