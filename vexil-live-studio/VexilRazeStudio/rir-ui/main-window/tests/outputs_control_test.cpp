@@ -575,6 +575,40 @@ TEST_F(OutputsControl, DualOutputStreamsTheVerticalCanvasToItsOwnApplication)
     EXPECT_GT(vertical.frames, 30);
 }
 
+TEST_F(OutputsControl, TheStatusBarKeepsTickingWhileOnlyTheVerticalStreamRuns)
+{
+    openWindow(QStringLiteral("studio"), true);
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_NE(outputs.verticalHandler(), nullptr);
+    RIRBasicStatusBar *status = window->Ui()->statusbar;
+    status->show();
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return outputs.streamingActive(VEXOutputHandler::Horizontal) &&
+                   outputs.streamingActive(VEXOutputHandler::Vertical);
+        },
+        20000));
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status->Refreshing(); }, 5000));
+
+    // The horizontal side ends, the recording stops: the vertical stream still runs, so the bar ticks on.
+    window->StopStreaming(RIRBasic::DualOutputHorizontal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(VEXOutputHandler::Horizontal); }, 30000));
+    ASSERT_TRUE(outputs.streamingActive(VEXOutputHandler::Vertical));
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    QTest::qWait(1500);
+    EXPECT_TRUE(outputs.streamingActive(VEXOutputHandler::Vertical));
+    EXPECT_TRUE(status->Refreshing()) << "the vertical stream is still an active output";
+    screenshot("outputs_vertical_stream_alone");
+
+    window->StopStreaming(RIRBasic::DualOutputVertical);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status->Refreshing(); }, 5000)) << "nothing runs: the tick stops";
+}
+
 } // namespace
 
 TEST_F(OutputsControl, StatisticsFollowTheStreamAndTheRecording)

@@ -167,6 +167,11 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     // 1145 x 762 less the 40 the side bar takes off the height, beside the main frame.
     EXPECT_EQ(gallery->size(), QSize(1145, 722));
     EXPECT_EQ(gallery->y(), frame->mapToGlobal(QPoint(0, 0)).y());
+    // Dragged larger, it stops at 1145 x 728.
+    gallery->resize(1400, 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gallery->size() == QSize(1145, 728); }, 5000))
+        << gallery->width() << "x" << gallery->height();
+    gallery->resize(1145, 722);
     VEXSceneTemplateMainScene *page = gallery->mainPage();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -228,6 +228,18 @@ TEST_F(ErrorCodeTool, TheFileChoosersStartInTheFolderOfThePathShown)
         EXPECT_EQ(seen, 1);
         EXPECT_EQ(opened, QDir(c.folder).absolutePath());
     }
+
+    // Nothing shown and nothing stored: no folder is named, so the dialog opens where the last one
+    // was, not in the home folder.
+    config_remove_value(global, vex::testtools::kErrorCodeSection, vex::testtools::kOutputFileKey);
+    setPaths(QString(), QString());
+    QString opened;
+    vex::test::answerNextModal<QFileDialog>([&opened](QFileDialog *dialog) {
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QTest::mouseClick(child<QPushButton>(tool, "pushButton_file"), Qt::LeftButton);
+    EXPECT_EQ(opened.toStdString(), QDir(folder.filePath("stored")).absolutePath().toStdString());
 }
 
 TEST_F(ErrorCodeTool, SilentOrUnstartableRunsFail)
