@@ -86,7 +86,8 @@ void VEXErrorCodeTransformTool::chooseFile(bool input)
     QString path = editor->toPlainText().trimmed();
     if (path.isEmpty())
         path = storedValue(input ? vex::testtools::kInputFileKey : vex::testtools::kOutputFileKey).trimmed();
-    // The dialog opens in the path's absolute folder (an empty path: the working folder).
+    // The dialog opens in the path's absolute folder; an empty path gives no folder, and the dialog opens where the
+    // last one was.
     const QString folder = QFileInfo(path).absolutePath();
     const QString chosen = QFileDialog::getOpenFileName(this, tr("Browse"), folder,
                                                         input ? QStringLiteral("Excel Files (*.xlsx)")
