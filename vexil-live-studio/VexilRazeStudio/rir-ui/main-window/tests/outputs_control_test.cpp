@@ -257,6 +257,18 @@ protected:
     // Frames sent by an output, read on the main thread.
     static int framesOf(rir_output_t *output) { return output ? rir_output_get_total_frames(output) : 0; }
 
+    // The stream button, with dual output on: true once both canvases stream.
+    bool bothStreamsStartFromTheButton(VEXOutputHandler &outputs)
+    {
+        click("streamButton");
+        return QTest::qWaitFor(
+            [&] {
+                return outputs.streamingActive(VEXOutputHandler::Horizontal) &&
+                       outputs.streamingActive(VEXOutputHandler::Vertical);
+            },
+            20000);
+    }
+
     void screenshot(const char *name)
     {
         QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
@@ -534,13 +546,7 @@ TEST_F(OutputsControl, DualOutputStreamsTheVerticalCanvasToItsOwnApplication)
     openWindow(QStringLiteral("studio"), true);
     VEXOutputHandler &outputs = window->OutputHandler();
     ASSERT_NE(outputs.verticalHandler(), nullptr);
-    click("streamButton");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return outputs.streamingActive(VEXOutputHandler::Horizontal) &&
-                   outputs.streamingActive(VEXOutputHandler::Vertical);
-        },
-        20000));
+    ASSERT_TRUE(bothStreamsStartFromTheButton(outputs));
     EXPECT_TRUE(window->IsVerticalStreamingActive());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -582,13 +588,7 @@ TEST_F(OutputsControl, TheStatusBarKeepsTickingWhileOnlyTheVerticalStreamRuns)
     ASSERT_NE(outputs.verticalHandler(), nullptr);
     RIRBasicStatusBar *status = window->Ui()->statusbar;
     status->show();
-    click("streamButton");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return outputs.streamingActive(VEXOutputHandler::Horizontal) &&
-                   outputs.streamingActive(VEXOutputHandler::Vertical);
-        },
-        20000));
+    ASSERT_TRUE(bothStreamsStartFromTheButton(outputs));
     click("recordButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return status->Refreshing(); }, 5000));

@@ -272,6 +272,20 @@ protected:
         QTest::qWait(500);
     }
 
+    // Signs in with the Twitch handler and a DRUX one whose live-information dialog sets a category,
+    // then gives the store the DRUX channel "drux".
+    void signInWithDruxChannel(bool shown)
+    {
+        setPlatformRegistration([answers = answers](VEXChannelDataAPI *store) {
+            store->registerPlatformHandler(new TestHandler(QStringLiteral("Twitch"), answers));
+            store->registerPlatformHandler(new InfoHandler(QStringLiteral("DRUX"), answers));
+        });
+        signIn();
+        waitForPassEnd();
+        VEXChannelDataAPI::getInstance()->setChannelData(QStringLiteral("drux"),
+                                                         platformChannel("drux", "DRUX", "Drux", shown));
+    }
+
     // The sign-in's sync with an account that has no custom server yet ends
     // with the record that marks the account as moved to the current interface.
     void waitForAccountSync()
@@ -838,15 +852,9 @@ TEST_F(ProductChannels, ALaunchersRunningPathMessageIsHeardAfterTheSignIn)
 // its live information, with the launcher's schedule only while that dialog runs.
 TEST_F(ProductChannels, ALaunchersSelectChannelMessageShowsTheChannelAndOpensItsLiveInformation)
 {
-    setPlatformRegistration([answers = answers](VEXChannelDataAPI *store) {
-        store->registerPlatformHandler(new TestHandler(QStringLiteral("Twitch"), answers));
-        store->registerPlatformHandler(new InfoHandler(QStringLiteral("DRUX"), answers));
-    });
-    signIn();
-    waitForPassEnd();
-    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     // A channel that is neither shown nor chosen for the live.
-    store->setChannelData(QStringLiteral("drux"), platformChannel("drux", "DRUX", "Drux", false));
+    signInWithDruxChannel(false);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     const QJsonObject message{{g_channelUUID, QStringLiteral("drux")}, {"scheduleId", QStringLiteral("show-7")}};
     VEXLauncherMsgRegistry::instance()->dispatch(vex::ipc::subproc::Subproc(), vex::ipc::Event::MsgReceived,
                                                  {{"type", 4}, {"msg", message}});
@@ -1004,14 +1012,8 @@ TEST_F(ProductChannels, FinishingALiveFromTheGoLivePanelSendsASuccessfulLiveReco
 
 TEST_F(ProductChannels, ALiveInformationThatChangedTheChannelIsAnnouncedWhenItCloses)
 {
-    setPlatformRegistration([answers = answers](VEXChannelDataAPI *store) {
-        store->registerPlatformHandler(new TestHandler(QStringLiteral("Twitch"), answers));
-        store->registerPlatformHandler(new InfoHandler(QStringLiteral("DRUX"), answers));
-    });
-    signIn();
-    waitForPassEnd();
+    signInWithDruxChannel(true);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    store->setChannelData(QStringLiteral("drux"), platformChannel("drux", "DRUX", "Drux", true));
     // The channel's panel, as its capsule shows it on hover.
     ChannelConfigPannel panel;
     panel.setChannelID(QStringLiteral("drux"));
