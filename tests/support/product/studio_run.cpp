@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -311,8 +312,18 @@ QString StudioRun::sanitizerReports() const
     for (const QFileInfo &report :
          QDir(m_records.path()).entryInfoList({QStringLiteral("sanitizer*")}, QDir::Files, QDir::Name)) {
         QFile file(report.filePath());
-        if (file.open(QIODevice::ReadOnly))
-            text += report.fileName() + QStringLiteral(":\n") + QString::fromUtf8(file.readAll());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString written = QString::fromUtf8(file.readAll());
+        // The leak checker notes a thread it could not stop (one that was ending) and checks the
+        // rest; that note alone is no finding.
+        static const QRegularExpression skippedThread(
+            QStringLiteral("^==\\d+==Unable to get registers from thread \\d+\\.$"));
+        bool finding = false;
+        for (const QString &line : written.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            finding = finding || !skippedThread.match(line.trimmed()).hasMatch();
+        if (finding)
+            text += report.fileName() + QStringLiteral(":\n") + written;
     }
     return text;
 }
