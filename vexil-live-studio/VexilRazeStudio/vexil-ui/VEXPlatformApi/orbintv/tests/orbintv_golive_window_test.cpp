@@ -107,8 +107,14 @@ TEST_F(OrbinTvGoLive, OnlyTheRefreshMenuClearsTheOrbinTvLiveInformation)
 {
     signInWithChannels();
     const QString uuid = storedChannel("ORBIN TV", OrbinTvStandIn::firstChannelId()).value(g_channelUUID).toString();
-    auto *platform = qobject_cast<VEXPlatformOrbinTV *>(VEXPlatformApi::instance()->getExistedPlatformById(uuid));
-    ASSERT_NE(platform, nullptr);
+    // The platform object follows the store's queued channel-added signal.
+    VEXPlatformOrbinTV *platform = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            platform = qobject_cast<VEXPlatformOrbinTV *>(VEXPlatformApi::instance()->getExistedPlatformById(uuid));
+            return platform != nullptr;
+        },
+        10000));
     auto *area = frame->channelsArea()->findChild<VEXChannelsArea *>();
     ASSERT_NE(area, nullptr);
     QAction *refreshAll = nullptr;
