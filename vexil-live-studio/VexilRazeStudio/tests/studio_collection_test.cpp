@@ -270,7 +270,8 @@ TEST(StudioCollection, TheProgramShowsTheCollectionAndWritesItBackOnQuit)
 // With [Locations] "SceneCollections" naming a folder of its own, the Scene
 // Collection menu lists that folder's collections (not the user folder's), also
 // once a collection is added from the menu's New entry, and an entry of the menu
-// loads its collection from that folder.
+// loads its collection from that folder. The collection list records the added
+// collection at the file it was saved to.
 TEST(StudioCollection, TheMenuListsTheCollectionsOfTheConfiguredFolder)
 {
     if (!StudioRun::haveDisplay())
@@ -329,4 +330,11 @@ TEST(StudioCollection, TheMenuListsTheCollectionsOfTheConfiguredFolder)
     run.interrupt();
     ASSERT_TRUE(run.waitForExit(60000));
     EXPECT_EQ(run.exitCode(), 0);
+    // The collection list's record of the added collection names the file it was saved to.
+    QString recorded;
+    for (const QJsonValue &entry : readJson(userPath("basic/scenes/sceneCollection.config")).value("order").toArray())
+        if (entry.toObject().value("name").toString() == QStringLiteral("Added Here"))
+            recorded = entry.toObject().value("path").toString();
+    ASSERT_FALSE(recorded.isEmpty()) << "no record of the added collection";
+    EXPECT_EQ(readJson(recorded).value("name").toString().toStdString(), "Added Here") << recorded.toStdString();
 }
