@@ -1,7 +1,8 @@
 // The program started with a saved collection (three scenes; colour, picture,
 // text and media sources; a vertical canvas) shows that collection's picture
 // in its preview as rir-render draws it, and on quit writes the collection
-// back with the same scenes, items, transforms and settings.
+// back with the same scenes, items, transforms and settings; with the collections
+// folder set in the global configuration, the Scene Collection menu lists it.
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 #include <vex-test-files.h>
@@ -23,7 +24,9 @@
 
 using vex::test::ProductStandIn;
 using vex::test::readJson;
+using vex::test::readReport;
 using vex::test::StudioRun;
+using vex::test::waitForReport;
 using vex::test::writeFile;
 
 namespace {
@@ -262,4 +265,76 @@ TEST(StudioCollection, TheProgramShowsTheCollectionAndWritesItBackOnQuit)
     EXPECT_EQ(scenesOf(dual, true, scenesOf(originalDual, true).keys()), scenesOf(originalDual, true))
         << "the vertical canvas's items come back\n"
         << QJsonDocument(scenesOf(dual, true)).toJson().toStdString();
+}
+
+// With [Locations] "SceneCollections" naming a folder of its own, the Scene
+// Collection menu lists that folder's collections (not the user folder's), also
+// once a collection is added from the menu's New entry, and an entry of the menu
+// loads its collection from that folder. The collection list records the added
+// collection at the file it was saved to.
+TEST(StudioCollection, TheMenuListsTheCollectionsOfTheConfiguredFolder)
+{
+    if (!StudioRun::haveDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    ProductStandIn services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    StudioRun::enableLocalLog();
+    QTemporaryDir location;
+    QTemporaryDir folder;
+
+    const auto oneScene = [](const char *name, const char *scene) {
+        return QStringLiteral(R"({"name": "%1", "current_scene": "%2", "current_program_scene": "%2",
+  "scene_order": [{"name": "%2"}], "sources": [{"id": "scene", "versioned_id": "scene", "name": "%2",
+  "settings": {"id_counter": 0, "items": []}}]})")
+            .arg(QLatin1String(name), QLatin1String(scene))
+            .toUtf8();
+    };
+    const QString configured = location.path() + QStringLiteral("/VexilRazeStudio/basic/scenes/");
+    writeFile(configured + QStringLiteral("far.json"), oneScene("Far Away", "Far Scene"));
+    writeFile(userPath("basic/scenes/near.json"), oneScene("Near", "Near Scene"));
+    writeFile(userPath("basic/profiles/Untitled/basic.ini"),
+              QByteArray("[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+                         "FPSType=1\nFPSInt=30\nColorFormat=BGRA\n"));
+    writeFile(userPath("global.ini"),
+              QStringLiteral("[Basic]\nProfile=Untitled\nProfileDir=Untitled\nSceneCollection=Near\n"
+                             "SceneCollectionFile=near\n[Locations]\nSceneCollections=%1\n")
+                  .arg(location.path())
+                  .toUtf8());
+
+    const QString reportPath = folder.filePath("collections.json");
+    StudioRun run;
+    run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
+    run.environment().insert("RIR_PLUGINS_PATH", VEX_PREVIEW_PLUGINS);
+    run.environment().insert("RIR_PLUGINS_DATA_PATH", VEX_PREVIEW_PLUGINS);
+    run.environment().insert("VEX_STUDIO_NEW_COLLECTION", "Added Here");
+    run.environment().insert("VEX_STUDIO_SWITCH_COLLECTION", "Far Away");
+    run.environment().insert("VEX_STUDIO_COLLECTION_REPORT", reportPath);
+    ASSERT_TRUE(run.start({}));
+    ASSERT_TRUE(waitForReport(reportPath, "done")) << run.log().toStdString();
+    const QJsonObject report = readReport(reportPath);
+
+    const auto text = [&report](const char *key) {
+        return QJsonDocument(report.value(QLatin1String(key)).toArray()).toJson(QJsonDocument::Compact).toStdString();
+    };
+    const std::string onlyFar = R"([{"file":"far.json","name":"Far Away"}])";
+    EXPECT_EQ(text("menuBefore"), onlyFar) << "the configured folder's collections";
+    EXPECT_TRUE(report.value("newClicked").toBool());
+    EXPECT_TRUE(report.value("dialogAnswered").toBool());
+    EXPECT_EQ(report.value("currentAfterNew").toString().toStdString(), "Added Here");
+    EXPECT_EQ(text("menuAfterNew"), onlyFar) << "the menu is rebuilt from the same folder";
+    EXPECT_TRUE(report.value("switchClicked").toBool());
+    EXPECT_EQ(report.value("currentAfterSwitch").toString().toStdString(), "Far Away");
+    EXPECT_EQ(text("scenesAfterSwitch"), R"(["Far Scene"])") << "the entry loads the configured folder's file";
+
+    run.interrupt();
+    ASSERT_TRUE(run.waitForExit(60000));
+    EXPECT_EQ(run.exitCode(), 0);
+    // The collection list's record of the added collection names the file it was saved to.
+    QString recorded;
+    for (const QJsonValue &entry : readJson(userPath("basic/scenes/sceneCollection.config")).value("order").toArray())
+        if (entry.toObject().value("name").toString() == QStringLiteral("Added Here"))
+            recorded = entry.toObject().value("path").toString();
+    ASSERT_FALSE(recorded.isEmpty()) << "no record of the added collection";
+    EXPECT_EQ(readJson(recorded).value("name").toString().toStdString(), "Added Here") << recorded.toStdString();
 }

@@ -43,15 +43,22 @@ std::string globalString(const char *name)
     return value ? value : "";
 }
 
+// The user configuration's collections folder, where the current collection is saved and
+// the product's list finds its files.
+fs::path userCollectionsFolder()
+{
+    char path[1024];
+    if (GetAppConfigPath(path, sizeof(path), "VexilRazeStudio/basic/scenes/") <= 0)
+        return {};
+    return fs::path(path);
+}
+
 // The application's scene-collection location ([Locations] "SceneCollections") holds the folder.
 fs::path collectionsFolder()
 {
     if (RIRApp *app = App(); app && !app->ScenesLocation().empty())
         return fs::path(app->ScenesLocation().string() + "/VexilRazeStudio/basic/scenes/");
-    char path[1024];
-    if (GetAppConfigPath(path, sizeof(path), "VexilRazeStudio/basic/scenes/") <= 0)
-        return {};
-    return fs::path(path);
+    return userCollectionsFolder();
 }
 
 std::string baseName(const std::string &fileName)
@@ -167,8 +174,8 @@ bool RIRBasic::AddSceneCollection(bool createNew, QWidget *parent, const QString
             config_set_string(global(), config::kSectionBasic, config::kSceneCollectionFile, file.c_str());
             wasCurrent = true;
         } else {
-            const fs::path from = collectionsFolder() / fs::path(sourceFile.toStdString() + ".json");
-            const fs::path to = collectionsFolder() / fs::path(file + ".json");
+            const fs::path from = userCollectionsFolder() / fs::path(sourceFile.toStdString() + ".json");
+            const fs::path to = userCollectionsFolder() / fs::path(file + ".json");
             if (os_copyfile(from.string().c_str(), to.string().c_str()) != 0) {
                 VEX_LOG_WARN(MAIN_COLLECTIONS_MODULE, "CopyCollection: Failed to copy file %s to %s",
                              from.filename().string().c_str(), to.filename().string().c_str());
@@ -181,7 +188,8 @@ bool RIRBasic::AddSceneCollection(bool createNew, QWidget *parent, const QString
     }
     SaveProjectNow();
 
-    const QString path = QString::fromStdString((collectionsFolder() / fs::path(file + ".json")).string());
+    // Where the save above wrote the collection.
+    const QString path = QString::fromStdString((userCollectionsFolder() / fs::path(file + ".json")).string());
     if (sceneCollections) {
         sceneCollections->AddSceneCollectionItem(added, path, QString());
         if (createNew || wasCurrent)

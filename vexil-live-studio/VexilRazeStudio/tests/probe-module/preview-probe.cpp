@@ -1,21 +1,36 @@
 // A plug-in module for the program test: once the program has loaded, it grabs
 // the canvas part of the main preview from the screen twice a second and writes
 // it to the PNG file that VEX_STUDIO_PREVIEW_SHOT names (replaced whole, so a
-// reader never sees half a picture).
+// reader never sees half a picture). With VEX_STUDIO_NEW_COLLECTION set it
+// instead adds a collection of that name from the Scene Collection menu,
+// answering the name dialog, then switches to the menu's entry named by
+// VEX_STUDIO_SWITCH_COLLECTION, and writes what the menu listed to the JSON
+// file that VEX_STUDIO_COLLECTION_REPORT names.
+#include "probe-report.h"
 #include <rir-frontend-api.h>
+#include <rir/bmem.h>
 #include <rir/rir-module.h>
+#include <rir/rir-source.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <cstdio>
+#include <functional>
 
 RIR_DECLARE_MODULE()
 
@@ -43,8 +58,128 @@ void grabPreview()
     std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData());
 }
 
+QJsonObject g_report;
+
+QString currentCollection()
+{
+    char *name = rir_frontend_get_current_scene_collection();
+    const QString value = QString::fromUtf8(name ? name : "");
+    bfree(name);
+    return value;
+}
+
+QJsonArray sceneNames()
+{
+    rir_frontend_source_list scenes = {};
+    rir_frontend_get_scenes(&scenes);
+    QJsonArray names;
+    for (size_t i = 0; i < scenes.num; ++i)
+        names.append(QString::fromUtf8(rir_source_get_name(scenes.array[i])));
+    rir_frontend_source_list_free(&scenes);
+    return names;
+}
+
+// The collection entries of the Scene Collection menu, as {name, file}.
+QJsonArray collectionEntries(QMenu *menu)
+{
+    QJsonArray entries;
+    for (QAction *action : menu->actions())
+        if (!action->property("file_name").toString().isEmpty())
+            entries.append(QJsonObject{{"name", action->text()}, {"file", action->property("file_name").toString()}});
+    return entries;
+}
+
+// Opens the menu bar's menu that holds the action with the pointer and clicks
+// the entry, as a user does; false when a step is not there.
+bool chooseFromMenuBar(QMenuBar *bar, QAction *action)
+{
+    QList<QMenu *> path;
+    std::function<bool(QMenu *)> holds = [&](QMenu *menu) {
+        for (QAction *entry : menu->actions())
+            if (entry == action || (entry->menu() && holds(entry->menu()))) {
+                path.prepend(menu);
+                return true;
+            }
+        return false;
+    };
+    for (QAction *top : bar->actions())
+        if (top->menu() && holds(top->menu()))
+            break;
+    if (path.isEmpty())
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()->menuAction()).center());
+    if (!QTest::qWaitFor([&] { return path.first()->isVisible(); }, 10000))
+        return false;
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        QTest::mouseClick(path[i - 1], Qt::LeftButton, {}, path[i - 1]->actionGeometry(path[i]->menuAction()).center());
+        if (!QTest::qWaitFor([&] { return path[i]->isVisible(); }, 10000))
+            return false;
+    }
+    const QRect place = path.last()->actionGeometry(action);
+    if (place.isEmpty())
+        return false;
+    QTest::mouseClick(path.last(), Qt::LeftButton, {}, place.center());
+    return true;
+}
+
+// Types the name into the name dialog once it shows and clicks its OK button.
+void answerNameDialog(const QString &name)
+{
+    QWidget *dialog = QApplication::activeModalWidget();
+    auto *edit = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("userText")) : nullptr;
+    auto *ok = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("Ok")) : nullptr;
+    if (!edit || !ok || !ok->isVisible() || dialog->property("probeAnswered").toBool())
+        return;
+    dialog->setProperty("probeAnswered", true);
+    edit->clear();
+    QTest::keyClicks(edit, name);
+    g_report.insert("dialogAnswered", true);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+void addAndSwitchCollection()
+{
+    const QString added = qEnvironmentVariable("VEX_STUDIO_NEW_COLLECTION");
+    const QString target = qEnvironmentVariable("VEX_STUDIO_SWITCH_COLLECTION");
+    auto *main = static_cast<QMainWindow *>(rir_frontend_get_main_window());
+    QMenu *menu = main ? main->findChild<QMenu *>(QStringLiteral("sceneCollectionMenu")) : nullptr;
+    QAction *add = main ? main->findChild<QAction *>(QStringLiteral("actionNewSceneCollection")) : nullptr;
+    if (!menu || !add || !main->menuBar()) {
+        g_report.insert("done", true);
+        vex_probe_write_report(qEnvironmentVariable("VEX_STUDIO_COLLECTION_REPORT"), g_report);
+        return;
+    }
+    g_report.insert("menuBefore", collectionEntries(menu));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [added] { answerNameDialog(added); });
+    answer.start(100);
+    g_report.insert("newClicked", chooseFromMenuBar(main->menuBar(), add));
+    (void)QTest::qWaitFor([&] { return currentCollection() == added; }, 10000);
+    answer.stop();
+    g_report.insert("currentAfterNew", currentCollection());
+    g_report.insert("menuAfterNew", collectionEntries(menu));
+
+    QAction *entry = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->property("collection_name").toString() == target)
+            entry = action;
+    g_report.insert("switchClicked", entry && chooseFromMenuBar(main->menuBar(), entry));
+    (void)QTest::qWaitFor([&] { return currentCollection() == target; }, 10000);
+    g_report.insert("currentAfterSwitch", currentCollection());
+    g_report.insert("scenesAfterSwitch", sceneNames());
+    g_report.insert("done", true);
+    vex_probe_write_report(qEnvironmentVariable("VEX_STUDIO_COLLECTION_REPORT"), g_report);
+}
+
 void onEvent(enum rir_frontend_event event, void *)
 {
+    static bool collectionStarted = false;
+    if (event == RIR_FRONTEND_EVENT_FINISHED_LOADING && qEnvironmentVariableIsSet("VEX_STUDIO_NEW_COLLECTION")) {
+        if (!collectionStarted)
+            QTimer::singleShot(1000, addAndSwitchCollection);
+        collectionStarted = true;
+        return;
+    }
     if (event == RIR_FRONTEND_EVENT_FINISHED_LOADING && !g_timer) {
         g_timer = new QTimer;
         QObject::connect(g_timer, &QTimer::timeout, grabPreview);
