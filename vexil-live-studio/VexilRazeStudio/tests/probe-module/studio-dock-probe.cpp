@@ -4,7 +4,9 @@
 // VEX_DOCK_PROBE_REPORT names. With VEX_DOCK_PROBE_STEP "move" it first drags
 // the mixer dock by its title bar onto the window's left side, as a user
 // would; with "read" it only reports, and saves a picture of the window to
-// VEX_DOCK_PROBE_SHOT. Either way it then quits with the frame's close button.
+// VEX_DOCK_PROBE_SHOT. With "youtube" it reports whether the YouTube control
+// panel dock is there and hears the YouTube platform's broadcast choice, and
+// saves the picture. Either way it then quits with the frame's close button.
 #include "probe-report.h"
 
 #include <rir-frontend-api.h>
@@ -18,6 +20,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +90,56 @@ void dragByTitle(QDockWidget *dock, const QPoint &target)
     mouseAt(QEvent::MouseButtonRelease, title, target, Qt::NoButton);
 }
 
+QDockWidget *youtubeDock(QMainWindow *window)
+{
+    return window->findChild<QDockWidget *>(QStringLiteral("youtubeRazeControlPanel"));
+}
+
+QMutex g_dumpLock;
+QStringList g_dumped;
+
+void keepDumpLine(QtMsgType, const QMessageLogContext &, const QString &line)
+{
+    QMutexLocker locker(&g_dumpLock);
+    g_dumped.append(line);
+}
+
+// Whether the YouTube platform object's signal reaches the dock: Qt's dump of
+// the dock's connections names the class of every object sending to it.
+bool hearsTheYoutubePlatform(QObject *dock)
+{
+    {
+        QMutexLocker locker(&g_dumpLock);
+        g_dumped.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(keepDumpLine);
+    dock->dumpObjectInfo();
+    qInstallMessageHandler(previous);
+    QMutexLocker locker(&g_dumpLock);
+    for (const QString &line : std::as_const(g_dumped))
+        if (line.contains(QLatin1String("<-- VEXPlatformYoutube")))
+            return true;
+    return false;
+}
+
+void reportTheYoutubeDock(const QPointer<QMainWindow> &window)
+{
+    // The platform object comes from the channel manager's queued handling of the added channel.
+    const bool connected = QTest::qWaitFor(
+        [&] {
+            QDockWidget *dock = window ? youtubeDock(window) : nullptr;
+            return dock && hearsTheYoutubePlatform(dock);
+        },
+        60000);
+    if (!window)
+        return;
+    g_report.insert("youtubeDock", youtubeDock(window) != nullptr);
+    g_report.insert("hearsYoutube", connected);
+    const QString shot = qEnvironmentVariable("VEX_DOCK_PROBE_SHOT");
+    if (!shot.isEmpty())
+        g_report.insert("shotSaved", window->window()->grab().save(shot));
+}
+
 void quitWithTheCloseButton(QMainWindow *window)
 {
     auto *close = window->window()->findChild<QToolButton *>(QStringLiteral("close"));
@@ -105,7 +158,12 @@ void act()
         g_report.insert("notExposed", true);
     g_report.insert("docks", dockPlaces(window));
 
-    if (qEnvironmentVariable("VEX_DOCK_PROBE_STEP") == QLatin1String("move")) {
+    const QString step = qEnvironmentVariable("VEX_DOCK_PROBE_STEP");
+    if (step == QLatin1String("youtube")) {
+        reportTheYoutubeDock(window);
+        if (!window)
+            return;
+    } else if (step == QLatin1String("move")) {
         auto *mixer = window->findChild<QDockWidget *>(QStringLiteral("mixerDock"));
         if (mixer) {
             const QRect central = window->centralWidget()->geometry();
