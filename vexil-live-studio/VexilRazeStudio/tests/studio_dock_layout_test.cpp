@@ -2,7 +2,8 @@
 // run, which ends with the frame's close button, is where it was in the next.
 // A plug-in module loaded by the program drags, reports and quits. A YouTube
 // channel kept from an earlier run brings the YouTube control panel dock at
-// the start, connected to the YouTube platform's choice of broadcast.
+// the start, connected to the YouTube platform's choice of broadcast, and the
+// dock goes when the user disconnects the channel.
 #include <vex-browser-test-env.h>
 #include <vex-platform-api-stand-in.h>
 #include <vex-product-stand-in.h>
@@ -122,7 +123,7 @@ void storeYoutubeChannel()
 
 } // namespace
 
-TEST(StudioDockLayout, AKeptYoutubeChannelBringsItsDockConnectedToTheYoutubePlatform)
+TEST(StudioDockLayout, AKeptYoutubeChannelBringsItsConnectedDockWhichGoesWithTheChannel)
 {
     ProductStandIn services;
     QString error;
@@ -152,6 +153,10 @@ TEST(StudioDockLayout, AKeptYoutubeChannelBringsItsDockConnectedToTheYoutubePlat
     EXPECT_TRUE(report.value("hearsYoutube").toBool()) << "the dock hears the broadcast the user saves\n" << text;
     EXPECT_TRUE(report.value("shotSaved").toBool());
     EXPECT_EQ(log.count(QStringLiteral("YouTube control panel dock created")), 1) << text;
+    // The user disconnects the channel from its capsule's menu: the dock goes with it.
+    ASSERT_TRUE(report.value("menuButton").toBool()) << text;
+    EXPECT_TRUE(report.value("asked").toBool()) << text;
+    EXPECT_TRUE(report.value("dockGone").toBool()) << text;
 }
 
 TEST(StudioDockLayout, ADockMovedBeforeQuittingIsThereAfterARestart)

@@ -6,19 +6,25 @@
 // would; with "read" it only reports, and saves a picture of the window to
 // VEX_DOCK_PROBE_SHOT. With "youtube" it reports whether the YouTube control
 // panel dock is there and hears the YouTube platform's broadcast choice, and
-// saves the picture. Either way it then quits with the frame's close button.
+// saves the picture; then it disconnects the YouTube channel from its
+// capsule's menu, as a user would, and reports whether the dock went with it.
+// Either way it then quits with the frame's close button.
 #include "probe-report.h"
+
+#include <VEXAlertView.h>
 
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 #include <rir/base.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPointer>
@@ -122,6 +128,48 @@ bool hearsTheYoutubePlatform(QObject *dock)
     return false;
 }
 
+// The menu button of the YouTube channel's capsule, once the channels bar shows it and takes clicks.
+QAbstractButton *youtubeCapsuleMenuButton()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!button || button->objectName() != QLatin1String("ConfigBtn"))
+            continue;
+        for (QWidget *parent = button; parent; parent = parent->parentWidget())
+            if (parent->inherits("ChannelCapsule"))
+                return parent->isVisible() && button->isEnabled() ? button : nullptr;
+    }
+    return nullptr;
+}
+
+// The capsule's menu and its first entry (disconnect); the question that follows is answered yes.
+void disconnectTheChannel()
+{
+    VEXAlertView::setRunHook([](VEXAlertView *view) {
+        g_report.insert("asked", true);
+        view->delayAutoClick(0, QDialogButtonBox::Yes);
+    });
+    auto *pick = new QTimer(QApplication::instance());
+    QObject::connect(pick, &QTimer::timeout, pick, [pick] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick->stop();
+        pick->deleteLater();
+        g_report.insert("menuOpened", true);
+        if (!menu->actions().isEmpty())
+            menu->actions().first()->trigger();
+        menu->close();
+    });
+    pick->start(100);
+    // A menu that did not open (the channels bar still settling) is asked for again, as a user clicks again.
+    for (int attempt = 0; attempt < 10 && !g_report.contains("menuOpened"); ++attempt) {
+        if (QAbstractButton *more = youtubeCapsuleMenuButton())
+            more->click();
+        QTest::qWait(500);
+    }
+}
+
 void reportTheYoutubeDock(const QPointer<QMainWindow> &window)
 {
     // The platform object comes from the channel manager's queued handling of the added channel.
@@ -138,6 +186,14 @@ void reportTheYoutubeDock(const QPointer<QMainWindow> &window)
     const QString shot = qEnvironmentVariable("VEX_DOCK_PROBE_SHOT");
     if (!shot.isEmpty())
         g_report.insert("shotSaved", window->window()->grab().save(shot));
+    QPointer<QDockWidget> dock = youtubeDock(window);
+    if (!dock)
+        return;
+    // The channels bar shows the capsule once the start's channel refresh has ended.
+    g_report.insert("menuButton", QTest::qWaitFor([] { return youtubeCapsuleMenuButton() != nullptr; }, 60000));
+    disconnectTheChannel();
+    g_report.insert("dockGone", QTest::qWaitFor([&] { return !dock && window && !youtubeDock(window); }, 30000));
+    VEXAlertView::setRunHook({});
 }
 
 void quitWithTheCloseButton(QMainWindow *window)
