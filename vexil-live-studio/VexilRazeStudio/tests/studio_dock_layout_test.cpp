@@ -1,20 +1,31 @@
 // The program started twice for real: a dock dragged elsewhere in the first
 // run, which ends with the frame's close button, is where it was in the next.
-// A plug-in module loaded by the program drags, reports and quits.
+// A plug-in module loaded by the program drags, reports and quits. A YouTube
+// channel kept from an earlier run brings the YouTube control panel dock at
+// the start, connected to the YouTube platform's choice of broadcast, and the
+// dock goes when the user disconnects the channel.
+#include <vex-browser-test-env.h>
+#include <vex-platform-api-stand-in.h>
 #include <vex-product-stand-in.h>
+#include <vex-secret-store.h>
 #include <vex-studio-run.h>
 
 #include <gtest/gtest.h>
 
+#include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVariantMap>
 
+using vex::test::PlatformApiStandIn;
 using vex::test::ProductStandIn;
 using vex::test::readReport;
 using vex::test::StudioRun;
@@ -53,7 +64,7 @@ struct ProbeRun
 
 // Starts the program with the probe, waits for its report and for the program
 // to end after the probe's click on the close button.
-void runOnce(const ProductStandIn &services, const ProbeRun &probe, const QString &shot = {})
+void runOnce(const ProductStandIn &services, const ProbeRun &probe, const QString &shot = {}, QString *runLog = nullptr)
 {
     StudioRun run;
     run.environment().insert("VEXIL_DEPLOYMENT_FILE", services.deploymentFile());
@@ -70,13 +81,83 @@ void runOnce(const ProductStandIn &services, const ProbeRun &probe, const QStrin
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(run.exitCode(), 0);
     const QString log = run.log();
+    if (runLog)
+        *runLog = log;
     EXPECT_TRUE(log.contains("==== Shutting down")) << "the main window's own close sequence ran";
     EXPECT_TRUE(log.contains("End invoking rir_shutdown")) << log.toStdString();
     EXPECT_FALSE(log.contains("VEXIL exit timeout"));
     EXPECT_TRUE(readReport(probe.report).value("exitEvent").toBool());
 }
 
+// A YouTube account channel shown in the channels bar, as an earlier run of the program kept it:
+// the record in the channel cache, its tokens in the secret store.
+void storeYoutubeChannel()
+{
+    const QString uuid = QStringLiteral("kept-youtube");
+    ASSERT_TRUE(vex::vex_secret_write(QStringLiteral("channel/kept-youtube/access_token"), "kept-access"));
+    ASSERT_TRUE(vex::vex_secret_write(QStringLiteral("channel/kept-youtube/refresh_token"), "kept-refresh"));
+    const QVariantMap record{{"channel_uuid", uuid},
+                             {"data_type", 1},
+                             {"channel_name", "YouTube"},
+                             {"fix_platform_name", "YouTube"},
+                             {"display_name", PlatformApiStandIn::youtubeChannelName()},
+                             {"display_line1", PlatformApiStandIn::youtubeChannelName()},
+                             {"sub_channel_id", PlatformApiStandIn::youtubeChannelId()},
+                             {"token_type", "Bearer"},
+                             {"created_at", QDateTime::currentDateTime()},
+                             {"channel_status", 7},
+                             {"display_state", true},
+                             {"display_order", 0}};
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_12);
+        out << QMap<QString, QVariantMap>{{uuid, record}};
+    }
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VexilRazeStudio/Cache");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + QStringLiteral("/channel_cache.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 } // namespace
+
+TEST(StudioDockLayout, AKeptYoutubeChannelBringsItsConnectedDockWhichGoesWithTheChannel)
+{
+    ProductStandIn services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    PlatformApiStandIn platforms;
+    ASSERT_TRUE(platforms.start(&error)) << error.toStdString();
+    ASSERT_TRUE(platforms.pointDeploymentAt(services.deploymentFile(), &error)) << error.toStdString();
+    platforms.acceptGoogleTokens(QStringLiteral("kept-access"), QStringLiteral("kept-refresh"));
+    StudioRun::enableLocalLog();
+    // The kept channel, its tokens and the layout of this run are not the next test's.
+    const auto forget = qScopeGuard(
+        [] { QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VexilRazeStudio")).removeRecursively(); });
+    storeYoutubeChannel();
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir folder;
+    const ProbeRun probe{"youtube", folder.filePath("youtube.json")};
+    const QString shot = QStringLiteral(VEX_SCREENSHOT_DIR "/studio-youtube-dock.png");
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QString log;
+    runOnce(services, probe, shot, &log);
+    if (HasFatalFailure())
+        return;
+    const QJsonObject report = readReport(probe.report);
+    const std::string text = QJsonDocument(report).toJson().toStdString() + log.right(20000).toStdString();
+    EXPECT_TRUE(report.value("youtubeDock").toBool()) << text;
+    EXPECT_TRUE(report.value("hearsYoutube").toBool()) << "the dock hears the broadcast the user saves\n" << text;
+    EXPECT_TRUE(report.value("shotSaved").toBool());
+    EXPECT_EQ(log.count(QStringLiteral("YouTube control panel dock created")), 1) << text;
+    // The user disconnects the channel from its capsule's menu: the dock goes with it.
+    ASSERT_TRUE(report.value("menuButton").toBool()) << text;
+    EXPECT_TRUE(report.value("asked").toBool()) << text;
+    EXPECT_TRUE(report.value("dockGone").toBool()) << text;
+}
 
 TEST(StudioDockLayout, ADockMovedBeforeQuittingIsThereAfterARestart)
 {

@@ -4,20 +4,29 @@
 // VEX_DOCK_PROBE_REPORT names. With VEX_DOCK_PROBE_STEP "move" it first drags
 // the mixer dock by its title bar onto the window's left side, as a user
 // would; with "read" it only reports, and saves a picture of the window to
-// VEX_DOCK_PROBE_SHOT. Either way it then quits with the frame's close button.
+// VEX_DOCK_PROBE_SHOT. With "youtube" it reports whether the YouTube control
+// panel dock is there and hears the YouTube platform's broadcast choice, and
+// saves the picture; then it disconnects the YouTube channel from its
+// capsule's menu, as a user would, and reports whether the dock went with it.
+// Either way it then quits with the frame's close button.
 #include "probe-report.h"
+
+#include <VEXAlertView.h>
 
 #include <rir-frontend-api.h>
 #include <rir/rir-module.h>
 #include <rir/base.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QMutex>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +96,106 @@ void dragByTitle(QDockWidget *dock, const QPoint &target)
     mouseAt(QEvent::MouseButtonRelease, title, target, Qt::NoButton);
 }
 
+QDockWidget *youtubeDock(QMainWindow *window)
+{
+    return window->findChild<QDockWidget *>(QStringLiteral("youtubeRazeControlPanel"));
+}
+
+QMutex g_dumpLock;
+QStringList g_dumped;
+
+void keepDumpLine(QtMsgType, const QMessageLogContext &, const QString &line)
+{
+    QMutexLocker locker(&g_dumpLock);
+    g_dumped.append(line);
+}
+
+// Whether the YouTube platform object's signal reaches the dock: Qt's dump of
+// the dock's connections names the class of every object sending to it.
+bool hearsTheYoutubePlatform(QObject *dock)
+{
+    {
+        QMutexLocker locker(&g_dumpLock);
+        g_dumped.clear();
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(keepDumpLine);
+    dock->dumpObjectInfo();
+    qInstallMessageHandler(previous);
+    QMutexLocker locker(&g_dumpLock);
+    for (const QString &line : std::as_const(g_dumped))
+        if (line.contains(QLatin1String("<-- VEXPlatformYoutube")))
+            return true;
+    return false;
+}
+
+// The menu button of the YouTube channel's capsule, once the channels bar shows it and takes clicks.
+QAbstractButton *youtubeCapsuleMenuButton()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        auto *button = qobject_cast<QAbstractButton *>(widget);
+        if (!button || button->objectName() != QLatin1String("ConfigBtn"))
+            continue;
+        for (QWidget *parent = button; parent; parent = parent->parentWidget())
+            if (parent->inherits("ChannelCapsule"))
+                return parent->isVisible() && button->isEnabled() ? button : nullptr;
+    }
+    return nullptr;
+}
+
+// The capsule's menu and its first entry (disconnect); the question that follows is answered yes.
+void disconnectTheChannel()
+{
+    VEXAlertView::setRunHook([](VEXAlertView *view) {
+        g_report.insert("asked", true);
+        view->delayAutoClick(0, QDialogButtonBox::Yes);
+    });
+    auto *pick = new QTimer(QApplication::instance());
+    QObject::connect(pick, &QTimer::timeout, pick, [pick] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        pick->stop();
+        pick->deleteLater();
+        g_report.insert("menuOpened", true);
+        if (!menu->actions().isEmpty())
+            menu->actions().first()->trigger();
+        menu->close();
+    });
+    pick->start(100);
+    // A menu that did not open (the channels bar still settling) is asked for again, as a user clicks again.
+    for (int attempt = 0; attempt < 10 && !g_report.contains("menuOpened"); ++attempt) {
+        if (QAbstractButton *more = youtubeCapsuleMenuButton())
+            more->click();
+        QTest::qWait(500);
+    }
+}
+
+void reportTheYoutubeDock(const QPointer<QMainWindow> &window)
+{
+    // The platform object comes from the channel manager's queued handling of the added channel.
+    const bool connected = QTest::qWaitFor(
+        [&] {
+            QDockWidget *dock = window ? youtubeDock(window) : nullptr;
+            return dock && hearsTheYoutubePlatform(dock);
+        },
+        60000);
+    if (!window)
+        return;
+    g_report.insert("youtubeDock", youtubeDock(window) != nullptr);
+    g_report.insert("hearsYoutube", connected);
+    const QString shot = qEnvironmentVariable("VEX_DOCK_PROBE_SHOT");
+    if (!shot.isEmpty())
+        g_report.insert("shotSaved", window->window()->grab().save(shot));
+    QPointer<QDockWidget> dock = youtubeDock(window);
+    if (!dock)
+        return;
+    // The channels bar shows the capsule once the start's channel refresh has ended.
+    g_report.insert("menuButton", QTest::qWaitFor([] { return youtubeCapsuleMenuButton() != nullptr; }, 60000));
+    disconnectTheChannel();
+    g_report.insert("dockGone", QTest::qWaitFor([&] { return !dock && window && !youtubeDock(window); }, 30000));
+    VEXAlertView::setRunHook({});
+}
+
 void quitWithTheCloseButton(QMainWindow *window)
 {
     auto *close = window->window()->findChild<QToolButton *>(QStringLiteral("close"));
@@ -105,7 +214,12 @@ void act()
         g_report.insert("notExposed", true);
     g_report.insert("docks", dockPlaces(window));
 
-    if (qEnvironmentVariable("VEX_DOCK_PROBE_STEP") == QLatin1String("move")) {
+    const QString step = qEnvironmentVariable("VEX_DOCK_PROBE_STEP");
+    if (step == QLatin1String("youtube")) {
+        reportTheYoutubeDock(window);
+        if (!window)
+            return;
+    } else if (step == QLatin1String("move")) {
         auto *mixer = window->findChild<QDockWidget *>(QStringLiteral("mixerDock"));
         if (mixer) {
             const QRect central = window->centralWidget()->geometry();
