@@ -6,6 +6,7 @@
 // answering the name dialog, then switches to the menu's entry named by
 // VEX_STUDIO_SWITCH_COLLECTION, and writes what the menu listed to the JSON
 // file that VEX_STUDIO_COLLECTION_REPORT names.
+#include "probe-menu.h"
 #include "probe-report.h"
 #include <rir-frontend-api.h>
 #include <rir/bmem.h>
@@ -89,39 +90,6 @@ QJsonArray collectionEntries(QMenu *menu)
     return entries;
 }
 
-// Opens the menu bar's menu that holds the action with the pointer and clicks
-// the entry, as a user does; false when a step is not there.
-bool chooseFromMenuBar(QMenuBar *bar, QAction *action)
-{
-    QList<QMenu *> path;
-    std::function<bool(QMenu *)> holds = [&](QMenu *menu) {
-        for (QAction *entry : menu->actions())
-            if (entry == action || (entry->menu() && holds(entry->menu()))) {
-                path.prepend(menu);
-                return true;
-            }
-        return false;
-    };
-    for (QAction *top : bar->actions())
-        if (top->menu() && holds(top->menu()))
-            break;
-    if (path.isEmpty())
-        return false;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()->menuAction()).center());
-    if (!QTest::qWaitFor([&] { return path.first()->isVisible(); }, 10000))
-        return false;
-    for (qsizetype i = 1; i < path.size(); ++i) {
-        QTest::mouseClick(path[i - 1], Qt::LeftButton, {}, path[i - 1]->actionGeometry(path[i]->menuAction()).center());
-        if (!QTest::qWaitFor([&] { return path[i]->isVisible(); }, 10000))
-            return false;
-    }
-    const QRect place = path.last()->actionGeometry(action);
-    if (place.isEmpty())
-        return false;
-    QTest::mouseClick(path.last(), Qt::LeftButton, {}, place.center());
-    return true;
-}
-
 // Types the name into the name dialog once it shows and clicks its OK button.
 void answerNameDialog(const QString &name)
 {
@@ -153,7 +121,7 @@ void addAndSwitchCollection()
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [added] { answerNameDialog(added); });
     answer.start(100);
-    g_report.insert("newClicked", chooseFromMenuBar(main->menuBar(), add));
+    g_report.insert("newClicked", vex_probe_choose_from_menu_bar(main->menuBar(), add));
     (void)QTest::qWaitFor([&] { return currentCollection() == added; }, 10000);
     answer.stop();
     g_report.insert("currentAfterNew", currentCollection());
@@ -163,7 +131,7 @@ void addAndSwitchCollection()
     for (QAction *action : menu->actions())
         if (action->property("collection_name").toString() == target)
             entry = action;
-    g_report.insert("switchClicked", entry && chooseFromMenuBar(main->menuBar(), entry));
+    g_report.insert("switchClicked", entry && vex_probe_choose_from_menu_bar(main->menuBar(), entry));
     (void)QTest::qWaitFor([&] { return currentCollection() == target; }, 10000);
     g_report.insert("currentAfterSwitch", currentCollection());
     g_report.insert("scenesAfterSwitch", sceneNames());

@@ -4,6 +4,7 @@
 // VEX_STUDIO_PROBE_REPORT names. With VEX_STUDIO_PROBE_HELP set it instead opens the
 // help portal from the menu bar and reports the address the program opened (with the
 // window's picture at VEX_STUDIO_PROBE_SHOT).
+#include "probe-menu.h"
 #include "probe-report.h"
 
 #include <rir-frontend-api.h>
@@ -115,39 +116,6 @@ public slots:
     void open(const QUrl &url) { urls.append(url.toString()); }
 };
 
-// Opens the menu bar's menu that holds the action (and the sub-menus on the way) with the
-// pointer and clicks the entry, as a user does; false when a step is not there.
-bool chooseFromMenuBar(QMenuBar *bar, QAction *action)
-{
-    QList<QMenu *> path;
-    std::function<bool(QMenu *)> holds = [&](QMenu *menu) {
-        for (QAction *entry : menu->actions())
-            if (entry == action || (entry->menu() && holds(entry->menu()))) {
-                path.prepend(menu);
-                return true;
-            }
-        return false;
-    };
-    for (QAction *top : bar->actions())
-        if (top->menu() && holds(top->menu()))
-            break;
-    if (path.isEmpty())
-        return false;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()->menuAction()).center());
-    if (!QTest::qWaitFor([&] { return path.first()->isVisible(); }, 10000))
-        return false;
-    for (qsizetype i = 1; i < path.size(); ++i) {
-        QTest::mouseClick(path[i - 1], Qt::LeftButton, {}, path[i - 1]->actionGeometry(path[i]->menuAction()).center());
-        if (!QTest::qWaitFor([&] { return path[i]->isVisible(); }, 10000))
-            return false;
-    }
-    const QRect place = path.last()->actionGeometry(action);
-    if (place.isEmpty())
-        return false;
-    QTest::mouseClick(path.last(), Qt::LeftButton, {}, place.center());
-    return true;
-}
-
 // The help portal from the Help menu: the address it opens and the interface language.
 void openHelpPortal()
 {
@@ -156,7 +124,7 @@ void openHelpPortal()
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
     auto *window = static_cast<QMainWindow *>(rir_frontend_get_main_window());
     QAction *portal = window ? window->findChild<QAction *>(QStringLiteral("actionHelpPortal")) : nullptr;
-    const bool clicked = portal && window->menuBar() && chooseFromMenuBar(window->menuBar(), portal);
+    const bool clicked = portal && window->menuBar() && vex_probe_choose_from_menu_bar(window->menuBar(), portal);
     g_report.insert("helpPortalClicked", clicked);
     if (window && qEnvironmentVariableIsSet("VEX_STUDIO_PROBE_SHOT"))
         window->window()->grab().save(qEnvironmentVariable("VEX_STUDIO_PROBE_SHOT"));
