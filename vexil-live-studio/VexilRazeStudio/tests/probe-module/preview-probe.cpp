@@ -6,6 +6,7 @@
 // answering the name dialog, then switches to the menu's entry named by
 // VEX_STUDIO_SWITCH_COLLECTION, and writes what the menu listed to the JSON
 // file that VEX_STUDIO_COLLECTION_REPORT names.
+#include "probe-frontend.h"
 #include "probe-menu.h"
 #include "probe-report.h"
 #include <rir-frontend-api.h>
@@ -69,17 +70,6 @@ QString currentCollection()
     return value;
 }
 
-QJsonArray sceneNames()
-{
-    rir_frontend_source_list scenes = {};
-    rir_frontend_get_scenes(&scenes);
-    QJsonArray names;
-    for (size_t i = 0; i < scenes.num; ++i)
-        names.append(QString::fromUtf8(rir_source_get_name(scenes.array[i])));
-    rir_frontend_source_list_free(&scenes);
-    return names;
-}
-
 // The collection entries of the Scene Collection menu, as {name, file}.
 QJsonArray collectionEntries(QMenu *menu)
 {
@@ -134,7 +124,7 @@ void addAndSwitchCollection()
     g_report.insert("switchClicked", entry && vex_probe_choose_from_menu_bar(main->menuBar(), entry));
     (void)QTest::qWaitFor([&] { return currentCollection() == target; }, 10000);
     g_report.insert("currentAfterSwitch", currentCollection());
-    g_report.insert("scenesAfterSwitch", sceneNames());
+    g_report.insert("scenesAfterSwitch", vex_probe_scene_names());
     g_report.insert("done", true);
     vex_probe_write_report(qEnvironmentVariable("VEX_STUDIO_COLLECTION_REPORT"), g_report);
 }

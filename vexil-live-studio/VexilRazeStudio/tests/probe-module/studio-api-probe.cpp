@@ -4,6 +4,7 @@
 // VEX_STUDIO_PROBE_REPORT names. With VEX_STUDIO_PROBE_HELP set it instead opens the
 // help portal from the menu bar and reports the address the program opened (with the
 // window's picture at VEX_STUDIO_PROBE_SHOT).
+#include "probe-frontend.h"
 #include "probe-menu.h"
 #include "probe-report.h"
 
@@ -86,17 +87,6 @@ QString sourceName(rir_source_t *source)
     const QString name = QString::fromUtf8(source ? rir_source_get_name(source) : "");
     rir_source_release(source);
     return name;
-}
-
-QJsonArray sceneNames()
-{
-    rir_frontend_source_list scenes = {};
-    rir_frontend_get_scenes(&scenes);
-    QJsonArray names;
-    for (size_t i = 0; i < scenes.num; ++i)
-        names.append(QString::fromUtf8(rir_source_get_name(scenes.array[i])));
-    rir_frontend_source_list_free(&scenes);
-    return names;
 }
 
 void noop(void *) {}
@@ -185,13 +175,13 @@ void probe()
     CALL(rir_frontend_get_main_window_handle);
     CALL(rir_frontend_get_system_tray);
     g_called.append("rir_frontend_get_scenes");
-    answers.insert("scenes", sceneNames());
+    answers.insert("scenes", vex_probe_scene_names());
     answers.insert("currentScene", sourceName(CALL(rir_frontend_get_current_scene)));
 
     g_probeScene = rir_scene_create("Probe Scene");
     CALL(rir_frontend_set_current_scene, rir_scene_get_source(g_probeScene));
     answers.insert("currentSceneAfterSet", sourceName(rir_frontend_get_current_scene()));
-    answers.insert("scenesAfterSet", sceneNames());
+    answers.insert("scenesAfterSet", vex_probe_scene_names());
 
     rir_frontend_source_list transitions = {};
     CALL(rir_frontend_get_transitions, &transitions);
