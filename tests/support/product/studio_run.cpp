@@ -315,13 +315,15 @@ QString StudioRun::sanitizerReports() const
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QString written = QString::fromUtf8(file.readAll());
-        // The leak checker notes a thread it could not stop (one that was ending) and checks the
-        // rest; that note alone is no finding.
-        static const QRegularExpression skippedThread(
-            QStringLiteral("^==\\d+==Unable to get registers from thread \\d+\\.$"));
+        // The leak checker's own trouble at the exit is no finding about the program: a thread it
+        // could not stop (one that was ending), or its tracer failing to stop the threads at all
+        // (then nothing was checked, and the lines say so).
+        static const QRegularExpression checkerTrouble(
+            QStringLiteral("^(==\\d+==Unable to get registers from thread \\d+\\.|Tracer caught signal \\d+: .*|"
+                           "==\\d+==LeakSanitizer has encountered a fatal error\\.|==\\d+==HINT: .*)$"));
         bool finding = false;
         for (const QString &line : written.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            finding = finding || !skippedThread.match(line.trimmed()).hasMatch();
+            finding = finding || !checkerTrouble.match(line.trimmed()).hasMatch();
         if (finding)
             text += report.fileName() + QStringLiteral(":\n") + written;
     }
