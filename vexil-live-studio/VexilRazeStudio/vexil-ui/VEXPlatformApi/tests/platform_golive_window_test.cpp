@@ -351,7 +351,9 @@ TEST_F(PlatformGoLiveWindow, ACustomRtmpChannelGoesLiveToTheIngestAndTheEndViewO
     // The log reaches its handlers from its own thread: the last status line may come a little later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return statuses.states().size() >= 4; }, 5000));
     EXPECT_EQ(statuses.states().mid(0, 4), (QList<int>{PrepareRaze, RazePrepared, RazeStarted, AllRazeStarted}));
-    EXPECT_EQ(store->currentBroadcastState(), 4);
+    // The store hears of the started stream through the output's own event, which may come a little later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 5000))
+        << "broadcast state " << store->currentBroadcastState();
     // One channel: registered directly with its own address, kept alive every 10 s.
     const QList<vex::test::OwnLiveServiceStandIn::Start> starts = ownService.service.starts();
     ASSERT_EQ(starts.size(), 1);
