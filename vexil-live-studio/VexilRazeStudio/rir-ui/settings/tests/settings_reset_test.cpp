@@ -5,6 +5,7 @@
 // appears, naming that output.
 #include "settings-window-fixture.h"
 
+#include <VEXChannelDataAPI.h>
 #include <VEXCheckBox.h>
 #include <VEXComboBox.h>
 #include <hotkey-edit.hpp>
@@ -186,6 +187,8 @@ TEST_F(RestoreDefaults, WhileAnOutputRunsOnlyTheRefusalAppearsAndNamesIt)
         storeEdits();
         c.start();
         ASSERT_TRUE(QTest::qWaitFor(c.active, 20000));
+        // The settings read the channel store, which hears of the output through its frontend event.
+        ASSERT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isLivingOrRecording(); }, 5000));
         openDialog();
         showPage(RIRBasicSettings::GeneralPage);
         EXPECT_FALSE(child<QPushButton>("resetButton")->isEnabled()) << "locked while an output runs";
