@@ -276,7 +276,12 @@ TEST_F(PlatformHandlers, AnExpiredTwitchTokenWhoseRefreshIsRefusedEndsExpiredOnc
                                            {g_channelUserStatus, int(Enabled)},
                                            {g_isUpdated, true}});
     const QString uuid = getInfo(stored, g_channelUUID, QString());
-    QSignalSpy holds(store, &VEXChannelDataAPI::holdOnChannelArea);
+    // Recorded on this thread: the store may signal from its own.
+    QObject receiver;
+    QList<bool> holds;
+    QObject::connect(
+        store, &VEXChannelDataAPI::holdOnChannelArea, &receiver, [&](bool hold) { holds << hold; },
+        Qt::QueuedConnection);
 
     Refresh result;
     refresh(handler<TwitchDataHandler>(QStringLiteral("Twitch")), stored, result);
@@ -289,7 +294,7 @@ TEST_F(PlatformHandlers, AnExpiredTwitchTokenWhoseRefreshIsRefusedEndsExpiredOnc
     EXPECT_EQ(getInfo(record, g_channelSreLoginFailed, QString()), QStringLiteral("twitch refresh token failed"));
     EXPECT_TRUE(platforms.requestsTo("/helix/users").isEmpty()) << "the chain ends at the failure";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !holds.isEmpty(); }, 2000));
-    EXPECT_FALSE(holds.last().at(0).toBool()) << "the step's hold is released";
+    EXPECT_FALSE(holds.last()) << "the step's hold is released";
     EXPECT_EQ(store->getChannelStatus(uuid), int(Expired));
 
     VEXChannelsArea area;
@@ -555,9 +560,19 @@ TEST_F(PlatformHandlers, RegistrationKeepsNineHandlersAndTheBaseBehaviourHolds)
 
 TEST_F(PlatformHandlers, TheFinishGuardCompletesANewChannelThenReportsChangesAndEndsTheLoginAdding)
 {
-    QSignalSpy added(store, &VEXChannelDataAPI::channelAdded);
-    QSignalSpy modified(store, &VEXChannelDataAPI::channelModified);
-    QSignalSpy holds(store, &VEXChannelDataAPI::holdOnChannelArea);
+    // The store signals from its own thread too: what it says is recorded on this one.
+    QObject receiver;
+    QStringList added, modified;
+    QList<bool> holds;
+    QObject::connect(
+        store, &VEXChannelDataAPI::channelAdded, &receiver, [&](const QString &uuid) { added << uuid; },
+        Qt::QueuedConnection);
+    QObject::connect(
+        store, &VEXChannelDataAPI::channelModified, &receiver, [&](const QString &uuid) { modified << uuid; },
+        Qt::QueuedConnection);
+    QObject::connect(
+        store, &VEXChannelDataAPI::holdOnChannelArea, &receiver, [&](bool hold) { holds << hold; },
+        Qt::QueuedConnection);
 
     // The account's own login fills a Twitch channel and marks the adding.
     auto *twitch = handler<ChannelDataBaseHandler>(QStringLiteral("Twitch"));
@@ -577,22 +592,23 @@ TEST_F(PlatformHandlers, TheFinishGuardCompletesANewChannelThenReportsChangesAnd
     }
     EXPECT_FALSE(store->isLoginAdding()) << "the adding ended with its step";
     EXPECT_TRUE(store->getValueOfChannel(uuid, g_isUpdated, false));
-    ASSERT_TRUE(added.wait(2000) || !added.isEmpty());
-    EXPECT_EQ(added.first().at(0).toString(), uuid);
-    EXPECT_EQ(store->getChannelUserStatus(uuid), int(Enabled));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 2000));
+    EXPECT_EQ(added.first(), uuid);
+    // The new channel is chosen once the store has handled its addition.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->getChannelUserStatus(uuid) == int(Enabled); }, 5000));
 
     {
         const FinishTaskReleaser again(uuid);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !modified.isEmpty(); }, 2000));
-    EXPECT_EQ(modified.last().at(0).toString(), uuid);
+    EXPECT_EQ(modified.last(), uuid);
 
     holds.clear();
     {
         const FinishTaskReleaser gone(QStringLiteral("{no-such-channel}"));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !holds.isEmpty(); }, 2000));
-    EXPECT_FALSE(holds.last().at(0).toBool());
+    EXPECT_FALSE(holds.last());
 }
 
 } // namespace
