@@ -81,8 +81,9 @@ void Ui_RIRBasicProperties::setupUi(QWidget *content)
     propertiesLayout->setObjectName("propertiesLayout");
     propertiesLayout->setContentsMargins(10, 0, 0, 0);
     windowSplitter->addWidget(propertiesFrame);
-    // The splitter takes the height the window gains; the button row keeps its own.
-    verticalLayout->addWidget(windowSplitter, 1);
+    // No stretch factor: the splitter and the button row (with its expanding spacer) share the height the window
+    // gains.
+    verticalLayout->addWidget(windowSplitter);
     bottomLineWidget = new QWidget(content);
     bottomLineWidget->setObjectName("bottomLineWidget");
     verticalLayout->addWidget(bottomLineWidget);

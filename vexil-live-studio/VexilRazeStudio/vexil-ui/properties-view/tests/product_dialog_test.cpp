@@ -33,6 +33,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QFontDatabase>
@@ -471,6 +474,50 @@ TEST_F(ProductDialog, PreviewFollowsAColourChangedInTheFormAndCancelRestores)
     RIRDataAutoRelease after = rir_source_get_settings(source);
     EXPECT_EQ(rir_data_get_int(after, "color"), 0xFF2020E0);
     EXPECT_EQ(settingsJson(source), opening);
+}
+
+TEST_F(ProductDialog, TheButtonRowSharesTheHeightTheWindowGains)
+{
+    RIRDataAutoRelease start = rir_data_create();
+    rir_data_set_int(start, "width", 320);
+    rir_data_set_int(start, "height", 180);
+    RIRSourceAutoRelease source = rir_source_create("color_source", "tall", start, nullptr);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->move(20, 20);
+    Ui_RIRBasicProperties *form = dialog->form();
+    QPushButton *ok = form->buttonBox->button(QDialogButtonBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    QTest::qWait(200);
+    const int rowBefore = form->buttonboxWidget->height();
+    const int splitterBefore = form->windowSplitter->height();
+
+    // The user makes the window 300 px taller.
+    dialog->resize(dialog->width(), dialog->height() + 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowSplitter->height() > splitterBefore; }, 3000));
+    QTest::qWait(200);
+    const int rowGain = form->buttonboxWidget->height() - rowBefore;
+    const int splitterGain = form->windowSplitter->height() - splitterBefore;
+    EXPECT_GE(rowGain, 100) << "the button row with its spacer takes a share";
+    EXPECT_GE(splitterGain, 100) << "and so does the splitter";
+
+    // On the screen the OK button stands at the top of its row, the spacer's gained height under it.
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-taller"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect okArea(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    const QImage drawn = ok->grab().toImage().convertToFormat(screen.format());
+    int same = 0;
+    for (int y = 0; y < okArea.height(); ++y)
+        for (int x = 0; x < okArea.width(); ++x)
+            same += screen.pixel(okArea.topLeft() + QPoint(x, y)) == drawn.pixel(x, y) ? 1 : 0;
+    EXPECT_GE(same, okArea.width() * okArea.height() * 9 / 10) << "the OK button shows where the layout put it";
+    const QRect rowArea(form->buttonboxWidget->mapToGlobal(QPoint(0, 0)), form->buttonboxWidget->size());
+    EXPECT_GE(rowArea.bottom() - okArea.bottom(), 100);
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
 }
 
 TEST_F(ProductDialog, TheLoadingOverlaySpinsItsButtonUntilItIsHidden)
