@@ -16,11 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMutex>
 #include <QPushButton>
 #include <QScrollBar>
@@ -30,6 +32,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -269,6 +273,50 @@ TEST_F(NetworkTools, AnEmptyTextTakesTheBodyFromTheFileAndCancellingTheFileChoic
     // The file dialog starts at the hooked file; cancelling it empties the field.
     EXPECT_EQ(browsedFrom(tool), folder.path());
     EXPECT_TRUE(child<QLineEdit>(tool, "filePath")->text().isEmpty());
+    child<QTextEdit>(tool, "text")->setPlainText("{\n}");
+    child<QTextEdit>(tool, "otherHeaders")->setPlainText("{\n     \"name\": \"value\"\n}");
+}
+
+TEST_F(NetworkTools, TheTextEditorsKeepPastedFormattingAndTheReplyTakesTheirPlainText)
+{
+    const QPointer<VEXNetworkHookTool> tool = VEXNetworkHookTool::instance();
+    ASSERT_TRUE(tool);
+    tool->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
+    typeInto(child<QLineEdit>(tool, "path"), "account/info");
+    const struct
+    {
+        const char *editor;
+        const char *html;
+        const char *plain;
+    } pastes[] = {{"text", "<b>{\"code\":7}</b>", "{\"code\":7}"},
+                  {"otherHeaders", "<i>{\"name\": \"pasted\"}</i>", "{\"name\": \"pasted\"}"}};
+    for (const auto &paste : pastes) {
+        SCOPED_TRACE(paste.editor);
+        auto *editor = child<QTextEdit>(tool, paste.editor);
+        EXPECT_TRUE(editor->acceptRichText()) << "a rich-text editor";
+        auto *data = new QMimeData;
+        data->setHtml(QString::fromUtf8(paste.html));
+        data->setText(QString::fromUtf8(paste.plain));
+        QApplication::clipboard()->setMimeData(data);
+        editor->setFocus();
+        QTest::mouseClick(editor->viewport(), Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor->toPlainText(), QString::fromUtf8(paste.plain));
+        QTextCursor cursor(editor->document());
+        cursor.setPosition(2);
+        const QTextCharFormat format = cursor.charFormat();
+        EXPECT_TRUE(format.fontWeight() >= QFont::Bold || format.fontItalic()) << "the pasted formatting stays";
+    }
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-test-tools_network_hook_rich_text"));
+
+    click(tool, "hookButton");
+    const auto hooked = send(vex::http::Request().url(url("/api/account/info")));
+    ASSERT_TRUE(waitUntil([&] { return hooked->done.load(); }));
+    EXPECT_EQ(hooked->data, R"({"code":7})") << "the body is the editor's plain text";
+    EXPECT_EQ(hooked->nameHeader, "pasted");
+    click(tool, "unhookButton");
     child<QTextEdit>(tool, "text")->setPlainText("{\n}");
     child<QTextEdit>(tool, "otherHeaders")->setPlainText("{\n     \"name\": \"value\"\n}");
 }
