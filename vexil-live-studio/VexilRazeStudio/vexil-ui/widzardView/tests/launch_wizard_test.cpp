@@ -29,12 +29,14 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -419,6 +421,50 @@ TEST_F(LaunchWizard, TheNewestCrashRecordIsShownOnceAndEveryRecordGoes)
     wizard = VEXLaunchWizardView::instance();
     EXPECT_FALSE(alertRow(wizard)->isVisibleTo(wizard));
     EXPECT_TRUE(QDir(crashFolder()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LaunchWizard, EachKindOfRowShowsItsOwnIcon)
+{
+    writeCrashRecord(QDateTime::currentMSecsSinceEpoch(), QStringLiteral("main thread"), QStringLiteral("SIGSEGV"), 1);
+    VEXLaunchWizardView *wizard = showWizard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alertRow(wizard)->isVisible(); }, 3000));
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-widzard_launch_wizard_row_icons"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) <= 12 && qAbs(a.green() - b.green()) <= 12 && qAbs(a.blue() - b.blue()) <= 12;
+    };
+    const struct
+    {
+        VEXWizardInfoView::ViewType type;
+        QColor colour;
+    } kinds[] = {{VEXWizardInfoView::Alert, QColor(0xff, 0x6b, 0x6b)},
+                 {VEXWizardInfoView::Calendar, QColor(0xef, 0xfc, 0x35)},
+                 {VEXWizardInfoView::Blog, QColor(0xff, 0xff, 0xff)},
+                 {VEXWizardInfoView::Que, QColor(0xff, 0xff, 0xff)}};
+    QList<QImage> drawn;
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(int(kind.type));
+        VEXWizardInfoView *row = nullptr;
+        for (VEXWizardInfoView *candidate : wizard->findChildren<VEXWizardInfoView *>())
+            row = candidate->viewType() == kind.type ? candidate : row;
+        ASSERT_NE(row, nullptr);
+        auto *icon = row->findChild<QLabel *>(QStringLiteral("iconLabel"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->isVisible());
+        EXPECT_EQ(icon->size(), QSize(24, 24));
+        const QRect area(icon->mapToGlobal(QPoint(0, 0)), icon->size());
+        const QImage picture = screen.copy(area);
+        int coloured = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                coloured += near(picture.pixelColor(x, y), kind.colour) ? 1 : 0;
+        EXPECT_GE(coloured, 20) << "the icon of its kind is drawn";
+        drawn << picture;
+    }
+    ASSERT_EQ(drawn.size(), 4);
+    EXPECT_NE(drawn[2], drawn[3]) << "the guide and the community rows have icons of their own";
 }
 
 TEST_F(LaunchWizard, TheCrashNoticeHidesAfterItsTime)
