@@ -3,6 +3,7 @@
 
 #include "RIRBasic.h"
 #include "ISceneCollections.h"
+#include <window-basic-main-outputs.h>
 
 #include <RIRApp.h>
 
@@ -159,24 +160,26 @@ bool RIRBasicFrontendHost::IsStreamDelayActive()
     return main.IsStreamDelayActive();
 }
 
+// The output flags are written by the output handlers on the outputs' threads; plug-ins read them as they stand,
+// not as the main thread last heard of them.
 bool RIRBasicFrontendHost::IsRecordingActive()
 {
-    return main.IsRecordingActive();
+    return recording_active.load(std::memory_order_seq_cst);
 }
 
 bool RIRBasicFrontendHost::IsRecordingPaused()
 {
-    return main.IsRecordingPaused();
+    return recording_paused.load(std::memory_order_seq_cst);
 }
 
 bool RIRBasicFrontendHost::IsReplayBufferActive()
 {
-    return main.IsReplayBufferActive();
+    return replaybuf_active.load(std::memory_order_seq_cst);
 }
 
 bool RIRBasicFrontendHost::IsVirtualCamActive()
 {
-    return main.IsVirtualCamActive();
+    return virtualcam_active.load(std::memory_order_seq_cst);
 }
 
 void RIRBasicFrontendHost::StartRecording()

@@ -15,6 +15,7 @@
 
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
+#include <window-basic-main-outputs.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXAlertView.h>
 #include <VEXNameDialog.h>
@@ -2309,4 +2310,35 @@ TEST_F(MainWindowCore, RemigrationRefusesWhereItCannotAndOtherwiseReloadsWithAbs
         rir_frontend_remove_event_callback(noteCanvasAtChanging, nullptr);
         closeWindow();
     }
+}
+
+// Plug-ins read the flags the output handlers write on the outputs' threads, before the main window hears of them.
+TEST_F(MainWindowCore, TheFrontendReadsTheOutputFlagsAsTheOutputsSetThem)
+{
+    openWindow();
+    ASSERT_FALSE(bool(window->OutputHandler()));
+    struct Flag
+    {
+        const char *what;
+        std::atomic<bool> &flag;
+        bool (*read)();
+    };
+    const Flag flags[] = {
+        {"recording active", recording_active, &rir_frontend_recording_active},
+        {"recording paused", recording_paused, &rir_frontend_recording_paused},
+        {"replay buffer active", replaybuf_active, &rir_frontend_replay_buffer_active},
+        {"virtual camera active", virtualcam_active, &rir_frontend_virtualcam_active},
+    };
+    for (const Flag &row : flags) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(row.read());
+        std::thread([&] { row.flag.exchange(true); }).join();
+        bool seen = false;
+        std::thread([&] { seen = row.read(); }).join();
+        EXPECT_TRUE(seen) << "read on another thread";
+        EXPECT_TRUE(row.read()) << "read on the main thread";
+        row.flag.exchange(false);
+        EXPECT_FALSE(row.read());
+    }
+    EXPECT_FALSE(window->IsRecordingActive()) << "the window's own state waits for its started signal";
 }
