@@ -465,6 +465,16 @@ TEST_F(LaunchWizard, EachKindOfRowShowsItsOwnIcon)
     }
     ASSERT_EQ(drawn.size(), 4);
     EXPECT_NE(drawn[2], drawn[3]) << "the guide and the community rows have icons of their own";
+
+    // The crash notice's text is light on its dark row, as on the other rows.
+    auto *info = alertRow(wizard)->findChild<QLabel *>(QStringLiteral("infoLabel"));
+    ASSERT_NE(info, nullptr);
+    const QRect infoArea(info->mapToGlobal(QPoint(0, 0)), info->size());
+    int lightest = 0;
+    for (int y = infoArea.top(); y <= infoArea.bottom(); ++y)
+        for (int x = infoArea.left(); x <= infoArea.right(); ++x)
+            lightest = qMax(lightest, screen.pixelColor(x, y).value());
+    EXPECT_GE(lightest, 0xb0) << "the crash notice's text is readable";
 }
 
 TEST_F(LaunchWizard, TheCrashNoticeHidesAfterItsTime)
