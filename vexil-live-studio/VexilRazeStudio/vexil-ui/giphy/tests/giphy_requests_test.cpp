@@ -3,6 +3,7 @@
 // log, and the view's history file with a corrupt copy kept aside.
 #include <GiphyDownloader.h>
 #include <GiphyWebHandler.h>
+#include <VEXEdits.h>
 #include <RIRApp.h>
 #include <VEXGiphyStickerView.h>
 
@@ -18,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -294,6 +299,22 @@ TEST_F(GiphyHistory, WordsAndStickersMoveToTheFrontAndTheRecentListKeepsItsLimit
     v->SaveStickerJsonData();
     EXPECT_EQ(onDisk().value("historyList").toArray().size(), 3);
     EXPECT_EQ(onDisk().value("recentList").toArray().size(), 24);
+}
+
+TEST_F(GiphyHistory, TheSearchRowAndTheTabRowHaveTheirHeights)
+{
+    auto shown = view();
+    shown->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+    QTest::qWait(100);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/giphy-search-row.png"));
+    EXPECT_EQ(shown->searchField()->height(), 38);
+    auto *head = shown->findChild<QFrame *>(QStringLiteral("frame_head"));
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->height(), 40);
+    auto *logo = shown->findChild<QLabel *>(QStringLiteral("label_giphy_logo"));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->size(), QSize(76, 34));
 }
 
 TEST_F(GiphyHistory, ACorruptFileIsKeptAsideAndTheHistoryStartsAgain)
