@@ -14,16 +14,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -141,6 +145,34 @@ protected:
     QByteArray previousPath;
     QPointer<VEXErrorCodeTransformTool> tool;
 };
+
+TEST_F(ErrorCodeTool, TheLogViewTakesRichTextAndThePathEditorsAreSixtyPixelsHigh)
+{
+    // The window's sheet gives the path editors 60 px inside their frames.
+    for (const char *name : {"plainTextEdit", "plainTextEdit_2"}) {
+        auto *editor = child<QPlainTextEdit>(tool, name);
+        EXPECT_EQ(editor->height(), 60 + 2 * editor->frameWidth()) << name;
+    }
+
+    // A rich-text editor: pasted formatting stays; the run's lines still go in as plain text.
+    auto *view = child<QTextEdit>(tool, "textEdit");
+    EXPECT_TRUE(view->acceptRichText());
+    auto *data = new QMimeData;
+    data->setHtml(QStringLiteral("<b>noted</b>"));
+    data->setText(QStringLiteral("noted"));
+    QApplication::clipboard()->setMimeData(data);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton);
+    QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(log(), QStringLiteral("noted"));
+    QTextCursor cursor(view->document());
+    cursor.setPosition(2);
+    EXPECT_GE(cursor.charFormat().fontWeight(), QFont::Bold) << "the pasted formatting stays";
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-test-tools_error_code_rich_log"));
+
+    setPaths(folder.filePath("missing.xlsx"), folder.filePath("out.json"));
+    QTest::mouseClick(child<QPushButton>(tool, "pushButton_start"), Qt::LeftButton);
+    EXPECT_TRUE(log().endsWith(QStringLiteral("input file must exists. and end with .xlsx"))) << log().toStdString();
+}
 
 TEST_F(ErrorCodeTool, RefusesAnInputThatIsNotAnExistingXlsxFile)
 {
