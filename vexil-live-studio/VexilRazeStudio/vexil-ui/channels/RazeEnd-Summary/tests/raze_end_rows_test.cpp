@@ -15,9 +15,12 @@
 
 #include <vex-ui-pixmap.h>
 
+#include <vex-ui-css.h>
+
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
@@ -224,6 +227,44 @@ TEST_F(RazeEndRows, OnlyWebShareLinksOpen)
     empty->shareButtonClicked();
     EXPECT_GE(logs.count(QStringLiteral("VEXEnd Dialog shared url is empty")), 1);
     EXPECT_TRUE(urls.opened.isEmpty());
+}
+
+// The notice and share buttons pick their text colour by their state, as the dialog's sheet draws them.
+TEST_F(RazeEndRows, TheNoticeAndShareButtonsTextFollowsTheirState)
+{
+    QWidget dialog;
+    vex_add_css(&dialog, {QStringLiteral("VEXRazeEndDialog")});
+    dialog.resize(700, 100);
+    auto row = rowFor(QStringLiteral("YouTube"), {{g_viewers, "9"}});
+    row->setParent(&dialog);
+    row->move(10, 10);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto colourOf = [](QLabel *text) {
+        text->ensurePolished();
+        return text->palette().color(QPalette::WindowText);
+    };
+    for (const char *name : {"pushButton_tip", "pushButton_share"}) {
+        SCOPED_TRACE(name);
+        auto *button = row->findChild<VEXImageTextButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        auto *text = button->findChild<QLabel *>(QStringLiteral("labelRight"));
+        ASSERT_NE(text, nullptr);
+        button->setFileButtonEnabled(true);
+        EXPECT_EQ(colourOf(text), QColor(0xba, 0xba, 0xba)) << "normal";
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)));
+        QCoreApplication::sendEvent(button, &enter);
+        EXPECT_EQ(colourOf(text), QColor(0xff, 0xff, 0xff)) << "hover";
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_EQ(text->property("status").toString(), QStringLiteral("clicked"));
+        EXPECT_EQ(colourOf(text), QColor(0x8a, 0x8a, 0x8a)) << "pressed";
+        QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(2, 2));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        button->setFileButtonEnabled(false);
+        EXPECT_EQ(colourOf(text), QColor(0x4a, 0x4a, 0x4a)) << "disabled";
+    }
+    vex::test::saveScreenScreenshot(QStringLiteral("raze-end-row-buttons"));
 }
 
 TEST(RazeEndNumbers, CountsAreWrittenWithThousandsSeparators)
