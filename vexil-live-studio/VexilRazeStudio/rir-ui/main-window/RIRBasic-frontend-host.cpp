@@ -145,14 +145,15 @@ void RIRBasicFrontendHost::DeleteProfile(const QString &name)
     main.DeleteProfile(name);
 }
 
+// Like the recording flags below: what the output handlers last wrote, from any thread.
 bool RIRBasicFrontendHost::IsStreamingActive()
 {
-    return main.IsStreamingActive();
+    return streaming_active.load(std::memory_order_seq_cst);
 }
 
 bool RIRBasicFrontendHost::IsVerticalStreamingActive()
 {
-    return main.IsVerticalStreamingActive();
+    return streaming_active_v.load(std::memory_order_seq_cst);
 }
 
 bool RIRBasicFrontendHost::IsStreamDelayActive()

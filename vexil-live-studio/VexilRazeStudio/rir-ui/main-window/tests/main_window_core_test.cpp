@@ -2328,6 +2328,8 @@ TEST_F(MainWindowCore, TheFrontendReadsTheOutputFlagsAsTheOutputsSetThem)
         {"recording paused", recording_paused, &rir_frontend_recording_paused},
         {"replay buffer active", replaybuf_active, &rir_frontend_replay_buffer_active},
         {"virtual camera active", virtualcam_active, &rir_frontend_virtualcam_active},
+        {"horizontal streaming active", streaming_active, &rir_frontend_streaming_active},
+        {"vertical streaming active", streaming_active_v, &rir_frontend_streaming_active},
     };
     for (const Flag &row : flags) {
         SCOPED_TRACE(row.what);
