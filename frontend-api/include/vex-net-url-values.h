@@ -137,7 +137,7 @@ VEX_FRONTEND_BEGIN_EXPORTS
     X(CHANNEL_ORBIN_VUDIZARA_HOST, QStringLiteral("%1/vexil_pc/raze_commerce"))                                        \
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_GET_STORE_LOGIN, QStringLiteral("/v1/configurations"))                               \
     X(CHANNEL_ORBIN_VUDIZARA_RAZE_REFRESH_TOKEN, QStringLiteral("/v1/configurations/broadcaster"))                     \
-    X(CHANNEL_ORBINTV_GET_USERINFO, host("orbinAccount") + "/api/profile?svcKey=" + id("orbinTvServiceKey"))           \
+    X(CHANNEL_ORBINTV_GET_USERINFO, host("orbinAccountStatic") + "/getProfile.orb?svc=orbin_tv")                       \
     X(CHANNEL_ORBINTV_DEFAULT_HEAD_IMAGE_URL, host("orbinStatic") + "/common/myarea/myInfo.gif")                       \
     X(CHANNEL_ORBINTV_CLIENT_ID, id("orbinTvClientId"))                                                                \
     X(CHANNEL_ORBINTV_CLIENT_SECRET, secret("orbinTvClientSecret"))                                                    \

@@ -142,6 +142,28 @@ TEST_F(BrowserTest, PageAndProgramExchangeMessages)
     EXPECT_EQ(widget->url(), server.url("/page").toString(QUrl::FullyEncoded));
 }
 
+TEST_F(BrowserTest, APagePostsThroughSendToCppWithItsTypeAndJsonText)
+{
+    server.route("GET", "/page", html(R"(<html><body><script>
+        window.addEventListener('load', function () {
+            sendToCpp('twitch', JSON.stringify({ data: 'pageShow' }));
+        });
+        </script></body></html>)"));
+    QString type;
+    QString data;
+    std::unique_ptr<BrowserWidget> widget(newBrowserWidget(
+        Params().url(server.url("/page")).msgReceived([&](Browser *, const QString &t, const QJsonObject &msg) {
+            type = t;
+            data = msg.value("data").toString();
+        })));
+    ASSERT_NE(widget, nullptr);
+    widget->resize(400, 300);
+    widget->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !type.isEmpty(); }, kWaitMs));
+    EXPECT_EQ(type, "twitch");
+    EXPECT_EQ(data, "pageShow");
+}
+
 TEST_F(BrowserTest, AForeignHostGetsNoHeadersScriptOrBridge)
 {
     StandInServer foreign;

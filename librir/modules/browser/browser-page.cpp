@@ -50,6 +50,9 @@ QString bridge_script()
                 queue.push([String(type), msg]);
         }
     };
+    // The bridge function that pages written for the studio call: sendToCpp(type, JSON text).
+    if (typeof window.sendToCpp !== 'function')
+        window.sendToCpp = function (type, msg) { window.vexilBrowser.send(type, msg); };
     new QWebChannel(qt.webChannelTransport, function (channel) {
         bridge = channel.objects.vexilBridge;
         queue.forEach(function (m) { bridge.send(m[0], m[1]); });

@@ -208,8 +208,9 @@ OrbinTvStandIn::OrbinTvStandIn(StandInServer &server) : m_server(server), m_stat
                      {QStringLiteral("token_type"), QStringLiteral("bearer")},
                      {QStringLiteral("expires_in"), QStringLiteral("3600")}});
     });
-    server.route("GET", "/api/profile", [state](const RecordedRequest &request) {
-        if (!request.hasHeader("Referer") || !signedIn(request))
+    server.route("GET", "/getProfile.orb", [state](const RecordedRequest &request) {
+        if (!request.hasHeader("Referer") || !signedIn(request) ||
+            request.queryValue(QStringLiteral("svc")) != QLatin1String("orbin_tv"))
             return unauthorized();
         QMutexLocker lock(&state->mutex);
         return json({{QStringLiteral("nick_name"), nickName()},

@@ -14,7 +14,7 @@
 // - GET "/oauth2.0/token?code=C&grant_type=authorization_code&client_id=&
 //   client_secret=": {"access_token", "refresh_token", "token_type",
 //   "expires_in": "3600"} once per code it issued, else 401.
-// - GET "/api/profile": {"nick_name", "image_url"} (needs a "Referer").
+// - GET "/getProfile.orb?svc=orbin_tv": {"nick_name", "image_url"} (needs a "Referer").
 // Open API, below "/api/open/raze/infra/broadcaster"
 // - GET "/channels/auth": {"meta": [{"channelId", "channelName",
 //   "channelEmblem"}, ...]}: two channels (or setChannels()).

@@ -52,7 +52,8 @@ void VEXMessageBox::warning(QWidget *parent, const QString &title, const QString
 {
     VEXAlertView view(parent, VEXAlertView::Warning, title, text, QString(), namedButtons(QDialogButtonBox::Ok),
                       QDialogButtonBox::Ok);
-    view.setTextFormat(richText ? Qt::RichText : Qt::PlainText);
+    if (richText)
+        view.setTextFormat(Qt::RichText);
     view.exec();
 }
 

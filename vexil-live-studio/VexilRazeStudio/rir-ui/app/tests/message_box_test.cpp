@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -79,4 +80,29 @@ TEST(MessageBox, TheConfirmationFormAsksAboutTheNameOnALineOfItsOwn)
                                       QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Cancel),
               QDialogButtonBox::Ok);
     EXPECT_TRUE(alert.name.contains("Scene 2")) << alert.name.toStdString();
+}
+
+TEST(MessageBox, AWarningIsRichTextOnlyWhenAskedAndOtherwiseKeepsTheLabelsOwnFormat)
+{
+    const struct
+    {
+        bool richText;
+        Qt::TextFormat format;
+    } cases[] = {{true, Qt::RichText}, {false, Qt::AutoText}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.richText);
+        // The warning runs its own box: the test answers whichever alert is open.
+        Qt::TextFormat shown = Qt::MarkdownText;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *box = qobject_cast<VEXAlertView *>(QApplication::activeModalWidget())) {
+                answer.stop();
+                shown = box->getTextFormat();
+                box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        answer.start(20);
+        VEXMessageBox::warning(nullptr, "Title", "<b>Careful</b>", c.richText);
+        EXPECT_EQ(shown, c.format);
+    }
 }

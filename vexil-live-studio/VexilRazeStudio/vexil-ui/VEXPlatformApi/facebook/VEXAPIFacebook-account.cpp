@@ -5,6 +5,8 @@
 #include "facebook-constants.h"
 #include "facebook-image.h"
 
+#include <VEXAPICommon.h>
+
 #include <vex-async.h>
 #include <vex-json.h>
 #include <vex-net-url-values.h>
@@ -76,7 +78,7 @@ void VEXAPIFacebook::getUserInfo(const UserCallback &callback)
         VEXAPIGetUserInfo, request,
         [this, callback](const QJsonObject &reply) {
             const QString name = reply.value(QStringLiteral("name")).toString();
-            const auto [ok, downloaded] = vex_facebook_download_image_sync(this, vex_facebook_picture_url(reply));
+            const auto [ok, downloaded] = VEXAPICommon::downloadImageSync(this, vex_facebook_picture_url(reply));
             if (vex_get_app_exiting())
                 return;
             const QString path = ok ? downloaded : QString();

@@ -7,6 +7,8 @@
 #include "facebook-constants.h"
 #include "facebook-image.h"
 
+#include <VEXAPICommon.h>
+
 #include <vex-net-url-values.h>
 #include <vex-ui-modal.h>
 
@@ -115,7 +117,7 @@ void VEXAPIFacebook::getFacebookItemUserInfo(const QString &itemId, const ItemIn
         VEXAPIGetFacebookItemUserInfo, request,
         [this, callback](const QJsonObject &reply) {
             const QString name = reply.value(QStringLiteral("name")).toString();
-            const auto [ok, downloaded] = vex_facebook_download_image_sync(this, vex_facebook_picture_url(reply));
+            const auto [ok, downloaded] = VEXAPICommon::downloadImageSync(this, vex_facebook_picture_url(reply));
             const QString path = ok ? downloaded : QString();
             printRequestSuccessLog(
                 VEXAPIGetFacebookItemUserInfo,
@@ -216,6 +218,6 @@ void VEXAPIFacebook::stopFacebookLiving(const QString &razeId, const ResultCallb
 
 void VEXAPIFacebook::downloadSyncImage(const QString &url, QString &path) const
 {
-    const auto [ok, downloaded] = vex_facebook_download_image_sync(this, url);
+    const auto [ok, downloaded] = VEXAPICommon::downloadImageSync(this, url);
     path = ok ? downloaded : QString();
 }

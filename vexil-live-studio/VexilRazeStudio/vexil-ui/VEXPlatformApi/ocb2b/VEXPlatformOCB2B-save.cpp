@@ -27,6 +27,8 @@ namespace {
 
 constexpr int kStatusPreparing = 1;
 const QString kScheduleRequest = QStringLiteral("requestScheduleList");
+// The save and broadcast steps log under the platform unit's name, as its other lines do.
+constexpr const char *kUnitSource = "vexil-ui/VEXPlatformApi/ocb2b/VEXPlatformOCB2B.cpp";
 
 // The store's schedule error of a channel (the channel commands' form).
 QVariantMap scheduleError(const QString &channelName, const VEXErrorHandler::RetData &ret)
@@ -47,22 +49,10 @@ void VEXPlatformOCB2B::requestScheduleList(const std::function<void(bool)> &onFi
             if (seq == scheduleRequestSeq)
                 dealScheduleListSucceed(body, onFinished, receiver);
         },
-        [this, seq, onFinished](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+        [this, seq, onFinished](int, const QByteArray &, QNetworkReply::NetworkError) {
             if (seq != scheduleRequestSeq)
                 return;
-            // An expired sign-in (also a refused token refresh) takes the alert of
-            // its kind, which closes the dialog and leads to the sign-in: the load
-            // failure's alert would leave the dialog to ask again and fail again.
-            const VEXErrorHandler::NetworkData network{status, int(error), body};
-            VEXErrorHandler::ExtraData extra = getErrorExtraData(kScheduleRequest);
-            extra.printLog = false;
-            const bool expired = VEXErrorHandler::getAlertString(network, ocb2b::kPlatformName,
-                                                                 VEXErrCustomKey_LoadRazeInfoFailed, extra)
-                                     .errorType == VEXErrorHandler::TokenExpired;
-            if (expired)
-                showAlert(network, VEXErrCustomKey_LoadRazeInfoFailed, kScheduleRequest, QString());
-            else
-                showAlertByCustName(VEXErrCustomKey_LoadRazeInfoFailed, kScheduleRequest, QString());
+            showAlertByCustName(VEXErrCustomKey_LoadRazeInfoFailed, kScheduleRequest, QString());
             if (onFinished)
                 onFinished(false);
         });
@@ -194,7 +184,7 @@ void VEXPlatformOCB2B::sortScheduleLists(std::vector<VEXOCB2BLiveinfoData> &list
 void VEXPlatformOCB2B::saveSettings(const std::function<void(bool)> &onFinished, const VEXOCB2BLiveinfoData &data,
                                     const QObject *receiver)
 {
-    OCB2B_INFO("saveSettings");
+    vex_info(false, OCB2B_MODULE, kUnitSource, __LINE__, 0, "saveSettings");
     auto commit = [this, onFinished](bool ok) {
         if (ok)
             setSelectData(getTempSelectData());
@@ -272,10 +262,10 @@ void VEXPlatformOCB2B::onPrepareRaze(bool value)
         prepareRazeCallback(false);
         return;
     }
-    OCB2B_INFO("onPrepareRaze show liveinfo");
+    vex_info(false, OCB2B_MODULE, kUnitSource, __LINE__, 0, "onPrepareRaze show liveinfo");
     const RazeInfoRunner runner = razeInfoRunner();
     const bool accepted = runner && runner(this) == 1;
-    OCB2B_INFO("onPrepareRaze liveinfo closed with:%d", accepted ? 1 : 0);
+    vex_info(false, OCB2B_MODULE, kUnitSource, __LINE__, 1, "onPrepareRaze liveinfo closed with:%d", accepted ? 1 : 0);
     data().streamKey = selectData.streamKey.toStdString();
     data().streamServer = selectData.streamUrl.toStdString();
     title = selectData.title.toStdString();

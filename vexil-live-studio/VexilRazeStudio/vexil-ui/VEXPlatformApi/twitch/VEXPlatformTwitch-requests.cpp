@@ -59,7 +59,7 @@ void VEXPlatformTwitch::requestStreamKey(bool, const ResultCallback &callback)
             const QString broadcaster = platform->channelText(channel_data::g_broadcastID);
             platform->m_broadcasterId = broadcaster;
             const QString url = streamKeyUrl(broadcaster);
-            const QString logName = streamKeyUrl(vex_masking_person_info(broadcaster));
+            const QString logName = streamKeyLogUrl(vex_masking_person_info(broadcaster));
             vex::http::request(
                 vex::http::Request()
                     .method(vex::http::Method::Get)
@@ -125,7 +125,7 @@ void VEXPlatformTwitch::getChannelInfo(const ResultCallback &callback)
                            .id(QString::fromLatin1(kRequestId))
                            .jsonContentType()
                            .rawHeaders(setHttpHead())
-                           .withLog(channelInfoUrl(vex_masking_person_info(broadcaster)))
+                           .withLog(channelInfoLogUrl(vex_masking_person_info(broadcaster)))
                            .receiver(store)
                            .timeout(VEXIL_NET_REQUEST_TIMEOUT)
                            .okResult([self, callback, uuid, store](const vex::http::Reply &reply) {

@@ -31,6 +31,16 @@ QString channelInfoUrl(const QString &broadcasterId)
     return g_vexTwitchHelixHost + QStringLiteral("/helix/channels?broadcaster_id=") + percent(broadcasterId);
 }
 
+QString streamKeyLogUrl(const QString &maskedBroadcasterId)
+{
+    return g_vexTwitchHelixHost + QStringLiteral("/helix/streams/key?broadcaster_id=") + maskedBroadcasterId;
+}
+
+QString channelInfoLogUrl(const QString &maskedBroadcasterId)
+{
+    return g_vexTwitchHelixHost + QStringLiteral("/helix/channels?broadcaster_id=") + maskedBroadcasterId;
+}
+
 QString videosUrl()
 {
     return g_vexTwitchHelixHost + QStringLiteral("/helix/videos");

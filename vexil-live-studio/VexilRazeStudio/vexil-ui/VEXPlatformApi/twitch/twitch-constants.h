@@ -8,6 +8,9 @@ namespace twitch_constants {
 // Helix: "{api}/helix/streams/key?broadcaster_id=ID" and friends.
 QString streamKeyUrl(const QString &broadcasterId);
 QString channelInfoUrl(const QString &broadcasterId);
+// The same addresses for the log, with the already masked id as it is ("*" stays "*").
+QString streamKeyLogUrl(const QString &maskedBroadcasterId);
+QString channelInfoLogUrl(const QString &maskedBroadcasterId);
 QString videosUrl();
 // The stream-manager page of the user: "{dashboard}/popout/u/USER/stream-manager/edit-stream-info".
 QString streamManagerUrl(const QString &userName);

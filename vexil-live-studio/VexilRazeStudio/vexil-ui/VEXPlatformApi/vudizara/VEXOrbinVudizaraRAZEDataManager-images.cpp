@@ -358,24 +358,33 @@ void VEXVEXOrbinVudizaraRAZEImageLoadThread::process()
 void VEXVEXOrbinVudizaraRAZEImageLoadProcessor::process(const VEXOrbinVudizaraRAZEThumbnailJob &job) const
 {
     VEXOrbinVudizaraRAZEDataManager *manager = VEXOrbinVudizaraRAZEDataManager::instance();
-    QImage source, normal, normalHover, live, razeHover;
-    const bool ok = VEXOrbinVudizaraRAZEDataManager::buildThumbnailImages(job, manager->cachedSource(job.url), source,
-                                                                          normal, normalHover, live, razeHover);
-    // The result reaches the receiver on the main thread, and only while it lives.
-    QThread *worker = QThread::currentThread();
+    // Variants already built at this size (by a request queued before this one) are taken as they are;
+    // otherwise they are built and stored, whether or not the receiver still waits for them.
+    QPixmap outputs[4];
+    bool ok = manager->getThumbnailPixmap(outputs[0], outputs[1], outputs[2], outputs[3], job.url, job.size);
+    if (!ok) {
+        QImage source, normal, normalHover, live, razeHover;
+        ok = VEXOrbinVudizaraRAZEDataManager::buildThumbnailImages(job, manager->cachedSource(job.url), source, normal,
+                                                                   normalHover, live, razeHover);
+        if (ok)
+            manager->storeThumbnail(job.url, job.size, source, normal, normalHover, live, razeHover, outputs);
+    }
+    // The result reaches the receiver on the main thread, and only while it lives: the receiver is a
+    // widget that may be deleted while this thread works.
     const vex::QObjectPtr<QObject> receiver = [&job] {
         vex::QObjectPtr<QObject> named(job.receiverObject);
         return named.id() == job.receiverId ? named : vex::QObjectPtr<QObject>();
     }();
     if (!receiver.isValid())
         return;
-    vex_async_call(receiver, [manager, job, ok, worker, source, normal, normalHover, live, razeHover] {
+    const QPixmap normal = outputs[0], normalHover = outputs[1], live = outputs[2], razeHover = outputs[3];
+    vex_async_call(receiver, [job, ok, normal, normalHover, live, razeHover] {
+        // The thread argument is the thread that makes the call.
+        QThread *caller = QThread::currentThread();
         if (!ok) {
-            job.receiver->processFinished(false, worker, job.url, {}, {}, {}, {});
+            job.receiver->processFinished(false, caller, job.url, {}, {}, {}, {});
             return;
         }
-        QPixmap outputs[4];
-        manager->storeThumbnail(job.url, job.size, source, normal, normalHover, live, razeHover, outputs);
-        job.receiver->processFinished(true, worker, job.url, outputs[0], outputs[1], outputs[2], outputs[3]);
+        job.receiver->processFinished(true, caller, job.url, normal, normalHover, live, razeHover);
     });
 }

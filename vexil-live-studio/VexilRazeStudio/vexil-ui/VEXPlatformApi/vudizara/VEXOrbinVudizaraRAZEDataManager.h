@@ -182,8 +182,7 @@ public:
     QSvgRenderer *getDefaultImage() const { return m_defaultImage.get(); }
 
     // Builds the four pictures of a job off the main thread; false when the
-    // geometry or the picture is unusable. The images are turned into pixmaps
-    // on the main thread.
+    // geometry or the picture is unusable. The worker stores them with storeThumbnail.
     static bool buildThumbnailImages(const VEXOrbinVudizaraRAZEThumbnailJob &job, const QImage &cachedSource,
                                      QImage &source, QImage &normal, QImage &normalHover, QImage &live,
                                      QImage &razeHover);

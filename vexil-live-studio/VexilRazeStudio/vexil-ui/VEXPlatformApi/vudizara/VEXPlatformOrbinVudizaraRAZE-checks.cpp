@@ -218,11 +218,8 @@ bool VEXPlatformOrbinVudizaraRAZE::showResolutionAlertView(const QString &messag
 
 bool VEXPlatformOrbinVudizaraRAZE::checkGoRazeVudizaraResolution(const PrepareInfo &info) const
 {
-    // The canvas this channel streams on: with dual output a vertical channel
-    // is measured by the vertical output, its portrait test included.
-    const bool vertical = host().isDualOutputOn && host().isDualOutputOn() && isVerticalOutput();
-    const QString resolution = host().outputResolution ? host().outputResolution(vertical) : QString();
-    if (!isPortrait(resolution)) {
+    // The portrait test reads the horizontal canvas; the lookup below reads the canvas the channel streams on.
+    if (!isPortraitSupportResolution()) {
         const QString prefer = host().preferResolution ? host().preferResolution() : QStringLiteral("(1280x720/30FPS)");
         vex_alert_error_message(mainWindow(), text("Alert.Title"),
                                 text("orbinshopping.no.support.horizontal.mode.tip").arg(prefer), QDialogButtonBox::Ok,
@@ -240,6 +237,8 @@ bool VEXPlatformOrbinVudizaraRAZE::checkGoRazeVudizaraResolution(const PrepareIn
                                                .arg(2)));
         return false;
     }
+    const bool vertical = host().isDualOutputOn && host().isDualOutputOn() && isVerticalOutput();
+    const QString resolution = host().outputResolution ? host().outputResolution(vertical) : QString();
     const QString fps = host().outputFps ? host().outputFps() : QString();
     const bool high = isHighResolutionSLV(info.scheduleId);
     VUDIZARA_TERM_INFO("Raze Term Status: checkGoRazeVudizaraResolution() isHighResolutionSLV() is %s", yesNo(high));

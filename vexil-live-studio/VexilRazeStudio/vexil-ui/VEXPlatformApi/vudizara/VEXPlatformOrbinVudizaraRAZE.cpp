@@ -206,13 +206,7 @@ void VEXPlatformOrbinVudizaraRAZE::setUserInfo(const UserInfo &user)
 
 QString VEXPlatformOrbinVudizaraRAZE::getAccessToken() const
 {
-    const QString uuid = getChannelUUID();
-    if (!uuid.isEmpty()) {
-        const QVariantMap record = VEXChannelDataAPI::getInstance()->getChannelInfo(uuid);
-        if (record.contains(g_channelToken))
-            return record.value(g_channelToken).toString();
-    }
-    return getInitData().value(g_channelToken).toString();
+    return VEXChannelDataAPI::getInstance()->getChannelInfo(getChannelUUID()).value(g_channelToken).toString();
 }
 
 void VEXPlatformOrbinVudizaraRAZE::setAccessToken(const QString &token)

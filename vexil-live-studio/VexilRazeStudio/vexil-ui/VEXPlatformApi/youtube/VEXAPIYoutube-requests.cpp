@@ -23,21 +23,27 @@ namespace {
 
 using Request = vex::http::Request;
 
+// The request's own values masked, and the "key" parameter hidden whole.
+vex::http::MaskFn masking(const QStringList &values)
+{
+    return [values](const QString &url) { return VEXAPIYoutube::maskKey(VEXAPICommon::maskingUrlKeys(url, values)); };
+}
+
 void maskingUrlKeys(const Request &request, const QStringList &values)
 {
-    VEXAPICommon::maskingUrlKeys(request, values);
+    request.withLog(masking(values));
 }
 
 void maskingAfterUrlKeys(const Request &request, const QStringList &values)
 {
-    VEXAPICommon::maskingAfterUrlKeys(request, values);
+    request.withAfterLog(masking(values), vex::http::LogInclude::Fail);
 }
 
 // Start and failure lines only: a successful reply is not written (an HLS
 // stream's addresses carry its stream name, which no masking finds there).
 void maskingUrlKeysWithoutReply(const Request &request, const QStringList &values)
 {
-    const vex::http::MaskFn mask = [values](const QString &url) { return VEXAPICommon::maskingUrlKeys(url, values); };
+    const vex::http::MaskFn mask = masking(values);
     request.withBeforeLog(mask).withAfterLog(mask, vex::http::LogInclude::Fail);
 }
 

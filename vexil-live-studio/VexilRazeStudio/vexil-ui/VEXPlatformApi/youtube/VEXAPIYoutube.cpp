@@ -26,11 +26,10 @@ using namespace youtube_constants;
 
 namespace {
 
-// The Data API's key: its own setting (never the OAuth client secret, which
-// only travels in the token form).
+// The "key" parameter of every request: the project's client key, a deployment setting.
 QString apiKey()
 {
-    return vex_deployment_value(QStringLiteral("keys.youtubeApiKey"));
+    return VEXNetUrlValues::YOUTUBE_CLIENT_KEY_ACT;
 }
 
 QVariantMap youtubeRecord()
@@ -64,6 +63,18 @@ void VEXAPIYoutube::addCommonCookieAndUserKey(const vex::http::Request &request)
         request.urlParam(QStringLiteral("key"), key);
     request.rawHeader(QStringLiteral("Authorization"),
                       QStringLiteral("Bearer %1").arg(record.value(channel_data::g_channelToken).toString()));
+}
+
+QString VEXAPIYoutube::maskKey(const QString &url)
+{
+    // The key is a secret: no log line shows any part of it.
+    const QString key = apiKey();
+    if (key.isEmpty())
+        return url;
+    QString masked = url;
+    masked.replace(QString::fromUtf8(QUrl::toPercentEncoding(key)), QStringLiteral("******"));
+    masked.replace(key, QStringLiteral("******"));
+    return masked;
 }
 
 void VEXAPIYoutube::configDefaultRequest(const vex::http::Request &request, const QObject *receiver,

@@ -34,6 +34,8 @@ public:
     static void configDefaultRequest(const vex::http::Request &request, const QObject *receiver, const OkCallback &ok,
                                      const FailCallback &fail, const QByteArray &logName, bool json);
     static void addCommonCookieAndUserKey(const vex::http::Request &request);
+    // The address as a log line may show it: the "key" parameter's value hidden.
+    static QString maskKey(const QString &url);
     // Runs the continuation once the token is fresh (at once when no refresh
     // is needed); without one, ok gets the token reply (or an empty body).
     static void refreshYoutubeTokenBeforeRequest(RefreshType refreshType, const Continuation &continuation,

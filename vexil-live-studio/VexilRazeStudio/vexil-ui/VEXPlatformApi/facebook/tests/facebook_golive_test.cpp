@@ -8,6 +8,7 @@
 #include "product-window-fixture.h"
 
 #include <ChannelModuleEntry.h>
+#include <VEXAPICommon.h>
 #include <VEXBrowserView.h>
 #include <VEXChatDialog.h>
 #include <main-window-text.h>
@@ -27,6 +28,7 @@
 #include <vex-media-servers.h>
 #include <vex-net-url-values.h>
 
+#include <QFile>
 #include <QListWidget>
 #include <QUrlQuery>
 
@@ -263,6 +265,10 @@ TEST_F(FacebookGoLive, ATimelineLiveIsCreatedStreamedToItsAddressAndEndedOnce)
               platform->getPrepareInfo().shareLink);
     EXPECT_EQ(store->getChannelInfo(QStringLiteral("fb-live")).value(g_catogry).toString(),
               vex_facebook_text("facebook.privacy.type.all"));
+    // The target's picture is read back into the platforms' temporary picture folder.
+    const QString icon = store->getChannelInfo(QStringLiteral("fb-live")).value(g_userIconCachePath).toString();
+    EXPECT_TRUE(icon.startsWith(VEXAPICommon::getTmpCacheDir() + QLatin1Char('/'))) << icon.toStdString();
+    EXPECT_TRUE(QFile::exists(icon)) << icon.toStdString();
     screenshot("facebook-live");
     QTest::qWait(2500);
 
@@ -449,11 +455,16 @@ TEST_F(FacebookGoLive, AMissingPageAlertsKeepsTheDialogAndCancelGoesBackToTheTim
     bool picked = false;
     QString secondAfterCancel;
     vex::test::answerNextModal<VEXRazeInfoFacebook>([&](VEXRazeInfoFacebook *dialog) {
-        pickInNextMenu(vex_facebook_text("facebook.channel.type.page"));
-        QTest::mouseClick(dialog->shareFirstObject(), Qt::LeftButton);
+        // Both boxes open their lists as they are pressed, before the button is let go.
+        bool targetPicked = false;
+        pickInNextMenu(vex_facebook_text("facebook.channel.type.page"), &targetPicked);
+        QTest::mousePress(dialog->shareFirstObject(), Qt::LeftButton);
+        EXPECT_TRUE(targetPicked) << "the target list opened on the press";
+        QTest::mouseRelease(dialog->shareFirstObject(), Qt::LeftButton);
         pickInNextMenu(QStringLiteral("Vexil Studio Page"), &picked);
-        QTest::mouseClick(dialog->shareSecondObject(), Qt::LeftButton);
-        EXPECT_TRUE(picked);
+        QTest::mousePress(dialog->shareSecondObject(), Qt::LeftButton);
+        EXPECT_TRUE(picked) << "the page list opened on the press";
+        QTest::mouseRelease(dialog->shareSecondObject(), Qt::LeftButton);
         // The title is cut to 250 bytes on a character boundary, with its alert.
         dialog->titleField()->setText(QString(249, QLatin1Char('a')) + QString::fromUtf8("\u20ac"));
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->titleField()->text().size() == 249; }, 5000));

@@ -10,6 +10,7 @@
 #include <VEXFacebookDataHandler.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformFacebook.h>
+#include <VEXAPICommon.h>
 #include <facebook-image.h>
 
 #include <RIRStudioAPI.h>
@@ -167,7 +168,7 @@ TEST_F(FacebookGraph, ARefreshExchangesTheTokenAndReadsTheUserWithItsPicture)
     EXPECT_EQ(refreshed.value(g_channelStatus).toInt(), int(Valid));
     const QString picture = refreshed.value(g_userIconCachePath).toString();
     EXPECT_TRUE(QFile::exists(picture)) << picture.toStdString();
-    EXPECT_TRUE(picture.startsWith(vex_facebook_image_cache_dir()));
+    EXPECT_TRUE(picture.startsWith(VEXAPICommon::getTmpCacheDir())) << "the platforms' temporary picture folder";
     EXPECT_EQ(facebook.graphLog(), (QStringList{"GET oauth/access_token", "GET me"}));
     const auto exchange = facebook.graphRequests("oauth/access_token").value(0);
     EXPECT_EQ(exchange.queryValue("fb_exchange_token"), FacebookStandIn::userToken());
@@ -423,6 +424,8 @@ TEST_F(FacebookGraph, RefreshesAndAUserReadAtOnceAllEndWithTheUser)
         };
         EXPECT_TRUE(QTest::qWaitFor(allHeard, 10000)) << c.name << ": every asker hears, before any time-out";
         QTest::qWait(200);
+        // Each download of the picture is a new file, and the one before it is removed: the last one stays.
+        int picturesLeft = 0;
         for (int i = 0; i < refreshes; ++i) {
             EXPECT_EQ((*calls)[i].load(), 1) << c.name << ": refresh " << i;
             QMutexLocker locker(lock.get());
@@ -432,8 +435,13 @@ TEST_F(FacebookGraph, RefreshesAndAUserReadAtOnceAllEndWithTheUser)
             EXPECT_EQ(refreshed.value(g_nickName).toString(), FacebookStandIn::userName()) << c.name;
             EXPECT_TRUE(refreshed.value(g_errorString).toString().isEmpty())
                 << c.name << ": " << refreshed.value(g_errorString).toString().toStdString();
-            EXPECT_TRUE(QFile::exists(refreshed.value(g_userIconCachePath).toString())) << c.name;
+            const QString picture = refreshed.value(g_userIconCachePath).toString();
+            EXPECT_TRUE(picture.startsWith(VEXAPICommon::getTmpCacheDir() + QLatin1Char('/'))) << c.name;
+            picturesLeft += QFile::exists(picture) ? 1 : 0;
         }
+        // The newest picture, the platform's own, or a delivered one when no read came later.
+        const QString current = platform->getSrcInfo().value(g_userIconCachePath).toString();
+        EXPECT_TRUE(picturesLeft >= 1 || QFile::exists(current)) << c.name << ": " << current.toStdString();
         if (reads) {
             ASSERT_TRUE(read.has_value()) << c.name;
             EXPECT_EQ(int(read->vexilCode), 0) << c.name << ": " << read->alertMsg.toStdString();
@@ -601,7 +609,7 @@ TEST_F(FacebookGraph, APictureOutsideThePictureCacheIsNeverDeleted)
     EXPECT_TRUE(QFile::exists(precious));
 
     // An earlier picture of the cache itself is replaced.
-    const QString cached = vex_facebook_image_cache_dir() + QStringLiteral("/earlier.png");
+    const QString cached = VEXAPICommon::getTmpCacheDir() + QStringLiteral("/earlier.png");
     QFile earlier(cached);
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("old");

@@ -33,6 +33,8 @@
 
 #include <QStyle>
 #include <QFormLayout>
+#include <QHash>
+#include <QMutex>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -456,10 +458,10 @@ TEST_F(Ocb2bPlatform, ALongTitleIsCutWithOneWarningAndTheButtonsWriteTheirSteps)
 }
 
 // A refresh token the service refuses: the sign-in has expired. The channel
-// refresh reports the channel expired without an alert; the open dialog
-// closes with the expiry's alert and the channel goes to the store's expiry
-// (the sign-in again) instead of a load failure that asks again and again.
-TEST_F(Ocb2bPlatform, ARefusedRefreshEndsInTheExpiredSignInOnce)
+// refresh reports the channel expired without an alert; the open dialog's
+// reserved-live list then fails with the load failure's alert: the dialog
+// stays open and the channel is not marked expired by the list.
+TEST_F(Ocb2bPlatform, ARefusedRefreshFailsTheReservedListWithTheLoadFailuresAlert)
 {
     ocb2b->setTokens("access-9", "refresh-9");
     VEXOCB2BDataHandler handler;
@@ -472,22 +474,78 @@ TEST_F(Ocb2bPlatform, ARefusedRefreshEndsInTheExpiredSignInOnce)
     EXPECT_TRUE(alerts.isEmpty() && frontend.alerts.isEmpty()) << "the channel refresh shows no alert itself";
 
     QSignalSpy expired(store, &VEXChannelDataAPI::channelExpired);
+    bool stayedOpen = false;
     const int result = runDialog([&](VEXRazeInfoOCB2B *dialog) {
         QTest::mouseClick(dialog->findChild<VEXScheduleCombox *>("sPushButton"), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 10000)) << "closed by the expiry";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return alerts.size() + frontend.alerts.size() >= 1; }, 10000));
+        QTest::qWait(500);
+        stayedOpen = dialog->isVisible();
+        vex::test::saveScreenScreenshot(QStringLiteral("ocb2b-liveinfo-list-failed"));
         if (dialog->isVisible())
             QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
     });
     EXPECT_EQ(result, 0);
-    ASSERT_EQ(alerts.size() + frontend.alerts.size(), 1) << alerts.join('|').toStdString();
-    ASSERT_EQ(expired.count(), 1);
-    EXPECT_EQ(expired.first().at(0).toString(), kUuid);
-    EXPECT_FALSE(expired.first().at(1).toBool());
+    EXPECT_TRUE(stayedOpen) << "the load failure leaves the dialog open";
+    const QStringList shown = alerts + frontend.alerts;
+    ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.first().contains("Failed to load the live information")) << shown.first().toStdString();
+    EXPECT_EQ(expired.count(), 0);
     // One refused refresh per ask, and no gateway request with the old token.
     QTest::qWait(1000);
     EXPECT_EQ(ocb2b->requests("POST", Ocb2bStandIn::refreshPath()).size(), 2);
     EXPECT_TRUE(ocb2b->requests("GET").isEmpty());
     EXPECT_EQ(VEXLoginUserInfo::getInstance()->getSNSPlatformRefreshToken(), "refresh-0");
+}
+
+namespace {
+
+// The log lines with the file name each was written under.
+struct SourcedLines
+{
+    SourcedLines()
+    {
+        vex_get_log_handler(&previous, &previousParam);
+        vex_set_log_handler(&SourcedLines::collect, this);
+    }
+    ~SourcedLines() { vex_set_log_handler(previous, previousParam); }
+    QString sourceOf(const QString &text)
+    {
+        (void)QTest::qWaitFor(
+            [&] {
+                QMutexLocker locker(&lock);
+                return lines.contains(text);
+            },
+            2000);
+        QMutexLocker locker(&lock);
+        return lines.value(text, QStringLiteral("<none>"));
+    }
+    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *file, int,
+                        const char *message, void *param)
+    {
+        auto *self = static_cast<SourcedLines *>(param);
+        QMutexLocker locker(&self->lock);
+        self->lines.insert(QString::fromUtf8(message), QString::fromUtf8(file ? file : ""));
+    }
+    QMutex lock;
+    QHash<QString, QString> lines;
+    vex_log_handler_t previous = nullptr;
+    void *previousParam = nullptr;
+};
+
+} // namespace
+
+TEST_F(Ocb2bPlatform, TheSaveAndPrepareStepsLogUnderThePlatformUnit)
+{
+    SourcedLines log;
+    bool saved = false;
+    platform()->saveSettings([&](bool) { saved = true; }, platform()->getSelectData(), platform());
+    (void)QTest::qWaitFor([&] { return saved; }, 10000);
+    vex::test::answerNextModal<VEXRazeInfoOCB2B>([](VEXRazeInfoOCB2B *dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+    });
+    platform()->onPrepareRaze(true);
+    for (const char *line : {"saveSettings", "onPrepareRaze show liveinfo", "onPrepareRaze liveinfo closed with:0"})
+        EXPECT_EQ(log.sourceOf(QString::fromLatin1(line)), QStringLiteral("VEXPlatformOCB2B.cpp")) << line;
 }
 
 // A lifetime the clock cannot add ends at the clock's limit: the token stays

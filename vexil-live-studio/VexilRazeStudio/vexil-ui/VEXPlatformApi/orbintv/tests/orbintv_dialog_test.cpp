@@ -68,9 +68,11 @@ protected:
         ASSERT_TRUE(server.start());
         orbin = std::make_unique<OrbinTvStandIn>(server);
         const QString base = server.baseUrl();
-        deployment =
-            std::make_unique<vex::test::TestDeployment>(std::initializer_list<std::pair<const char *, QString>>{
-                {"hosts.orbinAccount", base}, {"hosts.orbinTvApi", base}, {"hosts.gateway", base}});
+        deployment = std::make_unique<vex::test::TestDeployment>(
+            std::initializer_list<std::pair<const char *, QString>>{{"hosts.orbinAccount", base},
+                                                                    {"hosts.orbinAccountStatic", base},
+                                                                    {"hosts.orbinTvApi", base},
+                                                                    {"hosts.gateway", base}});
         VEXAlertView::setRunHook([this](VEXAlertView *view) {
             alerts << view->messageLabel()->text();
             QTimer::singleShot(0, view, [view] { view->done(int(QDialogButtonBox::Ok)); });

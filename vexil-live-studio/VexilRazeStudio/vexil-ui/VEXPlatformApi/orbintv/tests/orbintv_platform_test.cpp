@@ -80,7 +80,7 @@ protected:
                 {"hosts.gateway", base},
                 {"hosts.orbinStatic", base},
                 {"ids.orbinTvClientId", OrbinTvStandIn::clientId()},
-                {"ids.orbinTvServiceKey", QStringLiteral("orbin_tv")},
+                {"hosts.orbinAccountStatic", base},
                 {"keys.orbinTvClientSecret", OrbinTvStandIn::clientSecret()},
                 {"keys.gatewayHmacKey", QStringLiteral("orbintv-test-key")}});
         orbin->setIngest(QStringLiteral("rtmp://127.0.0.1:1935/live"));
@@ -182,6 +182,10 @@ TEST_F(OrbinTvPlatform, TheLoginCookiesSignInAndTheChannelsBecomeRecords)
     EXPECT_TRUE(platform->isPrimary());
     EXPECT_EQ(platform->getToken().expiresIn, 3600) << "a decimal text";
     EXPECT_EQ(platform->getNickName(), OrbinTvStandIn::nickName());
+    // The profile comes from the account service's static host, asked for the Orbin TV service.
+    const auto profiles = orbin->requests("GET", "/getProfile.orb");
+    ASSERT_FALSE(profiles.isEmpty());
+    EXPECT_EQ(profiles.first().queryValue(QStringLiteral("svc")), QStringLiteral("orbin_tv"));
 
     // The code came through one followed script redirect; the token request carried the client's values.
     EXPECT_EQ(orbin->requests("GET", "/oauth2.0/authorize").size(), 1);

@@ -272,10 +272,11 @@ void VEXRazeInfoFacebook::initComboBoxList()
     }
     m_shareFirst->setComboBoxTitleData(info.firstName, QString());
     m_shareSecond->setComboBoxTitleData(info.secondName, info.secondId);
-    connect(m_shareFirst, &QPushButton::clicked, this,
+    // The lists open as the box is pressed, as other drop-downs do.
+    connect(m_shareFirst, &QPushButton::pressed, this,
             [this] { m_shareFirst->showTitlesView(m_platform->getShareObjectList()); });
     connect(m_shareFirst, &VEXLoadingCombox::clickItemIndex, this, &VEXRazeInfoFacebook::onFirstObjectChosen);
-    connect(m_shareSecond, &QPushButton::clicked, this, &VEXRazeInfoFacebook::onSecondObjectPressed);
+    connect(m_shareSecond, &QPushButton::pressed, this, &VEXRazeInfoFacebook::onSecondObjectPressed);
     connect(m_shareSecond, &VEXLoadingCombox::clickItemIndex, this, &VEXRazeInfoFacebook::onSecondObjectChosen);
     if (living && !m_platform->isTimelineTarget())
         m_shareSecond->setEnabled(false);

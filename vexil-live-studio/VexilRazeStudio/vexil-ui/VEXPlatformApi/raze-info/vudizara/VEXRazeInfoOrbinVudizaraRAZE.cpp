@@ -220,9 +220,12 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     auto *titleWidget = new QWidget(body);
     titleWidget->setObjectName(QStringLiteral("ovtTitleWidget"));
     auto *titleColumn = new QVBoxLayout(titleWidget);
+    titleColumn->setObjectName(QStringLiteral("verticalLayout_2"));
+    titleColumn->setSpacing(0);
     titleColumn->setContentsMargins(0, 30, 0, 0);
     auto *titleRow = new QHBoxLayout;
     titleRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+    titleRow->setSpacing(0);
     titleRow->addSpacing(25);
     m_dualWidget = new VEXRazeInfoDualWidget(titleWidget);
     m_dualWidget->setObjectName(QStringLiteral("dualWidget"));
@@ -344,6 +347,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     m_dateItemWidget->setObjectName(QStringLiteral("dateItemWidget"));
     auto *dateRow = new QHBoxLayout(m_dateItemWidget);
     dateRow->setObjectName(QStringLiteral("horizontalLayout_9"));
+    dateRow->setSpacing(10);
     dateRow->setContentsMargins(0, 10, 0, 0);
     dateRow->addWidget(fieldLabel(m_dateItemWidget, "dateLabel", "orbinshopping.liveinfo.date.title"));
     dateRow->addStretch();
@@ -361,14 +365,19 @@ void VEXRazeInfoOrbinVudizaraRAZE::buildForm()
     m_minuteButton = dateButton(dateBg, "minuteButton");
     auto *colon = new QLabel(QStringLiteral(":"), dateBg);
     colon->setObjectName(QStringLiteral("colonLabel"));
+    colon->setAlignment(Qt::AlignCenter);
+    auto *time = new QHBoxLayout;
+    time->setObjectName(QStringLiteral("horizontalLayout_12"));
+    time->setSpacing(4);
+    time->addWidget(m_hourButton);
+    time->addWidget(colon);
+    time->addWidget(m_minuteButton);
     const bool korean = vex_is_match_current_language(QLocale::Korean);
     m_yearButton->setProperty("lang", korean ? vex_get_current_language() : QStringLiteral("en-US"));
     dates->addWidget(m_yearButton);
     if (korean)
         dates->addWidget(m_apButton);
-    dates->addWidget(m_hourButton);
-    dates->addWidget(colon);
-    dates->addWidget(m_minuteButton);
+    dates->addLayout(time);
     if (!korean)
         dates->addWidget(m_apButton);
     dates->addStretch();
@@ -761,7 +770,6 @@ void VEXRazeInfoOrbinVudizaraRAZE::updateRazeTitleUI()
 void VEXRazeInfoOrbinVudizaraRAZE::updateRazePhotoUI()
 {
     m_thumbnailButton->setProperty("ignoreHover", !m_prepareInfo.isNowLiving);
-    m_thumbnailButton->setButtonEnabled(m_prepareInfo.isNowLiving);
     QString shown;
     if (m_platform && !m_prepareInfo.standByImagePath.isEmpty() &&
         m_platform->getScalePixmapPath(shown, m_prepareInfo.standByImagePath))
@@ -1338,14 +1346,14 @@ void VEXRazeInfoOrbinVudizaraRAZE::prepareLiving(const Done &done)
             if (!self)
                 return;
             self->hideLoading();
+            // The address the upload returned belongs to the picture now shown, in every case: a failed
+            // upload leaves no address, so the next OK uploads the picture again.
+            self->m_prepareInfo.standByImage = url;
+            self->m_prepareInfo.standByImagePath = path;
             if (type == VEXAPIOrbinVudizaraSuccess) {
-                self->m_prepareInfo.standByImage = url;
-                self->m_prepareInfo.standByImagePath = path;
                 self->startLiving(done);
                 return;
             }
-            // A failed upload keeps the address the image had; the form is
-            // stored with it so nothing typed is lost.
             self->saveRazeInfo();
             self->showFailure(type, body, VEXErrorHandler::CHANNEL_ORBIN_VUDIZARA_RAZE_UPLOAD_IMAGE_FAILED,
                               QStringLiteral("UploadImageFailed"),
@@ -1504,10 +1512,10 @@ void VEXRazeInfoOrbinVudizaraRAZE::saveRazeInfo()
     info.title = m_lineEditTitle->text();
     info.standByImagePath = m_thumbnailButton->getImagePath();
     info.standByImage = m_prepareInfo.standByImage;
-    // A new picture that was not uploaded (its upload failed) leaves the stored
-    // picture and its address as they were.
-    if (!isImageUnchanged() && !m_prepareInfo.standByImage.isEmpty())
-        info.standByImagePath = m_prepareInfo.standByImagePath;
+    // An address uploaded for another picture would go live in place of the one chosen: without
+    // it the next go-live uploads the chosen picture.
+    if (!isImageUnchanged())
+        info.standByImage.clear();
     info.vudizaraProducts = m_productWidget->getAllProducts();
     info.isNowLiving = m_prepareInfo.isNowLiving;
     info.scheduleId = m_prepareInfo.scheduleId;

@@ -510,6 +510,13 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::setProducts(VEXProductType type, c
 
 void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int page, bool append)
 {
+    if (!append && m_products.value(type).isEmpty()) {
+        // A list without products has nothing to fetch: its empty page, and adding stays open.
+        cancelSearchRequest();
+        showPage(false, false, false, true);
+        setAddButtonEnabled(true);
+        return;
+    }
     if (!append) {
         // The rows under the overlay, or the no-network page, which waits for Retry.
         showPage(true, false, false, true);
@@ -761,15 +768,10 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked()
     const bool wasEmpty = m_products.value(type).isEmpty();
     QList<ProductInfo> fixed;
     QList<ProductInfo> unfixed;
+    // Sorted by the list's fixed numbers; each keeps the fixed flag the picker gives it.
     for (ProductInfo product : *chosen) {
         product.setAttachmentType(type);
-        if (fixedBefore.contains(product.productNo)) {
-            product.represent = true;
-            fixed.append(product);
-        } else {
-            product.represent = false;
-            unfixed.append(product);
-        }
+        (fixedBefore.contains(product.productNo) ? fixed : unfixed).append(product);
     }
     // The first products of an empty main list get one fixed product: the one chosen last.
     if (type == VEXProductMain && wasEmpty && fixed.isEmpty() && !unfixed.isEmpty()) {

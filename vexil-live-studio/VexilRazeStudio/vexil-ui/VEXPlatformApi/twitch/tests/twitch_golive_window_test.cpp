@@ -32,6 +32,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <vex-frontend-masking.h>
 #include <vex-frontend-paths.h>
 #include <vex-rsm-manager.h>
 
@@ -325,6 +326,12 @@ TEST_F(TwitchGoLiveWindow, GoingLiveSavesThePageFetchesTheKeyAndStreamsToTheInge
     for (const QString &secret : {kOldAccess, kOldRefresh, newAccess, channelValue(g_refreshToken),
                                   PlatformApiStandIn::twitchClientSecret(), TwitchStandIn::streamKey()})
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+    // The key and channel requests are logged with the masked broadcaster id as it reads, not percent-encoded.
+    const QString masked = vex_masking_person_info(PlatformApiStandIn::twitchUserId());
+    ASSERT_TRUE(masked.contains(QLatin1Char('*')));
+    for (const char *path : {"/helix/streams/key?broadcaster_id=", "/helix/channels?broadcaster_id="})
+        EXPECT_TRUE(log.contains(QLatin1String(path) + masked)) << path;
+    EXPECT_FALSE(log.contains(QStringLiteral("broadcaster_id=") + masked.left(masked.indexOf('*')) + "%2A"));
 }
 
 TEST_F(TwitchGoLiveWindow, AnExpiredTokenClosesTheDialogAfterItsAlertAndStreamsNothing)

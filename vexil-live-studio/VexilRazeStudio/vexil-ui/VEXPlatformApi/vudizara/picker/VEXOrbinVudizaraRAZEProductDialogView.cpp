@@ -136,6 +136,8 @@ VEXOrbinVudizaraRAZEProductDialogView::VEXOrbinVudizaraRAZEProductDialogView(
                 m_searchSearchBarLineEdit->setFocus();
         },
         Qt::QueuedConnection);
+    connect(this, &VEXOrbinVudizaraRAZEProductDialogView::flushLineEditStyle, this,
+            &VEXOrbinVudizaraRAZEProductDialogView::onFlushLineEditStyle, Qt::QueuedConnection);
     for (QObject *watched : std::initializer_list<QObject *>{m_storeWidget, m_storeNameWidgetSpacer,
                                                              m_storeSearchBarLineEdit, m_searchSearchBarLineEdit})
         watched->installEventFilter(this);
@@ -233,7 +235,8 @@ QWidget *VEXOrbinVudizaraRAZEProductDialogView::stateWidget(TabWidgets &tab, con
         retry->setProperty("lang", vex_get_current_language());
         column->addWidget(retry, 0, Qt::AlignHCenter);
     }
-    column->addStretch();
+    if (!names.centred)
+        column->addStretch();
     widget->hide();
     tab.states.insert(state, widget);
     tab.page->layout()->addWidget(widget);
@@ -292,7 +295,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     recent.page->layout()->addWidget(recent.scrollArea);
     recent.states.insert(QStringLiteral("list"), recent.scrollArea);
     stateWidget(recent, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.Recent.NoProduct"),
-                {"recentEmpty", "recentEmptyTipsLabel", nullptr, 0});
+                {"recentEmpty", "recentEmptyTipsLabel", nullptr, 0, true});
     QWidget *recentNoNet =
         stateWidget(recent, QStringLiteral("noNet"), tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"),
                     {"recentNoNet", "recentNoNetTipsLabel", "recentNoNetRetryButton", 212});
@@ -1119,17 +1122,18 @@ void VEXOrbinVudizaraRAZEProductDialogView::done(int result)
 bool VEXOrbinVudizaraRAZEProductDialogView::event(QEvent *event)
 {
     const bool result = VEXDialogView::event(event);
-    if (event->type() == QEvent::WindowActivate) {
-        // The line edits take their active look once the activation has been handled.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                vex_flush_style(m_storeSearchBarLineEdit);
-                vex_flush_style(m_searchSearchBarLineEdit);
-            },
-            Qt::QueuedConnection);
-    }
+    if (event->type() == QEvent::WindowActivate)
+        emit flushLineEditStyle();
     return result;
+}
+
+// The line edits take their active look once the activation has been handled.
+void VEXOrbinVudizaraRAZEProductDialogView::onFlushLineEditStyle()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { vex_flush_style(m_storeSearchBarLineEdit); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { vex_flush_style(m_searchSearchBarLineEdit); }, Qt::QueuedConnection);
 }
 
 // The full name, elided once the row has been laid out with it when it leaves no free space.

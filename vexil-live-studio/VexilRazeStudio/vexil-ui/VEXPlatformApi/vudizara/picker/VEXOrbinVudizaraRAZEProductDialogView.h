@@ -74,6 +74,10 @@ public:
 
 signals:
     void lineEditSetFocus();
+    void flushLineEditStyle();
+
+private slots:
+    void onFlushLineEditStyle();
 
 protected:
     bool event(QEvent *event) override;
@@ -102,6 +106,7 @@ private:
         const char *label;
         const char *button = nullptr; // a Retry button when named
         int top = 0;
+        bool centred = false; // the tip in the middle of the page, not at its top
     };
     QWidget *stateWidget(TabWidgets &tab, const QString &state, const QString &text, const StateWidgetNames &names);
     void applyStateProperties(Tab tab, const QString &state);

@@ -130,7 +130,6 @@ void Row::setInfo(const VEXPlatformOrbinVudizaraRAZE *platform, const ProductInf
     introducingLabel->setVisible(product.introducing);
     fixButton->setVisible(product.productType == VEXProductMain);
     setProductReadonly(readonly);
-    updateAttachableUI();
     show();
 
     const qint64 handedOut = itemId;

@@ -48,6 +48,8 @@ using vex::test::VudizaraStandIn;
 
 namespace {
 
+const QString kChannel = QStringLiteral("vudizara-client");
+
 bool alive(const QObject *object)
 {
     return vex_object_is_valid(object);
@@ -189,12 +191,17 @@ protected:
         vex_net_values_reload();
         services.server().requireSignature(VudizaraStandIn::signingKey(), 401, VudizaraStandIn::servicePrefix());
         platform = std::make_unique<VEXPlatformOrbinVudizaraRAZE>();
-        platform->setInitData({{channel_data::g_channelToken, QStringLiteral("vudizara-token-1")}});
+        // The requests take the token of the channel's record in the channel store.
+        const QVariantMap record{{channel_data::g_channelUUID, kChannel},
+                                 {channel_data::g_channelToken, QStringLiteral("vudizara-token-1")}};
+        VEXChannelDataAPI::getInstance()->setChannelData(kChannel, record);
+        platform->setInitData(record);
         shopping.setAccountToken(QStringLiteral("vudizara-token-1"));
     }
 
     void TearDown() override
     {
+        VEXChannelDataAPI::getInstance()->clearAll();
         platform.reset();
         qunsetenv("VEXIL_DEPLOYMENT_FILE");
         vex_deployment_reload();
@@ -288,6 +295,15 @@ TEST_F(VudizaraClient, FailuresAreClassified)
     EXPECT_EQ(*kind, VEXAPIOrbinVudizaraNetworkError);
     VEXErrorHandler::setBuiltinPathOverride(QString());
     VEXErrorHandler::instance()->loadJson();
+}
+
+TEST_F(VudizaraClient, TheTokenIsTheChannelStoresOnlyAndAnAbsentOneIsEmpty)
+{
+    EXPECT_EQ(platform->getAccessToken(), QStringLiteral("vudizara-token-1"));
+    VEXChannelDataAPI::getInstance()->setChannelData(kChannel, {{channel_data::g_channelUUID, kChannel}});
+    EXPECT_EQ(platform->getInitData().value(channel_data::g_channelToken).toString(),
+              QStringLiteral("vudizara-token-1"));
+    EXPECT_TRUE(platform->getAccessToken().isEmpty()) << "the platform's own copy of the record is not asked";
 }
 
 TEST_F(VudizaraClient, AnEmptyRenewedTokenKeepsTheAccountsToken)

@@ -38,6 +38,7 @@
 #include <VEXVudizaraRhythmicity.h>
 #include <vex-app-info.h>
 #include <vex-deployment.h>
+#include <vex-frontend-api.h>
 #include <vex-http-client.h>
 #include <vex-modal-answer.h>
 #include <vex-net-url-values.h>
@@ -58,9 +59,14 @@
 #include <rir/rir.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <type_traits>
 #include <vex-sheet-pictures.h>
 
 #include <QBoxLayout>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileInfo>
@@ -308,7 +314,7 @@ void choose(VEXRazeInfoOrbinVudizaraRAZE *dialog, const QString &title)
 
 } // namespace
 
-TEST_F(VudizaraDialog, AScheduleWhoseNewStandByImageFailsToUploadKeepsTheImageTheServiceKnows)
+TEST_F(VudizaraDialog, AScheduleWhoseNewStandByImageFailsToUploadKeepsThePictureAndUploadsItAgainNextTime)
 {
     const QDateTime start = QDateTime::currentDateTime().addDays(2);
     const QString known = services.server().baseUrl() + QStringLiteral("/vudizara-images/known.png");
@@ -343,7 +349,10 @@ TEST_F(VudizaraDialog, AScheduleWhoseNewStandByImageFailsToUploadKeepsTheImageTh
         EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
         vex::test::saveScreenshot(dialog, QStringLiteral("vudizara-dialog-upload-failed"));
     });
-    EXPECT_EQ(platform->getPrepareRazeInfo().standByImage, known) << "the schedule's image address is kept";
+    // The chosen picture is kept without an address: the next OK uploads it again, and the
+    // service, which received no update, keeps its own picture.
+    EXPECT_EQ(platform->getPrepareRazeInfo().standByImagePath, standBy);
+    EXPECT_TRUE(platform->getPrepareRazeInfo().standByImage.isEmpty());
     EXPECT_EQ(platform->getPrepareRazeInfo().scheduleId, QStringLiteral("88"));
 }
 
@@ -610,6 +619,172 @@ TEST_F(VudizaraDialog, ALaterPageThatFailsShowsTheFailurePageAndRetryStartsAgain
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("products"); }, 10000));
         EXPECT_EQ(list->rows().size(), 20) << "Retry fetches the first page again";
         EXPECT_EQ(list->rows().first()->getProductNo(), 1001);
+    });
+}
+
+TEST_F(VudizaraDialog, TheTitleAndStartRowsKeepTheirGapsAndAScheduleKeepsItsPictureIconUsable)
+{
+    shopping.setScheduleList({schedule(88, "Planned sale", 2 * 24 * 3600)});
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        choose(dialog, QStringLiteral("Planned sale"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->dateRow()->isVisible(); }, 5000));
+        QTest::qWait(200);
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-start-row"));
+
+        // Title: 30 above the row, the dual widget right after the 25 px spacer, 18 below.
+        QWidget *title = dialog->findChild<QWidget *>(QStringLiteral("ovtTitleWidget"));
+        QWidget *dual = dialog->findChild<QWidget *>(QStringLiteral("dualWidget"));
+        auto *row = dialog->findChild<QLayout *>(QStringLiteral("horizontalLayout_3"));
+        ASSERT_TRUE(title && dual && row);
+        EXPECT_EQ(dual->mapTo(title, QPoint(0, 0)).x(), 25);
+        EXPECT_EQ(row->geometry().top(), 30);
+        EXPECT_EQ(title->height(), row->geometry().bottom() + 1 + 18);
+
+        // Start row: hour, colon and minute 4 apart, the colon centred; the AM/PM button 10 after them.
+        const auto right = [](QWidget *w) { return w->geometry().right() + 1; };
+        QLabel *colon = dialog->findChild<QLabel *>(QStringLiteral("colonLabel"));
+        ASSERT_NE(colon, nullptr);
+        EXPECT_EQ(colon->x() - right(dialog->hourButton()), 4);
+        EXPECT_EQ(dialog->minuteButton()->x() - right(colon), 4);
+        EXPECT_EQ(colon->alignment(), Qt::AlignCenter);
+        EXPECT_EQ(dialog->apButton()->x() - right(dialog->minuteButton()), 10);
+        EXPECT_EQ(dialog->yearButton()->x() + dialog->yearButton()->width() + 10, dialog->hourButton()->x());
+        auto *dateRow = dialog->findChild<QLayout *>(QStringLiteral("horizontalLayout_9"));
+        ASSERT_NE(dateRow, nullptr);
+        EXPECT_EQ(dateRow->spacing(), 10);
+
+        // A schedule's picture button only stops showing its hover; its icon stays usable.
+        EXPECT_TRUE(dialog->thumbnailButton()->property("ignoreHover").toBool());
+        QWidget *icon = dialog->thumbnailButton()->findChild<QWidget *>(QStringLiteral("icon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(icon->isEnabled());
+    });
+}
+
+TEST_F(VudizaraDialog, OkOnANewBroadcastKeepsANewlyChosenPictureAndDropsTheOldAddress)
+{
+    VEXPlatformOrbinVudizaraRAZE::PrepareInfo earlier;
+    earlier.standByImagePath = standBy;
+    earlier.standByImage = services.server().baseUrl() + QStringLiteral("/vudizara-images/earlier.png");
+    platform->setPrepareInfo(earlier);
+    const QString chosen = folder.filePath(QStringLiteral("chosen.png"));
+    QImage picture(360, 640, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(chosen));
+    const int result = open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        fillNewForm(dialog);
+        dialog->thumbnailButton()->setImagePath(chosen);
+        QTest::qWait(100);
+        ASSERT_TRUE(dialog->okButton()->isEnabled());
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, 10000));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(platform->getPrepareRazeInfo().standByImagePath, chosen) << "the picture chosen is kept";
+    EXPECT_TRUE(platform->getPrepareRazeInfo().standByImage.isEmpty())
+        << "the earlier picture's address is not kept for the new one";
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        EXPECT_EQ(dialog->thumbnailButton()->getImagePath(), chosen) << "and shown when the dialog opens again";
+    });
+}
+
+TEST_F(VudizaraDialog, PickedProductsKeepTheFixedFlagThePickerGivesThem)
+{
+    using Product = VEXOrbinVudizaraLIVEAPI::ProductInfo;
+    const auto product = [](qint64 number, bool represent) {
+        Product p;
+        p.productNo = number;
+        p.productName = QStringLiteral("Product %1").arg(number);
+        p.represent = represent;
+        p.setAttachmentType(VEXProductMain);
+        return p;
+    };
+    VEXRazeInfoOrbinVudizaraRAZEProductList::setPickerRunner([&](VEXPlatformOrbinVudizaraRAZE *, VEXProductType,
+                                                                 const QList<Product> &, const QList<Product> &, bool,
+                                                                 bool, QWidget *) -> std::optional<QList<Product>> {
+        // The fixed product picked earlier, an unfixed one, and one the picker returns fixed.
+        return QList<Product>{product(1001, true), product(1002, false), product(1003, true)};
+    });
+    // Without a runner the list opens the picker itself, as the other cases expect.
+    const auto restore = qScopeGuard([] { VEXRazeInfoOrbinVudizaraRAZEProductList::setPickerRunner({}); });
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *list = dialog->productList();
+        list->setAllProducts({product(1001, true)}, false);
+        QTest::mouseClick(list->addButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->rows().size() == 3; }, 10000));
+        QMap<qint64, bool> represent;
+        for (const Product &p : list->getProduct(VEXProductMain))
+            represent.insert(p.productNo, p.represent);
+        EXPECT_EQ(represent, (QMap<qint64, bool>{{1001, true}, {1002, false}, {1003, true}}));
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-picked-represent"));
+    });
+}
+
+namespace {
+
+template <typename R> R neutral()
+{
+    if constexpr (std::is_void_v<R>)
+        return;
+    else
+        return R{};
+}
+
+// The main program's table: neutral answers.
+struct NeutralTable : vex_frontend_callbacks
+{
+#define OFFLINE_RIR_SLOT(kind, result, name, parameters, arguments)                                                    \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutral<result>();                                                                                      \
+    }
+    RIR_FRONTEND_CALLBACK_LIST(OFFLINE_RIR_SLOT)
+#undef OFFLINE_RIR_SLOT
+#define OFFLINE_VEX_SLOT(kind, result, name, forwarder, parameters, arguments)                                         \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutral<result>();                                                                                      \
+    }
+    VEX_FRONTEND_CALLBACK_LIST(OFFLINE_VEX_SLOT)
+#undef OFFLINE_VEX_SLOT
+};
+
+// Installed while it lives, with the network state the test sets.
+struct Offline : NeutralTable
+{
+    Offline() { vex_frontend_set_callbacks_internal(this); }
+    ~Offline() override { vex_frontend_set_callbacks_internal(nullptr); }
+    bool vex_get_network_state() override { return online; }
+    bool online = false;
+};
+
+} // namespace
+
+TEST_F(VudizaraDialog, RetryOnAListWithoutProductsShowsTheEmptyPageAndSearchesNothing)
+{
+    VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+    product.productNo = 1001;
+    product.represent = true;
+    product.setAttachmentType(VEXProductMain);
+    const auto path = VudizaraStandIn::path("/v1/vexil/vudizara-product/extras");
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *list = dialog->productList();
+        list->setAllProducts({product}, false);
+        std::optional<Offline> network;
+        network.emplace();
+        // The other tab has no products: offline it shows the no-network page with Retry.
+        QTest::mouseClick(list->tabButton(VEXProductSub), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("noNet"); }, 5000));
+        network->online = true;
+        const qsizetype before = shopping.requestsTo(path).size();
+        QTest::mouseClick(list->retryButton(), Qt::LeftButton);
+        network.reset();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list->currentPage() == QLatin1String("noProduct"); }, 5000))
+            << list->currentPage().toStdString();
+        QTest::qWait(300);
+        EXPECT_EQ(shopping.requestsTo(path).size(), before) << "nothing to search for";
+        EXPECT_TRUE(list->addButton()->isEnabled());
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-retry-empty"));
     });
 }
 
@@ -1269,8 +1444,16 @@ TEST_F(VudizaraDialog, ProductRowsAndTheirCountTakeTheirLookFromTheDialogsStyleS
         EXPECT_TRUE(introducing->introducingLabel->isVisibleTo(introducing));
         EXPECT_EQ(fixed->titleLabel->font().pixelSize(), 14);
         EXPECT_EQ(fixed->priceLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
-        EXPECT_EQ(locked->priceLabel->palette().color(QPalette::WindowText), QColor(0x66, 0x66, 0x66))
-            << "a product that cannot be attached is grey";
+        // No product flag changes a row's look: a product that cannot be attached looks as the others do.
+        EXPECT_EQ(locked->priceLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_FALSE(locked->property("attachable").isValid());
+        QTest::qWait(200);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        vex::test::saveScreenshot(screen, QStringLiteral("vudizara-dialog-unattachable-row"));
+        const auto ground = [&](QWidget *row) {
+            return screen.pixelColor(row->mapToGlobal(QPoint(row->width() - 40, row->height() - 4)));
+        };
+        EXPECT_EQ(ground(locked), ground(introducing)) << "the same row background";
 
         // Twelve products: a two-digit count in a badge 24 wide.
         auto *badge =

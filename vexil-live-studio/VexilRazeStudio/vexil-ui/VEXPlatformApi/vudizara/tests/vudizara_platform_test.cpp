@@ -138,7 +138,11 @@ protected:
         };
         VEXPlatformOrbinVudizaraRAZE::setHost(host);
         platform = std::make_unique<VEXPlatformOrbinVudizaraRAZE>();
-        platform->setInitData({{g_channelToken, QStringLiteral("vudizara-token-1")}});
+        // The requests take the token of the channel's record in the channel store.
+        const QVariantMap record{{g_channelUUID, QStringLiteral("vudizara-platform")},
+                                 {g_channelToken, QStringLiteral("vudizara-token-1")}};
+        VEXChannelDataAPI::getInstance()->setChannelData(QStringLiteral("vudizara-platform"), record);
+        platform->setInitData(record);
         shopping.setAccountToken(QStringLiteral("vudizara-token-1"));
         VEXPlatformOrbinVudizaraRAZE::UserInfo user;
         user.broadcasterId = shopping.broadcasterId();
@@ -479,7 +483,7 @@ TEST_F(VudizaraPlatform, AMissingPolicyRefusesTheGoLiveAfterItsLogLineWithoutADi
     EXPECT_TRUE(alerts.texts.isEmpty()) << alerts.texts.join('|').toStdString();
 }
 
-TEST_F(VudizaraPlatform, TheGoLiveResolutionIsMeasuredOnTheCanvasTheChannelStreamsOn)
+TEST_F(VudizaraPlatform, TheGoLivePortraitTestReadsTheHorizontalCanvasAndTheLookupTheChannelsCanvas)
 {
     AlertAnswers alerts;
     const struct
@@ -488,12 +492,18 @@ TEST_F(VudizaraPlatform, TheGoLiveResolutionIsMeasuredOnTheCanvasTheChannelStrea
         bool dual;
         const char *horizontal, *vertical;
         bool accepted;
+        const char *alert; // the key of the alert shown, if any
     } cases[] = {
-        {"portrait", false, "720x1280", "1280x720", true},
-        {"square", false, "1080x1080", "1280x720", true},
-        {"landscape", false, "1280x720", "720x1280", false},
-        {"high quality only", false, "1080x1920", "720x1280", false},
-        {"dual output, a vertical channel", true, "1280x720", "720x1280", true},
+        {"portrait", false, "720x1280", "1280x720", true, nullptr},
+        {"square", false, "1080x1080", "1280x720", true, nullptr},
+        {"landscape", false, "1280x720", "720x1280", false, "orbinshopping.no.support.horizontal.mode.tip"},
+        {"high quality only", false, "1080x1920", "720x1280", false, "Platform.resolution.fps.failed"},
+        // With dual output a vertical channel is still refused while the horizontal canvas is landscape.
+        {"dual output, a landscape horizontal canvas", true, "1280x720", "720x1280", false,
+         "orbinshopping.no.support.horizontal.mode.tip"},
+        {"dual output, the vertical canvas looked up", true, "1080x1080", "720x1280", true, nullptr},
+        {"dual output, a vertical canvas the service refuses", true, "720x1280", "1080x1920", false,
+         "Platform.resolution.fps.failed"},
     };
     for (const auto &c : cases) {
         dualOutput = c.dual;
@@ -506,7 +516,15 @@ TEST_F(VudizaraPlatform, TheGoLiveResolutionIsMeasuredOnTheCanvasTheChannelStrea
         QVariantMap record = platform->getInitData();
         record.insert(g_channelUUID, QStringLiteral("vudizara-res"));
         platform->setInitData(record);
+        alerts.texts.clear();
         EXPECT_EQ(platform->checkGoRazeVudizaraResolution({}), c.accepted) << c.what;
+        if (c.alert) {
+            ASSERT_EQ(alerts.texts.size(), 1) << c.what;
+            EXPECT_TRUE(alerts.texts.first().startsWith(QString::fromLatin1(c.alert).section('%', 0, 0)))
+                << c.what << ": " << alerts.texts.first().toStdString();
+        } else {
+            EXPECT_TRUE(alerts.texts.isEmpty()) << c.what << ": " << alerts.texts.join('|').toStdString();
+        }
     }
 }
 
@@ -861,7 +879,9 @@ TEST_F(VudizaraPlatform, TheAllLiveStepStartsThePollAndTheEndStepLeavesTheShareL
     const QString uuid = QStringLiteral("vudizara-live-steps");
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     auto resetChannel = [&] {
-        store->setChannelData(uuid, {{g_channelUUID, uuid}, {g_shareUrl, QString()}});
+        store->setChannelData(
+            uuid,
+            {{g_channelUUID, uuid}, {g_channelToken, QStringLiteral("vudizara-token-1")}, {g_shareUrl, QString()}});
         QVariantMap record = platform->getInitData();
         record.insert(g_channelUUID, uuid);
         platform->setInitData(record);
@@ -1053,8 +1073,10 @@ TEST_F(VudizaraPlatform, ThePrepareStepResetsTheCountersAndAFailedPrepareEndsACr
     record.insert(g_channelUUID, uuid);
     platform->setInitData(record);
     auto resetChannel = [&] {
-        store->setChannelData(
-            uuid, {{g_channelUUID, uuid}, {g_viewers, QStringLiteral("5")}, {g_likes, QStringLiteral("7")}});
+        store->setChannelData(uuid, {{g_channelUUID, uuid},
+                                     {g_channelToken, QStringLiteral("vudizara-token-1")},
+                                     {g_viewers, QStringLiteral("5")},
+                                     {g_likes, QStringLiteral("7")}});
     };
     int rehearsals = 0;
     const QMetaObject::Connection counting =

@@ -81,6 +81,7 @@ TEST_F(YoutubeRequests, AnExpiringTokenIsRefreshedFirstWithItsFormEncodedAndTheR
 {
     // 3420 s is what a grant of 3600 s stores; 3240 s later the token has 180 s left.
     addChannel(QDateTime::currentDateTime().addSecs(-3240));
+    vex::test::LogLines logLines;
     bool listed = false;
     VEXAPIYoutube::requestScheduleList(
         platform.get(), [&](const QByteArray &) { listed = true; }, {}, VEXAPIYoutube::RefreshIfExpired);
@@ -100,7 +101,12 @@ TEST_F(YoutubeRequests, AnExpiringTokenIsRefreshedFirstWithItsFormEncodedAndTheR
     EXPECT_EQ(list.header("Authorization"), "Bearer " + youtube.accessToken().toUtf8());
     EXPECT_EQ(list.queryValue("broadcastStatus"), "upcoming");
     EXPECT_EQ(list.queryValue("maxResults"), "51");
-    EXPECT_FALSE(list.queryItems().hasQueryItem("key")) << "the client secret never travels in an address";
+    // Both the token request and the request carry the project's client key as "key".
+    EXPECT_EQ(list.queryValue("key"), "secret&value");
+    EXPECT_EQ(token.queryValue("key"), "secret&value");
+    // The key is a secret: no log line shows it, whole or encoded.
+    for (const char *shown : {"secret&value", "secret%26value"})
+        EXPECT_TRUE(logLines.holding(QString::fromLatin1(shown)).isEmpty()) << shown;
 
     // 3239 s after the grant the token is still good: no refresh.
     addChannel(QDateTime::currentDateTime().addSecs(-3239));

@@ -3,6 +3,7 @@
 // change with older searches dropped, the search tab by text or product-page
 // address with its keyword history, the selection rules with their alerts,
 // and a failed store search with Retry.
+#include <VEXChannelDataAPI.h>
 #include <VEXOrbinVudizaraRAZEDataManager.h>
 #include <VEXOrbinVudizaraRAZEProductDialogView.h>
 #include <VEXOrbinVudizaraRAZEProductImageView.h>
@@ -33,6 +34,8 @@
 #include <vex-vudizara-stand-in.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <vex-sheet-pictures.h>
 
 #include <QJsonArray>
@@ -45,6 +48,7 @@
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -150,7 +154,11 @@ protected:
         shopping.setRenewedToken(QString());
         VEXOrbinVudizaraRAZEDataManager::instance()->tokenExpiredClear();
         platform = std::make_unique<VEXPlatformOrbinVudizaraRAZE>();
-        platform->setInitData({{channel_data::g_channelToken, QStringLiteral("vudizara-token-1")}});
+        // The requests take the token of the channel's record in the channel store.
+        const QVariantMap record{{channel_data::g_channelUUID, QStringLiteral("vudizara-picker")},
+                                 {channel_data::g_channelToken, QStringLiteral("vudizara-token-1")}};
+        VEXChannelDataAPI::getInstance()->setChannelData(QStringLiteral("vudizara-picker"), record);
+        platform->setInitData(record);
         VEXPlatformOrbinVudizaraRAZE::UserInfo user;
         user.serviceId = QStringLiteral("SELECTIVE");
         user.broadcasterId = shopping.broadcasterId();
@@ -164,6 +172,7 @@ protected:
 
     void TearDown() override
     {
+        VEXChannelDataAPI::getInstance()->clearAll();
         platform.reset();
         qunsetenv("VEXIL_DEPLOYMENT_FILE");
         vex_deployment_reload();
@@ -270,6 +279,41 @@ TEST_F(PickerDialog, TheRecentTabListsTheStoredNumbersWithTheirPricesAndStates)
         ASSERT_NE(closed, nullptr);
         EXPECT_TRUE(closed->statusLabel->isVisibleTo(closed));
         vex::test::saveScreenshot(picker, QStringLiteral("vudizara-picker-recent"));
+    });
+}
+
+TEST_F(PickerDialog, AnEmptyRecentTabShowsItsTipInTheMiddleAndActivationRestylesTheSearchBars)
+{
+    VEXOrbinVudizaraRAZEDataManager::instance()->clearRecentProductNos();
+    run({}, {}, false, [&](Picker *picker) {
+        QSignalSpy restyles(picker, &Picker::flushLineEditStyle);
+        picker->tabButton(Picker::RecentTab)->click();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return picker->pageState(Picker::RecentTab) == QLatin1String("empty"); }, 10000));
+        QWidget *page = picker->findChild<QWidget *>(QStringLiteral("recentPage"));
+        QLabel *tip = picker->findChild<QLabel *>(QStringLiteral("recentEmptyTipsLabel"));
+        ASSERT_TRUE(page && tip);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tip->isVisible(); }, 5000));
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-picker-recent-empty"));
+        // The tip's text sits in the middle of the page, not at its top.
+        const QRect text =
+            tip->fontMetrics().boundingRect(tip->contentsRect(), int(tip->alignment()) | Qt::TextWordWrap, tip->text());
+        const QPoint middle = tip->mapTo(page, text.center());
+        EXPECT_LE(std::abs(middle.y() - page->height() / 2), 3) << middle.y() << " of " << page->height();
+        EXPECT_LE(std::abs(middle.x() - page->width() / 2), 3);
+
+        // Each activation of the window asks for the search bars' look again.
+        restyles.clear();
+        picker->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(picker));
+        // A window of the picker's own takes the focus, then the picker gets it back.
+        QWidget other(picker, Qt::Window);
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        picker->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !restyles.isEmpty(); }, 5000));
     });
 }
 

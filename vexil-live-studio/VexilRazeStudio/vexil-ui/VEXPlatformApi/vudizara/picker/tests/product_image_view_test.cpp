@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -82,6 +83,57 @@ TEST(ProductImageView, AsksForAThumbnailOfItsOwnSizeOnceItHasOne)
     view.setImage(QStringLiteral("https://store.example.test/p/1"), QStringLiteral("image-a"), path, true, false, 0.3);
     shot(&row, "badge-dimmed");
     view.setParent(nullptr);
+}
+
+namespace {
+
+// A thumbnail receiver that records its answers and the thread each was given.
+class Answers : public QObject, public VEXOrbinVudizaraRAZEImageProcessFinished
+{
+public:
+    void processFinished(bool ok, QThread *thread, const QString &, const QPixmap &normal, const QPixmap &,
+                         const QPixmap &, const QPixmap &) override
+    {
+        results.append(ok);
+        givenCallingThread.append(thread == QThread::currentThread());
+        normals.append(normal);
+    }
+    QList<bool> results;
+    QList<bool> givenCallingThread;
+    QList<QPixmap> normals;
+};
+
+} // namespace
+
+TEST(ProductImageView, TheWorkerStoresEachThumbnailOnceAndAnswersWithTheCallingThread)
+{
+    VEXOrbinVudizaraRAZEDataManager *manager = VEXOrbinVudizaraRAZEDataManager::instance();
+    const QString path = picture(QStringLiteral("product-image-worker.png"), Qt::darkMagenta);
+    const QSize size(64, 48);
+    QPixmap normal, normalHover, live, razeHover;
+
+    // Two receivers asking for the same picture before either is answered: the second gets the
+    // variants the first request stored, not a second build.
+    const QString url = QStringLiteral("image-worker-twice");
+    manager->removeThumbnailPixmap(url);
+    Answers first, second;
+    manager->getThumbnailPixmapAsync(&first, url, path, size);
+    manager->getThumbnailPixmapAsync(&second, url, path, size);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.results.size() == 1 && second.results.size() == 1; }, 10000));
+    EXPECT_TRUE(first.results.first() && second.results.first());
+    EXPECT_EQ(first.givenCallingThread, QList<bool>{true}) << "the thread argument is the caller's";
+    EXPECT_EQ(second.givenCallingThread, QList<bool>{true});
+    EXPECT_EQ(first.normals.first().cacheKey(), second.normals.first().cacheKey());
+
+    // A receiver gone before its answer: the variants are stored all the same.
+    const QString gone = QStringLiteral("image-worker-gone");
+    manager->removeThumbnailPixmap(gone);
+    auto *leaving = new Answers;
+    manager->getThumbnailPixmapAsync(leaving, gone, path, size);
+    delete leaving;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return manager->getThumbnailPixmap(normal, normalHover, live, razeHover, gone, size); }, 10000));
+    EXPECT_EQ(normal.size(), size);
 }
 
 TEST(ProductImageView, WithoutAPictureItShowsTheDefaultImage)
