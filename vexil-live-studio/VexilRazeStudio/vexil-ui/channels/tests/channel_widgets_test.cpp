@@ -883,7 +883,7 @@ TEST_F(ChannelWidgets, AnEmptyChannelAlertsOnceWithTheTablesTranslatedMessage)
         QString translate(const char *, const char *key, const char *, int) const override
         {
             return qstrcmp(key, "Channels.EmptyChannelMessage") == 0 ? QStringLiteral("Dieses Konto hat keinen Kanal.")
-                                                                      : QString();
+                                                                     : QString();
         }
         bool isEmpty() const override { return false; }
     } language;
