@@ -567,7 +567,7 @@ TEST_F(PlatformHandlers, RegistrationKeepsNineHandlersAndTheBaseBehaviourHolds)
     EXPECT_EQ(record, (QVariantMap{{"kept", 1}, {"user_name", "me"}}));
 }
 
-TEST_F(PlatformHandlers, TheFinishGuardCompletesANewChannelThenReportsChangesAndEndsTheLoginAdding)
+TEST_F(PlatformHandlers, TheFinishGuardCompletesANewChannelThenReportsChangesAndKeepsTheLoginAddingMark)
 {
     // The store signals from its own thread too: what it says is recorded on this one.
     QObject receiver;
