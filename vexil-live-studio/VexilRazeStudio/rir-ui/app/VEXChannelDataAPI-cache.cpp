@@ -1,7 +1,7 @@
 // The channel cache file: the channel map in one data stream at version 18,
 // written through a temporary file and a rename, so that a write cut short
-// never leaves a damaged file. Stream keys, passwords, tokens and cookies go to the secret store; the file
-// never holds them.
+// never leaves a damaged file. Stream keys, passwords, tokens and cookies go
+// to the secret store; the file never holds them.
 #include "VEXChannelDataAPI.h"
 #include "channel-cache-reader.h"
 
