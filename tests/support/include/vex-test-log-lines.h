@@ -46,6 +46,17 @@ public:
         return found;
     }
     static QStringList holding(const QString &text) { return matching(text); }
+    // The lines of one log module holding the text.
+    static QStringList matchingIn(const QString &module, const QString &text)
+    {
+        QMutexLocker locker(&store().lock);
+        QStringList found;
+        for (const Line &line : std::as_const(store().lines)) {
+            if (line.module == module && line.text.contains(text))
+                found.append(line.text);
+        }
+        return found;
+    }
     // The lines of one level holding the text.
     static QStringList matchingAt(vex_log_level_t level, const QString &text)
     {
@@ -79,6 +90,7 @@ private:
         bool region = false;
         vex_log_level_t level = VEX_LOG_LEVEL_INFO;
         QString text;
+        QString module;
     };
     struct Store
     {
@@ -90,11 +102,11 @@ private:
         static Store *lines = new Store; // never destroyed: see above
         return *lines;
     }
-    static void collect(bool region, vex_log_level_t level, const char *, const vex_datetime_t &, unsigned,
+    static void collect(bool region, vex_log_level_t level, const char *module, const vex_datetime_t &, unsigned,
                         const char *, int, const char *message, void *)
     {
         QMutexLocker locker(&store().lock);
-        store().lines.append(Line{region, level, QString::fromUtf8(message)});
+        store().lines.append(Line{region, level, QString::fromUtf8(message), QString::fromUtf8(module ? module : "")});
     }
 };
 

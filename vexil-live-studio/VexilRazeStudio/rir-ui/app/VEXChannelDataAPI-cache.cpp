@@ -1,10 +1,9 @@
 // The channel cache file: the channel map in one data stream at version 18,
-// written through a temporary file and a rename on the cache writer's thread.
-// Stream keys, passwords, tokens and cookies go to the secret store; the file
-// never holds them.
+// written through a temporary file and a rename, so that a write cut short
+// never leaves a damaged file. Stream keys, passwords, tokens and cookies go
+// to the secret store; the file never holds them.
 #include "VEXChannelDataAPI.h"
 #include "channel-cache-reader.h"
-#include "channel-cache-writer.h"
 
 #include <vex_channel_const.h>
 #include <vex-path.h>
@@ -34,8 +33,8 @@ QString secretKey(const QString &uuid, const QString &field)
 }
 
 // Channel ids whose secrets were last written or read, so a removed channel's
-// secrets leave the store at the next save. Under secretsLock: the writer
-// thread saves while the data thread may read.
+// secrets leave the store at the next save. Under secretsLock: a save on one
+// thread may meet a read on the data thread.
 QSet<QString> &idsWithSecrets()
 {
     static QSet<QString> ids;
@@ -48,26 +47,6 @@ QMutex &secretsLock()
     return mutex;
 }
 
-void flushWithTheApplication();
-
-// Made on the first save; never destroyed, so that no write is cut off by the
-// order of static destruction. The application's end waits for its writes.
-ChannelCacheWriter &cacheWriter()
-{
-    static ChannelCacheWriter *writer = [] {
-        auto *made = new ChannelCacheWriter([](const QMap<QString, QVariantMap> &data, const QString &path) {
-            return VEXChannelDataAPI::getInstance()->saveDataXToFile(data, path);
-        });
-        qAddPostRoutine(&flushWithTheApplication);
-        return made;
-    }();
-    return *writer;
-}
-
-void flushWithTheApplication()
-{
-    cacheWriter().flush();
-}
 } // namespace
 
 const QStringList &VEXChannelDataAPI::secretFields()
@@ -136,10 +115,16 @@ bool VEXChannelDataAPI::loadDataFromFile(QMap<QString, QVariantMap> &data, const
         QVariantMap record;
         // A damaged length or count ends the reading here, before anything is allocated for it.
         if (!channel_cache::readEntry(in, uuid, record)) {
-            VEX_LOG_WARN(kModule, "channel cache entry %u of %u does not read whole; it is dropped", i + 1, entries);
-            break;
+            VEX_LOG_WARN(kModule, "channel cache entry %u of %u does not read whole; the cache is not used", i + 1,
+                         entries);
+            data.clear();
+            return true;
         }
         data.insert(uuid, record);
+    }
+    if (in.status() != QDataStream::Ok) {
+        data.clear();
+        return true;
     }
     QMutexLocker secrets(&secretsLock());
     for (auto it = data.begin(); it != data.end(); ++it) {
@@ -157,17 +142,15 @@ void VEXChannelDataAPI::saveData()
 {
     if (!initialized)
         return;
-    QMap<QString, QVariantMap> copy;
-    {
-        QReadLocker locker(&channelLock);
-        copy = channels;
-    }
-    cacheWriter().submit(std::move(copy), getChannelCacheFilePath());
+    QReadLocker reading(&channelLock);
+    QWriteLocker writing(&saveLock);
+    lastSaveOk = saveDataXToFile(channels, getChannelCacheFilePath());
 }
 
 bool VEXChannelDataAPI::flushSaves()
 {
-    return cacheWriter().flush();
+    QReadLocker reading(&saveLock);
+    return lastSaveOk;
 }
 
 void VEXChannelDataAPI::delaySave()
@@ -184,8 +167,6 @@ void VEXChannelDataAPI::delaySave()
 
 void VEXChannelDataAPI::reloadData()
 {
-    // A save still on its way (a sign-out's) is what the file holds.
-    flushSaves();
     const QString path = getChannelCacheFilePath();
     if (!QFile::exists(path))
         return;

@@ -32,11 +32,19 @@ QString imageKey(const QString &path)
 
 Q_DECLARE_METATYPE(PixmapCache)
 
+// Only files of the two download folders are deleted: a record naming any other
+// file (a picture of the user's own, the policy library's) must not lose it.
 bool VEXChannelDataAPI::isDownloadedPicture(const QString &path) const
 {
-    const QString folder = QFileInfo(getChannelImageDownloadDir()).canonicalFilePath();
     const QString file = QFileInfo(path).canonicalFilePath();
-    return !folder.isEmpty() && !file.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+    if (file.isEmpty())
+        return false;
+    for (const QString &dir : {getChannelImageDownloadDir(), getPlatformPictureDir()}) {
+        const QString folder = QFileInfo(dir).canonicalFilePath();
+        if (!folder.isEmpty() && file.startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
 }
 
 QPixmap VEXChannelDataAPI::addImage(const QString &path, const QPixmap &pixmap, const QSize &size)

@@ -213,8 +213,7 @@ public:
     bool loadDataFromFile(QMap<QString, QVariantMap> &data, const QString &path) const;
     // The record fields that never reach the cache file in the clear.
     static const QStringList &secretFields();
-    // Waits until every save asked for so far is on disk; false when the
-    // newest one failed.
+    // Whether the newest save reached the disk (saveData writes before it returns).
     bool flushSaves();
 
     // ---- Pictures (VEXChannelDataAPI-images.cpp), keyed by file path.
@@ -289,8 +288,7 @@ public slots:
     void exitApi();
     void finishAdding(const QString &uuid);
     void connectUIsignals() { connectSignals(); }
-    // Hands the channels to the cache writer; the file is written off the
-    // calling thread (flushSaves() waits for it).
+    // Writes the channels to the cache file now, on the calling thread.
     void saveData();
     void delaySave();
     // The platforms' refresh ended: the next scheduled broadcast goes to the
@@ -397,6 +395,9 @@ private:
 
     // Guarded by channelLock: the records, the backup and the expired records.
     mutable QReadWriteLock channelLock{QReadWriteLock::Recursive};
+    // Keeps two writes of the cache file apart; guards lastSaveOk.
+    mutable QReadWriteLock saveLock;
+    bool lastSaveOk = true;
     QMap<QString, QVariantMap> channels;
     QMap<QString, QVariantMap> backups;
     QMap<QString, QVariantMap> expired;

@@ -191,6 +191,11 @@ QString getChannelImageDownloadDir()
     return folder;
 }
 
+QString getPlatformPictureDir()
+{
+    return vex_get_user_folder(VexUserFolder::Cache) + QStringLiteral("/VexilRazeStudio/images");
+}
+
 bool isVersionLessthan(const QString &a, const QString &b)
 {
     auto parse = [](const QString &text) {

@@ -28,7 +28,6 @@
 namespace {
 constexpr int kThumbnailSize = 34;
 constexpr int kHeaderMargin = 30;
-constexpr char kServiceSection[] = "ORBIN Cloud B2B";
 
 QString text(const char *key)
 {
@@ -112,7 +111,7 @@ void ResolutionGuidePage::on_updateButton_clicked()
     m_requesting = true;
     VEXLoginDataHandler::instance()->getOCB2BServiceResFromRemote(
         [this](const QJsonObject &config) { onPresetsReplied(config); },
-        [this](const QJsonObject &body, const VEXErrorHandler::RetData &) { onPresetsFailed(body); }, this);
+        [this](const QJsonObject &, const VEXErrorHandler::RetData &error) { onPresetsFailed(error); }, this);
 }
 
 void ResolutionGuidePage::onPresetsReplied(const QJsonObject &config)
@@ -133,15 +132,9 @@ void ResolutionGuidePage::onPresetsReplied(const QJsonObject &config)
     m_requesting = false;
 }
 
-void ResolutionGuidePage::onPresetsFailed(const QJsonObject &body)
+void ResolutionGuidePage::onPresetsFailed(const VEXErrorHandler::RetData &error)
 {
-    // The gateway's answer names its error; the error table gives the product's code.
-    VEXErrorHandler::ExtraData extra;
-    extra.printLog = false;
-    const VEXErrorHandler::RetData ret =
-        VEXErrorHandler::getAlertString({0, 0, QJsonDocument(body).toJson(QJsonDocument::Compact)},
-                                        QString::fromLatin1(kServiceSection), QString(), extra);
-    const int code = ret.isMatched ? int(ret.vexilCode) : int(VEXErrorHandler::INVALID);
+    const int code = int(error.vexilCode);
     showB2BErrorLabel(code == kServiceDisabledCode ? B2BServiceDisabled : B2BRequestFailed);
     m_requesting = false;
     RESOLUTION_LOG_WARN("get serviceStreamingPreset error code is %d", code);

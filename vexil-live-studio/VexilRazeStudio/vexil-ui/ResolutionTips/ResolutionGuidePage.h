@@ -7,6 +7,7 @@
 #include "resolution-tips-constants.h"
 
 #include <VEXDialogView.h>
+#include <VEXErrorHandler.h>
 #include <rir-app-text.h>
 #include <vex-rsm-download.h>
 
@@ -181,7 +182,7 @@ private:
     void buildPresetPage(QWidget *page);
     void retranslate();
     void onPresetsReplied(const QJsonObject &config);
-    void onPresetsFailed(const QJsonObject &body);
+    void onPresetsFailed(const VEXErrorHandler::RetData &error);
     void removePresetRows();
 
     AcceptTest m_accept;

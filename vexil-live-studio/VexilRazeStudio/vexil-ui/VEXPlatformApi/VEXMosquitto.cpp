@@ -5,6 +5,7 @@
 
 #include <VEXPlatformVexil.h>
 
+#include <log-bridge.h>
 #include <vex-async.h>
 #include <vex-deployment.h>
 #include <vex-net-url-values.h>
@@ -22,10 +23,10 @@ qulonglong threadId()
     return qulonglong(quintptr(QThread::currentThreadId()));
 }
 
-void mqttLog(const QByteArray &videoSeq, const QString &line)
+void mqttLog(const QByteArray &videoSeq, const QString &line, const char *module = kMqttModule)
 {
-    const vex_log_fields_t fields{{"flow", platform_api_constants::kFlowEvent}, {"videoSeq", videoSeq.constData()}};
-    VEX_LOGEX(VEX_LOG_LEVEL_INFO, kMqttModule, fields, "%s", qUtf8Printable(line));
+    vex_flow2_log(false, VEX_LOG_LEVEL_INFO, module, platform_api_constants::kFlowEvent, videoSeq.constData(), __FILE__,
+                  __LINE__, 1, "%s", qUtf8Printable(line));
 }
 
 QByteArray currentVideoSeq()
@@ -88,11 +89,8 @@ void VEXMosquitto::runLoop()
         loopEntered.release();
         return;
     }
-    if (rc != 0) {
-        const QByteArray seqText = currentVideoSeq();
-        const vex_log_fields_t fields{{"flow", platform_api_constants::kFlowEvent}, {"videoSeq", seqText.constData()}};
-        VEX_LOGEX(VEX_LOG_LEVEL_INFO, "PlatformService", fields, "%s", "MQTT status: start connected mqtt error");
-    }
+    if (rc != 0)
+        mqttLog(currentVideoSeq(), QStringLiteral("MQTT status: start connected mqtt error"), "PlatformService");
     mqttLog(currentVideoSeq(),
             QStringLiteral("MQTT status: mqtt start child thread loop.start,Thread=%1 connect retCode: %2,mqttUrl=%3")
                 .arg(threadId())

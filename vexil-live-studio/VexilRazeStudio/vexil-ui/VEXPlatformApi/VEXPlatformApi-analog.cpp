@@ -214,7 +214,7 @@ void VEXPlatformApi::createAnalogInfo(QVariantMap &record) const
         QString name = channel.value(channel_data::g_channelName).toString();
         if (name == QLatin1String("afreecaTV"))
             name = vex_translate_qstr("Channels.afreeca_tv");
-        else if (channel.value(channel_data::g_data_type).toInt() > 1 && name != QLatin1String("Custom RTMP"))
+        if (channel.value(channel_data::g_data_type).toInt() > 1 && name != QLatin1String("Custom RTMP"))
             name = QStringLiteral("%1 (C)").arg(name);
         names.append(name);
         QJsonObject entry{{QStringLiteral("platform"), name},

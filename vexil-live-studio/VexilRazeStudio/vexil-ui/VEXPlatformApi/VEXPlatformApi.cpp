@@ -62,8 +62,8 @@ VEXPlatformApi::VEXPlatformApi()
     // served (see invokedByChatPage).
     connect(this, &VEXPlatformApi::onWebRequest, this, &VEXPlatformApi::onUnknownPageRequest);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // Until initialize() wires the broadcast steps, the store's start brings
-    // the objects in line with the selected channels.
+    // Until initialize() follows the store's channel signals, the store's start
+    // brings the objects in line with the selected channels.
     connect(store, &VEXChannelDataAPI::toStartBroadcast, this, &VEXPlatformApi::prepareBroadcastPlatforms);
     connect(store, &VEXChannelDataAPI::toStartRehearsal, this, &VEXPlatformApi::prepareBroadcastPlatforms);
     connect(this, &VEXPlatformApi::razePrepared, this, [this](bool value) {
@@ -101,6 +101,9 @@ bool VEXPlatformApi::initialize()
     initialized = true;
     rir_frontend_add_event_callback(&VEXPlatformApi::onFrontendEvent, this);
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    // From here on the registry follows the store's channel signals only.
+    disconnect(store, &VEXChannelDataAPI::toStartBroadcast, this, &VEXPlatformApi::prepareBroadcastPlatforms);
+    disconnect(store, &VEXChannelDataAPI::toStartRehearsal, this, &VEXPlatformApi::prepareBroadcastPlatforms);
     // The store signals on its data thread: every reaction runs here, queued.
     connect(
         store, &VEXChannelDataAPI::channelActiveChanged, this,

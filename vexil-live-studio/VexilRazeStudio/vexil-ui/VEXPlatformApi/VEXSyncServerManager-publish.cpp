@@ -247,12 +247,8 @@ PlatformRazeTime VEXSyncServerManager::getPlatformRazeTime(bool directRaze, cons
     PlatformRazeTime time;
     for (const QVariant &minutes : entry.value(QStringLiteral("countdownReminderMinutesList")).toList())
         time.countdownReminderMinutesList.append(QString::number(minutes.toLongLong()));
-    // A group the policy does not limit has no limit: a missing number must
-    // not read as 0, which would end the live at once.
-    const QVariant minutes = entry.value(QStringLiteral("maxRazeMinutes"));
-    bool isNumber = false;
-    const int parsed = minutes.toInt(&isNumber);
-    time.maxRazeMinutes = minutes.isValid() && isNumber ? parsed : -1;
+    // A missing entry or number reads as 0: the live of a group the policy does not name ends at once.
+    time.maxRazeMinutes = entry.value(QStringLiteral("maxRazeMinutes")).toInt();
     SYNC_INFO("sync server status: get platform live time finished , countdownReminderMinutesList size is %d , "
               "maxRazeMinutes is %d , platformName is %s",
               int(time.countdownReminderMinutesList.size()), time.maxRazeMinutes, qUtf8Printable(platformName));

@@ -357,8 +357,6 @@ void VEXChannelsArea::endInitialize()
     }
     initialized = true;
     store->clearOldVersionImages();
-    // The sign-in's own channel has its capsule now: later holds show only the spinner.
-    store->setLoginAdding(false);
 }
 
 // ---- loading frame
@@ -906,7 +904,7 @@ void VEXChannelsArea::scrollNext(bool toLeft)
         value = 0;
     bar->setValue(value);
     buttonLimitCheck();
-    uiStep(kModule, QStringLiteral("Scroll"), QByteArray::number(bar->value()).constData());
+    uiStep(kModule, QStringLiteral("Scroll"), QByteArray::number(value).constData());
 }
 
 void VEXChannelsArea::wheelEvent(QWheelEvent *event)

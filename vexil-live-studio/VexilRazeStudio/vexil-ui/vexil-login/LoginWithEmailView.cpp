@@ -73,7 +73,6 @@ LoginWithEmailView::LoginWithEmailView(QStackedWidget *loginStack, QWidget *pare
     connect(m_tipIconBtn, &QPushButton::clicked, this, &LoginWithEmailView::on_tipIconBtn_clicked);
     initUi();
     m_tipIconBtn->installEventFilter(this);
-    m_loginBtn->installEventFilter(this);
     m_tipText->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_tipIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -428,12 +427,6 @@ bool LoginWithEmailView::eventFilter(QObject *watched, QEvent *event)
         const char *status = event->type() == QEvent::Enter ? "hover" : "normal";
         vex_flush_style(m_tipText, "status", status);
         vex_flush_style(m_tipIcon, "status", status);
-    }
-    // The Return shortcut clicks at once, not after the animated press: a request in flight
-    // has the button's signals blocked at that moment, so a press then sends nothing.
-    if (watched == m_loginBtn && event->type() == QEvent::Shortcut) {
-        m_loginBtn->click();
-        return true;
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -262,6 +262,7 @@ void SignupWithEmailView::signupRequest(bool agreement)
                            .jsonContentType()
                            .body(body)
                            .withLog(QString())
+                           .workInNewThread()
                            .receiver(QCoreApplication::instance())
                            .checkResult([](const vex::http::Reply &reply) {
                                if (reply.statusCode() != 200)

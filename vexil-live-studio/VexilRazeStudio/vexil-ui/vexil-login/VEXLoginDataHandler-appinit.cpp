@@ -374,7 +374,7 @@ void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &
                           VEX_LOG_ERROR("launcher/login", "get notice info failed.");
                   }));
     batch.receiver(this).results([self, app, done](const vex::http::Replies &) {
-        vex_async_call(app, [self, done] {
+        vex_async_call(app, [self, app, done] {
             VEX_LOG_INFO(kHandlerModule, "getAppInitDataFromRemote request finished");
             const QString override = getUpdateFromRegister();
             if (!override.isEmpty()) {
@@ -382,7 +382,7 @@ void VEXLoginDataHandler::getAppInitDataFromRemote(const std::function<void()> &
                 self->updateApiSuccessHandle(QJsonDocument::fromJson(override.toUtf8()));
             }
             if (done)
-                done();
+                vex_async_call(app, [done] { done(); });
         });
     });
     vex::http::requests(batch);

@@ -92,15 +92,26 @@ void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(
         });
         return;
     }
+    // The error table's record of the reply: its log line and its error-code record, no alert.
+    const auto failed = [guard, fail](const vex::http::Reply &reply) {
+        const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
+        VEXErrorHandler::NetworkData network;
+        network.statusCode = reply.statusCode();
+        network.networkError = int(reply.error());
+        network.body = reply.data();
+        const VEXErrorHandler::RetData error = VEXErrorHandler::getAlertString(network, QString::fromLatin1(kOcb2bName),
+                                                                               QString(), VEXErrorHandler::ExtraData());
+        vex_async_call(guard, [body, error, fail] {
+            if (fail)
+                fail(body, error);
+        });
+        LOGIN_PAGE_ERROR("get ocp service data failed.");
+    };
     vex::http::request(ocpServiceConfigRequest(serviceId)
-                           .okResult([self, guard, ok, fail](const vex::http::Reply &reply) {
+                           .okResult([self, guard, ok, failed](const vex::http::Reply &reply) {
                                const QJsonDocument document = QJsonDocument::fromJson(reply.data());
                                if (!document.isObject()) {
-                                   LOGIN_PAGE_ERROR("get ocp service data failed.");
-                                   vex_async_call(guard, [fail] {
-                                       if (fail)
-                                           fail({}, {});
-                                   });
+                                   failed(reply);
                                    return;
                                }
                                const QJsonObject config = document.object();
@@ -110,22 +121,7 @@ void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(
                                        ok(config);
                                });
                            })
-                           .failResult([guard, fail](const vex::http::Reply &reply) {
-                               const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
-                               // The error table's record of the reply: its log line and its error-code record, no
-                               // alert.
-                               VEXErrorHandler::NetworkData network;
-                               network.statusCode = reply.statusCode();
-                               network.networkError = int(reply.error());
-                               network.body = reply.data();
-                               const VEXErrorHandler::RetData error = VEXErrorHandler::getAlertString(
-                                   network, QString::fromLatin1(kOcb2bName), QString(), VEXErrorHandler::ExtraData());
-                               vex_async_call(guard, [body, error, fail] {
-                                   if (fail)
-                                       fail(body, error);
-                               });
-                               LOGIN_PAGE_ERROR("get ocp service data failed.");
-                           }));
+                           .failResult(failed));
 }
 
 void VEXLoginDataHandler::reDownloadWaterMark()

@@ -159,11 +159,11 @@ void VEXLoginDataHandler::downloadPackage(const DownloadProgress &report, const 
                 report(reply.downloadedBytes(), reply.downloadTotalBytes(), VEXUpdateDownloadState::InProgress);
             })
             .result([self, app, window, report, target, expected](const vex::http::Reply &reply) {
-                if (vex_get_app_exiting())
-                    return;
                 if (reply.isAborted() || !reply.isDownloadOk()) {
                     VEX_LOG_ERROR(kPackageModule, "APP INIT STATUS: download install exe file failed");
                     QFile::remove(target);
+                    if (vex_get_app_exiting())
+                        return;
                     const bool aborted = reply.isAborted();
                     vex_async_call(app, window, [self, report, aborted] {
                         if (vex_get_app_exiting())
@@ -174,6 +174,8 @@ void VEXLoginDataHandler::downloadPackage(const DownloadProgress &report, const 
                     });
                     return;
                 }
+                if (vex_get_app_exiting())
+                    return;
                 // Checked and unpacked here, on the download's own worker thread.
                 const qint64 received = reply.downloadedBytes();
                 const qint64 total = reply.downloadTotalBytes();

@@ -272,7 +272,7 @@ void VEXLoginDataHandler::google_regeist_handler(const QVariant &cookies, const 
                 const QJsonDocument document = QJsonDocument::fromJson(reply.data());
                 if (!document.isObject()) {
                     VEX_LOG_ERROR(LOGIN_PAGE_MODULE, "google login register failed.code =%d,errorInfo = %s",
-                                  reply.statusCode(), "the reply is not an object");
+                                  reply.statusCode(), qUtf8Printable(reply.errors()));
                     if (callback)
                         callback(false, QJsonObject());
                     return;
@@ -282,10 +282,8 @@ void VEXLoginDataHandler::google_regeist_handler(const QVariant &cookies, const 
                     callback(saved, QJsonObject());
             })
             .failResult([callback](const vex::http::Reply &reply) {
-                const QByteArray error =
-                    QJsonDocument::fromJson(reply.data()).object().value(QStringLiteral("error")).toString().toUtf8();
                 VEX_LOG_ERROR(LOGIN_PAGE_MODULE, "google login register failed.code =%d,errorInfo = %s",
-                              reply.statusCode(), error.constData());
+                              reply.statusCode(), qUtf8Printable(reply.errors()));
                 if (callback)
                     callback(false, QJsonObject());
             }));

@@ -94,9 +94,31 @@ std::optional<vex::http::Request> VEXLoginDataHandler::getOCPThumbnail()
     }
     const vex::QObjectPtr<VEXLoginDataHandler> self(this);
     const vex::QObjectPtr<QObject> app(QCoreApplication::instance());
+    const auto failed = [self, app](const vex::http::Reply &reply) {
+        LOGIN_PAGE_ERROR("get ocp service data failed.");
+        VEXErrorHandler::NetworkData network;
+        network.statusCode = reply.statusCode();
+        network.networkError = int(reply.error());
+        network.body = reply.data();
+        const VEXErrorHandler::RetData error = VEXErrorHandler::getAlertString(
+            network, QStringLiteral("ORBIN Cloud B2B"), QString(), VEXErrorHandler::ExtraData());
+        if (int(error.vexilCode) == kServiceDisabledCode)
+            self->m_serviceAlertPending = true;
+        const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
+        vex_async_call(app, [self, body] {
+            if (self.isValid())
+                self->m_OCB2BServiceConfigObj = body;
+        });
+    };
     return ocpServiceConfigRequest(serviceId)
-        .okResult([self, app](const vex::http::Reply &reply) {
-            const QJsonObject config = QJsonDocument::fromJson(reply.data()).object();
+        .okResult([self, app, failed](const vex::http::Reply &reply) {
+            const QJsonDocument document = QJsonDocument::fromJson(reply.data());
+            // Success is a JSON object; any other body is a failed lookup.
+            if (!document.isObject()) {
+                failed(reply);
+                return;
+            }
+            const QJsonObject config = document.object();
             vex_async_call(app, [self, config] {
                 if (!self.isValid())
                     return;
@@ -104,22 +126,7 @@ std::optional<vex::http::Request> VEXLoginDataHandler::getOCPThumbnail()
                 self->downloadOCB2BServiceRes(false);
             });
         })
-        .failResult([self, app](const vex::http::Reply &reply) {
-            LOGIN_PAGE_ERROR("get ocp service data failed.");
-            VEXErrorHandler::NetworkData network;
-            network.statusCode = reply.statusCode();
-            network.networkError = int(reply.error());
-            network.body = reply.data();
-            const VEXErrorHandler::RetData error = VEXErrorHandler::getAlertString(
-                network, QStringLiteral("ORBIN Cloud B2B"), QString(), VEXErrorHandler::ExtraData());
-            if (int(error.vexilCode) == kServiceDisabledCode)
-                self->m_serviceAlertPending = true;
-            const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
-            vex_async_call(app, [self, body] {
-                if (self.isValid())
-                    self->m_OCB2BServiceConfigObj = body;
-            });
-        });
+        .failResult(failed);
 }
 
 std::optional<vex::http::Request> VEXLoginDataHandler::getUserThumbnail()
@@ -176,15 +183,15 @@ void VEXLoginDataHandler::getVexilThumbnail(const std::function<void()> &callbac
     const int count = batch.count();
     const vex::QObjectPtr<QObject> app(QCoreApplication::instance());
     batch.results([app, guarded, callback](const vex::http::Replies &) {
-        vex_async_call(app, [guarded, callback] {
+        vex_async_call(app, [callback] {
             LOGIN_LOG_INFO("the thumbnail requests have ended");
             if (callback)
                 callback();
-            if (guarded) {
-                VEX_LOG_INFO("VEXLoginDataHandler", "getVexilThumbnail eventloop quit");
-                guarded->quit();
-            }
         });
+        if (guarded) {
+            VEX_LOG_INFO("VEXLoginDataHandler", "getVexilThumbnail eventloop quit");
+            guarded->quit();
+        }
     });
     if (count == 0) {
         if (callback)

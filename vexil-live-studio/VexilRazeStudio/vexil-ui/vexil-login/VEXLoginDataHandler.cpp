@@ -70,9 +70,6 @@ VEXLoginDataHandler::VEXLoginDataHandler() : m_cancel(new VEXCancel)
 
 QJsonObject VEXLoginDataHandler::getCustomChannelObj() const
 {
-    // The descriptor's pictures name the service: without one there is nothing to describe.
-    if (VEXLoginUserInfo::getInstance()->getOCPPlatformServiceName().isEmpty())
-        return QJsonObject();
     return m_customChannelObj;
 }
 

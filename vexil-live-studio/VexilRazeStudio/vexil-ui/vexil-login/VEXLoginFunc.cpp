@@ -202,19 +202,45 @@ QMap<QString, QVariant> getUpdateInfo(const QList<QString> &keys)
     return values;
 }
 
-QMap<int, QPair<QString, QString>> getLocaleName()
+QMap<int, QPair<QString, QString>> readLocaleTable(const QString &path)
 {
     QMap<int, QPair<QString, QString>> table;
-    if (!QFile::exists(localeTablePath()))
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return table;
-    QSettings settings(localeTablePath(), QSettings::IniFormat);
-    for (const QString &group : settings.childGroups()) {
+    // Groups in the order the file names them (QSettings lists them sorted), so that a later
+    // group with an id already seen replaces the earlier one.
+    QStringList order;
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            const QString group = line.mid(1, line.size() - 2);
+            if (!order.contains(group))
+                order.append(group);
+        }
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    const QStringList groups = settings.childGroups();
+    for (const QString &group : groups) {
+        if (!order.contains(group))
+            order.append(group);
+    }
+    for (const QString &group : std::as_const(order)) {
+        if (!groups.contains(group))
+            continue;
         settings.beginGroup(group);
         table.insert(settings.value(QStringLiteral("LID")).toInt(),
                      {group, settings.value(QStringLiteral("Name")).toString()});
         settings.endGroup();
     }
     return table;
+}
+
+QMap<int, QPair<QString, QString>> getLocaleName()
+{
+    return readLocaleTable(localeTablePath());
 }
 
 QString languageID2Locale(int languageId, const QString &fallback)

@@ -54,6 +54,8 @@ QMap<QString, QVariant> getUpdateInfo(const QList<QString> &keys);
 
 // The bundle's language table: language id to (locale key, display name).
 QMap<int, QPair<QString, QString>> getLocaleName();
+// The language table of an INI file in the form of "locale.ini" (empty when it cannot be read).
+QMap<int, QPair<QString, QString>> readLocaleTable(const QString &path);
 QString languageID2Locale(int languageId, const QString &fallback);
 QList<QString> getLocaleKey();
 

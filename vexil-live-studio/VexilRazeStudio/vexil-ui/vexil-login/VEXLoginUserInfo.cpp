@@ -85,16 +85,16 @@ void VEXLoginUserInfo::migrateOldUserFile()
 {
     const QString path = oldUserFilePath();
     if (path.isEmpty() || !QFile::exists(path)) {
-        VEX_LOG_INFO(kMigrationModule, "old version have not login vexil");
+        VEX_LOG_INFO(kStoreModule, "old version have not login vexil");
         return;
     }
-    VEX_LOG_INFO(kMigrationModule, "start parse pre version user info");
+    VEX_LOG_INFO(kStoreModule, "start parse pre version user info");
     if (!getUserInfoFromOldVersion(path)) {
         // Deleting it now would lose the account: the next start tries again.
-        VEX_LOG_WARN(kMigrationModule, "keep pre version user config file, the new cache was not written");
+        VEX_LOG_WARN(kStoreModule, "keep pre version user config file, the new cache was not written");
         return;
     }
-    VEX_LOG_INFO(kMigrationModule, "del pre version  user config file %s", result(QFile::remove(path)));
+    VEX_LOG_INFO(kStoreModule, "del pre version  user config file %s", result(QFile::remove(path)));
 }
 
 bool VEXLoginUserInfo::getUserInfoFromOldVersion(const QString &path)

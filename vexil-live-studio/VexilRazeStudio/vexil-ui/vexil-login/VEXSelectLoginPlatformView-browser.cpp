@@ -169,9 +169,15 @@ bool VEXSelectLoginPlatformView::loginWithAccount(int type, QWidget *)
         finalCookies.clear();
     } else if (VEXILLOGINTYPE(type) == VEXILLOGINTYPE::ORBIN_Cloud_B2B) {
         if (isB2BAccessDenied(finalUrl)) {
-            // The address without its query: a state or code stays out of the log.
-            LOGIN_PAGE_ERROR("B2B access denied, vexil callbackUrl = %s",
-                             qUtf8Printable(QUrl(finalUrl).adjusted(QUrl::RemoveQuery).toString()));
+            // The final address as it came back; an authorisation code in it is masked.
+            QUrl logged(finalUrl);
+            QUrlQuery query(logged);
+            if (query.hasQueryItem(QStringLiteral("code"))) {
+                query.removeAllQueryItems(QStringLiteral("code"));
+                query.addQueryItem(QStringLiteral("code"), QStringLiteral("***"));
+                logged.setQuery(query);
+            }
+            LOGIN_PAGE_ERROR("B2B access denied, vexil callbackUrl = %s", qUtf8Printable(logged.toString()));
             VEXAlertView::warning(this, tr("Alert.Title"), tr("Login.B2B.Access.Denied"), QDialogButtonBox::Ok,
                                   QDialogButtonBox::Ok);
             return false;

@@ -3,7 +3,6 @@
 #include "channel-test-commands.h"
 
 #include <VEXChannelDataAPI.h>
-#include <channel-cache-writer.h>
 #include <channel-data.h>
 #include <vex_channel_const.h>
 
@@ -575,6 +574,17 @@ protected:
 
 TEST_F(ChannelPictures, APictureIsReadOnceKeptAtEverySizeAndOnlyADownloadIsDeleted)
 {
+    // The platform code's pictures (the ORBIN TV emblems) are downloads too, read and removed alike.
+    for (const QString &folder : {getPlatformPictureDir(), QDir(getPlatformPictureDir()).filePath("sub")}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString emblem = picture(folder, QStringLiteral("emblem.png"));
+        EXPECT_EQ(store->updateImage(emblem, QSize(100, 100)).size(), QSize(100, 75));
+        EXPECT_FALSE(QFile::exists(emblem)) << "read once, then deleted";
+        const QString again = picture(folder, QStringLiteral("emblem.png"));
+        store->removeImage(again);
+        EXPECT_FALSE(QFile::exists(again));
+    }
+
     const QString downloaded = picture(getChannelImageDownloadDir(), QStringLiteral("avatar.png"));
     const QPixmap first = store->updateImage(downloaded, QSize(100, 100));
     EXPECT_EQ(first.size(), QSize(100, 75));
@@ -735,7 +745,9 @@ TEST_F(ChannelCache, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(fileBytes(), before);
 }
 
-TEST_F(ChannelCache, ADamagedCacheLeavesTheStoreEmptyAndABadEntryIsDroppedAlone)
+// A damaged file leaves the store as it was (empty when nothing was loaded yet) and announces
+// that no Tavik channel exists; none of its entries reaches the store.
+TEST_F(ChannelCache, ADamagedCacheLeavesTheStoreUnchangedAndNoEntryOfItIsLoaded)
 {
     QFile garbage(getChannelCacheFilePath());
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
@@ -747,35 +759,45 @@ TEST_F(ChannelCache, ADamagedCacheLeavesTheStoreEmptyAndABadEntryIsDroppedAlone)
     EXPECT_EQ(noTavik.count(), 1);
 
     // Three entries: a custom channel, an account channel of a platform no
-    // longer offered, and a last one cut short.
+    // longer offered, and a Tavik one; the file is cut short in the last.
     QMap<QString, QVariantMap> map;
     QVariantMap custom = createDefaultChannelInfoMap(QStringLiteral("Custom RTMP"), RTMPType, QStringLiteral("a"));
     custom.insert(g_channelStatus, int(Expired));
     custom.insert(g_shareUrlTemp, QStringLiteral("x"));
     QVariantMap gone = createDefaultChannelInfoMap(QStringLiteral("Gone Platform"), ChannelType, {});
-    QVariantMap twitch = createDefaultChannelInfoMap(QStringLiteral("Twitch"), ChannelType, {});
+    QVariantMap tavik = createDefaultChannelInfoMap(QStringLiteral("TAVIK"), ChannelType, {});
     map.insert(QStringLiteral("{1}"), custom);
     map.insert(QStringLiteral("{2}"), gone);
-    map.insert(QStringLiteral("{3}"), twitch);
+    map.insert(QStringLiteral("{3}"), tavik);
     QByteArray bytes;
     {
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_5_12);
         out << map;
     }
-    QFile file(getChannelCacheFilePath());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes.left(bytes.size() - 6));
-    file.close();
+    const QString mine = customWithKey(QStringLiteral("kept-key"));
+    auto writeCache = [&](const QByteArray &content) {
+        QFile file(getChannelCacheFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    };
+    writeCache(bytes.left(bytes.size() - 6));
     store->reloadData();
-    EXPECT_EQ(store->getAllChannelInfo().keys(), QList<QString>{QStringLiteral("{1}")});
+    EXPECT_EQ(store->getAllChannelInfo().keys(), QList<QString>{mine}) << "the store is left as it was";
+    EXPECT_EQ(noTavik.count(), 2);
+
+    // The same file whole: the custom channel is cleaned, the other platform's channel dropped.
+    writeCache(bytes);
+    store->reloadData();
+    EXPECT_EQ(store->getAllChannelInfo().keys(), (QList<QString>{QStringLiteral("{1}"), QStringLiteral("{3}")}));
     EXPECT_EQ(store->getChannelStatus(QStringLiteral("{1}")), Valid);
     EXPECT_FALSE(store->getChannelInfo(QStringLiteral("{1}")).contains(g_shareUrlTemp));
+    EXPECT_EQ(noTavik.count(), 2) << "a Tavik channel was read";
 }
 
 // A damaged length or count in any counted form of an entry: the reader asks for no more
-// memory than the file holds (it asked for up to 137 GB before), and the good entry before it stays.
-TEST_F(ChannelCache, ADamagedLengthAsksForNoMoreMemoryThanTheFileHoldsAndTheEntriesBeforeItStay)
+// memory than the file holds (it asked for up to 137 GB before), and the file reads as empty.
+TEST_F(ChannelCache, ADamagedLengthAsksForNoMoreMemoryThanTheFileHoldsAndReadsAsEmpty)
 {
 #if VEX_WATCHES_ALLOCATIONS
     struct Case
@@ -826,7 +848,7 @@ TEST_F(ChannelCache, ADamagedLengthAsksForNoMoreMemoryThanTheFileHoldsAndTheEntr
         const bool opened = store->loadDataFromFile(read, getChannelCacheFilePath());
         watchingAllocations = false;
         ASSERT_TRUE(opened);
-        EXPECT_EQ(read.keys(), QList<QString>{QStringLiteral("{1}")});
+        EXPECT_TRUE(read.isEmpty()) << "the good entry before the damage is not kept either";
         EXPECT_LT(largestAllocation.load(), size_t(8) << 20) << "bytes asked for at once";
     }
 #else
@@ -835,7 +857,7 @@ TEST_F(ChannelCache, ADamagedLengthAsksForNoMoreMemoryThanTheFileHoldsAndTheEntr
 }
 
 // What the program keeps in a record reads back as Qt's own reader gives it; a value of a type
-// records never hold, or lists nested past any record's depth, end the reading like damage.
+// records never hold, or lists nested past any record's depth, are damage: nothing is read.
 TEST_F(ChannelCache, EveryKindOfValueARecordHoldsReadsBackAsWrittenAndOtherKindsEndTheReading)
 {
     QVariantMap nested{{QStringLiteral("n"), 3}, {QStringLiteral("list"), QVariantList{1, QStringLiteral("two")}}};
@@ -890,7 +912,7 @@ TEST_F(ChannelCache, EveryKindOfValueARecordHoldsReadsBackAsWrittenAndOtherKinds
         QMap<QString, QVariantMap> read;
         ASSERT_TRUE(store->loadDataFromFile(read, getChannelCacheFilePath()));
         if (!c.reads) {
-            EXPECT_EQ(read.keys(), QList<QString>{QStringLiteral("{1}")});
+            EXPECT_TRUE(read.isEmpty());
             continue;
         }
         QMap<QString, QVariantMap> byQt;
@@ -932,19 +954,26 @@ TEST_F(ChannelCache, NothingIsSavedBeforeTheStoreIsInitialisedAndOldImagesGo)
     EXPECT_TRUE(QFile::exists(kept)) << "sub-folders are left alone";
 }
 
-// Saves from any thread go to the cache writer: after a burst the file holds the last state,
-// whole, and the end of a program that saved a burst just before leaves the last one on disk.
+// A save writes the file before it returns, on the data thread or the caller's; after a burst
+// from both the file holds the last state, whole, and a program that saved a burst just before
+// its end leaves the last one on disk.
 TEST_F(ChannelCache, ABurstOfSavesFromTwoThreadsLeavesTheLastStateWhole)
 {
     store->resetInitializeState(true);
     const QString id = customWithKey(QStringLiteral("burst-key"));
     const QString other = customWithKey(QStringLiteral("other-key"));
     for (int i = 0; i < 300; ++i) {
-        store->setValueOfChannel(id, g_nickName, QStringLiteral("state-%1").arg(i));
+        const QString nick = QStringLiteral("state-%1").arg(i);
+        store->setValueOfChannel(id, g_nickName, nick);
         if (i % 2)
             vex_sync_invoke(store, [this] { store->saveData(); });
         else
             store->saveData();
+        if (i % 50 == 0 || i % 50 == 1) {
+            QMap<QString, QVariantMap> onDisk;
+            ASSERT_TRUE(store->loadDataFromFile(onDisk, getChannelCacheFilePath()));
+            ASSERT_EQ(onDisk.value(id).value(g_nickName).toString(), nick) << "written when saveData returns";
+        }
     }
     ASSERT_TRUE(store->flushSaves());
     QMap<QString, QVariantMap> read;
@@ -970,106 +999,6 @@ TEST(ChannelCacheAtQuit, AProgramEndingRightAfterABurstOfSavesLeavesTheLastState
     ASSERT_TRUE(VEXChannelDataAPI::getInstance()->loadDataFromFile(read, lines[0]));
     EXPECT_EQ(read.value(lines[1]).value(g_nickName).toString(), QStringLiteral("state-499"));
     QFile::remove(lines[0]);
-}
-
-// The writer's own order: states are written one at a time in the order handed over, a state
-// still waiting is replaced by a newer one of the same file, and the caller never waits for the
-// disk.
-class Gate
-{
-public:
-    void open()
-    {
-        std::lock_guard<std::mutex> locker(lock);
-        opened = true;
-        changed.notify_all();
-    }
-    void pass()
-    {
-        std::unique_lock<std::mutex> locker(lock);
-        changed.wait(locker, [this] { return opened; });
-    }
-
-private:
-    std::mutex lock;
-    std::condition_variable changed;
-    bool opened = false;
-};
-
-QMap<QString, QVariantMap> state(int number)
-{
-    return {{QStringLiteral("id"), QVariantMap{{QStringLiteral("n"), number}}}};
-}
-
-int numberOf(const QMap<QString, QVariantMap> &data)
-{
-    return data.value(QStringLiteral("id")).value(QStringLiteral("n")).toInt();
-}
-
-TEST(ChannelCacheWriter, CallersDoNotWaitForTheDiskAndTheNewestWaitingStateWins)
-{
-    Gate gate;
-    std::mutex seenLock;
-    std::vector<std::pair<QString, int>> seen;
-    std::atomic<bool> writing{false};
-    ChannelCacheWriter writer([&](const QMap<QString, QVariantMap> &data, const QString &path) {
-        writing = true;
-        gate.pass();
-        std::lock_guard<std::mutex> locker(seenLock);
-        seen.emplace_back(path, numberOf(data));
-        return true;
-    });
-    writer.submit(state(1), QStringLiteral("a"));
-    while (!writing)
-        std::this_thread::yield();
-    // The first write hangs on the disk; the calls that follow return all the same.
-    for (int i = 2; i <= 50; ++i)
-        writer.submit(state(i), QStringLiteral("a"));
-    writer.submit(state(100), QStringLiteral("b"));
-    writer.submit(state(101), QStringLiteral("a"));
-    writer.submit(state(102), QStringLiteral("a"));
-    gate.open();
-    EXPECT_TRUE(writer.flush());
-    const std::vector<std::pair<QString, int>> expected{
-        {QStringLiteral("a"), 1}, {QStringLiteral("a"), 50}, {QStringLiteral("b"), 100}, {QStringLiteral("a"), 102}};
-    EXPECT_EQ(seen, expected);
-    EXPECT_EQ(writer.writes(), 4u);
-}
-
-TEST(ChannelCacheWriter, FlushTellsWhetherTheNewestWriteFailedAndTheEndWritesWhatWaits)
-{
-    std::atomic<int> lastWritten{0};
-    Gate gate;
-    {
-        ChannelCacheWriter writer([&](const QMap<QString, QVariantMap> &data, const QString &) {
-            gate.pass();
-            const int number = numberOf(data);
-            if (number < 0)
-                return false;
-            lastWritten = number;
-            return true;
-        });
-        gate.open();
-        writer.submit(state(-1), QStringLiteral("a"));
-        EXPECT_FALSE(writer.flush());
-        writer.submit(state(7), QStringLiteral("a"));
-        EXPECT_TRUE(writer.flush());
-        EXPECT_EQ(lastWritten.load(), 7);
-        EXPECT_TRUE(writer.flush()) << "nothing waits: at once";
-    }
-    Gate closed;
-    std::atomic<int> atEnd{0};
-    {
-        ChannelCacheWriter writer([&](const QMap<QString, QVariantMap> &data, const QString &) {
-            closed.pass();
-            atEnd = numberOf(data);
-            return true;
-        });
-        writer.submit(state(1), QStringLiteral("a"));
-        writer.submit(state(2), QStringLiteral("a"));
-        closed.open();
-    }
-    EXPECT_EQ(atEnd.load(), 2);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform-common-log.h"
 
 #include <VEXChannelDataAPI.h>
+#include <channel-data.h>
 #include <VEXDialogView.h>
 #include <VEXLabels.h>
 #include <vex-async.h>
@@ -148,7 +149,7 @@ QString VEXAPICommon::getTmpCacheDir()
 {
     // A per-user folder: the shared temporary folder would let another user
     // plant or read the images under their predictable names.
-    const QString dir = vex_get_user_folder(VexUserFolder::Cache) + QStringLiteral("/VexilRazeStudio/images");
+    const QString dir = channel_data::getPlatformPictureDir();
     if (!QFileInfo::exists(dir))
         vex_mkdir(dir);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -32,9 +32,6 @@ VEXScheduleComboxMenu::VEXScheduleComboxMenu(QWidget *parent) : QMenu(parent)
     addAction(action);
 
     installEventFilter(this);
-    // Keys reach the list while the pointer is over it; they stay in the menu.
-    m_list->installEventFilter(this);
-    m_list->viewport()->installEventFilter(this);
     setWindowFlag(Qt::NoDropShadowWindowHint);
     setupTimer();
 }
@@ -175,7 +172,7 @@ bool VEXScheduleComboxMenu::eventFilter(QObject *watched, QEvent *event)
         }
         return QMenu::eventFilter(watched, event);
     }
-    if ((watched == this || watched == m_list || watched == m_list->viewport()) && type == QEvent::KeyPress) {
+    if (watched == this && type == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             const QListWidgetItem *item = m_list->itemAt(m_list->viewport()->mapFromGlobal(QCursor::pos()));

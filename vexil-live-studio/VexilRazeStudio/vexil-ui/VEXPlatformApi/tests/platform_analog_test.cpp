@@ -8,6 +8,7 @@
 
 #include <VEXUiApp.h>
 #include <vex-deployment.h>
+#include <vex-frontend-api.h>
 #include <vex-net-url-values.h>
 #include <vex-product-stand-in.h>
 
@@ -124,13 +125,20 @@ TEST_F(PlatformAnalog, SelectedChannelsAreNamedAndPlacedOnTheirOutput)
     store->setChannelData("a", youtube);
     store->setChannelData("b", custom);
     store->setChannelData("c", channelRecord("c", 1, "Facebook", 3, false));
+    // A custom server named after afreecaTV: the translated name, and the mark of a custom server too.
+    QVariantMap afreeca = channelRecord("d", 3, "Custom RTMP", 4, true, "afreecaTV");
+    afreeca.insert(channel_data::g_channelDualOutput, 1);
+    store->setChannelData("d", afreeca);
 
     api->sendRazeAnalog(true, QString(), 0);
     ASSERT_EQ(sent.size(), 1);
     const QVariantMap &record = sent.first().second;
-    EXPECT_EQ(record.value("platform").toStringList(), (QStringList{"YouTube", "Twitch (C)"}));
+    const QString afreecaName = vex_translate_qstr("Channels.afreeca_tv");
+    ASSERT_NE(afreecaName, "afreecaTV");
+    EXPECT_EQ(record.value("platform").toStringList(),
+              (QStringList{"YouTube", "Twitch (C)", QStringLiteral("%1 (C)").arg(afreecaName)}));
     const QJsonArray channels = record.value("channelIds").toJsonArray();
-    ASSERT_EQ(channels.size(), 2);
+    ASSERT_EQ(channels.size(), 3);
     EXPECT_EQ(channels.at(0).toObject().value("output").toString(), "Horizontal");
     EXPECT_EQ(channels.at(1).toObject().value("output").toString(), "Vertical");
     EXPECT_TRUE(record.value("isDualOutput").toBool());

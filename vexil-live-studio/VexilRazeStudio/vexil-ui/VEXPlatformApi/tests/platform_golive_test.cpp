@@ -437,24 +437,38 @@ TEST_F(PlatformGoLive, ThePlatformEndingTheOnlyLiveAsksOnceNotTwice)
     EXPECT_EQ(api->getRazeStatus(), AllRazeStarted);
 }
 
-TEST_F(PlatformGoLive, APolicyWithoutAGroupsLimitArmsNoTimer)
+// A group the policy does not name has a limit of 0 minutes and no marks: the live ends at once
+// with the limit's alert. A negative limit (the built-in policy's direct live) arms nothing.
+TEST_F(PlatformGoLive, APolicyWithoutAGroupsEntryEndsItsLiveAtOnce)
 {
-    // The built-in policy gives the general group no limit on a direct live
-    // and 2880 minutes through the own service; a group the policy does not
-    // name at all must not read as a limit of 0.
     const QJsonObject tribu{{"maxRazeMinutes", 120}, {"countdownReminderMinutesList", QJsonArray{10, 1, 0}}};
     const DownloadedPublishPolicy downloaded(QJsonObject{{"directRaze", QJsonObject{{"tribu", tribu}}}});
     VEXSyncServerManager *policy = VEXSyncServerManager::instance();
-    EXPECT_EQ(policy->getPlatformRazeTime(true, "General_Platform").maxRazeMinutes, -1);
+    const PlatformRazeTime general = policy->getPlatformRazeTime(true, "General_Platform");
+    EXPECT_EQ(general.maxRazeMinutes, 0);
+    EXPECT_TRUE(general.countdownReminderMinutesList.isEmpty());
     EXPECT_EQ(policy->getPlatformRazeTime(true, "TRIBU").maxRazeMinutes, 120);
 
+    addPlatforms(1);
+    QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
+    goLive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops.count() > 0; }, 3000)) << "the live ends at once";
+    EXPECT_EQ(stops.first().first().toInt(), int(All));
+    EXPECT_EQ(table.alerts, QStringList{"MQTT.Max.Raze.Time.General.Platform.End.Raze"});
+}
+
+TEST_F(PlatformGoLive, ANegativeLimitArmsNoTimer)
+{
+    const QJsonObject general{{"maxRazeMinutes", -1}};
+    const DownloadedPublishPolicy downloaded(QJsonObject{{"directRaze", QJsonObject{{"general", general}}}});
+    EXPECT_EQ(VEXSyncServerManager::instance()->getPlatformRazeTime(true, "General_Platform").maxRazeMinutes, -1);
     addPlatforms(1);
     QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
     goLive();
     ASSERT_NE(api->generalMaxTimeHolder(), nullptr);
     EXPECT_FALSE(api->generalMaxTimeHolder()->maxRazeTimerRunning) << "no limit: no timer";
     QTest::qWait(50);
-    EXPECT_EQ(stops.count(), 0) << "the live does not end at once";
+    EXPECT_EQ(stops.count(), 0) << "the live does not end";
     EXPECT_TRUE(table.alerts.isEmpty());
 }
 

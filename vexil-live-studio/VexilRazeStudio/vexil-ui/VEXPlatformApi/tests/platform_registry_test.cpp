@@ -112,6 +112,16 @@ TEST_F(PlatformRegistry, TheStoresSignalsBuildSelectAndDestroyTheObjects)
     ASSERT_TRUE(QTest::qWaitFor([&] { return api->getPlatformRtmpActive() != nullptr; }, 5000));
     EXPECT_GE(activeDone.count(), 1);
 
+    // Once initialised, the registry follows only these signals: a go-live or a rehearsal makes no pass of its own.
+    QTest::qWait(200);
+    LogLines log;
+    emit store->toStartBroadcast();
+    emit store->toStartRehearsal();
+    QTest::qWait(100);
+    EXPECT_TRUE(log.matching("broadcast prepared with").isEmpty()) << log.joined().toStdString();
+    EXPECT_TRUE(log.matching("PlatformAPI active platform success").isEmpty());
+    EXPECT_TRUE(log.matching("PlatformAPI inactive platform success").isEmpty());
+
     QPointer<VEXPlatformBase> youtube(api->getPlatformYoutube());
     emit store->channelRemoved("yt", store->getChannelInfo("yt"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.isNull(); }, 5000)) << "the removed channel's object is destroyed";
@@ -220,12 +230,13 @@ TEST_F(PlatformRegistry, AFailedSelectionOrDeselectionIsUndoneInTheStore)
     }
 }
 
-TEST_F(PlatformRegistry, TheStoresBroadcastStartBuildsTheSelectedChannelsObjectsInDisplayOrder)
+// The pass that stands in for the store's channel signals until the registry is initialised.
+TEST_F(PlatformRegistry, ThePreparingPassBuildsTheSelectedChannelsObjectsInDisplayOrder)
 {
     store->setChannelData("b", channelRecord("b", 1, "Twitch", 2, true));
     store->setChannelData("a", channelRecord("a", 3, "Custom RTMP", 1, true));
     store->setChannelData("c", channelRecord("c", 1, "Facebook", 3, false));
-    emit store->toStartBroadcast();
+    api->prepareBroadcastPlatforms();
 
     const std::list<VEXPlatformBase *> active = api->getActivePlatforms();
     ASSERT_EQ(active.size(), 2u);
@@ -240,7 +251,7 @@ TEST_F(PlatformRegistry, TheStoresBroadcastStartBuildsTheSelectedChannelsObjects
     store->clearAll();
     for (const QString &uuid : {QStringLiteral("a"), QStringLiteral("c")})
         store->setChannelData(uuid, before.value(uuid));
-    emit store->toStartBroadcast();
+    api->prepareBroadcastPlatforms();
     EXPECT_EQ(api->getPlatformTwitch(), nullptr) << "an object whose channel vanished is dropped";
 }
 

@@ -27,6 +27,8 @@
 #include <RIRApp.h>
 #include <RIRStudioAPI.h>
 #include <vex-test-log-lines.h>
+#include <vex-studio-screenshot.h>
+#include <VEXErrorHandler.h>
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
@@ -47,6 +49,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QScopeGuard>
+#include <QTranslator>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -869,28 +872,77 @@ TEST_F(ChannelWidgets, TheBarBuildsItsCapsulesStepByStepInDisplayOrder)
                                   QTStr("Channels.RefreshChannels")}));
 }
 
-// A sign-in's channel shows the adding text while the bar is built; once built, a later hold shows only the spinner.
-TEST_F(ChannelWidgets, TheSignInAddingTextEndsWithTheBarsInitialisation)
+// A channel whose account has no broadcast channel: one alert with the error table's message in
+// the user's language, and no second one for the same channel.
+TEST_F(ChannelWidgets, AnEmptyChannelAlertsOnceWithTheTablesTranslatedMessage)
+{
+    const QString uuid = addChannel(QStringLiteral("Twitch"), ChannelType, Enabled);
+    // The user's language, as a stand-in translation: the alert shows whether it used the table's key.
+    struct Language : QTranslator
+    {
+        QString translate(const char *, const char *key, const char *, int) const override
+        {
+            return qstrcmp(key, "Channels.EmptyChannelMessage") == 0 ? QStringLiteral("Dieses Konto hat keinen Kanal.")
+                                                                     : QString();
+        }
+        bool isEmpty() const override { return false; }
+    } language;
+    QCoreApplication::installTranslator(&language);
+    const auto restore = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
+    const QString expected = QStringLiteral("Dieses Konto hat keinen Kanal.");
+    QString shown;
+    int seen = 0;
+    vex::test::answerNextModal<VEXAlertView>(
+        [&shown](VEXAlertView *box) {
+            shown = box->messageLabel()->text();
+            EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("channels-empty-channel-alert")));
+            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        },
+        &seen);
+    emit store->channelGoToInitialize(uuid);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen == 1; }, 5000));
+    EXPECT_EQ(shown, expected);
+    const VEXErrorHandler::RetData record = VEXErrorHandler::getAlertStringByVexilCode(
+        VEXErrorHandler::COMMON_CHANNEL_EMPTYCHANNEL, QStringLiteral("Twitch"), QString(), {});
+    EXPECT_EQ(record.alertMsg, expected);
+
+    emit store->channelGoToInitialize(uuid);
+    QTest::qWait(500);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "asked once per channel";
+}
+
+// Once a sign-in has added a channel, every later hold of the bar shows the adding text, also after
+// the bar is built and the adding step has closed; without a sign-in a hold shows only the spinner.
+TEST_F(ChannelWidgets, TheSignInAddingTextStaysForEveryLaterHold)
 {
     addChannel(QStringLiteral("Twitch"), ChannelType, Enabled);
     VEXChannelsArea area;
     area.resize(1000, 60);
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    emit store->holdOnChannelArea(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.loadingFrame()->isVisible(); }, 3000));
+    EXPECT_TRUE(area.loadingFrame()->textLabel()->text().isEmpty()) << "no sign-in has added a channel";
+    EXPECT_EQ(area.loadingFrame()->width(), 48);
+    emit store->holdOnChannelArea(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !area.loadingFrame()->isVisible(); }, 3000));
+
     store->setLoginAdding(true);
     emit store->holdOnChannelArea(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return area.loadingFrame()->isVisible(); }, 3000));
     EXPECT_EQ(area.loadingFrame()->textLabel()->text(), QTStr("Channels.Adding"));
     emit store->holdOnChannelArea(false);
     ASSERT_TRUE(initialise(area));
-    EXPECT_FALSE(store->isLoginAdding()) << "the sign-in's channel is in the bar";
+    EXPECT_TRUE(store->isLoginAdding()) << "the bar's initialisation leaves the mark";
 
     emit store->holdOnChannelArea(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return area.loadingFrame()->isVisible(); }, 3000));
-    EXPECT_TRUE(area.loadingFrame()->textLabel()->text().isEmpty());
-    EXPECT_EQ(area.loadingFrame()->width(), 48);
+    EXPECT_EQ(area.loadingFrame()->textLabel()->text(), QTStr("Channels.Adding"));
+    EXPECT_EQ(area.loadingFrame()->width(), 200);
+    EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("channels-later-hold-adding")));
     emit store->holdOnChannelArea(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !area.loadingFrame()->isVisible(); }, 3000));
+    store->setLoginAdding(false);
 }
 
 TEST_F(ChannelWidgets, TheBarShowsThePlatformsWhenEmptyAndTheSettingsButtonWhenNothingIsDisplayed)
@@ -955,9 +1007,16 @@ TEST_F(ChannelWidgets, ManyCapsulesScrollByButtonAndWheel)
         EXPECT_LE(bar->value(), c.most);
     }
     bar->setValue(bar->maximum() - 10);
+    QTest::qWait(200); // the wheel steps' lines are written first
+    vex::test::LogLines::clear();
     QTest::mouseClick(area.scrollButton(false), Qt::LeftButton);
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_FALSE(area.scrollButton(false)->isEnabled()) << "at the right end";
+    // The step's line names the value asked for, before the bar held it at its end.
+    ASSERT_EQ(vex::test::LogLines::count(QStringLiteral("[UI STEP] Scroll ")), 1);
+    const QStringList steps = vex::test::LogLines::matchingIn(QStringLiteral("VEXChannelsArea"), "[UI STEP] Scroll ");
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_GT(steps.last().section(QLatin1Char(' '), -1).toInt(), bar->maximum()) << steps.join('|').toStdString();
 }
 
 TEST_F(ChannelWidgets, TheFoldViewShowsTheCountsOfTheSelectedPlatformChannels)

@@ -5,12 +5,15 @@
 
 #include <VEXLoginFunc.h>
 #include <vex-mac-wrappers.h>
+#include <vex-async.h>
 #include <vex-path.h>
+#include <vex-test-log-lines.h>
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,6 +56,14 @@ struct Report
 class AccountPackage : public LoginWindowTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        LoginWindowTest::SetUpTestSuite();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "account-package");
+        LogLines::install();
+    }
+    static void TearDownTestSuite() { vex_log_cleanup(); }
+
     void SetUp() override
     {
         LoginWindowTest::SetUp();
@@ -133,6 +144,31 @@ TEST_F(AccountPackage, AFailedDownloadAfterTheLoginWindowWentShowsNothing)
     delete VEXLoginMainView::existing();
     EXPECT_TRUE(services.server().waitForRequests(1, 20000));
     QTest::qWait(1500);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(alerts.texts().isEmpty());
+}
+
+// A download that fails while the application exits still writes its failure line; only
+// the report and the alert are left out.
+TEST_F(AccountPackage, AFailedDownloadWhileTheApplicationExitsIsLoggedButNotReported)
+{
+    AlertAnswers alerts;
+    offer(packageZip());
+    services.server().route("GET", ProductStandIn::packagePrefix() + kPackage,
+                            Reply::withStatus(500, "broken").delayed(500));
+    services.server().clearRequests();
+    LogLines::clear();
+    QList<Report> reports;
+    VEXLoginDataHandler::instance()->startDownloadNewPackage(
+        [&reports](qint64 received, qint64 total, int state) {
+            reports.append({received, total, state});
+        },
+        services.packageUrl(kPackage), "KR");
+    vex_set_app_exiting(true);
+    const auto back = qScopeGuard([] { vex_set_app_exiting(false); });
+    EXPECT_TRUE(services.server().waitForRequests(1, 20000));
+    EXPECT_EQ(LogLines::count("APP INIT STATUS: download install exe file failed"), 1);
+    QTest::qWait(500);
     EXPECT_TRUE(reports.isEmpty());
     EXPECT_TRUE(alerts.texts().isEmpty());
 }

@@ -3,6 +3,8 @@
 // icons made from them, and the custom channel record that names those icons.
 #include "login_window_support.h"
 
+#include <vex-test-log-lines.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -18,6 +20,14 @@ namespace {
 class AccountPictures : public LoginWindowTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        LoginWindowTest::SetUpTestSuite();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "account-pictures");
+        LogLines::install();
+    }
+    static void TearDownTestSuite() { vex_log_cleanup(); }
+
     void SetUp() override
     {
         LoginWindowTest::SetUp();
@@ -78,8 +88,11 @@ TEST_F(AccountPictures, TheProfilePictureIsStoredAsItsCentredSquareAndTheLogoSig
         signIn({{"profileThumbnailUrl", services.server().baseUrl() + QString::fromLatin1(path)}});
         QSignalSpy logo(handler, &VEXLoginDataHandler::updateVexilLogo);
         bool called = false;
+        LogLines::clear();
         handler->getVexilThumbnail([&] { called = true; });
-        EXPECT_TRUE(called);
+        // The wait ends with the requests; the caller's callback follows on the main thread.
+        EXPECT_EQ(LogLines::matchingIn("VEXLoginDataHandler", "getVexilThumbnail eventloop quit").size(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return called; }, 5000));
         ASSERT_TRUE(logo.count() == 1 || logo.wait(5000));
         const QImage avatar = storedAvatar();
         const int side = qMin(c.picture.width(), c.picture.height());
@@ -183,6 +196,19 @@ TEST_F(AccountPictures, TheBusinessServicePicturesBecomeItsIconsAndA26001SetsThe
         [handler] { return handler->getOCB2BServiceConnfigRes().value("code").toString() == "1101"; }, 5000))
         << "the error body is kept";
 
+    // A success whose body is not a JSON object is a failed lookup: its line, no pictures.
+    services.server().route("GET", ProductStandIn::businessServicePath("svc-7"), Reply::text("<html>busy</html>"));
+    LogLines::clear();
+    icons.clear();
+    handler->getVexilThumbnail({});
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return LogLines::matchingIn("launcher/login", "get ocp service data failed.").size() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([handler] { return handler->getOCB2BServiceConnfigRes().isEmpty(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(icons.count(), 0);
+    services.server().route("GET", ProductStandIn::businessServicePath("svc-7"),
+                            Reply::json(R"({"code":"1101","message":"disabled"})", 400));
+
     // Asked directly, the refusal hands over its body and the error table's record of it.
     std::optional<std::pair<QJsonObject, VEXErrorHandler::RetData>> refused;
     handler->getOCB2BServiceResFromRemote(
@@ -192,6 +218,42 @@ TEST_F(AccountPictures, TheBusinessServicePicturesBecomeItsIconsAndA26001SetsThe
     EXPECT_EQ(refused->first.value("code").toString(), "1101");
     EXPECT_TRUE(refused->second.isMatched);
     EXPECT_EQ(int(refused->second.vexilCode), 26001);
+
+    // A success whose body is not JSON is a failure too: an empty body, the table's record, the line.
+    services.server().route("GET", ProductStandIn::businessServicePath("svc-7"), Reply::text("<html>busy</html>"));
+    LogLines::clear();
+    refused.reset();
+    const QJsonObject before = handler->getOCB2BServiceConnfigRes();
+    handler->getOCB2BServiceResFromRemote(
+        [](const QJsonObject &) { ADD_FAILURE() << "a body that is not JSON succeeded"; },
+        [&](const QJsonObject &body, const VEXErrorHandler::RetData &error) { refused.emplace(body, error); }, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refused.has_value(); }, 5000));
+    EXPECT_TRUE(refused->first.isEmpty());
+    const VEXErrorHandler::RetData lookedUp = VEXErrorHandler::getAlertString(
+        {200, 0, QByteArray("<html>busy</html>")}, QStringLiteral("ORBIN Cloud B2B"), QString(), {});
+    EXPECT_EQ(int(refused->second.vexilCode), int(lookedUp.vexilCode));
+    EXPECT_FALSE(refused->second.extraData.apiKey.isEmpty() && refused->second.alertMsg.isEmpty())
+        << "the record of the lookup, not an empty one";
+    EXPECT_EQ(LogLines::matchingIn("launcher/login", "get ocp service data failed.").size(), 1);
+    EXPECT_EQ(handler->getOCB2BServiceConnfigRes(), before) << "the stored configuration keeps its value";
+}
+
+// The record is handed over whether or not the account names a service: the initial one before
+// any service was named, and afterwards the one that keeps naming the icons of its service.
+TEST_F(AccountPictures, TheCustomChannelRecordIsHandedOverAlsoWithoutAServiceName)
+{
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    signIn({});
+    const QJsonObject before = handler->getCustomChannelObj();
+    EXPECT_TRUE(before.contains("tagIcon") && before.contains("chatIcon")) << "the record, not an empty object";
+
+    signIn({{"OCP_service_id", "svc-8"}, {"OCP_service_name", "Shop"}});
+    handler->initCustomChannelObj();
+    const QJsonObject named = handler->getCustomChannelObj();
+    ASSERT_EQ(named.value("serviceName").toString(), "Shop");
+    signIn({});
+    handler->initCustomChannelObj();
+    EXPECT_EQ(handler->getCustomChannelObj(), named) << "an earlier record keeps naming its service's icons";
 }
 
 TEST_F(AccountPictures, AStoredServiceIdThatIsNotAPlainNameAsksNothing)

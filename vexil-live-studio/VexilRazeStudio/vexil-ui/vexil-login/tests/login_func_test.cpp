@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 TEST(LoginFunc, UserPathsAreMadeAndFilesReadBack)
 {
@@ -64,4 +66,22 @@ TEST(LoginFunc, TheWebSiteLanguageOfALocale)
     for (const auto &c : cases)
         EXPECT_EQ(VEXLoginFunc::supportLanguageOf(QString::fromUtf8(c.locale)), QString::fromUtf8(c.language))
             << c.locale;
+}
+
+// Groups are read in file order: a later group with an id already seen replaces the earlier one.
+TEST(LoginFunc, ALaterLanguageGroupWithTheSameIdReplacesTheEarlierOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("locale.ini");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[zz-ZZ]\nLID=1033\nName=Zed\n\n[en-US]\nLID=1033\nName=English\n\n"
+               "[ko-KR]\nLID=1042\nName=Korean\n\n[aa-AA]\nLID=1042\nName=Afar\n");
+    file.close();
+    const auto table = VEXLoginFunc::readLocaleTable(path);
+    ASSERT_EQ(table.size(), 2);
+    EXPECT_EQ(table.value(1033), qMakePair(QString("en-US"), QString("English")));
+    EXPECT_EQ(table.value(1042), qMakePair(QString("aa-AA"), QString("Afar")));
+    EXPECT_TRUE(VEXLoginFunc::readLocaleTable(folder.filePath("missing.ini")).isEmpty());
 }

@@ -148,7 +148,10 @@ TEST_F(LoginWindow, EmailSignInChecksTheAddressAlertsOnceAndSignsIn)
     typeInto(email->passwordEdit(), "Secret-123");
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->property("status").toString(), "enable");
+    // Return is the button's own shortcut: the button shows its press, then clicks.
     QTest::keyClick(email->passwordEdit(), Qt::Key_Return);
+    EXPECT_TRUE(button->isDown()) << "the shortcut presses the button as a click does";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isDown(); }, 2000));
     EXPECT_EQ(email->tipsLabel()->text(), text("LoginWithEmailView", "login.vexil.error.invalid.email"));
     EXPECT_TRUE(requestsTo(services.server(), ProductStandIn::emailLoginPath()).isEmpty());
     screenshot(login, "login-window-email-invalid");
@@ -246,6 +249,8 @@ TEST_F(LoginWindow, BusinessModeLooksTheServiceUpOnceAndAFailureFreesTheButton)
 {
     AlertAnswers alerts;
     services.offerBusinessSignIn("MyShop", "svc-1", services.server().baseUrl() + "/ocp-authorize");
+    // The lookup answers late enough for every press below, Return's animated one too, to meet it in flight.
+    services.server().route("GET", ProductStandIn::businessServiceIdPath("MyShop"), Reply::text("svc-1").delayed(400));
     VEXKdalData::instance()->getKdalData(policyWithLogins({"ORBIN Cloud B2B"}));
     VEXSelectLoginPlatformView::resetLoginParamInfo();
     VEXLoginMainView *login = openLogin();
@@ -264,6 +269,8 @@ TEST_F(LoginWindow, BusinessModeLooksTheServiceUpOnceAndAFailureFreesTheButton)
     EXPECT_TRUE(button->signalsBlocked()) << "the lookup in flight blocks the button";
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::keyClick(email->emailEdit(), Qt::Key_Return);
+    EXPECT_TRUE(button->isDown()) << "Return presses the button as a click does";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button->isDown(); }, 2000));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(browserSignIns.wait(20000));
     QTest::qWait(300);

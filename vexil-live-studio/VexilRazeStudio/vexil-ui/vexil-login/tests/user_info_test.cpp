@@ -3,6 +3,7 @@
 #include "login_test_paths.h"
 
 #include <VEXLoginUserInfo.h>
+#include <vex-test-log-lines.h>
 
 #include <vex-json.h>
 
@@ -23,6 +24,13 @@ namespace {
 class UserInfo : public testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "user-info");
+        vex::test::LogLines::install();
+    }
+    static void TearDownTestSuite() { vex_log_cleanup(); }
+
     void SetUp() override
     {
         vex::test::installTestConfigPath();
@@ -214,9 +222,21 @@ TEST_F(UserInfo, TheOlderIniFileIsMigratedAndDeletedOnlyAfterTheCacheIsWritten)
     };
     EXPECT_EQ(getXorEncryptDecrypt(getXorEncryptDecrypt("login", 0x5A), 0x5A), "login");
 
+    using vex::test::LogLines;
+    LogLines::clear();
+    store->migrateOldUserFile();
+    EXPECT_EQ(LogLines::count("old version have not login vexil"), 1);
     writeOldFile(true);
     store->migrateOldUserFile();
     EXPECT_FALSE(QFile::exists(VEXLoginUserInfo::oldUserFilePath()));
+    // The start's own lines are the store's; the reading of the old file is the migration's.
+    for (const char *line : {"old version have not login vexil", "start parse pre version user info",
+                             "del pre version  user config file success"}) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LogLines::matchingIn("UserInfo", line).size() == 1; }, 2000));
+        EXPECT_TRUE(LogLines::matchingIn("loginUserInfo", line).isEmpty());
+    }
+    EXPECT_EQ(LogLines::matchingIn("loginUserInfo", "getUserInfoFromOldVersion").size(), 1);
     ASSERT_TRUE(store->getUserLoginInfo());
     EXPECT_EQ(store->getToken(), "old-token");
     EXPECT_EQ(store->getUserCode(), "U-old");

@@ -189,6 +189,30 @@ TEST_F(KitBoxes, PressShowsLoadingThenTheEntriesAndAClickReportsTheId)
     EXPECT_EQ(list()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+// The menu filters only its own events: the list keeps its own keys (the arrows move its row) and
+// a key it leaves reaches the menu, which keeps it.
+TEST_F(KitBoxes, TheListKeepsItsOwnKeysAndWhatItLeavesStaysInTheMenu)
+{
+    QObject::connect(combo, &QPushButton::pressed, combo, [&] {
+        combo->showScheduleMenu({entry(QStringLiteral("a"), VEXScheItemScheduled),
+                                 entry(QStringLiteral("b"), VEXScheItemScheduled),
+                                 entry(QStringLiteral("c"), VEXScheItemScheduled)});
+    });
+    QTest::mouseClick(combo, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo->menu()->isVisible(); }, 3000));
+    QSignalSpy clicked(combo, &VEXScheduleCombox::menuItemClicked);
+    list()->setCurrentRow(0);
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(list()->currentRow(), 1) << "the arrow moved the list's row";
+    QTest::keyClick(list()->viewport(), Qt::Key_Down);
+    EXPECT_EQ(list()->currentRow(), 2);
+    saveScreenScreenshot(QStringLiteral("kit_schedule_arrow_keys"));
+    QTest::keyClick(list(), Qt::Key_Escape);
+    QTest::qWait(200);
+    EXPECT_TRUE(combo->menu()->isVisible()) << "the menu keeps the Escape the list leaves";
+    EXPECT_TRUE(clicked.isEmpty());
+}
+
 TEST_F(KitBoxes, KeysKeepTheMenuOpenAndAPressOnTheButtonClosesIt)
 {
     int opened = 0;

@@ -82,6 +82,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -1228,6 +1229,18 @@ TEST_F(VudizaraDialog, TheFormHasItsHelpIconsItsLinkAndManageButtonsAndTheFixedC
     open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         EXPECT_EQ(dialog->thumbnailButton()->size(), QSize(130, 173));
+        // The mask buttons' icons sit nearer the edge in this narrow picker than elsewhere.
+        const QString lang = dialog->thumbnailButton()->property("lang").toString();
+        ASSERT_TRUE(lang == QLatin1String("en-US") || lang == QLatin1String("ko-KR")) << lang.toStdString();
+        for (const char *name : {"takeButton", "selectButton"}) {
+            SCOPED_TRACE(name);
+            auto *button = dialog->thumbnailButton()->findChild<QPushButton *>(QLatin1String(name));
+            ASSERT_NE(button, nullptr);
+            auto *icon = button->findChild<QLabel *>(QStringLiteral("icon"));
+            ASSERT_NE(icon, nullptr);
+            icon->ensurePolished();
+            EXPECT_EQ(icon->contentsRect().left(), lang == QLatin1String("en-US") ? 10 : 16);
+        }
         EXPECT_TRUE(dialog->searchIcon()->isVisible());
         EXPECT_TRUE(dialog->notifyIcon()->isVisible());
         EXPECT_EQ(dialog->searchIcon()->toolTip(),

@@ -12,8 +12,6 @@ using namespace channel_data;
 FinishTaskReleaser::~FinishTaskReleaser()
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    // Whatever adding ran from the account's login has ended with this step.
-    store->setLoginAdding(false);
     const QVariantMap record = store->getChannelInfo(uuid);
     if (record.isEmpty()) {
         emit store->holdOnChannelArea(false);

@@ -52,9 +52,7 @@ bool YoutubeHandler::tryToUpdate(const QVariantMap &record, const UpdateCallback
         addTask(QVariant::fromValue<StepFunction>(&YoutubeHandler::getRealToken));
     if (!isTokenValid(mLastInfo))
         addTask(QVariant::fromValue<StepFunction>(&YoutubeHandler::refreshToken));
-    // The refresh's own reset (resetWhenRefresh) has already reset the broadcast.
-    resetWhenRazeEnd();
-    resetRecordDefaults();
+    resetData(ResetAll);
     addTask(QVariant::fromValue<StepFunction>(&YoutubeHandler::getBasicInfo));
     addTask(QVariant::fromValue<StepFunction>(&YoutubeHandler::getheaderImage));
     return runTasks();
@@ -105,11 +103,10 @@ void YoutubeHandler::failStep(const vex::http::Reply &reply, const QString &apiN
     const QNetworkReply::NetworkError error = reply.error();
     const vex::QObjectPtr<YoutubeHandler> self(this);
     vex_async_call(self, [self, status, body, error, apiName] {
-        // The YouTube platform's own account of its last failure, when it has one.
+        // With a YouTube platform object its last recorded failure stands, also when empty.
         const VEXPlatformYoutube *youtube = VEXPlatformApi::instance()->getPlatformYoutube();
-        const QString platformText = youtube ? youtube->getStartFailedReason() : QString();
         self->mLastInfo.insert(g_channelSreLoginFailed,
-                               platformText.isEmpty() ? apiName + QStringLiteral(" Failed") : platformText);
+                               youtube ? youtube->getStartFailedReason() : apiName + QStringLiteral(" Failed"));
         self->handleError(status, body, error, apiName);
     });
 }

@@ -396,6 +396,8 @@ TEST_F(PlatformHandlers, AFreshYouTubeLoginGetsItsTokensThenItsChannelIdAndShare
 
 TEST_F(PlatformHandlers, ARefusedYouTubeRefreshKeepsTheFailureInTheRecord)
 {
+    VEXPlatformApi::instance()->onClearChannel();
+    ASSERT_EQ(VEXPlatformApi::instance()->getPlatformYoutube(), nullptr) << "no YouTube platform object yet";
     const QVariantMap stored =
         account(QStringLiteral("YouTube"), {{g_channelToken, QStringLiteral("stale")},
                                             {g_refreshToken, QString()},
@@ -417,6 +419,12 @@ TEST_F(PlatformHandlers, ARefusedYouTubeRefreshKeepsTheFailureInTheRecord)
     const auto cleanup = qScopeGuard([manager] { manager->onClearChannel(); });
     VEXPlatformYoutube *youtube = manager->getPlatformYoutube();
     ASSERT_NE(youtube, nullptr);
+    // Its text stands also while it is empty.
+    youtube->clearStartFailedReason();
+    Refresh empty;
+    refresh(handler<YoutubeHandler>(QStringLiteral("YouTube")), stored, empty);
+    EXPECT_TRUE(refreshed(empty).contains(g_channelSreLoginFailed));
+    EXPECT_EQ(getInfo(refreshed(empty), g_channelSreLoginFailed, QStringLiteral("unset")), QString());
     VEXErrorHandler::RetData alert;
     alert.extraData.apiKey = QStringLiteral("YouTube Post /razeBroadcasts");
     youtube->showAlertPostAction(alert, QStringLiteral("quota exceeded"));
@@ -443,18 +451,19 @@ TEST_F(PlatformHandlers, ARefreshedYouTubeChannelKeepsNoBroadcastChosenBefore)
     youtube->setSelectData(chosen);
     ASSERT_EQ(youtube->getSelectID(), QStringLiteral("earlier-broadcast"));
 
-    // The update alone keeps the choice: the refresh's reset, run once before it, drops it.
+    // The update itself resets everything, the platform's broadcast too (on the main thread).
     YoutubeHandler *target = handler<YoutubeHandler>(QStringLiteral("YouTube"));
     Refresh result;
     refresh(target, stored, result);
     EXPECT_EQ(getInfo(refreshed(result), g_channelStatus, -1), int(Valid));
-    EXPECT_EQ(youtube->getSelectID(), QStringLiteral("earlier-broadcast"));
-
-    // As the refresh does, on the store's thread: the broadcast is reset on the main thread.
-    vex_async_invoke(store, [target] { target->resetData(IChannelHandler::ResetRefresh); });
     EXPECT_TRUE(QTest::qWaitFor([youtube] { return youtube->getSelectID().isEmpty(); }, 10000))
-        << "the refresh starts again from a new broadcast";
+        << "the update starts again from a new broadcast";
     EXPECT_NE(youtube->getSelectData().title, QStringLiteral("An earlier live"));
+
+    // The refresh's own reset, on the store's thread, does the same.
+    youtube->setSelectData(chosen);
+    vex_async_invoke(store, [target] { target->resetData(IChannelHandler::ResetRefresh); });
+    EXPECT_TRUE(QTest::qWaitFor([youtube] { return youtube->getSelectID().isEmpty(); }, 10000));
 }
 
 TEST(PlatformHandlerReaders, TheYouTubeReadersAndTheTokenAge)
@@ -558,7 +567,7 @@ TEST_F(PlatformHandlers, RegistrationKeepsNineHandlersAndTheBaseBehaviourHolds)
     EXPECT_EQ(record, (QVariantMap{{"kept", 1}, {"user_name", "me"}}));
 }
 
-TEST_F(PlatformHandlers, TheFinishGuardCompletesANewChannelThenReportsChangesAndEndsTheLoginAdding)
+TEST_F(PlatformHandlers, TheFinishGuardCompletesANewChannelThenReportsChangesAndKeepsTheLoginAddingMark)
 {
     // The store signals from its own thread too: what it says is recorded on this one.
     QObject receiver;
@@ -590,7 +599,7 @@ TEST_F(PlatformHandlers, TheFinishGuardCompletesANewChannelThenReportsChangesAnd
     {
         const FinishTaskReleaser finish(uuid);
     }
-    EXPECT_FALSE(store->isLoginAdding()) << "the adding ended with its step";
+    EXPECT_TRUE(store->isLoginAdding()) << "the step leaves the sign-in's adding mark";
     EXPECT_TRUE(store->getValueOfChannel(uuid, g_isUpdated, false));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 2000));
     EXPECT_EQ(added.first(), uuid);
