@@ -28,9 +28,9 @@ inline const QString kEndLikeIcon = QStringLiteral(":/images/ic-liveend-like.svg
 inline const QString kEndCommentIcon = QStringLiteral(":/images/reply-icon.svg");
 inline const QString kEndChatIcon = QStringLiteral(":/images/ic-liveend-chat-fb.svg");
 
-// The YouTube API names of the failure lines and texts.
-inline const QString YT_API_PostToken = QStringLiteral("Post /token?grant_type=authorization_code");
-inline const QString YT_API_RefreshYoutubeToken = QStringLiteral("Post /token?grant_type=refresh_token");
-inline const QString YT_API_GetChannels = QStringLiteral("Get /channels");
+// The YouTube API names of the failure lines and texts: the platform's name prefix ("YouTube ") and the call.
+inline const QString YT_API_PostToken = QStringLiteral("YouTube Post /token?grant_type=authorization_code");
+inline const QString YT_API_RefreshYoutubeToken = QStringLiteral("YouTube Post /token?grant_type=refresh_token");
+inline const QString YT_API_GetChannels = QStringLiteral("YouTube Get /channels");
 
 } // namespace channel_handlers

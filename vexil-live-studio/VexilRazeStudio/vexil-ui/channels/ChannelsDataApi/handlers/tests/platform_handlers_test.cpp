@@ -411,7 +411,7 @@ TEST_F(PlatformHandlers, ARefusedYouTubeRefreshKeepsTheFailureInTheRecord)
     EXPECT_TRUE(status == int(Error) || status == int(Expired)) << status;
     EXPECT_TRUE(record.contains(g_errorRetdata));
     EXPECT_EQ(getInfo(record, g_channelSreLoginFailed, QString()),
-              QStringLiteral("Post /token?grant_type=refresh_token Failed"));
+              QStringLiteral("YouTube Post /token?grant_type=refresh_token Failed"));
 
     // With the YouTube platform present, its own account of its last failure is kept instead.
     VEXPlatformApi *manager = VEXPlatformApi::instance();
