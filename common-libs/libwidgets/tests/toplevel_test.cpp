@@ -322,12 +322,14 @@ TEST(NativeWindow, RoundedCornersAndClippingAreMasksThatFollowTheSize)
 
 TEST(NativeWindow, FirstShowAppliesTheDarkAppearanceAndKeepsTheLinkColour)
 {
-    // The program sets its link colour before any window shows.
+    // The program sets its link colour before any window shows; a light window colour set since
+    // is made dark again by the next show, since every show applies the dark appearance.
     const QPalette before = QApplication::palette();
     const QColor linkColour(37, 142, 221);
     QPalette palette = before;
     palette.setBrush(QPalette::Active, QPalette::Link, linkColour);
     palette.setBrush(QPalette::Active, QPalette::LinkVisited, linkColour);
+    palette.setColor(QPalette::Window, Qt::white);
     QApplication::setPalette(palette);
 
     VEXWindow view;
