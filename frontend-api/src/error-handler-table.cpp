@@ -41,7 +41,7 @@ QString builtinPath()
     QMutexLocker lock(&g_pathMutex);
     if (!g_builtinOverride.isEmpty())
         return g_builtinOverride;
-    return vex_get_app_resource_dir() + QStringLiteral("/errorCode.json");
+    return QStringLiteral(":/Configs/resource/DefaultResources/errorCode.json");
 }
 
 QString downloadedPath()

@@ -64,6 +64,20 @@ bool registeredPlatformOf(const QString &object, const QString &platform)
     }
     return false;
 }
+// Whether the object registered the login of any platform.
+bool registeredAnyPlatform(const QString &object)
+{
+    vex_frontend_callbacks *table = mainTable();
+    if (!table)
+        return false;
+    const int count = table->vex_get_login_info_count();
+    for (int i = 0; i < count; ++i) {
+        VEXLoginInfo *info = table->vex_get_login_info(i);
+        if (info && objectOf(info) == object)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool vex_frontend_caller_may_receive(const void *returnAddress, const QString &platform, const char *what)
@@ -159,9 +173,15 @@ void *vex_get_global_cookie_config()
         warnNoCallbacks("vex_get_global_cookie_config");
         return nullptr;
     }
-    // Every platform's cookies: for the program only.
-    if (!vex_frontend_caller_may_receive(VEX_CALLER, VEX_OWN_PLATFORM_NAME, "vex_get_global_cookie_config"))
+    // The login plug-ins clear their platform's section in it: a module gets it only once it has
+    // registered a login; any other module is refused, as the object holds every platform's cookies.
+    const QString object = objectOf(VEX_CALLER);
+    if (isLoadedModule(object) && !registeredAnyPlatform(object)) {
+        vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 2,
+                 "%s refused: the module %s did not register the login of that platform",
+                 "vex_get_global_cookie_config", QFileInfo(object).fileName().toUtf8().constData());
         return nullptr;
+    }
     return mainTable()->vex_get_global_cookie_config();
 }
 

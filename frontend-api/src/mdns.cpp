@@ -62,7 +62,7 @@ public:
             if (m_ref && DNSServiceProcessResult(m_ref) != kDNSServiceErr_NoError)
                 finish(false, kDNSServiceErr_Unknown);
         });
-        vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "%s Will register", m_name.c_str());
+        vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "Will register");
     }
 
     void unregisterService()
@@ -89,19 +89,19 @@ private:
                      name ? name : "");
     }
 
-    // Reports a failure once and drops the registration.
+    // Reports a failure once, then drops the registration. The manager releases this object only
+    // after the completion has returned, so the reference is still ours to deallocate.
     void finish(bool ok, int error)
     {
         auto completion = std::move(m_completion);
         m_completion = nullptr;
         if (!ok)
-            vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 2, "%s failed to register, error is %d",
-                     m_name.c_str(), error);
-        stop();
-        if (!ok)
-            vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 2, "unregistered");
+            vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "failed to register, error is %d", error);
         if (completion)
             completion(ok);
+        stop();
+        if (!ok)
+            vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "unregistered");
     }
 
     void stop()

@@ -72,7 +72,7 @@ QByteArray vex_get_vexil_cookie_value()
 
 void vex_get_vexil_cookie_value_c(QString *out)
 {
-    const QByteArray value = cookieValueFor(__builtin_return_address(0), "vex_get_vexil_cookie_value_c");
-    if (out)
-        *out = QString::fromUtf8(value);
+    if (!out)
+        return;
+    *out = QString::fromUtf8(cookieValueFor(__builtin_return_address(0), "vex_get_vexil_cookie_value_c"));
 }

@@ -97,10 +97,10 @@ private:
 
     void readRequest(QTcpSocket *socket)
     {
-        vex_info(false, "launcher/init", __FILE__, __LINE__, 0, "VEXSelectLoginPlatformView readyRead enter");
         // A redirect that arrives while the program shuts down starts no login.
         if (vex_get_app_exiting())
             return;
+        vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "VEXSelectLoginPlatformView readyRead enter");
         while (!m_done) {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > kMaxRequestLine)
@@ -114,7 +114,7 @@ private:
             }
             const QByteArray line = raw.trimmed();
             if (line.isEmpty() || !(line.startsWith("GET") || line.startsWith("POST"))) {
-                vex_info(false, "launcher/login", __FILE__, __LINE__, 0, "line invalid");
+                vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "line invalid");
                 continue;
             }
             // Another request line, or a request for another target (the browser's icon, say),
@@ -123,7 +123,7 @@ private:
             if (parts.size() != 3)
                 return;
             if (!parts.at(1).startsWith(m_path.toUtf8())) {
-                vex_info(false, "launcher/login", __FILE__, __LINE__, 0, "urls invalid");
+                vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "urls invalid");
                 return;
             }
             handleRequestLine(socket, line);
@@ -204,8 +204,6 @@ bool vex_run_http_server(const char *path, QString &address, const vex_http_serv
 {
     auto *server = new RedirectServer(QString::fromUtf8(path ? path : ""), callback, expectedState);
     if (!server->listen(QHostAddress::LocalHost, 0)) {
-        vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "Redirect server cannot listen: %s",
-                 server->errorString().toUtf8().constData());
         server->deleteLater();
         return false;
     }

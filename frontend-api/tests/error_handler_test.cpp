@@ -406,6 +406,24 @@ TEST_F(ErrorHandler, TheNewerCopyIsUsedAndItsTranslationsFallBackToEnglish)
     EXPECT_TRUE(EH::instance()->getRootObj().contains("Downloaded")) << "a failed load keeps the table";
 }
 
+// Without an override the built-in copy comes from the application's resources.
+TEST_F(ErrorHandler, TheBuiltInCopyIsReadFromTheApplicationsResources)
+{
+    QFile shipped(kTable);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QJsonObject expected = QJsonDocument::fromJson(shipped.readAll()).object();
+    QFile resource(QStringLiteral(":/Configs/resource/DefaultResources/errorCode.json"));
+    ASSERT_TRUE(resource.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(resource.readAll()).object(), expected);
+
+    QTemporaryDir dir;
+    EH::setBuiltinPathOverride(QString());
+    EH::setDownloadedPathOverride(dir.filePath("missing.json"));
+    const QJsonObject loaded = EH::instance()->loadJson();
+    EXPECT_EQ(loaded.value("version"), expected.value("version"));
+    EXPECT_EQ(EH::instance()->getRootObj().value("version"), expected.value("version"));
+}
+
 TEST_F(ErrorHandler, TheBuiltInTableAnswersEveryProductCode)
 {
     const QJsonObject root = EH::instance()->getRootObj();

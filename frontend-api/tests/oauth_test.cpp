@@ -114,7 +114,35 @@ TEST(OAuthRedirect, CookiesAndTheSessionValue)
     }
     vex_frontend_set_general_callbacks_internal(nullptr);
     EXPECT_TRUE(vex_get_vexil_cookie_value().isEmpty());
+}
+
+// A null output pointer does nothing: no table call, no warning.
+TEST(OAuthRedirect, NullOutputForTheSessionValueDoesNothing)
+{
+    studioapi_test::startCapture();
+    struct Table : NeutralGeneralTable
+    {
+        int calls = 0;
+        QByteArray vex_get_vexil_cookie() override
+        {
+            ++calls;
+            return "ZEO_SES=abc";
+        }
+    };
+    auto *table = new Table;
+    vex_frontend_set_general_callbacks_internal(table);
     vex_get_vexil_cookie_value_c(nullptr);
+    EXPECT_EQ(table->calls, 0);
+    vex_frontend_set_general_callbacks_internal(nullptr);
+
+    const int before = studioapi_test::countLines("vex_get_vexil_cookie");
+    vex_get_vexil_cookie_value_c(nullptr);
+    QString out = "old";
+    vex_get_vexil_cookie_value_c(&out);
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(studioapi_test::waitForLine("vex_get_vexil_cookie"));
+    QTest::qWait(200);
+    EXPECT_EQ(studioapi_test::countLines("vex_get_vexil_cookie"), before + 1) << "only the call with an output warns";
 }
 
 // Runs curl against the server while this thread's event loop serves it.
@@ -252,6 +280,9 @@ TEST_F(RedirectServerTest, ARedirectDuringShutDownRunsNoLogin)
     const QHostAddress host(address.section(':', 0, 0));
     const quint16 port = quint16(address.section(':', 1).toUInt());
 
+    startCapture();
+    const QByteArray enter = "VEXSelectLoginPlatformView readyRead enter";
+    const int linesBefore = countLines(enter);
     vex_set_app_exiting(true);
     QTcpSocket during;
     during.connectToHost(host, port);
@@ -262,12 +293,17 @@ TEST_F(RedirectServerTest, ARedirectDuringShutDownRunsNoLogin)
     static_cast<void>(QTest::qWaitFor([&] { return during.bytesAvailable() > 0 || seen.calls > 0; }, 1000));
     EXPECT_EQ(seen.calls, 0);
     EXPECT_EQ(during.bytesAvailable(), 0);
+    QTest::qWait(200);
+    EXPECT_EQ(countLines(enter), linesBefore) << "nothing at all while the program exits";
     vex_set_app_exiting(false);
 
     const Curl after = curl({"http://" + address + "/cb?code=x"});
     EXPECT_TRUE(after.out.startsWith("HTTP/1.1 200")) << after.out.constData();
     EXPECT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.result.value("code").toString(), "x");
+    ASSERT_TRUE(waitForLine(enter));
+    for (const LogLine &line : linesWith(enter))
+        EXPECT_EQ(line.module, "main/frontend-api") << "the library's own lines";
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST(Secrets, AModuleGetsOnlyItsOwnPlatformsCookieStore)
     EXPECT_TRUE(seen.cookie.isEmpty());
     EXPECT_TRUE(seen.cookieValue.isEmpty());
     EXPECT_TRUE(seen.otherCookiePath.isEmpty());
-    EXPECT_EQ(seen.cookieConfig, nullptr);
+    EXPECT_EQ(seen.cookieConfig, &g_cookieConfig) << "a login plug-in clears its platform's cookies in it";
     EXPECT_FALSE(seen.otherBrowserView);
     EXPECT_FALSE(seen.b2bToken);
     EXPECT_TRUE(studioapi_test::waitForLine("get_channel_cookie_path refused: the module studioapi-test-login.so"));
@@ -95,6 +95,9 @@ TEST(Secrets, AModuleGetsOnlyItsOwnPlatformsCookieStore)
     ask(&after);
     dlclose(handle);
     EXPECT_TRUE(after.ownCookiePath.isEmpty());
+    EXPECT_EQ(after.cookieConfig, nullptr) << "without a login of its own";
+    EXPECT_TRUE(
+        studioapi_test::waitForLine("vex_get_global_cookie_config refused: the module studioapi-test-login.so"));
 
     vex_frontend_set_callbacks_internal(nullptr);
 }

@@ -183,15 +183,15 @@ void ResourceManager::addCustom(bool async, const QString &categoryId, const Cus
                   if (!object || !record || !record->category)
                       return fail();
                   const std::shared_ptr<CategoryImpl> &category = record->category;
-                  if (!add.item && add.itemId.isEmpty())
-                      return fail(); // neither an item nor the id of a new one
+                  if (!add.newItem && !add.item)
+                      return fail(); // no item to add: an empty handle would be used below
                   if (!group)
                       group = Group(addCustomGroup(object, record, add.groupId, add.groupAttrs, add.groupCustomAttrs));
                   else if (!group.isCustom())
                       return fail(); // downloaded groups take no custom items
                   Item item = add.item;
                   long long position = -1;
-                  if (item) {
+                  if (!add.newItem) {
                       bool persistent = false;
                       object->getCustomItemExtras(position, persistent, this, item);
                       if (persistent)
@@ -279,20 +279,21 @@ std::pair<Group, Item> ResourceManager::addCustomItem(const QString &categoryId,
                                                       const QString &itemId, const Attrs &itemAttrs,
                                                       const Attrs &itemCustomAttrs)
 {
-    return addCustomSync(categoryId, {groupId, {}, {}, Item(), itemId, itemAttrs, itemCustomAttrs});
+    return addCustomSync(categoryId, {groupId, {}, {}, Item(), itemId, itemAttrs, itemCustomAttrs, true});
 }
 
 void ResourceManager::addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
                                     const Attrs &itemAttrs, const Attrs &itemCustomAttrs, GroupItemFn &&callback)
 {
-    addCustom(true, categoryId, {groupId, {}, {}, Item(), itemId, itemAttrs, itemCustomAttrs}, std::move(callback));
+    addCustom(true, categoryId, {groupId, {}, {}, Item(), itemId, itemAttrs, itemCustomAttrs, true},
+              std::move(callback));
 }
 
 void ResourceManager::addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
                                     const Attrs &itemAttrs, const Attrs &itemCustomAttrs, Receiver receiver,
                                     GroupItemFn &&callback)
 {
-    addCustom(true, categoryId, {groupId, {}, {}, Item(), itemId, itemAttrs, itemCustomAttrs},
+    addCustom(true, categoryId, {groupId, {}, {}, Item(), itemId, itemAttrs, itemCustomAttrs, true},
               toReceiver(receiver, std::move(callback)));
 }
 
@@ -302,14 +303,15 @@ std::pair<Group, Item> ResourceManager::addCustomItem(const QString &categoryId,
                                                       const Attrs &itemCustomAttrs)
 {
     return addCustomSync(categoryId,
-                         {groupId, groupAttrs, groupCustomAttrs, Item(), itemId, itemAttrs, itemCustomAttrs});
+                         {groupId, groupAttrs, groupCustomAttrs, Item(), itemId, itemAttrs, itemCustomAttrs, true});
 }
 
 void ResourceManager::addCustomItem(const QString &categoryId, const QString &groupId, const Attrs &groupAttrs,
                                     const Attrs &groupCustomAttrs, const QString &itemId, const Attrs &itemAttrs,
                                     const Attrs &itemCustomAttrs, GroupItemFn &&callback)
 {
-    addCustom(true, categoryId, {groupId, groupAttrs, groupCustomAttrs, Item(), itemId, itemAttrs, itemCustomAttrs},
+    addCustom(true, categoryId,
+              {groupId, groupAttrs, groupCustomAttrs, Item(), itemId, itemAttrs, itemCustomAttrs, true},
               std::move(callback));
 }
 
@@ -317,7 +319,8 @@ void ResourceManager::addCustomItem(const QString &categoryId, const QString &gr
                                     const Attrs &groupCustomAttrs, const QString &itemId, const Attrs &itemAttrs,
                                     const Attrs &itemCustomAttrs, Receiver receiver, GroupItemFn &&callback)
 {
-    addCustom(true, categoryId, {groupId, groupAttrs, groupCustomAttrs, Item(), itemId, itemAttrs, itemCustomAttrs},
+    addCustom(true, categoryId,
+              {groupId, groupAttrs, groupCustomAttrs, Item(), itemId, itemAttrs, itemCustomAttrs, true},
               toReceiver(receiver, std::move(callback)));
 }
 

@@ -205,13 +205,13 @@ Downloader::_FileState::_FileState(const QJsonObject &object)
 bool Downloader::_FileState::isOk(const QString &urlText, const UrlAndHowSave &descriptor)
 {
     QMutexLocker locker(&lock);
-    // Nothing recorded: the settled state stays as it is.
-    if (savedState != State::Ok || filePath.isEmpty())
+    // Only a settled Ok is tested; any failed test makes it Initial.
+    if (savedState != State::Ok)
         return false;
     const QFileInfo info(filePath);
-    const bool good = url == urlText && info.exists() && info.isFile() && fileSize > 0 && info.size() == fileSize &&
-                      birthTime > 0 && fileBirthMs(filePath) == birthTime && lastModified > 0 &&
-                      info.lastModified().toMSecsSinceEpoch() == lastModified &&
+    const bool good = !filePath.isEmpty() && url == urlText && info.exists() && info.isFile() && fileSize > 0 &&
+                      info.size() == fileSize && birthTime > 0 && fileBirthMs(filePath) == birthTime &&
+                      lastModified > 0 && info.lastModified().toMSecsSinceEpoch() == lastModified &&
                       (!descriptor->check || descriptor->check(descriptor, filePath));
     if (!good)
         savedState = State::Initial;

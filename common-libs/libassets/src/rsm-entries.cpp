@@ -9,8 +9,6 @@
 #include <vex-path.h>
 #include <vex-version.h>
 
-#include <QSaveFile>
-
 namespace vex::rsm {
 
 namespace {
@@ -95,11 +93,10 @@ bool ResourceManager::CategoryItem::saveStates(const QMap<QString, CigiStatePtr>
         vex_remove_file(path);
         return true;
     }
-    QSaveFile file(path);
-    const bool ok = vex_mkfiledir(path) && file.open(QIODevice::WriteOnly) &&
-                    file.write(QJsonDocument(array).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
+    QString writeError;
+    const bool ok = vex_write_json(path, array, &writeError);
     if (!ok) {
-        const QByteArray error = file.errorString().toUtf8();
+        const QByteArray error = writeError.toUtf8();
         VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE,
                   syloFields(LogFields{{"categoryId", logId.constData()}, {"error", error.constData()}}),
                   "save [%s] %s states failed.", logId.constData(), kind);

@@ -328,6 +328,7 @@ private:
         QString itemId;
         Attrs itemAttrs;
         Attrs itemCustomAttrs;
+        bool newItem = false; // a new custom item (its id may be empty), not the existing `item`
     };
     void addCustom(bool async, const QString &categoryId, const CustomAdd &add, GroupItemFn callback);
     // Makes a custom group, enters it into the category's group order and writes the group file.

@@ -8,8 +8,6 @@
 #include <vex-json.h>
 #include <vex-path.h>
 
-#include <QSaveFile>
-
 namespace vex::rsm {
 
 namespace {
@@ -98,11 +96,10 @@ void ResourceManager::CategoryItem::saveUsedItems() const
         vex_remove_file(path);
         return;
     }
-    QSaveFile file(path);
-    const bool ok = vex_mkfiledir(path) && file.open(QIODevice::WriteOnly) &&
-                    file.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
+    QString writeError;
+    const bool ok = vex_write_json(path, object, &writeError);
     if (!ok) {
-        const QByteArray error = file.errorString().toUtf8();
+        const QByteArray error = writeError.toUtf8();
         VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE,
                   syloFields(LogFields{{"categoryId", logId.constData()}, {"error", error.constData()}}),
                   "save [%s] used items failed.", logId.constData());

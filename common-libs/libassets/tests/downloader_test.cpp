@@ -383,4 +383,44 @@ TEST(DownloadStates, ExpiredAndInterruptedEntriesOnStart)
     Downloader::instance()->cleanup();
 }
 
+// A settled Ok whose copy does not hold up becomes Initial, also when no file was recorded.
+TEST(DownloadStates, SettledOkWithoutAGoodCopyBecomesInitial)
+{
+    Downloader::instance()->cleanup();
+    QTemporaryDir dir;
+    const QString kept = dir.filePath("kept.bin");
+    ASSERT_TRUE(vex_write_data(kept, "x"));
+    const QString url = QStringLiteral("http://127.0.0.1/x");
+    const struct
+    {
+        const char *key;
+        QString filePath;
+        QString url;
+    } rows[] = {{"no-path", QString(), url},
+                {"other-url", kept, QStringLiteral("http://127.0.0.1/other")},
+                {"missing-file", dir.filePath("gone.bin"), url}};
+    QJsonArray stored;
+    for (const auto &row : rows)
+        stored.append(QJsonObject{{"state", 2},
+                                  {"key", row.key},
+                                  {"url", row.url},
+                                  {"filePath", row.filePath},
+                                  {"fileSize", 1},
+                                  {"birthTime", 1},
+                                  {"lastModified", 1},
+                                  {"expired", -1},
+                                  {"lastUsed", double(QDateTime::currentSecsSinceEpoch())}});
+    ASSERT_TRUE(vex_write_json(Downloader::cacheFilePath(), stored));
+    Downloader::instance()->initialize();
+    const UrlAndHowSave descriptor;
+    for (const auto &row : rows) {
+        const auto record = Downloader::instance()->findState(row.key);
+        ASSERT_TRUE(record) << row.key;
+        ASSERT_EQ(record->savedState, State::Ok) << row.key;
+        EXPECT_FALSE(record->isOk(url, descriptor)) << row.key;
+        EXPECT_EQ(record->savedState, State::Initial) << row.key;
+    }
+    Downloader::instance()->cleanup();
+}
+
 } // namespace

@@ -295,6 +295,27 @@ TEST_F(ItemDownloads, LoadingRewritesTheUsedItemsWithoutTheIdsThatAreGone)
     EXPECT_EQ(stored, known) << "nothing was dropped, so nothing was rewritten";
 }
 
+// A new custom item is made with the id given, an empty one too; only an empty handle of an
+// existing item adds nothing.
+TEST_F(ItemDownloads, NewCustomItemWithAnEmptyIdIsMadeAndAnEmptyHandleAddsNothing)
+{
+    run();
+    IResourceManager *manager = getResourceManager();
+    const auto [noGroup, noItem] = manager->addCustomItem("sounds", "mine", Item());
+    EXPECT_FALSE(noGroup);
+    EXPECT_FALSE(noItem);
+    EXPECT_FALSE(manager->getGroup("sounds", "mine")) << "a failed add changes nothing";
+
+    const auto [group, made] = manager->addCustomItem("sounds", "mine", QString(), Attrs{{"title", "Blank"}}, Attrs());
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made.isCustom());
+    EXPECT_EQ(made.itemId(), QString());
+    EXPECT_EQ(group->itemIds, QStringList{QString()});
+    EXPECT_EQ(made->groupIds, QStringList{"mine"});
+    EXPECT_EQ(manager->getItem("sounds", QString()), made);
+}
+
 // Every add links an existing item to the group once more, while the group lists it once;
 // every removal takes one link.
 TEST_F(ItemDownloads, EveryAddLinksTheItemAndEveryRemovalTakesOneLink)

@@ -184,11 +184,16 @@ bool extractEntry(zip_t *archive, zip_uint64_t index, const QString &target, con
     return true;
 }
 
-bool addTree(zip_t *archive, const QString &folder, const QString &item)
+// A link is packed as what it points to, like "zip -r" does. A dangling link has nothing to pack.
+// A folder link back into a folder being packed is left out, since following it would never end.
+bool addTree(zip_t *archive, const QString &folder, const QString &item, QStringList &openFolders)
 {
     const QFileInfo info(folder + QLatin1Char('/') + item);
-    if (info.isSymLink())
-        return true; // links are not packed
+    if (info.isSymLink() && !info.exists())
+        return true;
+    const QString real = info.canonicalFilePath();
+    if (info.isDir() && openFolders.contains(real))
+        return true;
     const QByteArray name = (info.isDir() ? item + QLatin1Char('/') : item).toUtf8();
     zip_int64_t index = -1;
     if (info.isDir()) {
@@ -211,11 +216,14 @@ bool addTree(zip_t *archive, const QString &folder, const QString &item)
         return true;
     const QStringList children =
         QDir(info.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    openFolders.append(real);
+    bool ok = true;
     for (const QString &child : children) {
-        if (!addTree(archive, folder, item + QLatin1Char('/') + child))
-            return false;
+        if (!(ok = addTree(archive, folder, item + QLatin1Char('/') + child, openFolders)))
+            break;
     }
-    return true;
+    openFolders.removeLast();
+    return ok;
 }
 
 } // namespace
@@ -320,7 +328,8 @@ bool vex_libutil_api_mac::zip(const QString &zipPath, const QString &item, const
         VEX_UTIL_INFO("Process", "mac zip failed, archive cannot be created, error %d", errorCode);
         return false;
     }
-    if (!addTree(archive, folder, clean)) {
+    QStringList openFolders;
+    if (!addTree(archive, folder, clean, openFolders)) {
         zip_discard(archive);
         VEX_UTIL_INFO("Process", "mac zip failed, an entry could not be added%s", "");
         return false;

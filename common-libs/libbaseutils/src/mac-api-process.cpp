@@ -1,5 +1,7 @@
 #include "vex-mac-api.h"
 
+#include "system-log.h"
+
 #include "process-record.h"
 #include "vex-app-info.h"
 #include "vex-log-callbacks.h"
@@ -283,17 +285,17 @@ void logActivationTarget(int pid)
     const QString bundle = running ? QDir::cleanPath(QFileInfo(exe).absolutePath() + QStringLiteral("/..")) : QString();
     auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     const bool active = self && gui && QGuiApplication::applicationState() == Qt::ApplicationActive;
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app fileName is %s",
-                  qUtf8Printable(running ? QFileInfo(exe).fileName() : QString()));
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app localizedName is %s", qUtf8Printable(name));
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app executableURL is %s",
-                  qUtf8Printable(running ? QUrl::fromLocalFile(exe).toString() : QString()));
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app processIdentifier is %d", running ? pid : 0);
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app bundleURL is %s",
-                  qUtf8Printable(running ? QUrl::fromLocalFile(bundle).toString() : QString()));
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app isHidden is %d", 0);
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app isActive is %d", active ? 1 : 0);
-    VEX_UTIL_INFO("Process", "mac launcher status : activiate running app isFinishedLaunching is %d", running ? 1 : 0);
+    vex::detail::system_log("mac launcher status : activiate running app fileName is %s",
+                            qUtf8Printable(running ? QFileInfo(exe).fileName() : QString()));
+    vex::detail::system_log("mac launcher status : activiate running app localizedName is %s", qUtf8Printable(name));
+    vex::detail::system_log("mac launcher status : activiate running app executableURL is %s",
+                            qUtf8Printable(running ? QUrl::fromLocalFile(exe).toString() : QString()));
+    vex::detail::system_log("mac launcher status : activiate running app processIdentifier is %d", running ? pid : 0);
+    vex::detail::system_log("mac launcher status : activiate running app bundleURL is %s",
+                            qUtf8Printable(running ? QUrl::fromLocalFile(bundle).toString() : QString()));
+    vex::detail::system_log("mac launcher status : activiate running app isHidden is %d", 0);
+    vex::detail::system_log("mac launcher status : activiate running app isActive is %d", active ? 1 : 0);
+    vex::detail::system_log("mac launcher status : activiate running app isFinishedLaunching is %d", running ? 1 : 0);
 }
 
 } // namespace
@@ -408,8 +410,9 @@ bool vex_libutil_api_mac::vex_restart_mac_app(const QList<QString> &arguments)
     process.setArguments(relauncherArguments);
     const bool started = process.startDetached();
     const QString error = started ? QStringLiteral("(null)") : process.errorString();
-    VEX_UTIL_INFO("Process", "vex_restart_mac_app start daemonPath is %s, bundlePath is %s,pid is %s,error is %s",
-                  qUtf8Printable(relauncher), qUtf8Printable(executable), qUtf8Printable(pid), qUtf8Printable(error));
+    vex::detail::system_log("vex_restart_mac_app start daemonPath is %s, bundlePath is %s,pid is %s,error is %s",
+                            qUtf8Printable(relauncher), qUtf8Printable(executable), qUtf8Printable(pid),
+                            qUtf8Printable(error));
     // A relauncher that did not start is reported: the caller must not quit then.
     return started;
 }

@@ -1,5 +1,6 @@
 #include "vex-mac-api.h"
 
+#include "system-log.h"
 #include "vex-cross-process-notification.h"
 #include "vex-log-callbacks.h"
 #include "x11-windows.h"
@@ -35,16 +36,16 @@ VEXMacWindowDetectionResult vex_libutil_api_mac::detectWindowStateForBundleID(co
     VEXMacWindowDetectionResult result;
     result.bundleID = bundleId;
     if (bundleId.isEmpty()) {
-        VEX_UTIL_INFO("libbaseutils", "%s", "Bundle ID is nil or empty");
+        vex::detail::system_log("Bundle ID is nil or empty");
         return result;
     }
     result.pids = vex_running_app_pids(bundleId);
     if (result.pids.isEmpty()) {
-        VEX_UTIL_INFO("libbaseutils", "No running applications found for bundle ID: %s", qPrintable(bundleId));
+        vex::detail::system_log("No running applications found for bundle ID: %s", qPrintable(bundleId));
         return result;
     }
-    VEX_UTIL_INFO("libbaseutils", "Found %lld running instances of %s", static_cast<long long>(result.pids.size()),
-                  qPrintable(bundleId));
+    vex::detail::system_log("Found %lld running instances of %s", static_cast<long long>(result.pids.size()),
+                            qPrintable(bundleId));
     const qint64 self = vex_current_process_id();
     QSet<qint64> others(result.pids.cbegin(), result.pids.cend());
     const bool ownIncluded = others.remove(self);
@@ -53,7 +54,7 @@ VEXMacWindowDetectionResult vex_libutil_api_mac::detectWindowStateForBundleID(co
     if (!others.isEmpty()) {
         const std::optional<QList<vex::x11::ClientWindow>> windows = vex::x11::clientWindows();
         if (!windows) {
-            VEX_UTIL_INFO("libbaseutils", "%s", "Failed to get window list");
+            vex::detail::system_log("Failed to get window list");
             result.state = 1;
             return result;
         }
@@ -68,10 +69,10 @@ VEXMacWindowDetectionResult vex_libutil_api_mac::detectWindowStateForBundleID(co
         }
     }
     result.state = !result.visibleWindows.isEmpty() ? 3 : (!result.nonVisibleWindows.isEmpty() ? 2 : 1);
-    VEX_UTIL_INFO("libbaseutils", "Found %lld visible and %lld non-visible windows for bundle ID %s (state: %lld)",
-                  static_cast<long long>(result.visibleWindows.size()),
-                  static_cast<long long>(result.nonVisibleWindows.size()), qPrintable(bundleId),
-                  static_cast<long long>(result.state));
+    vex::detail::system_log("Found %lld visible and %lld non-visible windows for bundle ID %s (state: %lld)",
+                            static_cast<long long>(result.visibleWindows.size()),
+                            static_cast<long long>(result.nonVisibleWindows.size()), qPrintable(bundleId),
+                            static_cast<long long>(result.state));
     return result;
 }
 

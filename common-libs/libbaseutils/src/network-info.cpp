@@ -289,9 +289,9 @@ bool vex_check_local_host()
     const QString name = vex_get_local_hostname();
     if (name.isEmpty())
         return false;
-    // The addresses the host's own name stands for are those of its interfaces: asking the name
-    // service for them could send the question off this machine.
-    for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+    // A blocking look-up of the host's own name.
+    const QHostInfo info = QHostInfo::fromName(name);
+    for (const QHostAddress &address : info.addresses()) {
         if (address.protocol() == QAbstractSocket::IPv4Protocol && vex_is_internal_address(address.toString()))
             return true;
     }

@@ -276,15 +276,16 @@ bool vex_process_terminate(vex_process_t *process, int)
         VEX_UTIL_INFO("Process", "mac process status: destory process failed because not process, pid is %d", pid);
         return false;
     }
-    const bool sent = askToQuit();
-    if (!sent) {
+    // The task is asked to end; whether it still runs is read right afterwards, without waiting.
+    askToQuit();
+    if (record_running(record)) {
         VEX_UTIL_WARN("Process",
                       "mac process status: destory process running task Faild, pid is %d, the task is still running.",
                       pid);
         return false;
     }
     VEX_UTIL_INFO("Process", "mac process status: destory process running task sucess, pid is %d", pid);
-    return true;
+    return record->exit_code.load() == 0;
 }
 
 bool vex_process_terminate(uint32_t processId, int exitCode)

@@ -70,12 +70,10 @@ bool vex_decrypt_json(QJsonDocument &doc, const QString &path, QString *error)
     const QJsonValue stamp = sealed.value(QStringLiteral("timestamp"));
     qint64 timestamp = 0;
     if (stamp.isDouble()) {
-        // Only a whole number within qint64 is a timestamp; a cast of anything else is undefined.
+        // Only a whole number within qint64 is a timestamp; anything else counts as 0 (a cast of it is undefined).
         const double number = stamp.toDouble();
         if (number >= -9223372036854775808.0 && number < 9223372036854775808.0 && std::trunc(number) == number)
             timestamp = static_cast<qint64>(number);
-        else
-            return false;
     }
     const QByteArray stored = sealed.value(QStringLiteral("hash")).toString().toUtf8();
     const QJsonValue data = sealed.value(QStringLiteral("data"));

@@ -205,16 +205,69 @@ void recordUnzip(bool kr, const char *, const char *, int, int, const char *form
 } // namespace
 
 namespace {
-std::vector<std::string> g_activationLines;
-void recordActivation(bool, const char *, const char *, int, int, const char *format, ...)
+std::vector<std::string> g_productLines;
+void recordProductLine(bool, const char *, const char *, int, int, const char *format, ...)
 {
     char text[512];
     va_list args;
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    if (std::strstr(text, "activiate running app"))
-        g_activationLines.emplace_back(text);
+    g_productLines.emplace_back(text);
+}
+
+// The lines written to standard error while it lives (the copy of the system log).
+class StandardErrorCapture
+{
+public:
+    StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(::fileno(m_file), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { finish(); }
+    std::vector<std::string> finish()
+    {
+        if (m_file) {
+            std::fflush(stderr);
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+            std::rewind(m_file);
+            char line[1024];
+            while (std::fgets(line, sizeof line, m_file)) {
+                std::string text(line);
+                if (!text.empty() && text.back() == '\n')
+                    text.pop_back();
+                m_lines.push_back(text);
+            }
+            std::fclose(m_file);
+            m_file = nullptr;
+        }
+        return m_lines;
+    }
+    std::vector<std::string> matching(const char *part)
+    {
+        std::vector<std::string> found;
+        for (const std::string &line : finish())
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+
+private:
+    std::FILE *m_file = nullptr;
+    int m_saved = -1;
+    std::vector<std::string> m_lines;
+};
+
+bool productLogHas(const char *part)
+{
+    for (const std::string &line : g_productLines)
+        if (line.find(part) != std::string::npos)
+            return true;
+    return false;
 }
 } // namespace
 
@@ -231,18 +284,26 @@ TEST_F(MacLayer, OtherApplicationsAreActivatedAndLaunchedByName)
     ASSERT_TRUE(tool.waitForStarted(10000));
     ASSERT_TRUE(vex_libutil_api_mac::vex_running_app_pids("com.example.running").contains(tool.processId()));
 
-    vex::set_log_cbs(nullptr, nullptr, recordActivation, nullptr, nullptr);
-    g_activationLines.clear();
-    // It shows no window here, so nothing is brought forward; the lines name it.
-    EXPECT_FALSE(vex_libutil_api_mac::vex_activiate_app_bundle_id("com.example.running"));
-    ASSERT_EQ(g_activationLines.size(), 8u);
-    EXPECT_EQ(g_activationLines[0], "mac launcher status : activiate running app fileName is tool-sleep");
-    EXPECT_EQ(g_activationLines[3],
+    vex::set_log_cbs(nullptr, nullptr, recordProductLine, nullptr, nullptr);
+    g_productLines.clear();
+    // It shows no window here, so nothing is brought forward; the lines name it, in the system log only.
+    std::vector<std::string> lines;
+    {
+        StandardErrorCapture capture;
+        EXPECT_FALSE(vex_libutil_api_mac::vex_activiate_app_bundle_id("com.example.running"));
+        lines = capture.matching("activiate running app");
+    }
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "mac launcher status : activiate running app fileName is tool-sleep");
+    EXPECT_EQ(lines[3],
               "mac launcher status : activiate running app processIdentifier is " + std::to_string(tool.processId()));
-    EXPECT_EQ(g_activationLines[7], "mac launcher status : activiate running app isFinishedLaunching is 1");
-    g_activationLines.clear();
-    EXPECT_FALSE(vex_libutil_api_mac::vex_activiate_app_bundle_id("com.example.none"));
-    EXPECT_TRUE(g_activationLines.empty()) << "nothing runs under it";
+    EXPECT_EQ(lines[7], "mac launcher status : activiate running app isFinishedLaunching is 1");
+    EXPECT_FALSE(productLogHas("activiate running app")) << "the product log is uploaded";
+    {
+        StandardErrorCapture capture;
+        EXPECT_FALSE(vex_libutil_api_mac::vex_activiate_app_bundle_id("com.example.none"));
+        EXPECT_TRUE(capture.matching("activiate running app").empty()) << "nothing runs under it";
+    }
     vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
     tool.kill();
     tool.waitForFinished(5000);
@@ -363,6 +424,30 @@ TEST_F(MacLayer, ZipAndUnzipRoundTripOverExistingFiles)
     EXPECT_FALSE(vex_zipFile(at("archive/x.zip"), at("work/pkg"), at("work")));
     writeFile(at("archive/not-a-zip.zip"), "plain text");
     EXPECT_FALSE(vex_unZipFile(at("dest"), at("archive/not-a-zip.zip")));
+}
+
+TEST_F(MacLayer, ZipPacksWhatLinksPointTo)
+{
+    writeFile(at("outside/notes.txt"), "N");
+    writeFile(at("outside/dir/c.txt"), "C");
+    writeFile(at("work/pkg/a.txt"), "A");
+    ASSERT_TRUE(QFile::link(at("work/pkg/a.txt"), at("work/pkg/file-link")));
+    ASSERT_TRUE(QFile::link(at("outside/dir"), at("work/pkg/dir-link")));
+    ASSERT_TRUE(QFile::link(at("outside/notes.txt"), at("work/pkg/far-link")));
+    ASSERT_TRUE(QFile::link(at("nowhere"), at("work/pkg/dangling")));
+    ASSERT_TRUE(QFile::link(at("work/pkg"), at("work/pkg/loop")));
+    ASSERT_TRUE(vex_zipFile(at("archive/links.zip"), "pkg", at("work")));
+    ASSERT_TRUE(QDir().mkpath(at("dest")));
+    QString error;
+    ASSERT_TRUE(vex_unZipFile(at("dest"), at("archive/links.zip"), &error)) << error.toStdString();
+
+    for (const auto &[path, content] : {std::pair{"dest/pkg/file-link", "A"}, std::pair{"dest/pkg/dir-link/c.txt", "C"},
+                                        std::pair{"dest/pkg/far-link", "N"}}) {
+        EXPECT_FALSE(QFileInfo(at(path)).isSymLink()) << path;
+        EXPECT_EQ(readFile(at(path)), content) << path;
+    }
+    EXPECT_FALSE(QFileInfo::exists(at("dest/pkg/dangling")));
+    EXPECT_FALSE(QFileInfo::exists(at("dest/pkg/loop"))) << "a link back into the packed folder is not followed";
 }
 
 TEST_F(MacLayer, UnzipSaysWhyAnArchiveFails)
@@ -510,6 +595,38 @@ TEST(MacSystem, DeveloperSwitchesFromUserDefaults)
     EXPECT_TRUE(vex_libutil_api_mac::vex_is_dev_environment());
     EXPECT_FALSE(vex_libutil_api_mac::vex_save_local_log());
     QFile::remove(defaults);
+}
+
+TEST(MacWindows, DetectionLinesGoToTheSystemLogOnly)
+{
+    vex::set_log_cbs(nullptr, nullptr, recordProductLine, nullptr, nullptr);
+    g_productLines.clear();
+    const std::string self = vex_libutil_api_mac::vex_main_bundle_identifier().toStdString();
+    for (const auto &[bundle, expected] :
+         {std::pair{std::string(), std::string("Bundle ID is nil or empty")},
+          std::pair{std::string("com.example.none"),
+                    std::string("No running applications found for bundle ID: com.example.none")},
+          std::pair{self, std::string(" running instances of ") + self},
+          std::pair{self, std::string(" non-visible windows for bundle ID ") + self + " (state: "}}) {
+        StandardErrorCapture capture;
+        vex_libutil_api_mac::detectWindowStateForBundleID(QString::fromStdString(bundle));
+        EXPECT_EQ(capture.matching(expected.c_str()).size(), 1u) << expected;
+        EXPECT_FALSE(productLogHas(expected.c_str())) << expected;
+    }
+    vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(MacLaunch, RestartLineGoesToTheSystemLogOnly)
+{
+    vex::set_log_cbs(nullptr, nullptr, recordProductLine, nullptr, nullptr);
+    g_productLines.clear();
+    StandardErrorCapture capture;
+    EXPECT_FALSE(vex_restart_mac_app({})) << "no relauncher beside the test program";
+    const std::vector<std::string> lines = capture.matching("vex_restart_mac_app start daemonPath is ");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("/VexilRelaunch, bundlePath is "), std::string::npos) << lines[0];
+    EXPECT_FALSE(productLogHas("daemonPath"));
+    vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST(MacWindows, DetectionStates)

@@ -397,18 +397,42 @@ TEST_F(ProcessTest, TerminateAsksAnApplicationOfOurSessionToQuit)
     EXPECT_EQ(vex_process_wait(foreign, 20000), 1);
     vex_process_destroy(foreign);
 
-    // Our child on another display: its task is ended.
+    // Our child on another display: its task gets the terminate signal. The answer is read right
+    // afterwards: still running is a failure with a warning; ended, the termination status decides,
+    // and an end by the signal is not status 0.
     qputenv("DISPLAY", ":77");
     vex_process_t *child = vex_process_create(kChild, {QStringLiteral("sleep"), QStringLiteral("60000")}, false);
+    vex_process_t *stubborn =
+        vex_process_create(kChild, {QStringLiteral("ignore-term"), QStringLiteral("60000")}, false);
     qputenv("DISPLAY", ":78");
     ASSERT_NE(child, nullptr);
+    ASSERT_NE(stubborn, nullptr);
     const uint32_t childPid = vex_process_id(child);
-    EXPECT_TRUE(vex_process_terminate(child, 0));
-    EXPECT_TRUE(logHas(
-        QStringLiteral("Process|mac process status: destory process running task sucess, pid is %1").arg(childPid)));
+    EXPECT_FALSE(vex_process_terminate(child, 0));
+    EXPECT_TRUE(
+        logHas(QStringLiteral("Process|mac process status: destory process running task sucess, pid is %1")
+                   .arg(childPid)) ||
+        logHas(
+            QStringLiteral(
+                "Process|mac process status: destory process running task Faild, pid is %1, the task is still running.")
+                .arg(childPid)));
     EXPECT_EQ(vex_process_wait(child, 20000), 1);
     EXPECT_EQ(vex_process_exit_code(child, 99), uint32_t(SIGTERM));
     vex_process_destroy(child);
+
+    const uint32_t stubbornPid = vex_process_id(stubborn);
+    QTest::qWait(300); // let it install its handler
+    EXPECT_FALSE(vex_process_terminate(stubborn, 0));
+    EXPECT_TRUE(logHas(
+        QStringLiteral(
+            "Process|mac process status: destory process running task Faild, pid is %1, the task is still running.")
+            .arg(stubbornPid)));
+    EXPECT_FALSE(logHas(
+        QStringLiteral("Process|mac process status: destory process running task sucess, pid is %1").arg(stubbornPid)));
+    EXPECT_EQ(vex_process_wait(stubborn, 0), 0) << "it ignores the signal";
+    EXPECT_TRUE(vex_process_terminate(stubbornPid, 0));
+    EXPECT_EQ(vex_process_wait(stubborn, 20000), 1);
+    vex_process_destroy(stubborn);
 
     if (display.isNull())
         qunsetenv("DISPLAY");

@@ -63,6 +63,27 @@ TEST_F(SealedFiles, FixedFileFromAnotherWriterChecks)
     EXPECT_EQ(back.value("a").toInt(), 1);
 }
 
+TEST_F(SealedFiles, TimeStampThatIsNoWholeNumberCountsAsZero)
+{
+    const QJsonObject content{{"a", 1}};
+    const QString zeroHash = QString::fromLatin1(vex_sealed_json_digest(0, QJsonDocument(content)));
+    const struct
+    {
+        const char *name;
+        QJsonValue stamp;
+    } rows[] = {{"missing", QJsonValue::Undefined}, {"a fraction", 0.5}, {"far too large", 1e300},
+                {"far too small", -1e19},           {"a text", "12"},    {"zero", 0}};
+    for (const auto &row : rows) {
+        QJsonObject file{{"data", content}, {"hash", zeroHash}};
+        if (!row.stamp.isUndefined())
+            file.insert("timestamp", row.stamp);
+        writeRaw("zero.json", file, QJsonDocument::Compact);
+        QJsonObject back;
+        EXPECT_TRUE(vex_decrypt_json(back, at("zero.json"))) << row.name;
+        EXPECT_EQ(back, content) << row.name;
+    }
+}
+
 TEST_F(SealedFiles, ReformattingStillChecksButAnyEditFails)
 {
     ASSERT_TRUE(vex_encrypt_json(at("f.json"), kContent));

@@ -6,6 +6,8 @@
 #include <vex-path.h>
 
 #include <QDir>
+
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -165,14 +167,12 @@ bool vex::is_third_party_plugin(std::string &path)
 
 std::string mac_get_plugin_version(const std::string &path)
 {
-    // The bundle is the innermost folder named "*.plugin" above the binary.
+    // The binary lies in the bundle's Contents/MacOS folder: the bundle is three components up.
     QStringList parts = crash::to_qstring(path).split(QLatin1Char('/'));
     if (parts.size() <= 2)
         return {};
-    parts.removeLast();
-    while (!parts.isEmpty() && !parts.last().endsWith(QStringLiteral(".plugin")))
-        parts.removeLast();
-    if (parts.isEmpty())
+    parts.resize(std::max<qsizetype>(0, parts.size() - 3));
+    if (parts.isEmpty() || (parts.size() == 1 && parts.first().isEmpty()))
         return {};
     const QJsonObject info =
         QJsonDocument::fromJson(vex_read_data(parts.join(QLatin1Char('/')) + QStringLiteral("/data/bundle-info.json")))

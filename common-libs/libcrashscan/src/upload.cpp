@@ -3,7 +3,9 @@
 #include <vex-deployment.h>
 #include <vex-path.h>
 
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -88,12 +90,21 @@ bool mac_send_data(const std::string &body, std::string *error)
 
 bool mac_remove_crash_logs(const ProcessInfo &info, const std::string &report_file)
 {
-    bool removed = false;
-    if (!info.dump_path.empty() && crash::dump_path_allowed(info))
-        removed = vex_remove_file(crash::to_qstring(info.dump_path));
-    if (report_file.empty() || report_file == info.dump_path)
-        return removed;
-    return vex_remove_file(crash::to_qstring(report_file));
+    Q_UNUSED(report_file);
+    const QString folder = QFileInfo(crash::to_qstring(report_folder(info))).canonicalFilePath();
+    if (!info.dump_path.empty()) {
+        // The dump's folder goes with everything in it, but only a folder inside the process's report
+        // folder: the dump path comes from the watched process and must not name any other folder.
+        const QString dumpFolder = QFileInfo(crash::to_qstring(info.dump_path)).absoluteDir().canonicalPath();
+        if (!folder.isEmpty() && dumpFolder.startsWith(folder + QLatin1Char('/')))
+            QDir(dumpFolder).removeRecursively();
+        else if (crash::dump_path_allowed(info))
+            vex_remove_file(crash::to_qstring(info.dump_path));
+    }
+    if (folder.isEmpty())
+        return false;
+    QDir reports(folder + QStringLiteral("/Reports"));
+    return reports.exists() && reports.removeRecursively();
 }
 
 namespace {

@@ -377,9 +377,18 @@ TEST_F(AnalysisTest, ListedPluginIsConfirmedOnItsNextLoad)
     // The crash path writes the module's file name; older entries carry the bare name.
     write_file(plugin_crash_file(), R"([{"name":"libcam.so","version":"3.1","confirmed":false},
                                         {"name":"libold","version":"","confirmed":false}])");
-    std::string path = (bundle + "/bin/libcam.so").toStdString();
+    std::string path = (bundle + "/Contents/MacOS/libcam.so").toStdString();
     EXPECT_TRUE(vex::is_third_party_plugin(path));
     EXPECT_EQ(vex::get_plugin_version(path), "3.1");
+    // The bundle is found three components up, whatever the folders are named.
+    write_file(bundle + "/Other.plugin/data/bundle-info.json", R"({"CFBundleVersion":"9.9"})");
+    for (const auto &[binary, version] :
+         {std::pair{bundle + "/Other.plugin/Contents/MacOS/libcam.so", "9.9"},
+          std::pair{bundle + "/Other.plugin/bin/libcam.so", "3.1"}, std::pair{bundle + "/libcam.so", ""}}) {
+        std::string at = binary.toStdString();
+        EXPECT_EQ(vex::get_plugin_version(at), version) << at;
+    }
+    QDir(bundle + "/Other.plugin").removeRecursively();
 
     const std::optional<vex::ThirdPartyPlugin> first = vex::check_third_party_crash(path);
     ASSERT_TRUE(first.has_value());

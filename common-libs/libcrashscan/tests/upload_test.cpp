@@ -60,7 +60,7 @@ protected:
 
 } // namespace
 
-TEST_F(UploadTest, CrashRecordReachesCollectorAndOnlyThatReportIsRemoved)
+TEST_F(UploadTest, CrashRecordReachesCollectorAndTheReportsFolderIsRemoved)
 {
     server.route("POST", "/_store", Reply::text("{\"result\":\"Success\"}"));
     vex_set_setup_session("setup-9");
@@ -118,9 +118,9 @@ TEST_F(UploadTest, CrashRecordReachesCollectorAndOnlyThatReportIsRemoved)
     const QByteArray text = QByteArray::fromBase64(sent.value("DmpData").toString().toLatin1());
     EXPECT_TRUE(text.contains("vex_test_plugin_segv")) << text.left(400).constData();
 
-    const QStringList after = report_files(info);
-    ASSERT_EQ(after.size(), 1);
-    EXPECT_TRUE(before.contains(after.first()));
+    // Every report of the process and run goes, the user's one too: the folder "Reports" is deleted.
+    EXPECT_TRUE(report_files(info).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(vex::report_folder(info)) + "/Reports"));
     EXPECT_TRUE(log->contains("Send dump to sylo success."));
     EXPECT_TRUE(log->contains("Remove dump file success."));
     EXPECT_TRUE(log->contains("[libcrashscan_child PID : 20] (0) Crash happened "));
@@ -216,6 +216,8 @@ TEST_F(UploadTest, UiBlockRecordHasBlockDurationAndNoClassification)
     EXPECT_TRUE(sent.value("DumpLocation").toString().startsWith("libcrashscan_child +"));
     EXPECT_TRUE(sent.value("DumpLocation").toString().contains(" main +"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(info.dump_path)));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(info.dump_path)).absolutePath()))
+        << "the dump's folder goes with it";
 }
 
 TEST_F(UploadTest, UnanalysedTestCrashAndEmptyOptionalFields)

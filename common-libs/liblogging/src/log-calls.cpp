@@ -46,10 +46,9 @@ void generic_logva(bool region, vex_log_level_t level, const char *module, const
     const std::string gcc = currentGcc();
     const vex_log_fields_t stored = select_fields(fields, gcc);
     vex_list_t *msg = build_line(region, level, module, file, line, threadId, time, stored, format, args);
+    // A line that cannot be built (out of memory, a text the system cannot print) is dropped without a message.
     if (msg)
         queue_record(msg);
-    else
-        g.lost_records.fetch_add(1); // out of memory or a format the system cannot print
 }
 
 // Queues one record per project that the tag names, default project first.

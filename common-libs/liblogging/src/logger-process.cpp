@@ -1,11 +1,16 @@
 #include "logger-process.h"
 
+#include <vex-log-callbacks.h>
+#include <vex-mac-api.h>
+
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,16 +72,29 @@ LoggerProcess *LoggerProcess::start(const QString &program, const QStringList &a
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    // Started like any other process (its own folder as working folder, the same two lines), but here:
+    // the tokens travel in its environment, never on its command line, and the watch needs a wait
+    // that another thread can wake.
+    const QByteArray folder = QFile::encodeName(QFileInfo(program).absolutePath());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     // The logger keeps only the standard output and error of this process.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    char name[256] = {};
+    const bool listed = rc == 0 && vex_libutil_api_mac::vex_is_process_running(int(pid), name, int(sizeof name));
+    VEX_UTIL_INFO("Process",
+                  "mac process status: create process with program, pid is %d , program is %s, processName is %s , "
+                  "isRunning is %d error:%s",
+                  rc == 0 ? int(pid) : 0, program.toUtf8().constData(), name, listed ? 1 : 0,
+                  rc == 0 ? "" : std::strerror(rc));
     if (rc != 0)
         return nullptr;
+    VEX_UTIL_INFO("Process", "mac process status: add observer process exit event, pid is %d", int(pid));
     const int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0) {
         ::kill(pid, SIGTERM);

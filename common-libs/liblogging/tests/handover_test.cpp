@@ -406,7 +406,8 @@ TEST(LoggerHandOver, AFloodLargerThanTheRingLosesNoLine)
 }
 
 // A line larger than the whole channel cannot be kept: it is counted, and the
-// count reaches the logger and the local log; the lines around it arrive.
+// count reaches the logger and the local log; the lines around it arrive. A line
+// that cannot be printed is not counted.
 TEST(LoggerHandOver, ALineThatCannotBeKeptIsCountedAndTheCountLogged)
 {
     vex::logtest::enable_local_log();
@@ -422,7 +423,10 @@ TEST(LoggerHandOver, ALineThatCannotBeKeptIsCountedAndTheCountLogged)
         if (e["record"].toString() == "line")
             messages << e["message"].toString();
     EXPECT_TRUE(messages.contains("after big"));
-    EXPECT_TRUE(messages.contains("1 log records could not be kept")) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages.contains("after unprintable"));
+    // Only the big line counts: a line that cannot be printed is dropped without a message.
+    EXPECT_EQ(messages.filter("could not be kept"), QStringList{"1 log records could not be kept"})
+        << messages.join('\n').toStdString();
     for (const QString &m : messages)
         EXPECT_FALSE(m.startsWith("big "));
 

@@ -2,9 +2,16 @@
 
 #include "logger-process.h"
 
+#include <vex-log-callbacks.h>
+
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -81,6 +88,60 @@ TEST(LoggerProcess, AWakeUpEndsTheWaitWhileTheProcessRuns)
     ASSERT_EQ(::kill(process->pid(), SIGKILL), 0);
     EXPECT_EQ(process->wait(10000), 1);
     EXPECT_EQ(process->waitUntilEndedOrWoken(), 1) << "ended wins over a wake-up";
+}
+
+namespace {
+QStringList g_lines;
+void recordLine(bool, const char *module, const char *, int, int, const char *format, ...)
+{
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    g_lines << QString::fromUtf8(module) + "|" + QString::fromUtf8(text);
+}
+} // namespace
+
+// The logger runs in its own folder, and its start is logged like that of any process.
+TEST(LoggerProcess, StartsInItsOwnFolderAndLogsTheStart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = folder.filePath("logger-stand-in");
+    const QString out = folder.filePath("folder.txt");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\npwd -P > \"$1\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    g_lines.clear();
+    vex::set_log_cbs(nullptr, nullptr, recordLine, nullptr, nullptr);
+    std::unique_ptr<LoggerProcess> process(LoggerProcess::start(program, {out}, {}));
+    std::unique_ptr<LoggerProcess> missing(LoggerProcess::start(QStringLiteral("/nonexistent/VexilLogger"), {}, {}));
+    vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(process);
+    EXPECT_FALSE(missing);
+    ASSERT_EQ(process->wait(10000), 1);
+
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()).trimmed(), QFileInfo(folder.path()).canonicalFilePath());
+    ASSERT_EQ(g_lines.size(), 3) << g_lines.join('\n').toStdString();
+    const QString created = QStringLiteral("Process|mac process status: create process with program, pid is %1 , "
+                                           "program is %2, processName is ")
+                                .arg(process->pid())
+                                .arg(program);
+    EXPECT_TRUE(g_lines[0].startsWith(created)) << g_lines[0].toStdString();
+    EXPECT_TRUE(g_lines[0].endsWith(" error:")) << g_lines[0].toStdString();
+    EXPECT_EQ(
+        g_lines[1],
+        QStringLiteral("Process|mac process status: add observer process exit event, pid is %1").arg(process->pid()));
+    EXPECT_TRUE(g_lines[2].startsWith("Process|mac process status: create process with program, pid is 0 , program is "
+                                      "/nonexistent/VexilLogger, processName is  , isRunning is 0 error:"))
+        << g_lines[2].toStdString();
+    EXPECT_FALSE(g_lines[2].endsWith(" error:")) << "the cause is named";
 }
 
 TEST(LoggerProcess, AProgramThatCannotStartGivesNoProcess)

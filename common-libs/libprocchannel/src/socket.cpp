@@ -192,6 +192,9 @@ void TcpSocket::onWriteData(const QByteArray &data)
 void TcpSocket::onReadData()
 {
     m_buffer.append(readAll());
+    // Frames that arrived together are dispatched in order, but only while the connection is open:
+    // once a frame closed it (an unknown type, or an owner that ended the connection in its handler),
+    // the rest of the stream is not trusted and would reach handlers of a connection already ended.
     int32_t total = 0;
     const bool sound =
         state() != QAbstractSocket::ConnectedState || vex_ipc_take_frames(

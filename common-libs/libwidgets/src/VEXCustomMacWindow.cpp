@@ -28,8 +28,6 @@ constexpr double k_buttonSlots[3] = {7.0, 27.0, 47.0};
 bool g_applicationHidden = false;
 QList<QPointer<QWidget>> g_hiddenWindows;
 
-const char *k_darkAppliedProperty = "$.VEXCustomMacWindow.dark";
-
 } // namespace
 
 QPalette VEXCustomMacWindow::darkPalette()
@@ -60,10 +58,21 @@ QPalette VEXCustomMacWindow::darkPalette()
 void VEXCustomMacWindow::initWinId(QWidget *widget)
 {
     m_widget = widget;
-    // The dark appearance belongs to the whole application; apply it once.
-    if (qApp && !qApp->property(k_darkAppliedProperty).toBool()) {
-        qApp->setProperty(k_darkAppliedProperty, true);
-        QApplication::setPalette(darkPalette());
+    // The dark appearance belongs to the whole application. Its roles go onto the application's palette,
+    // so roles set before (the link colours) stay; an unchanged palette is not set again.
+    if (qApp) {
+        QPalette palette = QApplication::palette();
+        const QPalette dark = darkPalette();
+        for (int group = 0; group < QPalette::NColorGroups; ++group) {
+            for (int role = 0; role < QPalette::NColorRoles; ++role) {
+                const auto g = QPalette::ColorGroup(group);
+                const auto r = QPalette::ColorRole(role);
+                if (dark.isBrushSet(g, r))
+                    palette.setBrush(g, r, dark.brush(g, r));
+            }
+        }
+        if (palette != QApplication::palette())
+            QApplication::setPalette(palette);
     }
     if (m_cornerRadius)
         setWindowCornerRadius(widget);

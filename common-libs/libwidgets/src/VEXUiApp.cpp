@@ -146,7 +146,7 @@ __attribute__((no_sanitize("vptr"))) bool VEXUiApp::notify(QObject *object, QEve
         if (m_toolTipLabel && m_toolTipLabel->isVisible()) {
             QApplicationPrivate *d = QApplicationPrivate::instance();
             const QWidget *current = d ? d->toolTipWidget.data() : nullptr;
-            if (widget != current && widget != m_toolTipLabel && !widget->property("ignoreHideToolTip").toBool())
+            if (widget != current && !widget->property("ignoreHideToolTip").toBool())
                 m_toolTipLabel->hide();
         }
         break;

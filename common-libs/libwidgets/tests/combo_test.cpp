@@ -105,6 +105,10 @@ TEST_F(Combo, PopupShowsFiveRowsWithAScrollBarAndMarksFirstAndLast)
         << view->height() << " " << view->window()->height() << " " << view->verticalScrollBar()->maximum() << " "
         << view->verticalScrollBar()->isVisibleTo(view) << " " << view->verticalScrollBarPolicy();
     view->scrollToTop();
+    // The sheet rounds the scroll bar's container by this name.
+    const QWidget *container = view->verticalScrollBar()->parentWidget();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->objectName(), QStringLiteral("qt_scrollarea_vcontainer"));
 
     const auto labels = rowLabels();
     ASSERT_EQ(labels.size(), 8);

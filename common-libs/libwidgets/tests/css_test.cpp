@@ -1,10 +1,13 @@
 // Named style sheets and re-polishing by dynamic properties.
+#include "VEXColorDialogView.h"
+#include "VEXFontDialogView.h"
 #include "vex-ui-css.h"
 #include "widgets-test-support.h"
 
 #include <gtest/gtest.h>
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -152,6 +155,10 @@ TEST(Css, PopupMenuAndPickerSheetsCarryTheirSelectors)
         {"VEXMenuPushButton", "[menuStatus=\"off\"]"},
         {"QSlider", "[handle=\"false\"]"},
         {"VEXSearchLineEdit", "[showPlaceholder=\"false\"]"},
+        {"QComboBox", "VEXComboBoxListView #qt_scrollarea_vcontainer {"},
+        {"VEXColorDialogView", "VEXColorDialogView QPushButton[useFor=\"Ok\"]"},
+        {"VEXFontDialogView", "VEXFontDialogView QPushButton[useFor=\"Cancel\"]"},
+        {"CommonDialog", "QDialog QPushButton[useFor=\"Ok\"]"},
     };
     for (const auto &row : rows) {
         const QString text = vex_load_css({QString::fromLatin1(row.sheet)});
@@ -186,6 +193,52 @@ TEST(Css, PickerSheetsStyleQtsOwnDialogs)
     ASSERT_NE(sample, nullptr);
     sample->ensurePolished();
     EXPECT_GE(sample->minimumHeight(), 64);
+}
+
+TEST(Css, DialogSheetsStyleTheStandardButtonsByTheirUse)
+{
+    // A plain dialog under the common dialog sheet, and the two picker views with their own sheets.
+    QDialog plain;
+    vex_set_css(&plain, {QStringLiteral("QPushButton"), QStringLiteral("CommonDialog")});
+    auto *layout = new QHBoxLayout(&plain);
+    for (const char *use : {"Ok", "Cancel", ""}) {
+        auto *button = new QPushButton(QStringLiteral("Button"), &plain);
+        if (*use)
+            button->setProperty("useFor", QString::fromLatin1(use));
+        layout->addWidget(button);
+    }
+    VEXColorDialogView colours;
+    VEXFontDialogView fonts(nullptr);
+    plain.move(0, 0);
+    colours.move(400, 0);
+    fonts.move(1000, 0);
+    for (QWidget *w :
+         {static_cast<QWidget *>(&plain), static_cast<QWidget *>(&colours), static_cast<QWidget *>(&fonts)})
+        w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fonts));
+    QTest::qWait(100);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/dialog-buttons.png"));
+
+    const struct
+    {
+        QWidget *host;
+        const char *useFor;
+        bool bold;
+    } rows[] = {
+        {&plain, "Ok", true},       {&plain, "Cancel", true}, {&plain, "", false},      {&colours, "Ok", true},
+        {&colours, "Cancel", true}, {&fonts, "Ok", true},     {&fonts, "Cancel", true},
+    };
+    for (const auto &row : rows) {
+        QPushButton *found = nullptr;
+        for (QPushButton *button : row.host->findChildren<QPushButton *>()) {
+            if (button->isVisible() && button->property("useFor").toString() == QLatin1String(row.useFor) &&
+                button->text() != QString())
+                found = button;
+        }
+        ASSERT_NE(found, nullptr) << row.host->metaObject()->className() << " " << row.useFor;
+        EXPECT_EQ(found->font().bold(), row.bold) << row.host->metaObject()->className() << " " << row.useFor;
+    }
 }
 
 TEST(Css, RehearsalButtonOfAGoLiveFormHasItsOwnLook)

@@ -10,6 +10,7 @@
 
 #include <QRegion>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -319,12 +320,50 @@ TEST(NativeWindow, RoundedCornersAndClippingAreMasksThatFollowTheSize)
     VEXCustomMacWindow::setWindowCornerRadius(nullptr);
 }
 
-TEST(NativeWindow, FirstShowAppliesTheDarkAppearance)
+TEST(NativeWindow, FirstShowAppliesTheDarkAppearanceAndKeepsTheLinkColour)
 {
+    // The program sets its link colour before any window shows; a light window colour set since
+    // is made dark again by the next show, since every show applies the dark appearance.
+    const QPalette before = QApplication::palette();
+    const QColor linkColour(37, 142, 221);
+    QPalette palette = before;
+    palette.setBrush(QPalette::Active, QPalette::Link, linkColour);
+    palette.setBrush(QPalette::Active, QPalette::LinkVisited, linkColour);
+    palette.setColor(QPalette::Window, Qt::white);
+    QApplication::setPalette(palette);
+
     VEXWindow view;
+    auto *link =
+        new QLabel(QStringLiteral("<a href=\"https://example.invalid/\">&#9608;&#9608;&#9608;&#9608;</a>"), &view);
+    QFont font = link->font();
+    font.setPixelSize(60);
+    link->setFont(font);
+    link->setGeometry(20, 20, 360, 100);
+    view.resize(400, 140);
+    view.move(50, 50);
     view.show();
-    EXPECT_EQ(QApplication::palette().color(QPalette::Window),
-              VEXCustomMacWindow::darkPalette().color(QPalette::Window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    (void)QTest::qWaitForWindowActive(&view);
+    QTest::qWait(100);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/dark-window-link.png"));
+
+    const QPalette now = QApplication::palette();
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Text, QPalette::Highlight})
+        EXPECT_EQ(now.color(role), VEXCustomMacWindow::darkPalette().color(role)) << int(role);
+    for (QPalette::ColorRole role : {QPalette::Link, QPalette::LinkVisited})
+        EXPECT_EQ(now.color(QPalette::Active, role), linkColour) << int(role);
+    int linkPixels = 0;
+    const QRect area(view.mapToGlobal(link->geometry().topLeft()), link->size());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            linkPixels += screen.pixelColor(x, y) == linkColour;
+    }
+    EXPECT_GT(linkPixels, 500) << "the link shows in its own colour on the screen";
+    view.close();
+    QApplication::setPalette(before);
 }
 
 namespace {

@@ -95,6 +95,7 @@ TEST(UiApp, ToolTipsShowAtOnceAboveTheWidgetAndHideOverOtherWidgets)
     EXPECT_TRUE(facts.value("tipAboveCentre").toBool());
     EXPECT_TRUE(facts.value("tipKeptOverIgnoring").toBool());
     EXPECT_TRUE(facts.value("tipHiddenOverOther").toBool());
+    EXPECT_TRUE(facts.value("tipHiddenOverItself").toBool());
     EXPECT_TRUE(facts.value("followTipShown").toBool());
     EXPECT_TRUE(facts.value("followTipNearCursor").toBool());
 }

@@ -19,6 +19,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -143,6 +144,11 @@ int main(int argc, char **argv)
     if (std::strcmp(mode, "exit") == 0 && argc > 2)
         return std::atoi(argv[2]);
     if (std::strcmp(mode, "sleep") == 0 && argc > 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
+        return 0;
+    }
+    if (std::strcmp(mode, "ignore-term") == 0 && argc > 2) {
+        std::signal(SIGTERM, SIG_IGN);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[2])));
         return 0;
     }

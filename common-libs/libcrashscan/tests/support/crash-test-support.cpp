@@ -46,9 +46,10 @@ QString install_plugin(const QString &version)
 {
     const QString bundle =
         vex_get_user_folder(VexUserFolder::Config) + QStringLiteral("/rir-studio/plugins/TestPlug.plugin");
-    QDir().mkpath(bundle + QStringLiteral("/bin"));
+    // Laid out as the module loader finds plug-ins: the binary in Contents/MacOS.
+    QDir().mkpath(bundle + QStringLiteral("/Contents/MacOS"));
     QDir().mkpath(bundle + QStringLiteral("/data"));
-    const QString binary = bundle + QStringLiteral("/bin/") + plugin_file_name();
+    const QString binary = bundle + QStringLiteral("/Contents/MacOS/") + plugin_file_name();
     QFile::remove(binary);
     QFile::copy(QStringLiteral(CRASHSCAN_PLUGIN), binary);
     QFile info(bundle + QStringLiteral("/data/bundle-info.json"));

@@ -79,6 +79,10 @@ int main(int argc, char **argv)
         const std::string big(1536 * 1024, 'x');
         VEX_LOG_INFO("emitter", "big %s", big.c_str());
         VEX_LOG_INFO("emitter", "after big");
+        // A text the system cannot print: the line is dropped without a word.
+        const wchar_t unprintable[] = {wchar_t(0xD800), 0};
+        VEX_LOG_INFO("emitter", "unprintable %ls", unprintable);
+        VEX_LOG_INFO("emitter", "after unprintable");
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
     }
     VEX_LOG_KR_WARN("emitter", "kr line");

@@ -141,6 +141,12 @@ int main(int argc, char **argv)
         out["tipKeptOverIgnoring"] = visibleTipLabel() != nullptr;
         sendMove(other);
         out["tipHiddenOverOther"] = visibleTipLabel() == nullptr;
+        // The tool tip's own window is another widget too.
+        sendToolTip(tipped);
+        label = visibleTipLabel();
+        if (label)
+            sendMove(label);
+        out["tipHiddenOverItself"] = label != nullptr && visibleTipLabel() == nullptr;
 
         tipped->setProperty("posFollowCursor", true);
         QCursor::setPos(QPoint(300, 300));

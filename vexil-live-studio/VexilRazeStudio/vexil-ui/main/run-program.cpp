@@ -11,6 +11,7 @@
 #include <start-options.h>
 
 #include <VEXErrorHandler.h>
+#include <vex-async.h>
 #include <vex-cmdline.h>
 #include <vex-frontend-paths.h>
 #include <vex-path.h>
@@ -108,6 +109,7 @@ int run_program(int argc, char **argv)
         QApplication::setPalette(palette);
 
         result = VEXApp::runProgram(app, argc, argv, profiler);
+        vex_set_app_exiting(true);
 
         QCoreApplication::removeTranslator(translator.get());
         translator.reset();
