@@ -166,7 +166,7 @@ void RIRBasic::StreamActionTriggered()
                                     QDialogButtonBox::Yes | QDialogButtonBox::No,
                                     QDialogButtonBox::No) == QDialogButtonBox::No)
             return;
-        emit VEXChannelDataAPI::getInstance()->toStopBroadcast(2);
+        StopStreaming(true);
         return;
     }
     if (!UIValidation::NoSourcesConfirmation(this))
@@ -180,16 +180,14 @@ void RIRBasic::StreamActionTriggered()
     default:
         break;
     }
-    // A click goes live through the channel store like every other start, so
-    // the broadcast's platforms are prepared before the outputs start.
     if (!globalBool("BasicWindow", "WarnBeforeStartingStream") || !isVisible()) {
-        emit VEXChannelDataAPI::getInstance()->toStartBroadcast();
+        StartStreaming();
         return;
     }
     if (VEXMessageBox::question(this, QTStr("ConfirmStart.Title"), QTStr("ConfirmStart.Text"),
                                 QDialogButtonBox::Yes | QDialogButtonBox::No,
                                 QDialogButtonBox::No) != QDialogButtonBox::No)
-        emit VEXChannelDataAPI::getInstance()->toStartBroadcast();
+        StartStreaming();
 }
 
 void RIRBasic::StartStreaming()
@@ -316,16 +314,10 @@ bool RIRBasic::ResetBroadcastFlow()
 void RIRBasic::StopStreaming(bool userStop)
 {
     removeWatermark();
-    // A forced stop (at exit) plays no outro.
-    if (userStop && outputsMustStop) {
-        finishStreamStop(true);
-        return;
-    }
     if (userStop) {
         QJsonObject info;
         buildOutroInfo(info);
-        if (!info.isEmpty() && checkOutroInfo(info) && outputHandler && outputHandler.StreamingActive() &&
-            startOutro(info))
+        if (!info.isEmpty() && checkOutroInfo(info) && startOutro(info))
             return; // the real stop follows when the outro ends
         finishStreamStop(true);
         return;

@@ -12,9 +12,8 @@
 
 void VEXBasic::UpdateDrawPenView(RIRSource scene, bool loading)
 {
-    // At start-up and on every switch, whether the bar or the main frame shows or not.
     auto *view = qobject_cast<VEXDrawPenView *>(m_drawPenView.data());
-    if (!view)
+    if (!view || !m_mainView || !m_mainView->isVisible())
         return;
     view->SceneChanged(RIRScene(scene ? rir_scene_from_source(scene) : nullptr), loading);
 }

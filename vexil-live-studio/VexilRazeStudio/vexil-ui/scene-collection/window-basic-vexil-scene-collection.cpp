@@ -14,6 +14,7 @@
 #include <RIRBasic.h>
 #include <RIRStudioAPI.h>
 #include <VEXAlertView.h>
+#include <VEXDock.h>
 #include <importers.h>
 #include <VEXMenuPushButton.h>
 #include <VEXMessageBox.h>
@@ -90,15 +91,12 @@ void disablePasteActions(RIRBasic *main)
             action->setEnabled(false);
 }
 
-// While dual output is on, a collection or scene the window changes to gets
-// the vertical twins it lacks.
+// While dual output is on, a scene the window changes to gets the vertical twins it lacks
+// (a new collection's scenes get theirs from the main window's event handler).
 void runTwinPass(rir_frontend_event event, void *registry)
 {
     VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
-    if (event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED) {
-        manager->switchToDualOutputModeForAllScenes();
-        manager->bindMappedVerticalItemHotkeys();
-    } else if (event == RIR_FRONTEND_EVENT_SCENE_CHANGED) {
+    if (event == RIR_FRONTEND_EVENT_SCENE_CHANGED) {
         manager->switchToDualOutputMode();
         VEXSceneitemTwinHooks::RefreshTwinIcons(static_cast<VEXSceneCollections *>(registry)->MainWindow());
     }
@@ -446,8 +444,9 @@ void VEXSceneCollections::InitSceneCollections()
     if (!sceneCollectionManageTitle) {
         sceneCollectionManageTitle = new VEXMenuPushButton(dock, true);
         sceneCollectionManageTitle->setObjectName(QStringLiteral("sceneCollectionManageTitle"));
-        if (auto *dockWidget = qobject_cast<QDockWidget *>(dock))
-            dockWidget->setTitleBarWidget(sceneCollectionManageTitle);
+        // The button sits in the dock's own title, beside its add, switch-effect and menu buttons.
+        if (auto *scenesDock = qobject_cast<VEXDock *>(dock); scenesDock && scenesDock->titleWidget())
+            scenesDock->titleWidget()->setTitleWidgets({sceneCollectionManageTitle});
         connect(sceneCollectionManageTitle, &VEXMenuPushButton::ResizeMenu, this, &VEXSceneCollections::PlacePopup,
                 Qt::DirectConnection);
         connect(sceneCollectionManageTitle, &VEXMenuPushButton::PopupClicked, this, &VEXSceneCollections::PlacePopup,
