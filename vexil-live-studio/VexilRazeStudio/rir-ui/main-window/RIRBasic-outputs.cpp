@@ -166,7 +166,7 @@ void RIRBasic::StreamActionTriggered()
                                     QDialogButtonBox::Yes | QDialogButtonBox::No,
                                     QDialogButtonBox::No) == QDialogButtonBox::No)
             return;
-        StopStreaming(true);
+        emit VEXChannelDataAPI::getInstance()->toStopBroadcast(2);
         return;
     }
     if (!UIValidation::NoSourcesConfirmation(this))
@@ -180,14 +180,16 @@ void RIRBasic::StreamActionTriggered()
     default:
         break;
     }
+    // A click goes live through the channel store like every other start, so
+    // the broadcast's platforms are prepared before the outputs start.
     if (!globalBool("BasicWindow", "WarnBeforeStartingStream") || !isVisible()) {
-        StartStreaming();
+        emit VEXChannelDataAPI::getInstance()->toStartBroadcast();
         return;
     }
     if (VEXMessageBox::question(this, QTStr("ConfirmStart.Title"), QTStr("ConfirmStart.Text"),
                                 QDialogButtonBox::Yes | QDialogButtonBox::No,
                                 QDialogButtonBox::No) != QDialogButtonBox::No)
-        StartStreaming();
+        emit VEXChannelDataAPI::getInstance()->toStartBroadcast();
 }
 
 void RIRBasic::StartStreaming()

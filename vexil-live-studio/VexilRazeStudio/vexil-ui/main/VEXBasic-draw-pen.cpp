@@ -12,8 +12,10 @@
 
 void VEXBasic::UpdateDrawPenView(RIRSource scene, bool loading)
 {
+    // Also while the main frame is hidden: a scene switched meanwhile would otherwise leave the pen
+    // drawing on the old scene's layer once the frame shows again.
     auto *view = qobject_cast<VEXDrawPenView *>(m_drawPenView.data());
-    if (!view || !m_mainView || !m_mainView->isVisible())
+    if (!view)
         return;
     view->SceneChanged(RIRScene(scene ? rir_scene_from_source(scene) : nullptr), loading);
 }

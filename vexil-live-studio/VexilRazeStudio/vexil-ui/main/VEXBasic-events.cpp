@@ -12,7 +12,6 @@
 #include <vex-frontend-api.h>
 
 #include <VEXInfoCollector.h>
-#include <VEXSceneitemMapManager.h>
 #include <log-bridge.h>
 
 #include <QJsonArray>
@@ -148,10 +147,6 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         // The global configuration names the new collection.
         if (config_t *global = GetGlobalConfig())
             config_save_safe(global, "tmp", nullptr);
-        // While dual output is on, the new collection's scenes get the vertical twins they lack.
-        VEXSceneitemMapManager *twins = VEXSceneitemMapManager::Instance();
-        twins->switchToDualOutputModeForAllScenes();
-        twins->bindMappedVerticalItemHotkeys();
         window->showChangeSceneDisplayAlert();
         QMetaObject::invokeMethod(
             window,

@@ -91,12 +91,15 @@ void disablePasteActions(RIRBasic *main)
             action->setEnabled(false);
 }
 
-// While dual output is on, a scene the window changes to gets the vertical twins it lacks
-// (a new collection's scenes get theirs from the main window's event handler).
+// While dual output is on, a collection or scene the window changes to gets
+// the vertical twins it lacks.
 void runTwinPass(rir_frontend_event event, void *registry)
 {
     VEXSceneitemMapManager *manager = VEXSceneitemMapManager::Instance();
-    if (event == RIR_FRONTEND_EVENT_SCENE_CHANGED) {
+    if (event == RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED) {
+        manager->switchToDualOutputModeForAllScenes();
+        manager->bindMappedVerticalItemHotkeys();
+    } else if (event == RIR_FRONTEND_EVENT_SCENE_CHANGED) {
         manager->switchToDualOutputMode();
         VEXSceneitemTwinHooks::RefreshTwinIcons(static_cast<VEXSceneCollections *>(registry)->MainWindow());
     }

@@ -825,14 +825,16 @@ TEST_F(ProductWindow, TheScenesDockTitleHoldsTheCollectionButtonBesideItsButtons
     EXPECT_EQ(scenes->titleBarWidget(), title);
     auto *collections = title->findChild<QWidget *>(QStringLiteral("sceneCollectionManageTitle"));
     ASSERT_NE(collections, nullptr);
-    EXPECT_TRUE(collections->isVisible());
+    scenes->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible(); }, 5000));
+    EXPECT_TRUE(collections->isVisibleTo(title));
     QStringList buttons;
     for (QToolButton *button : title->getButtons())
-        if (button->isVisible() && button->defaultAction())
-            buttons << button->defaultAction()->objectName();
+        if (button->isVisibleTo(title))
+            buttons << button->objectName();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("addBtn"), QStringLiteral("switchEffectBtn")}));
     ASSERT_NE(title->getAdvButton(), nullptr);
-    EXPECT_TRUE(title->getAdvButton()->isVisible());
+    EXPECT_TRUE(title->getAdvButton()->isVisibleTo(title));
     QStringList advanced;
     for (QAction *action : title->GetAdvButtonActions())
         advanced << action->objectName();
