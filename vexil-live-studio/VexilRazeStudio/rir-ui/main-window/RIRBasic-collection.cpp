@@ -647,6 +647,8 @@ void RIRBasic::Load(const char *file)
     if (sceneCollections)
         sceneCollections->CollectionLoaded(read.data);
     rir_data_t *colors = rir_data_get_obj(read.data, "source_recent_color_config");
+    if (!colors)
+        colors = rir_data_create();
     if (recentColorConfig)
         rir_data_release(recentColorConfig);
     recentColorConfig = colors;

@@ -316,16 +316,10 @@ bool RIRBasic::ResetBroadcastFlow()
 void RIRBasic::StopStreaming(bool userStop)
 {
     removeWatermark();
-    // A forced stop (at exit) plays no outro.
-    if (userStop && outputsMustStop) {
-        finishStreamStop(true);
-        return;
-    }
     if (userStop) {
         QJsonObject info;
         buildOutroInfo(info);
-        if (!info.isEmpty() && checkOutroInfo(info) && outputHandler && outputHandler.StreamingActive() &&
-            startOutro(info))
+        if (!info.isEmpty() && checkOutroInfo(info) && startOutro(info))
             return; // the real stop follows when the outro ends
         finishStreamStop(true);
         return;

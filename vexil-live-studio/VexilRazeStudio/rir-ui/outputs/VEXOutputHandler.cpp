@@ -21,7 +21,15 @@ VEXOutputHandler::VEXOutputHandler()
 
 VEXOutputHandler::~VEXOutputHandler()
 {
-    reset(main);
+    std::unique_ptr<BasicOutputHandler> oldHorizontal;
+    std::unique_ptr<BasicOutputHandler> oldVertical;
+    {
+        std::lock_guard lock(rirOutputSet.mutex);
+        oldHorizontal = std::move(horizontal);
+        oldVertical = std::move(vertical);
+    }
+    oldVertical.reset();
+    oldHorizontal.reset();
 }
 
 void VEXOutputHandler::reset(IOutputHost *main_)
@@ -35,8 +43,8 @@ void VEXOutputHandler::reset(IOutputHost *main_)
         oldVertical = std::move(vertical);
     }
     // Destroyed outside the lock: they give their outputs back through the sets.
-    oldVertical.reset();
     oldHorizontal.reset();
+    oldVertical.reset();
 }
 
 void VEXOutputHandler::reset(bool advanced, IOutputHost *main_)
@@ -139,15 +147,11 @@ bool VEXOutputHandler::StartStreaming(rir_service_t *horizontalService, rir_serv
 
 namespace {
 
-// Marks the canvas's channels failed and names them; without a platform manager, or
-// without channels on that canvas, the canvas itself is named.
+// Marks the canvas's channels failed and names them (empty without a platform manager).
 QString dropFailedSide(int side)
 {
     IStreamServiceHost *host = vex_stream_service_host();
-    const QString names = host ? host->dropFailedSide(side == 1) : QString();
-    if (!names.isEmpty())
-        return names;
-    return OutputStr(side == 0 ? "Basic.Main.Horizontal" : "Basic.Main.Vertical");
+    return host ? host->dropFailedSide(side == 1) : QString();
 }
 
 } // namespace

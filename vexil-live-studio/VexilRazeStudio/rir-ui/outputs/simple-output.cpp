@@ -673,10 +673,10 @@ bool SimpleOutput::StartStreaming(rir_service_t *service)
     vex_log_output_info(output, service, "StartStreaming");
     rir_output_set_orbin_vudizara(output, main->OutputShoppingLiveChosen());
     if (rir_output_start(output)) {
-        if (multitrack)
-            multitrackVideo->StartedStreaming();
         sendCodecAnalog(rir_output_get_video_encoder(output));
         sendCodecAnalog(rir_output_get_audio_encoder(output, 0));
+        if (multitrack)
+            multitrackVideo->StartedStreaming();
         return true;
     }
     StreamStartFailed(output);
@@ -716,14 +716,14 @@ bool SimpleOutput::StartReplayBuffer()
 void SimpleOutput::StopStreaming(bool force)
 {
     rir_output_t *output = CurrentStreamOutput();
-    if (!output)
-        return;
-    if (force)
-        rir_output_force_stop(output);
-    else if (multitrackVideo && multitrackVideoActive)
+    if (force) {
+        if (output)
+            rir_output_force_stop(output);
+    } else if (multitrackVideo && multitrackVideoActive) {
         multitrackVideo->StopStreaming();
-    else
+    } else if (output) {
         rir_output_stop(output);
+    }
 }
 
 void SimpleOutput::StopRecording(bool force)

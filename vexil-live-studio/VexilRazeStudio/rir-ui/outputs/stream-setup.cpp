@@ -85,8 +85,7 @@ std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t 
                                                                   std::function<void(std::optional<bool>)> continuation)
 {
     RIRDataAutoRelease settings = rir_service_get_settings(service);
-    const bool dualOutput = vex_is_dual_output_on();
-    if (!multitrackVideo && index == 0 && !dualOutput && multitrackByService && settings &&
+    if (!multitrackVideo && index == 0 && multitrackByService && settings &&
         rir_data_has_user_value(settings, "multitrack_video_configuration_url")) {
         // The frontend's stream getter reads it from other threads under this lock.
         std::lock_guard lock(OutputSet().mutex);
@@ -95,7 +94,7 @@ std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t 
     auto guard = std::make_shared<StartMultitrackVideoStreamingGuard>();
     auto future = guard->GetFutureWhenCleanupDone();
     const char *serviceName = rir_data_get_string(settings, "service");
-    if (!multitrackVideo || dualOutput || !serviceName || std::string_view(serviceName) != "Twitch") {
+    if (!multitrackVideo || !serviceName || std::string_view(serviceName) != "Twitch") {
         // The caller sets up the single-track stream.
         continuation(std::nullopt);
         guard.reset();
@@ -244,7 +243,7 @@ void BasicOutputHandler::CheckStreamingSettings(bool reuse)
     if (vex_is_tavik_checked(true))
         blog(LOG_WARNING, "resue encoder %p-%s for tavik.keyint_sec=%d", (void *)encoder, "CheckStreamingSettings",
              int(rir_data_get_int(settings, "keyint_sec")));
-    if (IsTwitchWHIP()) {
+    if (IsWhip()) {
         const char *name = GetEncoderBFrameSettingName(encoder);
         const int frames = rir_data_has_user_value(settings, name) ? int(rir_data_get_int(settings, name)) : -1;
         blog(LOG_WARNING, "resue encoder %p-%s for whip.bf=%d, bf_setting=%s", (void *)encoder,
@@ -266,7 +265,7 @@ void BasicOutputHandler::OptimizeStreamingVideoSettings(rir_encoder_t *encoder, 
              "OptimizeStreamingVideoSettings");
         rir_data_set_int(settings, "keyint_sec", 1);
     }
-    if (IsTwitchWHIP()) {
+    if (IsWhip()) {
         const char *name = GetEncoderBFrameSettingName(encoder);
         blog(LOG_INFO, "whip: encoder %p-%s set bframe to 0. bf_setting=[%s]", (void *)encoder,
              "OptimizeStreamingVideoSettings", name);

@@ -146,8 +146,7 @@ BasicOutputHandler::BasicOutputHandler(IOutputHost *main_, VEXOutputHandler *own
         multitrackByService = false;
         return;
     }
-    // With dual output the horizontal canvas streams one track, like the vertical one.
-    if (index == 0 && !vex_is_dual_output_on() && enabled)
+    if (index == 0 && enabled)
         multitrackVideo = std::make_shared<MultitrackVideoOutput>();
 }
 

@@ -530,7 +530,8 @@ void VEXContactView::on_sendButton_clicked()
         // No answer the form knows of: only the log tells.
         VEX_LOG_WARN(MAIN_CONTACTUS_MODULE, "vex_upload_contactus_files other error");
     } else {
-        // A failed upload is reported as failed, also when the dialog was closed meanwhile.
+        // A failed upload is reported as failed, also when the dialog was closed meanwhile: accepting
+        // the closed dialog would report the failure as a sent message.
         const char *key = result == 3   ? "Contact.Email.Format.Error"
                           : result == 4 ? "Contact.File.Format.Error"
                           : result == 5 ? "Contact.File.Max.Count"

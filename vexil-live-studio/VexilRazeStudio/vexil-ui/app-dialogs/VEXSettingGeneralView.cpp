@@ -103,12 +103,9 @@ VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
     m_deleteAccount->setObjectName(QStringLiteral("pushButton_del_account"));
     m_changePassword = new QPushButton(QTStr("login.change.password"), this);
     m_changePassword->setObjectName(QStringLiteral("pushButton_change_pwd"));
-    // Each button is 27 px high, at least 116 px wide and as wide as its text needs, with 6 px
-    // after it (the settings dialog's look).
+    // Each button is 116 x 27 px, with 6 px after it (the settings dialog's look).
     for (QPushButton *button : {m_logout, m_deleteAccount, m_changePassword}) {
-        button->setFixedHeight(27);
-        button->setMinimumWidth(116);
-        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        button->setFixedSize(116, 27);
         m_buttonRow->addWidget(button);
         m_buttonRow->addSpacing(6);
     }

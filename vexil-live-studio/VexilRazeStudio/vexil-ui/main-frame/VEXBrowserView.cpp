@@ -85,16 +85,24 @@ struct VEXBrowserView::EventLoop
         }
     }
 
-    // Ends a wait that is still running, or one whose cookies came but whose check has not run yet
-    // (its loop's quit is already queued), so that it checks nothing; false where it had ended.
-    bool end(int value)
+    // Ends a wait that is still running; false where it had ended (a wait whose cookies came runs
+    // its check).
+    bool endWaiting(int value)
     {
         int expected = Waiting;
-        if (code.compare_exchange_strong(expected, value)) {
-            quit(value, false);
+        if (!code.compare_exchange_strong(expected, value))
+            return false;
+        quit(value, false);
+        return true;
+    }
+
+    // For a newer address: also ends a wait whose cookies came but whose check has not run yet, so that
+    // the older address's check cannot answer after the newer one's.
+    bool end(int value)
+    {
+        if (endWaiting(value))
             return true;
-        }
-        expected = CookiesRead;
+        int expected = CookiesRead;
         return code.compare_exchange_strong(expected, value);
     }
 
@@ -289,7 +297,7 @@ void VEXBrowserView::urlChanged(const QString &url)
     const std::weak_ptr<EventLoop> weak = wait;
     const auto endBy = [weak](int code, const char *line) {
         const std::shared_ptr<EventLoop> running = weak.lock();
-        if (running && running->end(code))
+        if (running && running->endWaiting(code))
             VEX_LOG_INFO(VEXBROWSERVIEW_MODULE, "%s", line);
     };
     connect(this, &VEXBrowserView::doneSignal, wait->loop,

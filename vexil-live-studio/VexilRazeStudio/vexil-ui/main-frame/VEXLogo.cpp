@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 VEXLogo::VEXLogo(QWidget *parent) : QPushButton(parent)
@@ -31,13 +32,14 @@ VEXLogo::VEXLogo(QWidget *parent) : QPushButton(parent)
     m_logo->setScaledContents(true);
     column->addWidget(m_logo);
     row->addWidget(logoBox, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    row->addSpacing(5);
+    row->addSpacerItem(new QSpacerItem(5, 20, QSizePolicy::Fixed, QSizePolicy::Fixed));
     m_updateInfo = new QLabel(QTStr("Main.App.Update.Tips"), this);
     m_updateInfo->setObjectName(QStringLiteral("update_info"));
     m_updateInfo->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
     m_updateInfo->setScaledContents(true);
     row->addWidget(m_updateInfo, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
+    setWindowTitle(QTStr("Frame"));
     vex_add_css(this, {QStringLiteral("VEXLogo")});
     setCursor(Qt::ArrowCursor);
     setVisableTips(false);

@@ -6,6 +6,8 @@ class QLabel;
 
 class VEXLogo : public QPushButton
 {
+    Q_OBJECT
+
 public:
     explicit VEXLogo(QWidget *parent = nullptr);
 

@@ -52,7 +52,18 @@ void VEXBasic::initDockTitleButtons()
     connect(addSource, &QAction::triggered, this, &VEXBasic::on_actionAddSource_triggered);
     if (VEXDockTitle *title = form->sourcesDock->titleWidget())
         title->setButtonActions({addSource});
+}
 
+void VEXBasic::initMixerTitleButtons()
+{
+    Ui_RIRBasic *form = Ui();
+    m_mixerDetach = createDetachAction(form->mixerDock, form->mixerDock);
+    connect(m_mixerDetach, &QAction::triggered, this, &VEXBasic::OnMixerDockSeperateBtnClicked);
+    connect(form->mixerDock, &QDockWidget::topLevelChanged, this, &VEXBasic::OnMixerDockLocationChanged);
+    if (VEXDockTitle *title = form->mixerDock->titleWidget()) {
+        title->setHasCloseButton(true);
+        title->setCloseButtonVisible(form->mixerDock->isFloating());
+    }
     QAction *master = titleAction(form->hMixerScrollArea, "audioMasterControl");
     const bool muted = VEXAudioControl::Exists() && VEXAudioControl::instance()->GetMuteState();
     master->setProperty("muteAllAudio", muted);

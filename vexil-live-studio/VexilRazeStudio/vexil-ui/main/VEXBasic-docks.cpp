@@ -42,10 +42,6 @@ void VEXBasic::initConnect()
     connect(m_sourceDetach, &QAction::triggered, this, &VEXBasic::OnSourceDockSeperatedBtnClicked);
     connect(form->sourcesDock, &QDockWidget::topLevelChanged, this, &VEXBasic::OnSourceDockTopLevelChanged);
 
-    m_mixerDetach = createDetachAction(form->mixerDock, form->mixerDock);
-    connect(m_mixerDetach, &QAction::triggered, this, &VEXBasic::OnMixerDockSeperateBtnClicked);
-    connect(form->mixerDock, &QDockWidget::topLevelChanged, this, &VEXBasic::OnMixerDockLocationChanged);
-
     m_chatDetach = createDetachAction(form->chatDock, form->chatDock);
     connect(m_chatDetach, &QAction::triggered, this, &VEXBasic::OnChatDockSeperatedBtnClicked);
     connect(form->chatDock, &QDockWidget::topLevelChanged, this, &VEXBasic::OnChatDockTopLevelChanged);
@@ -53,7 +49,6 @@ void VEXBasic::initConnect()
 
     for (auto [dock, action] : {std::pair<VEXDock *, QAction *>{form->scenesDock, m_sceneDetach},
                                 {form->sourcesDock, m_sourceDetach},
-                                {form->mixerDock, m_mixerDetach},
                                 {form->chatDock, m_chatDetach}}) {
         if (VEXDockTitle *title = dock->titleWidget()) {
             title->setHasCloseButton(true);

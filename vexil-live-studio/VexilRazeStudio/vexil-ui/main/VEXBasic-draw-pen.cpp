@@ -12,7 +12,8 @@
 
 void VEXBasic::UpdateDrawPenView(RIRSource scene, bool loading)
 {
-    // At start-up and on every switch, whether the bar or the main frame shows or not.
+    // Also while the main frame is hidden: a scene switched meanwhile would otherwise leave the pen
+    // drawing on the old scene's layer once the frame shows again.
     auto *view = qobject_cast<VEXDrawPenView *>(m_drawPenView.data());
     if (!view)
         return;

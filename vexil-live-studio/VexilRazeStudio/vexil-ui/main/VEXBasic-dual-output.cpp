@@ -300,10 +300,8 @@ void VEXBasic::buildVerticalPreview()
     connect(m_verticalScaling, &QComboBox::currentIndexChanged, this, &RIRBasic::PreviewScalingModeChanged);
     connect(this, &RIRBasic::CanvasResizedV, m_verticalScaling, &RIRPreviewScalingComboBox::CanvasResized);
     connect(this, &RIRBasic::OutputResizedV, m_verticalScaling, &RIRPreviewScalingComboBox::OutputResized);
-    connect(m_verticalXScroll, &QScrollBar::valueChanged, display,
-            [display](int value) { display->SetScrollingOffset(float(value), display->GetScrollY()); });
-    connect(m_verticalYScroll, &QScrollBar::valueChanged, display,
-            [display](int value) { display->SetScrollingOffset(display->GetScrollX(), float(value)); });
+    connect(m_verticalXScroll, &QScrollBar::valueChanged, display, &RIRBasicPreview::XScrollBarMoved);
+    connect(m_verticalYScroll, &QScrollBar::valueChanged, display, &RIRBasicPreview::YScrollBarMoved);
 
     m_verticalScaling->CanvasResized(uint32_t(config_get_uint(Config, cfg::kSectionVideo, cfg::kBaseCXV)),
                                      uint32_t(config_get_uint(Config, cfg::kSectionVideo, cfg::kBaseCYV)));

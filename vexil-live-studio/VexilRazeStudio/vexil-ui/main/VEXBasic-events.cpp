@@ -91,11 +91,11 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         }
         break;
     case RIR_FRONTEND_EVENT_STREAMING_STARTED:
-        runtime_stats(kStatsStreamingStarted, std::chrono::steady_clock::now());
-        logOutputContext("Start Streaming");
-        window->updateRazeStartUI();
         window->includeHidenAudioToast(true);
+        runtime_stats(kStatsStreamingStarted, std::chrono::steady_clock::now());
+        window->updateRazeStartUI();
         emit window->outputStateChanged();
+        logOutputContext("Start Streaming");
         break;
     case RIR_FRONTEND_EVENT_STREAMING_STOPPED:
         runtime_stats(kStatsStreamingStopped, std::chrono::steady_clock::now());
@@ -105,12 +105,12 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
         emit window->outputStateChanged();
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STARTED:
+        window->includeHidenAudioToast(false);
         runtime_stats(kStatsRecordingStarted, std::chrono::steady_clock::now());
         window->checkRecordingMonitor();
-        logOutputContext("Start Recording");
         window->updateRecordStartUI();
-        window->includeHidenAudioToast(false);
         emit window->outputStateChanged();
+        logOutputContext("Start Recording");
         break;
     case RIR_FRONTEND_EVENT_RECORDING_STOPPED:
         runtime_stats(kStatsRecordingStopped, std::chrono::steady_clock::now());
@@ -137,17 +137,17 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
             window, [window] { window->UpdateEditMenu(); }, Qt::QueuedConnection);
         break;
     case RIR_FRONTEND_EVENT_FINISHED_LOADING:
-        vex_async_call(window, [window] { window->CheckStickerSource(); });
+        window->CheckStickerSource();
         break;
-    case RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
-        vex_async_call(window, [window] { window->CheckStickerSource(); });
+    case RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED: {
+        window->CheckStickerSource();
         // The viewer-count sources of the new collection show the selected channels.
         updatePlatformViewerCount();
         logOutputContext("Scene Collection Changed");
         // The global configuration names the new collection.
         if (config_t *global = GetGlobalConfig())
             config_save_safe(global, "tmp", nullptr);
-        QMetaObject::invokeMethod(window, &VEXBasic::showChangeSceneDisplayAlert, Qt::QueuedConnection);
+        window->showChangeSceneDisplayAlert();
         QMetaObject::invokeMethod(
             window,
             [window] {
@@ -156,6 +156,7 @@ void VEXBasic::frontendEventHandler(rir_frontend_event event, void *data)
             },
             Qt::QueuedConnection);
         break;
+    }
     case RIR_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED:
         QMetaObject::invokeMethod(
             window, [window] { window->UpdateEditMenu(); }, Qt::QueuedConnection);

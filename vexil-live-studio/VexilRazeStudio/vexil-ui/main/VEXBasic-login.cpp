@@ -109,8 +109,6 @@ bool VEXBasic::runLoginGate()
         login->changeView(5);
         login->startdownloadNewInstallPackage(url, vex_get_gcc());
     } else if ((fromType && *fromType == kFromTypeRestart) || VEXLoginDataHandler::instance()->isNeedLogin()) {
-        if (auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance()))
-            app->destoryLoadingApp();
         login = VEXLoginMainView::instance();
         login->showNoticeView();
         login->updateTipHandler();
@@ -127,6 +125,9 @@ bool VEXBasic::runLoginGate()
         VEX_LOG_INFO(LAUNCHER_LOGIN_MODULE, "the start ends before the login window: a quit signal came");
         return false;
     }
+    // The login loop: the loading window gives way to the login window.
+    if (auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance()))
+        app->destoryLoadingApp();
     QEventLoop loop;
     bool signedIn = false;
     connect(login, &QDialog::finished, &loop, [&loop, &signedIn](int result) {

@@ -133,7 +133,7 @@ void VEXBasic::checkSceneDisplayMethod()
     }
     if (m_displayMethodAutoSwitched || GetSceneDisplayMethod() != VEXSceneDisplay::DynamicRealtimeView)
         return;
-    VEX_LOG_INFO(MAIN_SCENE_MODULE, "Scene display mode automatically switches from real-time mode to thumbnail mode.");
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "Scene display mode automatically switches from real-time mode to thumbnail mode.");
     SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
     m_displayMethodAutoSwitched = true;
     m_displayMethodAlertPending = true;
@@ -265,14 +265,6 @@ void VEXBasic::UpdateStudioModeUI(bool studioMode)
     if (m_previewTitle)
         m_previewTitle->OnStudioModeStatus(studioMode);
     Ui()->previewTitle->hide();
-}
-
-// The base window's status bar is hidden: its timed messages show in the frame's bar.
-void VEXBasic::ShowStatusBarMessage(const QString &message)
-{
-    RIRBasic::ShowStatusBarMessage(message);
-    if (VEXBasicStatusBar *bar = frameStatusBar(m_mainView))
-        bar->showMessage(message, 10000);
 }
 
 QObject *VEXBasic::FrameStatusBar()

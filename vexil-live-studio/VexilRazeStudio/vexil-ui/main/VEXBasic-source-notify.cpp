@@ -236,7 +236,8 @@ void VEXBasic::OnSourceNotifyAsync(const QString &sourceName, int message, int s
         if (sourceId == QLatin1String("vexil_background_template_source"))
             emit backgroundTemplateSourceError(message, subCode);
         else
-            VEXVirtualBgManager::instance()->checkResourceInvalid({}, sourceName);
+            vex_async_call(this,
+                           [sourceName] { VEXVirtualBgManager::instance()->checkResourceInvalid({}, sourceName); });
         break;
     case kBgmMediaState:
     case kBgmLoopState:

@@ -108,6 +108,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     form->scenesFrame->addAction(form->actionRemoveScene);
     form->sources->addAction(form->actionRemoveSource);
     setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
+    UpdateStudioModeUI(PreviewProgramMode());
     if (mainView) {
         // The side bar's studio-mode button switches studio mode.
         connect(mainView, &VEXMainView::studioModeChanged, this, &RIRBasic::TogglePreviewProgramMode);
@@ -287,7 +288,14 @@ void VEXBasic::VEXInit()
     if (const char *updateUrl = global ? config_get_string(global, "AppUpdate", "updateUrl") : nullptr;
         updateUrl && *updateUrl)
         VEX_LOG_INFO(MAIN_UPDATE_MODULE, "VEXInit() method enter update program");
+    VEXLaunchWizardView::instance();
+    initChannels();
+    intializeOutNode();
+    initMixerTitleButtons();
     setDockDetachEnabled(global && config_get_bool(global, cfg::kSectionBasicWindow, cfg::kDocksLocked));
+    connect(VEXLoginDataHandler::instance(), &VEXLoginDataHandler::updateVexilLogo, this, &VEXBasic::setUserIcon,
+            Qt::QueuedConnection);
+    setUserIcon();
     connectHelpActions();
     form->menuBasic_MainMenu_Help->addAction(form->actionCheckForUpdates);
     form->actionCheckForUpdates->setVisible(true);
@@ -299,12 +307,6 @@ void VEXBasic::VEXInit()
     CreateToolArea();
     // Dual output saved on comes back with the side-bar restore, once the frame shows.
     initMenuReactions();
-    VEXLaunchWizardView::instance();
-    initChannels();
-    intializeOutNode();
-    connect(VEXLoginDataHandler::instance(), &VEXLoginDataHandler::updateVexilLogo, this, &VEXBasic::setUserIcon,
-            Qt::QueuedConnection);
-    setUserIcon();
     // The chat window takes the place holder of the form's chat dock.
     if (VEXChatDialog *chat = VEXChatDialog::placeInDock(form->chatWidget); chat && m_mainView)
         connect(chat, &VEXChatDialog::chatShowOrHide, m_mainView, [view = m_mainView](bool shown) {

@@ -138,6 +138,7 @@ public:
     void graphicsCardNotice() override;
     void initConnect();
     void initDockTitleButtons();
+    void initMixerTitleButtons();
     // The platform manager's start and the channels bar in the frame (VEXBasic-channels.cpp).
     void initChannels();
     // Whether the channel file held a YouTube channel at start; its sub-channel for the YouTube dock.
@@ -333,7 +334,6 @@ public:
     void mainViewStudioModeChecked(bool checked) override;
     void mainViewStudioModeTips(const QString &tips) override;
     void mainViewVirtualCameraTips(const QString &tips) override;
-    void ShowStatusBarMessage(const QString &message) override;
     // The status bar the view menu shows and hides: the main frame's.
     QObject *FrameStatusBar() override;
     void UpdateStudioPortraitLayoutUI(bool studioMode, bool portrait) override;

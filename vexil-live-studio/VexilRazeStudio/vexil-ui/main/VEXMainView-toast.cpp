@@ -51,7 +51,7 @@ void VEXMainView::toastMessage(int type, const QString &message, int)
 {
     VEX_LOG_INFO(MAIN_NOTICE_MODULE, "a new toast message:%s", message.toUtf8().constData());
     const qint64 now = m_toastClock ? m_toastClock() : QDateTime::currentMSecsSinceEpoch();
-    m_toastMessages.insert(m_nextToastId++, ToastEntry{now, message});
+    m_toastMessages.insert(now, message);
     if (auto *alert = qobject_cast<VEXToastButton *>(getSiderBarButton(QStringLiteral("alert")))) {
         alert->setNum(getToastMessageCount());
         raiseFrontendEvent(15, {getToastMessageCount()});

@@ -542,9 +542,7 @@ void VEXMainView::closeEvent(QCloseEvent *event)
         vex_set_main_window_closing(false);
         return;
     }
-    // The program exits from here: its status reports end with the frame.
-    if (auto *bar = qobject_cast<VEXBasicStatusBar *>(m_statusBar))
-        bar->StopStatusMonitor();
+    // The status reports go on until the status bar goes (while exiting each one is skipped).
     MAIN_LOG_INFO("main frame closed");
 }
 

@@ -170,13 +170,7 @@ public:
     // Toasts.
     int getToastMessageCount() const { return int(m_toastMessages.size()); }
     // The toasts' texts, oldest first.
-    QStringList toastTexts() const
-    {
-        QStringList texts;
-        for (const ToastEntry &entry : m_toastMessages)
-            texts.append(entry.message);
-        return texts;
-    }
+    QStringList toastTexts() const { return m_toastMessages.values(); }
     void initToastMsgView(bool);
     void setToastMsgViewVisible(bool visible);
     VEXToastMsgPopup *toastPopup() const { return m_toastPopup; }
@@ -295,15 +289,9 @@ private:
     QListWidget *m_helpList = nullptr;
     bool m_updateClickGuard = false;
 
-    // Toasts: each toast has its own id, also within one millisecond.
-    struct ToastEntry
-    {
-        qint64 time = 0;
-        QString message;
-    };
+    // Toasts by arrival time in ms: a second toast within one millisecond takes the first one's place.
     VEXToastMsgPopup *m_toastPopup = nullptr;
     QPointer<VEXLivingMsgView> m_livingMsgView;
-    QMap<qint64, ToastEntry> m_toastMessages;
-    qint64 m_nextToastId = 1;
+    QMap<qint64, QString> m_toastMessages;
     std::function<qint64()> m_toastClock;
 };

@@ -14,6 +14,7 @@
 #include <RIRBasic.h>
 #include <RIRStudioAPI.h>
 #include <VEXAlertView.h>
+#include <VEXDock.h>
 #include <importers.h>
 #include <VEXMenuPushButton.h>
 #include <VEXMessageBox.h>
@@ -446,8 +447,9 @@ void VEXSceneCollections::InitSceneCollections()
     if (!sceneCollectionManageTitle) {
         sceneCollectionManageTitle = new VEXMenuPushButton(dock, true);
         sceneCollectionManageTitle->setObjectName(QStringLiteral("sceneCollectionManageTitle"));
-        if (auto *dockWidget = qobject_cast<QDockWidget *>(dock))
-            dockWidget->setTitleBarWidget(sceneCollectionManageTitle);
+        // The button sits in the dock's own title, beside its add, switch-effect and menu buttons.
+        if (auto *scenesDock = qobject_cast<VEXDock *>(dock); scenesDock && scenesDock->titleWidget())
+            scenesDock->titleWidget()->setTitleWidgets({sceneCollectionManageTitle});
         connect(sceneCollectionManageTitle, &VEXMenuPushButton::ResizeMenu, this, &VEXSceneCollections::PlacePopup,
                 Qt::DirectConnection);
         connect(sceneCollectionManageTitle, &VEXMenuPushButton::PopupClicked, this, &VEXSceneCollections::PlacePopup,

@@ -121,21 +121,6 @@ void VEXBasicStatusBarFrameDropState::paintEvent(QPaintEvent *)
 
 // ---- the bar
 
-void VEXBasicStatusBar::showMessage(const QString &message, int timeoutMs)
-{
-    messageLabel->setText(message);
-    messageLabel->setToolTip(message);
-    if (timeoutMs > 0)
-        messageTimer.start(timeoutMs);
-    else
-        messageTimer.stop();
-}
-
-QString VEXBasicStatusBar::messageText() const
-{
-    return messageLabel->text();
-}
-
 VEXBasicStatusBar::VEXBasicStatusBar(QWidget *parent) : VEXTransparentForMouseEvents<QFrame>(parent)
 {
     vex_status_init_resources();
@@ -204,15 +189,7 @@ VEXBasicStatusBar::VEXBasicStatusBar(QWidget *parent) : VEXTransparentForMouseEv
     layout->addWidget(encodingFrame, 0, Qt::AlignLeft | Qt::AlignVCenter);
     layout->addSpacing(25);
     layout->addWidget(statsFrame, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    messageLabel = new QLabel;
-    messageLabel->setObjectName(QStringLiteral("statusMessage"));
-    messageLabel->setProperty("statsText", true);
-    // A long path never widens the bar.
-    messageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addSpacing(25);
-    layout->addWidget(messageLabel, 1, Qt::AlignLeft | Qt::AlignVCenter);
-    messageTimer.setSingleShot(true);
-    connect(&messageTimer, &QTimer::timeout, messageLabel, &QLabel::clear);
+    layout->addStretch(1);
     layout->addWidget(razeLabel);
     layout->addWidget(goRazePanel);
 
@@ -374,6 +351,7 @@ void VEXBasicStatusBar::StreamStarted(rir_output_t *output)
     reconnectSignal.Connect(handler, "reconnect", RIROutputReconnect, this);
     reconnectSuccessSignal.Connect(handler, "reconnect_success", RIROutputReconnectSuccess, this);
     reconnectAttempts = 0;
+    // Each stream's first drop refresh starts from no congestion.
     previousCongestion = 0.0f;
     Activate();
 }

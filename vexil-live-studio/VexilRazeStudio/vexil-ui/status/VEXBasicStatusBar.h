@@ -118,9 +118,6 @@ public:
     QWidget *statsButton() const { return statsFrame; }
     // The live and recording badges with their clocks.
     VEXPreviewRazeLabel *razeTitle() const { return razeLabel; }
-    // A timed message of the main window (a saved recording, a remux), cleared after timeoutMs.
-    void showMessage(const QString &message, int timeoutMs);
-    QString messageText() const;
     // The last delay countdown text (it is logged, shown nowhere).
     QString delayText() const { return lastDelayText; }
 
@@ -165,8 +162,6 @@ private:
     VEXBasicStatusBarFrameDropState *frameDropState = nullptr;
     QLabel *cpuUsageLabel = nullptr;
     QLabel *statsDropIcon = nullptr;
-    QLabel *messageLabel = nullptr;
-    QTimer messageTimer;
     QPointer<VEXPreviewRazeLabel> razeLabel;
     QPointer<QWidget> goRazePanel;
     QPointer<VEXBasicStatusPanel> statusPanel;

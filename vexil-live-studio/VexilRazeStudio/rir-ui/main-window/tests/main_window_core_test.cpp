@@ -798,6 +798,19 @@ TEST_F(MainWindowCore, ASwitchClearsTheOldCollectionAndVetsMigratesAndShowsTheNe
     window->SetPreviewProgramMode(false);
 }
 
+// A collection saved without recent colours is loaded with an empty set of them, which its next
+// save writes back.
+TEST_F(MainWindowCore, ACollectionWithoutRecentColoursGetsAnEmptySet)
+{
+    ASSERT_FALSE(readJson(collectionPath).contains("source_recent_color_config"));
+    openWindow();
+    EXPECT_TRUE(window->SourceRecentColors().isEmpty());
+    window->SaveProjectNow();
+    const QJsonObject saved = readJson(collectionPath);
+    ASSERT_TRUE(saved.contains("source_recent_color_config"));
+    EXPECT_EQ(saved.value("source_recent_color_config").toObject(), QJsonObject());
+}
+
 TEST_F(MainWindowCore, ACollectionWithoutACurrentSceneOpensOnTheFirstSceneOfItsOrderAndSavesIt)
 {
     QByteArray file = kCollection;

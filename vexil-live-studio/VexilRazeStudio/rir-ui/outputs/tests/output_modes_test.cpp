@@ -7,6 +7,7 @@
 #include <audio-encoders.h>
 #include <multitrack-video-output.h>
 #include <simple-output.h>
+#include <stream-service-host.h>
 
 #include <RIRApp.h>
 
@@ -21,6 +22,9 @@
 #include <vex-rtmp-receiver.h>
 
 #include <rir/rir.hpp>
+
+#include <rir-frontend-api.h>
+#include <vex-frontend-api.h>
 
 #include <QPushButton>
 
@@ -54,6 +58,72 @@ public slots:
     {
         events << QStringLiteral("stop %1 '%2' %3 '%4'").arg(code).arg(error).arg(vcode).arg(verror);
     }
+};
+
+// The platform manager's side of the outputs: whether it streams to Twitch over WHIP and the
+// channels a failed canvas takes with it.
+struct TestStreamServiceHost : IStreamServiceHost
+{
+    TestStreamServiceHost() { vex_set_stream_service_host(this); }
+    ~TestStreamServiceHost() override { vex_set_stream_service_host(nullptr); }
+
+    int razeStatus() override { return 0; }
+    QList<VEXStreamChannel> activeChannels() override { return {}; }
+    QMap<QString, QStringList> streamServicePolicy() override { return {}; }
+    QString twitchWhipServer() override { return {}; }
+    bool isTwitchWhip() override { return whip; }
+    bool allowsMultiTrack() override { return true; }
+    QList<QPair<QString, QString>> twitchServers() override { return {}; }
+    QVariant channelValue(const QString &, const QString &, const QVariant &fallback) override { return fallback; }
+    void setChannelValue(const QString &, const QString &, const QVariant &) override {}
+    void updateChannel(const QString &) override {}
+    void setServiceName(const QString &) override {}
+    QString serviceName() override { return {}; }
+    QString dropFailedSide(bool vertical) override { return vertical ? verticalNames : QString(); }
+
+    bool whip = false;
+    QString verticalNames;
+};
+
+template <typename R> R neutralAnswer()
+{
+    if constexpr (std::is_void_v<R>)
+        return;
+    else
+        return R{};
+}
+
+// Every frontend call answered neutrally.
+struct NeutralFrontend : vex_frontend_callbacks
+{
+#define OUTPUT_TEST_RIR_SLOT(kind, result, name, parameters, arguments)                                                \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutralAnswer<result>();                                                                                \
+    }
+    RIR_FRONTEND_CALLBACK_LIST(OUTPUT_TEST_RIR_SLOT)
+#undef OUTPUT_TEST_RIR_SLOT
+#define OUTPUT_TEST_VEX_SLOT(kind, result, name, forwarder, parameters, arguments)                                     \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return neutralAnswer<result>();                                                                                \
+    }
+    VEX_FRONTEND_CALLBACK_LIST(OUTPUT_TEST_VEX_SLOT)
+#undef OUTPUT_TEST_VEX_SLOT
+};
+
+// The frontend while it lives: the toasts shown.
+struct ToastRecorder : NeutralFrontend
+{
+    ToastRecorder() { vex_frontend_set_callbacks_internal(this); }
+    ~ToastRecorder() override { vex_frontend_set_callbacks_internal(nullptr); }
+    void vex_toast_message(vex_toast_info_type, const QString &message, int) override { toasts << message; }
+    void vex_toast_message(vex_toast_info_type, const QString &message, const QString &, const QString &, int) override
+    {
+        toasts << message;
+    }
+
+    QStringList toasts;
 };
 
 // The host of a handler: a profile of its own and an RTMP service.
@@ -509,21 +579,30 @@ TEST_F(OutputModes, AStreamToTwitchOverWhipGetsNoBFrames)
         const char *service;
         bool dual;
         bool zeroed;
+        // With a platform manager, its answer decides, whatever the service is called.
+        std::optional<bool> managerWhip;
     } cases[] = {
-        {"WHIP", false, true},
-        {"WHIP", true, false},
-        {"Twitch", false, false},
+        {"WHIP", false, true, {}},     {"WHIP", true, false, {}},     {"Twitch", false, false, {}},
+        {"Twitch", false, true, true}, {"WHIP", false, false, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.service) + (c.dual ? " dual" : ""));
+        SCOPED_TRACE(std::string(c.service) + (c.dual ? " dual" : "") +
+                     (c.managerWhip ? (*c.managerWhip ? " manager whip" : " manager rtmp") : ""));
         TestHost local;
         local.setService("rtmp_custom", "rtmp://127.0.0.1:1935/live", "key", c.service);
         vex_set_dual_output_on(c.dual);
+        std::optional<TestStreamServiceHost> manager;
+        if (c.managerWhip) {
+            manager.emplace();
+            manager->whip = *c.managerWhip;
+        }
         for (bool advanced : {false, true}) {
             SimpleOutput simple(&local, &owner, 0);
             AdvancedOutput advancedOutput(&local, &owner, 0);
             BasicOutputHandler *handler = advanced ? static_cast<BasicOutputHandler *>(&advancedOutput) : &simple;
-            EXPECT_EQ(handler->IsTwitchWHIP(), c.zeroed);
+            if (!c.managerWhip) {
+                EXPECT_EQ(handler->IsTwitchWHIP(), c.zeroed);
+            }
             handler->SetupStreaming(local.service, [](bool) {});
             rir_encoder_t *encoder = advanced ? advancedOutput.videoStreaming.Get() : simple.videoStreaming.Get();
             RIRDataAutoRelease settings = rir_encoder_get_settings(encoder);
@@ -716,23 +795,30 @@ TEST_F(OutputModes, ChosenPlatformsOtherThanTwitchAloneSwitchMultitrackVideoOff)
     {
         bool platformsAllow;
         bool vertical;
+        bool dual;
         bool multitrackOutput;
         bool keyAfter;
     } cases[] = {
-        {true, false, true, true},
-        {false, false, false, false},
-        {true, true, false, true},
+        {true, false, false, true, true},
+        {false, false, false, false, false},
+        {true, true, false, false, true},
         // The vertical handler's construction switches the key off too.
-        {false, true, false, false},
+        {false, true, false, false, false},
+        // With dual output on the horizontal handler still makes it.
+        {true, false, true, true, true},
+        {true, true, true, false, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.platformsAllow) + " vertical " + std::to_string(c.vertical));
+        SCOPED_TRACE(std::to_string(c.platformsAllow) + " vertical " + std::to_string(c.vertical) + " dual " +
+                     std::to_string(c.dual));
         config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
         host.platformsAllowMultitrack = c.platformsAllow;
+        vex_set_dual_output_on(c.dual);
         {
             auto handler = make<SimpleOutput>(c.vertical);
             EXPECT_EQ(bool(handler->multitrackVideo), c.multitrackOutput);
         }
+        vex_set_dual_output_on(false);
         EXPECT_EQ(config_get_bool(host.profile, "Stream1", "EnableMultitrackVideo"), c.keyAfter);
     }
     // Without a choice in the profile the service's configuration address decides: when it offers
@@ -832,6 +918,36 @@ TEST_F(OutputModes, WrapperMergesTheStreamEventsOfBothCanvases)
     }
     vex_set_dual_output_on(false);
     owner.reset(&host);
+}
+
+// A canvas that cannot start while the other goes live: the toast names the canvas's channels and
+// says why; without channels to name the text starts with the separator alone.
+TEST_F(OutputModes, ACanvasThatFailsToStartIsToastedWithItsChannels)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    host.setService("rtmp_custom", ingest.server_url().toUtf8().constData(), "failed-side");
+    const QString reason = OutputStr("Output.StartFailedGeneric.Mac");
+    for (const QString &names : {QStringLiteral("Tall"), QString()}) {
+        SCOPED_TRACE(names.toStdString());
+        TestStreamServiceHost manager;
+        manager.verticalNames = names;
+        ToastRecorder frontend;
+        vex_set_dual_output_on(true);
+        owner.reset(false, &host);
+        host.receiver.events.clear();
+        std::optional<bool> ready;
+        owner.SetupStreaming(host.service, [&](bool ok) { ready = ok; }, nullptr, {});
+        ASSERT_TRUE(ready.value_or(false));
+        EXPECT_TRUE(owner.StartStreaming(host.service, host.service));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.receiver.events.contains(QStringLiteral("start")); }, 20000));
+        EXPECT_EQ(frontend.toasts, QStringList{names + QStringLiteral(": ") + reason});
+        owner.StopStreaming(false, VEXOutputHandler::Both);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.Active(); }, 20000));
+        vex_set_dual_output_on(false);
+        owner.reset(&host);
+    }
 }
 
 TEST_F(OutputModes, DualWrapperWithoutVerticalHandlerReportsIt)

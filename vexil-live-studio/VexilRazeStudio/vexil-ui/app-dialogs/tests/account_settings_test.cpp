@@ -304,8 +304,8 @@ TEST_F(AccountSettings, APlatformAccountShowsItsRoundStoredAvatarWithTheBadge)
     EXPECT_TRUE(svg.platformLabel()->isVisibleTo(&svg));
 }
 
-// The account row's buttons show their whole texts in the settings dialog.
-TEST_F(AccountSettings, TheAccountButtonsShowTheirWholeTexts)
+// The account row's buttons are 116 x 27 px in the settings dialog, with 12 px texts.
+TEST_F(AccountSettings, TheAccountButtonsHaveTheirFixedSize)
 {
     signIn({{"token", "session-token"},
             {"userCode", "U-43"},
@@ -317,9 +317,7 @@ TEST_F(AccountSettings, TheAccountButtonsShowTheirWholeTexts)
     for (const char *name : {"pushButton_logout", "pushButton_del_account", "pushButton_change_pwd"}) {
         auto *button = child<QPushButton>(name);
         ASSERT_TRUE(button && button->isVisible()) << name;
-        EXPECT_GE(button->width(), button->sizeHint().width()) << name << ": " << button->text().toStdString();
-        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
-        EXPECT_EQ(button->height(), 27) << name;
+        EXPECT_EQ(button->size(), QSize(116, 27)) << name << ": " << button->text().toStdString();
         EXPECT_EQ(button->font().pixelSize(), 12) << name;
     }
     // The block's own look: 112 px high, the nickname large and bold.

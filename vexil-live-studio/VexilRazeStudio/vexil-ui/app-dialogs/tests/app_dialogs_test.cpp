@@ -449,18 +449,22 @@ TEST(AccountBlock, EmailAndPlatformLoginsShowTheirParts)
         EXPECT_EQ(block->userIcon()->platformLabel()->isVisible(), !c.emailLogin) << c.authType;
         EXPECT_EQ(block->findChild<VEXCopyLabel *>(QStringLiteral("userCode"))->getText(), QStringLiteral("U-1234"));
         EXPECT_EQ(block->nickNameLabel()->text(), QStringLiteral("Streamer of the North"));
-        // The buttons are at least 116 wide, as wide as their texts, and start under the
-        // nickname; a platform login's two are packed to the left, an e-mail login's three
-        // share the row.
+        // The buttons are 116 x 27 px; a platform login's two are packed to the left under the
+        // nickname, an e-mail login's three spread over the row, in their order.
         auto *logout = block->findChild<QPushButton *>(QStringLiteral("pushButton_logout"));
         auto *remove = block->findChild<QPushButton *>(QStringLiteral("pushButton_del_account"));
-        EXPECT_EQ(logout->height(), 27);
-        EXPECT_GE(logout->width(), 116);
-        EXPECT_GE(logout->width(), logout->fontMetrics().horizontalAdvance(logout->text())) << c.authType;
+        EXPECT_EQ(logout->size(), QSize(116, 27)) << c.authType;
+        EXPECT_EQ(remove->size(), QSize(116, 27)) << c.authType;
         const int textLeft = block->nickNameLabel()->mapTo(block, QPoint()).x();
-        EXPECT_LE(std::abs(logout->mapTo(block, QPoint()).x() - textLeft), 2) << c.authType;
-        EXPECT_EQ(remove->mapTo(block, QPoint()).x(), logout->mapTo(block, QPoint()).x() + logout->width() + 6)
-            << c.authType;
+        if (c.emailLogin) {
+            EXPECT_EQ(changePassword->size(), QSize(116, 27));
+            EXPECT_GE(remove->x(), logout->x() + logout->width() + 6);
+            EXPECT_GE(changePassword->x(), remove->x() + remove->width() + 6);
+        } else {
+            EXPECT_LE(std::abs(logout->mapTo(block, QPoint()).x() - textLeft), 2) << c.authType;
+            EXPECT_EQ(remove->mapTo(block, QPoint()).x(), logout->mapTo(block, QPoint()).x() + logout->width() + 6)
+                << c.authType;
+        }
         EXPECT_EQ(rowStretches(block, logout), c.emailLogin ? 0 : 1) << c.authType;
         if (c.emailLogin)
             screenshot(&host, "account_email");

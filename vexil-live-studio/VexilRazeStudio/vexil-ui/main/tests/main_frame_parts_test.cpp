@@ -217,19 +217,24 @@ TEST(MainFrameSideBar, TheFeatureButtonsStandInTheirOrderWithTheirStates)
     saveScreenshot(frame.view, "side-bar");
 }
 
-TEST(MainFrameToasts, TwoToastsOfOneMillisecondAreTwoToasts)
+TEST(MainFrameToasts, ASecondToastOfTheSameMillisecondTakesTheFirstOnesPlace)
 {
     GlobalConfig global;
     Frame frame;
-    frame.view->setToastClock([] { return qint64(1700000000123); });
+    qint64 now = 1700000000123;
+    frame.view->setToastClock([&now] { return now; });
     frame.show();
     ASSERT_NE(frame.alert(), nullptr);
     EXPECT_EQ(frame.view->getToastMessageCount(), 0);
     frame.view->toastMessage(1, QStringLiteral("Encoding is overloaded: 100% of frames dropped"), 0);
     frame.view->toastMessage(2, QStringLiteral("Replay buffer saved"), 0);
-    EXPECT_EQ(frame.view->getToastMessageCount(), 2);
-    EXPECT_EQ(frame.alert()->num(), 2);
+    // Counted by arrival time: the second of the same millisecond replaces the first.
+    EXPECT_EQ(frame.view->getToastMessageCount(), 1);
+    EXPECT_EQ(frame.alert()->num(), 1);
+    EXPECT_EQ(frame.view->toastTexts(), QStringList{QStringLiteral("Replay buffer saved")});
+    // The live-message list keeps both.
     EXPECT_EQ(frame.view->alert_message_count(), 2);
+
     VEXToastMsgPopup *popup = frame.view->toastPopup();
     ASSERT_TRUE(popup->isVisible());
     EXPECT_EQ(popup->text(), "Replay buffer saved") << "the popup shows the newest";
@@ -259,13 +264,15 @@ TEST(MainFrameToasts, TwoToastsOfOneMillisecondAreTwoToasts)
     frame.view->on_alert_clicked();
     EXPECT_FALSE(frame.view->alert_message_visible());
     EXPECT_FALSE(frame.view->sideBarButton(WindowConfigEnum::LivingMsgView)->property("showMode").toBool());
+    ++now;
     frame.view->toastMessage(3, QStringLiteral("third"), 0);
-    EXPECT_EQ(frame.alert()->num(), 3) << "the count is of all toasts since the last clear";
+    EXPECT_EQ(frame.alert()->num(), 2) << "the count is of all toasts since the last clear";
 
     // Plug-ins raise and clear toasts through the frontend API, which reaches the frame by name.
     RIRStudioAPI api(frame.basic);
+    ++now;
     api.vex_toast_message(vex_toast_info_type(1), QStringLiteral("from a plug-in"), 0);
-    EXPECT_EQ(frame.alert()->num(), 4);
+    EXPECT_EQ(frame.alert()->num(), 3);
     EXPECT_EQ(popup->text(), "from a plug-in");
     api.vex_toast_clear();
     EXPECT_FALSE(popup->isVisible());
@@ -455,7 +462,7 @@ TEST(MainFrameLayout, ADialogOverTheFrameKeepsItsOwnContentBackground)
     saveScreenshot(&dialog, "dialog-over-frame");
 }
 
-TEST(MainFrameClose, GeometryIsStoredOnlyAfterAShowASecondCloseDoesNothingAndTheStatusReportsEnd)
+TEST(MainFrameClose, GeometryIsStoredOnlyAfterAShowASecondCloseDoesNothingAndTheStatusReportsGoOn)
 {
     {
         GlobalConfig global;
@@ -490,8 +497,8 @@ TEST(MainFrameClose, GeometryIsStoredOnlyAfterAShowASecondCloseDoesNothingAndThe
         vex_set_main_window_closing(false);
     }
     {
-        // The status reports start with the frame's first show and end with its close, so that
-        // none is due while the program exits.
+        // The status reports start with the frame's first show and go on after its close, until
+        // the status bar goes (while the program exits each report is skipped).
         GlobalConfig global;
         Frame frame;
         auto *bar = new VEXBasicStatusBar;
@@ -501,7 +508,7 @@ TEST(MainFrameClose, GeometryIsStoredOnlyAfterAShowASecondCloseDoesNothingAndThe
         frame.view->setCloseEventCallback([&](QCloseEvent *event) { frame.view->callBaseCloseEvent(event); });
         vex_set_main_window_closing(false);
         frame.view->close();
-        EXPECT_FALSE(bar->statusMonitorRunning());
+        EXPECT_TRUE(bar->statusMonitorRunning());
         vex_set_main_window_closing(false);
     }
 }
@@ -551,9 +558,17 @@ TEST(MainFrameHelp, TheMenuOpensWithTheUpdateBadgeAndUnchecksHelpWhenItCloses)
     EXPECT_TRUE(open);
     EXPECT_FALSE(badge);
     EXPECT_FALSE(help->isChecked()) << "closing the menu unchecks help";
+    // The logo's look: 140 x 18 px, 195 px wide with the update mark in yellow.
+    VEXLogo *logo = frame.view->logo();
+    EXPECT_EQ(logo->size(), QSize(140, 18));
     frame.view->setUpdateTipsStatus(true);
-    EXPECT_TRUE(frame.view->logo()->tipsVisible());
-    EXPECT_TRUE(frame.view->logo()->property("updateSize").toBool());
+    EXPECT_TRUE(logo->tipsVisible());
+    EXPECT_TRUE(logo->property("updateSize").toBool());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(logo->width(), 195);
+    EXPECT_EQ(logo->updateInfo()->palette().color(QPalette::WindowText), QColor(0xef, 0xfc, 0x35));
+    EXPECT_EQ(logo->windowTitle(), QTStr("Frame"));
+    vex::test::saveScreenScreenshot(QStringLiteral("main-frame-logo-update-mark"));
 }
 
 TEST(MainFrameLayout, TheSeparatorUnderTheScrollAreaFollowsItsScrollRange)

@@ -3,6 +3,7 @@
 // profile, audio and video) is left to the program's start tests.
 #include <VEXBasic.h>
 #include <VEXMainView.h>
+#include <VEXBasicStatusBar.h>
 
 #include "product-services-environment.h"
 
@@ -90,6 +91,8 @@ TEST(MainFrame, TheBlockMonitorWaitsAsLongAsThePolicySays)
 TEST(MainFrame, ClosingTheMainWindowRunsTheFramesCloseSequence)
 {
     Frame frame;
+    auto *bar = new VEXBasicStatusBar;
+    frame.view->setStatusBar(bar);
     int calls = 0;
     bool refuse = true;
     frame.view->setCloseEventCallback([&](QCloseEvent *event) {
@@ -113,6 +116,8 @@ TEST(MainFrame, ClosingTheMainWindowRunsTheFramesCloseSequence)
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(frame.view->isVisible());
     EXPECT_TRUE(vex_is_main_window_closing());
+    // The status reports go on until the status bar goes.
+    EXPECT_TRUE(bar->statusMonitorRunning());
     vex_set_main_window_closing(false);
 }
 

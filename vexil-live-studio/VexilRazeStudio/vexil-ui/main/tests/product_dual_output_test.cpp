@@ -208,6 +208,40 @@ TEST_F(ProductDualOutput, AResizeOutOfFixedScalingLeavesNothingToScroll)
     display->SetFixedScaling(false);
 }
 
+// The vertical preview's scroll bars move its picture the way the main preview's do: a bar moved
+// right by n shifts the picture left by n.
+TEST_F(ProductDualOutput, TheVerticalScrollBarsMoveThePictureAgainstThem)
+{
+    openVerticalPreview();
+    auto *xBar = basic->findChild<QScrollBar *>(QStringLiteral("previewXScrollBarV"));
+    auto *yBar = basic->findChild<QScrollBar *>(QStringLiteral("previewYScrollBarV"));
+    ASSERT_TRUE(xBar && yBar);
+    display->SetFixedScaling(true);
+    xBar->setRange(-50, 50);
+    yBar->setRange(-50, 50);
+    xBar->setValue(0);
+    yBar->setValue(0);
+    struct Case
+    {
+        QScrollBar *bar;
+        QAbstractSlider::SliderAction action;
+    } cases[] = {
+        {xBar, QAbstractSlider::SliderPageStepAdd},
+        {yBar, QAbstractSlider::SliderPageStepAdd},
+        {xBar, QAbstractSlider::SliderSingleStepSub},
+        {yBar, QAbstractSlider::SliderPageStepSub},
+    };
+    for (const Case &c : cases) {
+        const int before = c.bar->value();
+        c.bar->triggerAction(c.action);
+        ASSERT_NE(c.bar->value(), before);
+        EXPECT_FLOAT_EQ(display->GetScrollX(), float(-xBar->value())) << "x bar at " << xBar->value();
+        EXPECT_FLOAT_EQ(display->GetScrollY(), float(-yBar->value())) << "y bar at " << yBar->value();
+    }
+    screenshot("dual_output_vertical_scrolled");
+    display->SetFixedScaling(false);
+}
+
 TEST_F(ProductDualOutput, ALoadedSourceGivesTheCurrentScenesItemsTheirTwins)
 {
     openVerticalPreview();

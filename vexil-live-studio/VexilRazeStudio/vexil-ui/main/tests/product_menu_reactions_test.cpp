@@ -21,7 +21,11 @@
 #include <vex-frontend-paths.h>
 #include <vex-json.h>
 
+#include <liblog.h>
+
 #include <QApplication>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMenu>
@@ -163,6 +167,54 @@ TEST_F(ProductMenuReactions, TheScenesDockTitleOffersTheDisplayMethodsAndApplies
     EXPECT_EQ(crowded.checked, (QList<bool>{false, true, false}));
     EXPECT_EQ(crowded.enabled, (QList<bool>{true, false, true}));
     EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::DynamicRealtimeView);
+}
+
+// Past ten scenes the live thumbnails give way to pictures on their own; the main frame's log says so.
+TEST_F(ProductMenuReactions, PastTenScenesTheLiveThumbnailsGiveWayAndTheMainFrameLogsIt)
+{
+    static const bool logging = [] { return vex_log_init("p", "", "k", "", "2.0.2.271", "test", "menus"); }();
+    Q_UNUSED(logging);
+    struct Seen
+    {
+        QMutex lock;
+        QList<QPair<QString, QString>> lines;
+    };
+    static Seen seen;
+    {
+        QMutexLocker locker(&seen.lock);
+        seen.lines.clear();
+    }
+    vex_set_log_handler(
+        [](bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
+           const char *message, void *) {
+            QMutexLocker locker(&seen.lock);
+            seen.lines.append({QString::fromUtf8(module ? module : ""), QString::fromUtf8(message)});
+        },
+        nullptr);
+    const auto restoreLog = qScopeGuard([] { vex_reset_log_handler(); });
+    int alerts = 0;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *box) {
+        ++alerts;
+        QTimer::singleShot(0, box, [box] { box->accept(); });
+    });
+    const auto restoreAlerts = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::DynamicRealtimeView);
+    addScenesUpTo(11);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return VEXBasic::GetSceneDisplayMethod() == VEXSceneDisplay::ThumbnailView; }, 5000));
+    const QString text =
+        QStringLiteral("Scene display mode automatically switches from real-time mode to thumbnail mode.");
+    QStringList modules;
+    {
+        QMutexLocker locker(&seen.lock);
+        for (const auto &line : seen.lines)
+            if (line.second.contains(text))
+                modules << line.first;
+    }
+    EXPECT_EQ(modules, QStringList{QStringLiteral("main/main-frame")});
+    QTest::qWait(200);
+    screenshot("scene_display_switched_to_pictures");
 }
 
 TEST_F(ProductMenuReactions, TheDualOutputEntryIsDisabledWhileAnOutputRuns)

@@ -319,7 +319,7 @@ protected:
 
 // The start-up reply offered a release: at the first show the notice comes over the update dialog, and
 // only once the user has answered that dialog does the window count as shown (held alerts come then);
-// declined, the warning of a disabled business service follows.
+// the warning of a disabled business service comes only without an update offer, so not here.
 TEST_F(ProductNoticeFirstShow, DISABLED_TheUpdateOfferComesWithTheNoticeOverItAndTheWindowCountsAsShownAfter)
 {
     // A business account whose service the gateway reports disabled.
@@ -345,9 +345,9 @@ TEST_F(ProductNoticeFirstShow, DISABLED_TheUpdateOfferComesWithTheNoticeOverItAn
     showFrame();
     ASSERT_TRUE(QTest::qWaitFor([&] { return update.closed(); }, 30000)) << "no update dialog";
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 10000));
-    // The offer was declined: the disabled service's warning comes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return warnings.contains(QTStr("Ocb2b.Living.Service.Disable")); }, 10000))
-        << warnings.join(" | ").toStdString();
+    // An update was offered: the disabled service's warning does not come.
+    QTest::qWait(1000);
+    EXPECT_FALSE(warnings.contains(QTStr("Ocb2b.Living.Service.Disable"))) << warnings.join(" | ").toStdString();
     EXPECT_EQ(update.noticesAtClose, 1);
     EXPECT_EQ(answerer->overUpdate, QList<bool>{true}) << "the notice shows over the open update dialog";
     EXPECT_FALSE(update.shownWhileOpen) << "the window counts as shown only after the update dialog";

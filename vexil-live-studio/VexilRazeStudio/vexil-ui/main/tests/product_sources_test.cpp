@@ -8,6 +8,7 @@
 #include <RIRStudioAPI.h>
 #include <VEXBasicProperties.h>
 #include <VEXLoginUserInfo.h>
+#include <vex-test-log-lines.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXToastMsgPopup.h>
@@ -604,6 +605,58 @@ TEST_F(ProductSources, HiddenMixerAudioRaisesOneToast)
     }
     screenshot("hidden_audio_toast");
     rir_data_set_bool(priv, "mixer_hidden", false);
+}
+
+// A recording start names the hidden mixer audio first, then the monitored audio.
+TEST_F(ProductSources, ARecordingStartToastsHiddenAudioBeforeMonitoredAudio)
+{
+    static const bool logging = [] { return vex_log_init("p", "", "k", "", "2.0.2.271", "test", "sources"); }();
+    Q_UNUSED(logging);
+    static rir_source_info microphone{};
+    static const bool registered = [] {
+        microphone.id = "sources_test_monitored_microphone";
+        microphone.type = RIR_SOURCE_TYPE_INPUT;
+        microphone.output_flags = RIR_SOURCE_AUDIO;
+        microphone.get_name = [](void *) { return "Monitored microphone"; };
+        microphone.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        microphone.destroy = [](void *data) { delete static_cast<int *>(data); };
+        rir_register_source(&microphone);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    RIRSourceAutoRelease mic(rir_source_create(microphone.id, "Monitored mic", nullptr, nullptr));
+    ASSERT_TRUE(mic);
+    rir_source_set_monitoring_type(mic, RIR_MONITORING_TYPE_MONITOR_AND_OUTPUT);
+    RIRData priv = vex_get_source_private_setting(mic.Get());
+    ASSERT_TRUE(priv);
+    rir_data_set_bool(priv, "mixer_hidden", true);
+    config_set_bool(GetGlobalConfig(), "BasicWindow", "RecordWhenStreaming", false);
+
+    vex::test::LogLines logs;
+    const auto restoreLog = qScopeGuard([] { vex_reset_log_handler(); });
+    basic->StartRecording();
+    const QString hidden = QStringLiteral("a new toast message:") + QTStr("hide.audio.toast");
+    const QString monitored = QStringLiteral("a new toast message:") + QTStr("living.rec.has.monitor");
+    const auto toasts = [] { return vex::test::LogLines::matching(QStringLiteral("a new toast message:")); };
+    const bool both = QTest::qWaitFor(
+        [&] {
+            const QStringList seen = toasts();
+            return !seen.filter(hidden).isEmpty() && !seen.filter(monitored).isEmpty();
+        },
+        30000);
+    basic->StopRecording();
+    ASSERT_TRUE(both) << toasts().join('\n').toStdString();
+    const QStringList seen = toasts();
+    int hiddenAt = -1, monitoredAt = -1;
+    for (int i = 0; i < seen.size(); ++i) {
+        if (hiddenAt < 0 && seen[i].contains(hidden))
+            hiddenAt = i;
+        if (monitoredAt < 0 && seen[i].contains(monitored))
+            monitoredAt = i;
+    }
+    EXPECT_LT(hiddenAt, monitoredAt) << seen.join('\n').toStdString();
+    screenshot("recording_start_audio_toasts");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->IsRecordingActive(); }, 30000));
 }
 
 // The core's signals from a plug-in's thread are handled on the main thread:

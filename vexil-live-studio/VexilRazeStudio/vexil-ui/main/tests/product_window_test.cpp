@@ -11,6 +11,8 @@
 #include <RIRApp.h>
 #include <RIRBasicPreview.h>
 #include <RIRDock.h>
+#include <VEXDock.h>
+#include <VEXIconButton.h>
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
@@ -787,21 +789,61 @@ TEST_F(ProductWindow, TheStatusBarShowsTheOutputSizeAndFrameRateOfEachVideoReset
     }
 }
 
-TEST_F(ProductWindow, ARecordingsSavedToMessageShowsInTheFramesStatusBar)
+// The frame's status bar: encoding, a 25 px gap, the statistics, then, pushed to the right, the
+// live badges and the go-live panel; no message line of its own.
+TEST_F(ProductWindow, TheFramesStatusBarHoldsTheFiguresAndTheLiveBadges)
 {
     auto *bar = new VEXBasicStatusBar;
     frame->setStatusBar(bar);
-    VEXOutputHandler &outputs = basic->OutputHandler();
-    basic->StartRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive() && basic->IsRecordingActive(); }, 30000));
-    QTest::qWait(500);
-    basic->StopRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive() && !bar->messageText().isEmpty(); }, 30000));
-    const QString recorded = QString::fromStdString(outputs->lastRecordingPath);
-    ASSERT_FALSE(recorded.isEmpty());
-    EXPECT_EQ(bar->messageText(), QTStr("Basic.StatusBar.RecordingSavedTo").replace(QStringLiteral("%1"), recorded));
-    EXPECT_TRUE(bar->findChild<QLabel *>(QStringLiteral("statusMessage"))->isVisible());
-    screenshot("recording_saved_message");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
+    auto *layout = qobject_cast<QHBoxLayout *>(bar->layout());
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->count(), 6);
+    EXPECT_EQ(layout->itemAt(0)->widget(), bar->encodingButton());
+    ASSERT_NE(layout->itemAt(1)->spacerItem(), nullptr);
+    EXPECT_EQ(layout->itemAt(1)->sizeHint().width(), 25);
+    EXPECT_EQ(layout->itemAt(2)->widget(), bar->statsButton());
+    ASSERT_NE(layout->itemAt(3)->spacerItem(), nullptr);
+    EXPECT_EQ(layout->stretch(3), 1);
+    EXPECT_EQ(layout->itemAt(4)->widget(), bar->razeTitle());
+    EXPECT_EQ(layout->itemAt(5)->widget()->objectName(), QStringLiteral("goRazePanel"));
+    EXPECT_EQ(bar->findChild<QLabel *>(QStringLiteral("statusMessage")), nullptr);
+    // The badges sit at the bar's right end.
+    EXPECT_GT(bar->razeTitle()->x(), bar->statsButton()->geometry().right() + 25);
+    screenshot("status_bar_layout");
+}
+
+// The scenes dock keeps its own title (add, switch effect, the menu with detach, export and the
+// scene display) with the scene-collection button in it; studio mode's margin and the preview
+// title's placeholder are set from the start.
+TEST_F(ProductWindow, TheScenesDockTitleHoldsTheCollectionButtonBesideItsButtons)
+{
+    basic->InitSceneCollections(); // as the start does
+    RIRDock *scenes = basic->Ui()->scenesDock;
+    VEXDockTitle *title = scenes->titleWidget();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(scenes->titleBarWidget(), title);
+    auto *collections = title->findChild<QWidget *>(QStringLiteral("sceneCollectionManageTitle"));
+    ASSERT_NE(collections, nullptr);
+    scenes->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible(); }, 5000));
+    EXPECT_TRUE(collections->isVisibleTo(title));
+    QStringList buttons;
+    for (QToolButton *button : title->getButtons())
+        if (button->isVisibleTo(title))
+            buttons << button->objectName();
+    EXPECT_EQ(buttons, (QStringList{QStringLiteral("addBtn"), QStringLiteral("switchEffectBtn")}));
+    ASSERT_NE(title->getAdvButton(), nullptr);
+    EXPECT_TRUE(title->getAdvButton()->isVisibleTo(title));
+    QStringList advanced;
+    for (QAction *action : title->GetAdvButtonActions())
+        advanced << action->objectName();
+    EXPECT_TRUE(advanced.contains(QStringLiteral("detachBtn"))) << advanced.join(',').toStdString();
+    EXPECT_TRUE(advanced.contains(QStringLiteral("exportBtn"))) << advanced.join(',').toStdString();
+    screenshot("scenes_dock_title");
+
+    EXPECT_EQ(basic->Ui()->horizontalLayout_2->contentsMargins().top(), basic->IsPreviewProgramMode() ? 0 : 10);
+    EXPECT_FALSE(basic->Ui()->previewTitle->isVisible());
 }
 
 // The view menu's status bar entry shows and hides the main frame's status bar and keeps

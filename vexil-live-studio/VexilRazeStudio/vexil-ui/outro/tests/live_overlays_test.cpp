@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -325,6 +326,31 @@ TEST_F(LiveOverlays, TheWatermarkIsInTheStreamedPictureWhereAndWhenThePolicySays
             EXPECT_LE(changes, 2) << "on air from the start to the stop";
         }
     }
+}
+
+// Also once the outputs must stop (the program closing), a user stop plays the outro first; the real
+// stop that follows it is a forced one.
+TEST_F(LiveOverlays, AUserStopWhileTheOutputsMustStopStillPlaysTheOutro)
+{
+    openWindow(QStringLiteral("outro-closing"));
+    window->setOutroInfoSource([picture = redPicture] {
+        return QJsonObject{{QStringLiteral("file"), picture},
+                           {QStringLiteral("text"), QStringLiteral("Thanks for watching")},
+                           {QStringLiteral("timeoutMs"), 1500}};
+    });
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->OutputHandler().StreamingActive(); }, 30000));
+    window->outputsMustStop = true;
+    const auto restore = qScopeGuard([this] {
+        if (window)
+            window->outputsMustStop = false;
+    });
+    window->StopStreaming(true);
+    ASSERT_NE(window->currentOutro(), nullptr);
+    EXPECT_TRUE(window->currentOutro()->IsRunning());
+    EXPECT_TRUE(window->OutputHandler().StreamingActive()) << "the real stop waits for the outro";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->OutputHandler().StreamingActive(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ActiveOutputCount() == 0; }, 10000));
 }
 
 TEST_F(LiveOverlays, AUserStopPlaysTheOutroWithSilentAudioThenStops)
