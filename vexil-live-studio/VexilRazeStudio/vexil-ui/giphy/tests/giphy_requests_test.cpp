@@ -146,7 +146,36 @@ TEST_F(GiphyRequests, EveryAnswerIsLabelledWithTheRequestItAnswers)
     EXPECT_EQ(trending, 1);
 }
 
-TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
+// An answer that reads as one, with a "meta"."status" other than 200, is a result with that
+// status and no stickers; the view decides what it shows.
+TEST_F(GiphyRequests, AReadableAnswerWithAnotherStatusIsAResultWithoutStickers)
+{
+    using Failure = vex::test::GiphyStandIn::Failure;
+    struct Case
+    {
+        Failure failure;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {{Failure::RateLimited, 429, "Too Many Requests"}, {Failure::BadKey, 401, "Unauthorized"}};
+    int offset = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        giphy->setFailure(c.failure);
+        QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
+        QSignalSpy errors(handler, &GiphyWebHandler::FetchError);
+        handler->Get(task("trending", offset++));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 1; }, 20000));
+        EXPECT_EQ(errors.size(), 0);
+        const ResponData answer = results.at(0).at(0).value<ResponData>();
+        EXPECT_EQ(answer.status, c.status);
+        EXPECT_EQ(answer.msg, c.message);
+        EXPECT_EQ(answer.responseId, "x");
+        EXPECT_TRUE(answer.stickers.isEmpty());
+    }
+}
+
+TEST_F(GiphyRequests, UnreadableAndFailedAnswersAreErrorsNotEmptyPages)
 {
     using Failure = vex::test::GiphyStandIn::Failure;
     struct Case
@@ -154,9 +183,7 @@ TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
         Failure failure;
         const char *message;
     };
-    const Case cases[] = {{Failure::RateLimited, "Too Many Requests"},
-                          {Failure::BadKey, "Unauthorized"},
-                          {Failure::NotJson, "parse sticker list json data error."},
+    const Case cases[] = {{Failure::NotJson, "parse sticker list json data error."},
                           {Failure::Redirect, ""}, // followed by the client to a missing page
                           {Failure::ServerError, ""}};
     int offset = 0;
@@ -180,22 +207,37 @@ TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
     }
 }
 
-// A request that already waits in the queue is not sent twice, wherever it waits.
-TEST_F(GiphyRequests, ARequestAlreadyQueuedIsDroppedWhereverItWaits)
+// Two equal requests to an idle handler: the first still waits when the second comes, which is
+// dropped; the page is fetched once.
+TEST_F(GiphyRequests, AnEqualRequestRightBehindTheFirstIsDropped)
 {
-    // A slow search holds the line while the trending pages queue up behind it.
-    services.server().route("GET", "/v1/stickers/search",
-                            vex::test::Reply::json(R"({"data":[],"pagination":{"total_count":0}})").delayed(1500));
+    QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
+    handler->Get(task("trending", 0));
+    handler->Get(task("trending", 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() >= 1; }, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(results.size(), 1);
+    EXPECT_EQ(giphy->offsets("trending"), QList<int>{0});
+}
+
+// Only a request equal to the first waiting one is dropped: one equal to a request further back
+// in the queue is queued again.
+TEST_F(GiphyRequests, ARequestEqualToOneFurtherBackInTheQueueIsQueuedAgain)
+{
     QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
     QSignalSpy errors(handler, &GiphyWebHandler::FetchError);
-    handler->Get(task("search", 0, "slow"));
+    // The handler's thread is held while the calls queue up, so they all come before the start.
+    QSemaphore held;
+    vex_async_call(handler, [&held] { held.acquire(); });
+    handler->Get(task("search", 0, "first"));
     handler->Get(task("trending", 0));
     handler->Get(task("trending", 24));
     handler->Get(task("trending", 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() + errors.size() >= 3; }, 20000));
+    held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() + errors.size() >= 4; }, 20000));
     QTest::qWait(500);
-    EXPECT_EQ(results.size() + errors.size(), 3);
-    EXPECT_EQ(giphy->offsets("trending"), (QList<int>{0, 24}));
+    EXPECT_EQ(results.size() + errors.size(), 4);
+    EXPECT_EQ(giphy->offsets("trending"), (QList<int>{0, 24, 0}));
 }
 
 TEST_F(GiphyRequests, TheKeyNeverReachesTheLog)
