@@ -146,36 +146,7 @@ TEST_F(GiphyRequests, EveryAnswerIsLabelledWithTheRequestItAnswers)
     EXPECT_EQ(trending, 1);
 }
 
-// An answer that reads as one, with a "meta"."status" other than 200, is a result with that
-// status and no stickers; the view decides what it shows.
-TEST_F(GiphyRequests, AReadableAnswerWithAnotherStatusIsAResultWithoutStickers)
-{
-    using Failure = vex::test::GiphyStandIn::Failure;
-    struct Case
-    {
-        Failure failure;
-        int status;
-        const char *message;
-    };
-    const Case cases[] = {{Failure::RateLimited, 429, "Too Many Requests"}, {Failure::BadKey, 401, "Unauthorized"}};
-    int offset = 0;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.message);
-        giphy->setFailure(c.failure);
-        QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
-        QSignalSpy errors(handler, &GiphyWebHandler::FetchError);
-        handler->Get(task("trending", offset++));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 1; }, 20000));
-        EXPECT_EQ(errors.size(), 0);
-        const ResponData answer = results.at(0).at(0).value<ResponData>();
-        EXPECT_EQ(answer.status, c.status);
-        EXPECT_EQ(answer.msg, c.message);
-        EXPECT_EQ(answer.responseId, "x");
-        EXPECT_TRUE(answer.stickers.isEmpty());
-    }
-}
-
-TEST_F(GiphyRequests, UnreadableAndFailedAnswersAreErrorsNotEmptyPages)
+TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
 {
     using Failure = vex::test::GiphyStandIn::Failure;
     struct Case
@@ -183,7 +154,9 @@ TEST_F(GiphyRequests, UnreadableAndFailedAnswersAreErrorsNotEmptyPages)
         Failure failure;
         const char *message;
     };
-    const Case cases[] = {{Failure::NotJson, "parse sticker list json data error."},
+    const Case cases[] = {{Failure::RateLimited, "Too Many Requests"},
+                          {Failure::BadKey, "Unauthorized"},
+                          {Failure::NotJson, "parse sticker list json data error."},
                           {Failure::Redirect, ""}, // followed by the client to a missing page
                           {Failure::ServerError, ""}};
     int offset = 0;
