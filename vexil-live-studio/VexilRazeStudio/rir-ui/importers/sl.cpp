@@ -27,12 +27,20 @@ bool readJson(const std::string &path, QJsonValue &root)
     char *text = os_quick_read_utf8_file(path.c_str());
     if (!text)
         return false;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text), &error);
+    const QByteArray bytes(text);
     bfree(text);
-    if (error.error != QJsonParseError::NoError)
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError) {
+        root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        return true;
+    }
+    // A bare value (a number, a string, true, null) is JSON too; the document reader takes only
+    // objects and arrays, so it is read as the one element of an array.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + bytes + "]", &error);
+    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
         return false;
-    root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    root = wrapped.array().first();
     return true;
 }
 

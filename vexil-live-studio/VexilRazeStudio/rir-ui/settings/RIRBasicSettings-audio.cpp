@@ -140,10 +140,8 @@ void RIRBasicSettings::FillAudioMonitoringDevices()
     box->addItem(QTStr("Basic.Settings.Advanced.Audio.MonitoringDevice.Default"), QStringLiteral("default"));
     rir_enum_audio_monitoring_devices(
         [](void *data, const char *name, const char *id) {
-            // The list starts with its own default entry; the core's is the same device.
-            if (std::string(id ? id : "") != "default")
-                static_cast<QComboBox *>(data)->addItem(QString::fromUtf8(name ? name : ""),
-                                                        QString::fromUtf8(id ? id : ""));
+            static_cast<QComboBox *>(data)->addItem(QString::fromUtf8(name ? name : ""),
+                                                    QString::fromUtf8(id ? id : ""));
             return true;
         },
         box);

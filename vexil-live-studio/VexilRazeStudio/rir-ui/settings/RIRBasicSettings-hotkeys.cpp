@@ -254,7 +254,6 @@ void RIRBasicSettings::initHotkeyPage()
 
 void RIRBasicSettings::showHotkeyPage()
 {
-    initHotkeyPage();
     if (hotkeyListLoaded && !hotkeyListStale)
         return;
     setCursor(Qt::BusyCursor);

@@ -40,7 +40,7 @@ void RIRBasicSettings::buildPage(int page)
         break;
     // Hotkeys page
     case HotkeysPage:
-        showHotkeyPage();
+        initHotkeyPage();
         break;
     // Advanced page
     case AdvancedPage:
@@ -75,6 +75,9 @@ void RIRBasicSettings::on_listWidget_currentRowChanged(int row)
         LoadAudioSources();
         alignLabels(ui->audioPage);
     }
+    // Hotkeys page: the list was never built or went stale.
+    if (row == HotkeysPage)
+        showHotkeyPage();
     lastPageRow = row;
 }
 

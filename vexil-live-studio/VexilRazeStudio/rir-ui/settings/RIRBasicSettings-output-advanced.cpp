@@ -238,8 +238,8 @@ void RIRBasicSettings::ResetStreamEncoders()
     QStringList audioCodecs;
     rir_service_t *service = SpawnTempService();
     const char **codecs = service ? rir_service_get_supported_audio_codecs(service) : nullptr;
-    // A service that names no codecs leaves the choice to the protocol's output.
-    if (codecs && *codecs) {
+    // A service that names no codecs, or the custom service, leaves the choice to the protocol's output.
+    if (codecs && *codecs && !IsCustomService()) {
         for (; *codecs; ++codecs)
             audioCodecs << QString::fromUtf8(*codecs);
     } else {
@@ -785,10 +785,10 @@ void RIRBasicSettings::initOutputAudioPage()
         HookWidget(bitrates[i], &QComboBox::currentIndexChanged, &RIRBasicSettings::OutputsChanged);
         HookWidget(names[i], &QLineEdit::textChanged, &RIRBasicSettings::OutputsChanged);
     }
-    for (QComboBox *combo : bitrates) {
-        connect(combo, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvReplayBufferChanged);
+    for (QComboBox *combo : bitrates)
         connect(combo, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::UpdateStreamDelayEstimate);
-    }
+    for (QComboBox *combo : bitrates)
+        connect(combo, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::AdvReplayBufferChanged);
     LoadAdvOutputAudioSettings();
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_6, true);

@@ -123,14 +123,6 @@ void RIRBasicSettings::LoadServices(bool sort)
         for (const QString &name : names)
             form->service->addItem(name);
     }
-    // A selected channel that offers no service list is named in the (disabled) box, which
-    // otherwise stays blank; the box still holds no entry.
-    QString placeholder;
-    const QList<VEXStreamChannel> channels = host ? host->activeChannels() : QList<VEXStreamChannel>();
-    if (form->service->count() == 0 && channels.size() == 1)
-        placeholder = channels.first().dataType >= 3 ? QTStr("Basic.Settings.Stream.CustomServer")
-                                                     : channels.first().platformName;
-    form->service->setPlaceholderText(placeholder);
     serviceRowsUsable = usable;
     form->service->setEnabled(usable);
     form->server->setEnabled(usable);
@@ -395,6 +387,11 @@ rir_service_t *RIRBasicSettings::SpawnTempService() const
     rir_service_t *service = rir_service_create(type, "temp_service", settings, nullptr);
     rir_data_release(settings);
     return service;
+}
+
+bool RIRBasicSettings::IsCustomService() const
+{
+    return outputPageUi && outputPageUi->service->currentData().toInt() == kWhipServiceKind;
 }
 
 bool RIRBasicSettings::SaveStream1Settings()

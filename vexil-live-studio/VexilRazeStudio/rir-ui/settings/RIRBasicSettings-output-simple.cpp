@@ -456,7 +456,7 @@ void RIRBasicSettings::SimpleStreamingEncoderChanged()
     f->simpleOutAdvanced->show();
     f->simpleOutPresetLabel->show();
     f->simpleOutPreset->show();
-    const bool blocked = f->simpleOutPreset->blockSignals(true);
+    // Not blocked: an encoder switch changes the preset, which the page then saves.
     f->simpleOutPreset->clear();
     QString preferred;
     QString fallback = QStringLiteral("balanced");
@@ -520,7 +520,6 @@ void RIRBasicSettings::SimpleStreamingEncoderChanged()
     if (index < 0 && !fallback.isEmpty())
         index = f->simpleOutPreset->findData(fallback);
     f->simpleOutPreset->setCurrentIndex(index);
-    f->simpleOutPreset->blockSignals(blocked);
 }
 
 void RIRBasicSettings::SimpleStreamAudioEncoderChanged()

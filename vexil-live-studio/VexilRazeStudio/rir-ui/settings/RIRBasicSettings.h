@@ -229,6 +229,8 @@ public:
     QString FindProtocol() const;
     // A new service from the rows; the caller releases it.
     rir_service_t *SpawnTempService() const;
+    // The rows stand for a custom service (the WHIP entry, a "whip_custom" service).
+    bool IsCustomService() const;
     // The stream service text the rows stand for ("Custom" for a server of one's own).
     QString currentServiceText() const;
 

@@ -79,9 +79,8 @@ RIRMissingFiles::RIRMissingFiles(rir_missing_files_t *files, QWidget *parent)
     connect(ui->cancelButton, &QPushButton::clicked, this, &RIRMissingFiles::close);
     connect(filesModel, &MissingFilesModel::dataChanged, this, &RIRMissingFiles::dataChanged);
 
-    // Unless the view already made a row current (its focus, the user) and opened its editor.
     QTimer::singleShot(0, table, [table, model = filesModel] {
-        if (model && !table->currentIndex().isValid())
+        if (model)
             table->setCurrentIndex(model->index(0, MissingFilesColumn::MissingFile));
     });
 }

@@ -91,16 +91,15 @@ TitleKeys titleKeysOf(ProjectorType type)
 
 void HoldSleep()
 {
-    if (sleepHolds++ == 0)
-        blog(LOG_INFO, "projectors: keeping the system awake");
+    ++sleepHolds;
     if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
         app->IncrementSleepInhibition();
 }
 
 void ReleaseSleep()
 {
-    if (sleepHolds > 0 && --sleepHolds == 0)
-        blog(LOG_INFO, "projectors: the system may sleep again");
+    if (sleepHolds > 0)
+        --sleepHolds;
     if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
         app->DecrementSleepInhibition();
 }
@@ -597,14 +596,21 @@ void RIRProjector::RIRRender(void *data, uint32_t cx, uint32_t cy)
             RIRSource scene = vex::preview::CurrentSceneSource();
             if (scene.Get() != source.Get())
                 projector->FollowPreviewScene(source, scene);
-            if (scene)
-                rir_source_video_render(scene);
+            if (scene) {
+                if (vertical)
+                    vex_source_video_render_vertical(scene);
+                else
+                    rir_source_video_render(scene);
+            }
             break;
         }
         if (source) {
             // The scene still held is drawn once more; the main output from the next pass on.
             projector->FollowPreviewScene(source, RIRSource());
-            rir_source_video_render(source);
+            if (vertical)
+                vex_source_video_render_vertical(source);
+            else
+                rir_source_video_render(source);
         } else if (vertical) {
             vex_render_vertical_main_texture();
         } else {

@@ -75,11 +75,21 @@ void GiphyWebHandler::DiscardTask()
 
 void GiphyWebHandler::GiphyFetch(const RequestTaskData &task)
 {
+    // The start runs after the calls already queued here, so an equal request queued behind this
+    // one still finds it waiting first and is dropped.
+    if (requestQueue.isEmpty()) {
+        vex::QObjectPtr<GiphyWebHandler> self(this);
+        vex_async_call(self, [self] { self.get()->StartIfIdle(); });
+    }
     const QUrl url = QUrl::fromEncoded(task.url.toUtf8(), QUrl::TolerantMode);
     // A request equal to the first waiting one is dropped; one further back is queued again.
     if (!requestQueue.isEmpty() && requestQueue.first().first == url)
         return;
     requestQueue.append({url, task});
+}
+
+void GiphyWebHandler::StartIfIdle()
+{
     bool idle = false;
     {
         QMutexLocker lock(&mutex);
@@ -177,7 +187,8 @@ void GiphyWebHandler::RequestFinished(const RequestTaskData &task, const Answer 
             error.errorMsg = QStringLiteral("parse sticker list json data error.");
             emit FetchError(task, error);
         } else if (answer.status != 200) {
-            // A refused key or a rate limit is no empty page.
+            // A refused key or a rate limit is a failure, not an empty page of results: the
+            // view shows its error instead of "no result".
             VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "sticker list answered status %d: %s", int(answer.status),
                           qUtf8Printable(answer.msg));
             error.errorMsg = answer.msg;

@@ -75,6 +75,8 @@ private:
     void GiphyFetch(const RequestTaskData &task);
     void ClearTask();
     void StartNextRequest();
+    // The scheduled start of a request that came to an empty queue.
+    void StartIfIdle();
     // What a reply said, copied on the thread that delivered it.
     struct Answer
     {

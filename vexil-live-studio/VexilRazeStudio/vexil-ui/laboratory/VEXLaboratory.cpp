@@ -97,11 +97,6 @@ VEXLaboratory::VEXLaboratory(QWidget *parent) : VEXDialogView(parent)
         m_browser->setObjectName(QStringLiteral("detailPageView"));
 
     connect(m_group, &QButtonGroup::buttonClicked, this, &VEXLaboratory::labItemChanged);
-    // A detail page that arrives after its lab was chosen replaces the one shown in its stead.
-    connect(manager(), &VEXLaboratoryManage::detailPageSaved, this, [this](const QString &labId) {
-        if (labId == currentLabId() && m_detailPagePath != manager()->getLabDetailPageFilePathByLabId(labId))
-            setDetailInfo(labId);
-    });
     m_defaultDescLabel->setPlainText(QTStr("laboratory.default.desc"));
     QTextCursor cursor = m_defaultDescLabel->textCursor();
     QTextBlockFormat format = cursor.blockFormat();

@@ -227,7 +227,7 @@ void VEXLaboratoryManage::requestLabJsonData()
     // written meanwhile or a broken reply never leaves half a catalogue.
     const QString fetched = target + QStringLiteral(".download");
     vex::rsm::UrlAndHowSave description;
-    description.url(QUrl(vex_product_gateway_url(VEXNetUrlValues::VEX_LAB_ACT)))
+    description.url(QUrl(vex_policy_gateway_url(VEXNetUrlValues::VEX_LAB_ACT)))
         .hmacKey(VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
         .noCache(true)
         .filePath(fetched);

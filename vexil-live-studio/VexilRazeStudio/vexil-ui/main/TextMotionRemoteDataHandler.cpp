@@ -78,13 +78,10 @@ void TextMotionRemoteDataHandler::initTMData(QObject *context, const std::functi
                                                           if (!qApp)
                                                               return;
                                                           vex_async_call(qApp, [asker, callback, ready] {
-                                                              // A window closed meanwhile asks for no download: its
-                                                              // end would ask the next window.
-                                                              if (!asker)
-                                                                  return;
                                                               if (!ready)
                                                                   CategoryTextTemplate::instance().download();
-                                                              if (callback)
+                                                              // Only the answer is for the asking window.
+                                                              if (asker && callback)
                                                                   callback(ready);
                                                           });
                                                       });

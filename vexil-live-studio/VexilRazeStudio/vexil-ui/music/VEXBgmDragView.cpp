@@ -90,12 +90,7 @@ void VEXBgmDragView::SetCurrentRow(const VEXBgmItemData &entry)
         const QModelIndex index = m_model->index(row, 0);
         if (value.durationType == entry.durationType &&
             value.GetUrl(value.durationType) == entry.GetUrl(entry.durationType)) {
-            // The row keeps what it shows; the entry brings the song's fields.
-            const MediaStatus status = value.mediaStatus;
-            const DropIndicator drop = value.dropIndicator;
             value = entry;
-            value.mediaStatus = status;
-            value.dropIndicator = drop;
             value.isCurrent = true;
             if (isVisible())
                 scrollTo(index, QAbstractItemView::EnsureVisible);
@@ -203,6 +198,8 @@ void VEXBgmDragView::RemoveFile(const VEXBgmItemData &entry)
 
 void VEXBgmDragView::Clear()
 {
+    for (int row = 0; row < m_model->Count(); ++row)
+        RemoveFile(m_model->Get(row));
     m_model->Clear();
 }
 

@@ -555,7 +555,9 @@ void VEXBgmLibraryView::ShowToastView(const QString &text)
 
 void VEXBgmLibraryView::ResizeToastView()
 {
-    m_toast->move(m_bottomFrame->x() + 10, m_bottomFrame->y() - m_toast->height() - 10);
+    // The toast is a child of the window, the frame one of the content area.
+    const QPoint frame = m_bottomFrame->mapTo(this, QPoint(0, 0));
+    m_toast->move(frame.x() + 10, frame.y() - m_toast->height() - 10);
 }
 
 void VEXBgmLibraryView::resizeEvent(QResizeEvent *event)

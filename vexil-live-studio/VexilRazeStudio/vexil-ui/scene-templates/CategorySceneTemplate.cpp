@@ -60,51 +60,6 @@ QString CategorySceneTemplate::categoryId(vex::rsm::IResourceManager *) const
     return QStringLiteral("scene_templates");
 }
 
-void CategorySceneTemplate::retryDownload()
-{
-    vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
-    const QString id = categoryId();
-    // Decided on the manager's thread, where downloads start and end.
-    manager->getCategory(id, [this, manager, id](vex::rsm::Category) {
-        if (manager->getCategoryState(id) == vex::rsm::State::Downloading) {
-            vex_info(false, moduleName(), kResourceMgrFile, __LINE__, 3, "%s", "retry waits for the running download");
-            retry.store(Retry::Waiting);
-            return;
-        }
-        retry.store(Retry::Running);
-        manager->downloadCategory(id);
-    });
-}
-
-bool CategorySceneTemplate::downloadEnded(bool fresh)
-{
-    const Retry state = retry.load();
-    if (state == Retry::Running || (state == Retry::Waiting && fresh)) {
-        retry.store(Retry::None);
-        return false;
-    }
-    if (state == Retry::Waiting) {
-        retry.store(Retry::Asked);
-        // From the main thread: here the request would run at once, while the
-        // ending download still holds the category.
-        QMetaObject::invokeMethod(
-            this, [this] { retryDownload(); }, Qt::QueuedConnection);
-    }
-    return state != Retry::None;
-}
-
-void CategorySceneTemplate::jsonDownloaded(vex::rsm::IResourceManager *, const vex::rsm::DownloadResult &result)
-{
-    const bool failed = result.state != vex::rsm::State::Ok;
-    lastJsonFailed.store(failed);
-    // A download ends here unless a stored or built-in copy is loaded; a retry
-    // asked again too early waits once more.
-    if (failed && !downloadEnded(false))
-        emit onJsonDownloadFailed();
-    else if (!failed && retry.load() == Retry::Running)
-        retry.store(Retry::None);
-}
-
 void CategorySceneTemplate::jsonLoaded(vex::rsm::IResourceManager *, vex::rsm::Category category)
 {
     emit onJsonDownloaded();
@@ -182,14 +137,7 @@ void CategorySceneTemplate::allDownload(vex::rsm::IResourceManager *, bool ok)
 {
     vex_info(false, moduleName(), kResourceMgrFile, __LINE__, 3, "%p-%s: %d", static_cast<const void *>(this),
              "allDownload", ok ? 1 : 0);
-    const bool retried = retry.load() == Retry::Running;
-    if (downloadEnded(ok && !lastJsonFailed.load()) && !ok)
-        return;
     emit onAllDownloaded(ok);
-    // The catalogue is fetched once per run: a retry after its download failed ends on the
-    // built-in copy, and the gallery offers the retry again.
-    if (retried && lastJsonFailed.load())
-        emit onJsonDownloadFailed();
 }
 
 bool CategorySceneTemplate::checkItem(const vex::scenetemplate::SceneTemplateItem &item) const

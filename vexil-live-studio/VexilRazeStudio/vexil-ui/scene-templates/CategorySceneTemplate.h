@@ -10,7 +10,6 @@
 #include <QMap>
 #include <QObject>
 
-#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -24,7 +23,6 @@ public:
     static CategorySceneTemplate *instance();
 
     QString categoryId(vex::rsm::IResourceManager *manager) const override;
-    void jsonDownloaded(vex::rsm::IResourceManager *manager, const vex::rsm::DownloadResult &result) override;
     void jsonLoaded(vex::rsm::IResourceManager *manager, vex::rsm::Category category) override;
     void getItemDownloadUrlAndHowSaves(vex::rsm::IResourceManager *manager, std::list<vex::rsm::UrlAndHowSave> &out,
                                        vex::rsm::Item item) const override;
@@ -35,12 +33,6 @@ public:
     bool checkItem(vex::rsm::IResourceManager *manager, vex::rsm::Item item) const override;
     void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
 
-    // The gallery's Retry. A download of this category that runs already began
-    // before the retry, and the manager drops a request for a category under
-    // way: the retry waits for that download's end and runs then; failures of
-    // the download it waits for are not reported.
-    void retryDownload();
-
     using vex::rsm::ICategory::categoryId;
     using vex::rsm::ICategory::checkItem;
 
@@ -49,28 +41,14 @@ public:
     bool checkItem(const vex::scenetemplate::SceneTemplateItem &item) const;
     // The item's "itemNo" in the group, 0 when unknown.
     int getOrder(const QString &groupId, const QString &itemId) const;
-    // The last download of the catalogue failed (a stored or built-in copy
-    // may still have been loaded) and no retry is under way: the gallery offers a retry.
-    bool jsonDownloadFailed() const { return lastJsonFailed.load() && retry.load() == Retry::None; }
 
 signals:
     void onJsonDownloaded() const;
-    void onJsonDownloadFailed() const;
     void onItemDownloaded(const vex::scenetemplate::SceneTemplateItem &item, bool ok) const;
     void onGroupDownloadFailed(const QString &groupId) const;
     void onAllDownloaded(bool ok) const;
 
 private:
-    // Waiting for a running download, asked again at its end, or its own download runs.
-    enum class Retry { None, Waiting, Asked, Running };
-    // A download of the category ended (manager's thread); fresh: with a new
-    // catalogue and all it lists. True when its failures are held back, as
-    // they are not the retry's.
-    bool downloadEnded(bool fresh);
-
-    std::atomic<bool> lastJsonFailed{false};
-    // Changed on the manager's thread only.
-    std::atomic<Retry> retry{Retry::None};
     mutable std::mutex orderLock;
     QMap<std::pair<QString, QString>, int> orderMap;
 };

@@ -96,8 +96,6 @@ VEXSceneTemplateMainScene::VEXSceneTemplateMainScene(QWidget *parent) : QWidget(
         updateComboBoxList();
     });
     connect(category(), &CategorySceneTemplate::onAllDownloaded, this, &VEXSceneTemplateMainScene::onAllDownloaded);
-    connect(category(), &CategorySceneTemplate::onJsonDownloadFailed, this,
-            &VEXSceneTemplateMainScene::updateComboBoxList);
     updateComboBoxList();
     installEventFilter(this);
 }
@@ -125,9 +123,7 @@ QString VEXSceneTemplateMainScene::selectedGroupId() const
 
 void VEXSceneTemplateMainScene::updateComboBoxList()
 {
-    // A failed download counts as failed also when an older or built-in copy loaded.
-    const vex::rsm::State state =
-        category()->jsonDownloadFailed() ? vex::rsm::State::Failed : category()->getJsonState();
+    const vex::rsm::State state = category()->getJsonState();
     if (state < vex::rsm::State::Ok) {
         showLoading(this, kLoadingKey);
         return;
@@ -356,7 +352,7 @@ void VEXSceneTemplateMainScene::showRetry()
         retry->setAttribute(Qt::WA_DontCreateNativeAncestors);
         retry->setAttribute(Qt::WA_NativeWindow);
         // Kept to the view: a rule for every child would paint over the Retry button's own colours.
-        retry->setStyleSheet(QStringLiteral("#retryView { background-color: #272727; }"));
+        retry->setStyleSheet(QStringLiteral("background-color: #272727;"));
         auto *column = new QVBoxLayout(retry);
         column->setSpacing(22);
         column->addStretch();
@@ -393,7 +389,7 @@ void VEXSceneTemplateMainScene::onRetryClicked()
     if (vex_get_network_state()) {
         showLoading(this, kLoadingKey);
         hideRetry();
-        category()->retryDownload();
+        category()->download();
         return;
     }
     VEXAlertView::warning(vex_get_toplevel_view(this, vex_get_main_view()), QTStr("Alert.Title"),

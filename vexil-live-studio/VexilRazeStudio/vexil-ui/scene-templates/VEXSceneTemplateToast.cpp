@@ -68,7 +68,7 @@ void VEXSceneTemplateToast::onRefreshClicked()
         return;
     if (!spinner)
         spinner = VEXLoadingView::newLoadingView(
-            refreshBtn, 2, QStringLiteral(":/libwidget/resource/images/loading/loading-%1.svg"), QSize(18, 18));
+            refreshBtn, 2, QStringLiteral(":resource/images/loading/loading-%1.svg"), QSize(18, 18));
     refreshBtn->setEnabled(false);
     CategorySceneTemplate::instance()->download();
 }

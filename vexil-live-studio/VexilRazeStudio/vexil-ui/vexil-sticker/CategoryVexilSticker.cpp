@@ -151,18 +151,22 @@ void CategoryVexilSticker::itemDownloaded(vex::rsm::IResourceManager *, vex::rsm
                                           const std::list<vex::rsm::DownloadResult> &results) const
 {
     const bool timeout = !results.empty() && results.front().timeout;
-    const QByteArray id = item.itemId().toUtf8();
-    VEX_LOG_INFO(CATEGORY_VEXIL_STICKER_MODULE,
-                 "[VexilStickerResource] Downloaded vexil sticker: %s. result: %s, timeout: %s", id.constData(),
-                 ok ? "OK" : "Failed", timeout ? "yes" : "no");
+    const CategoryVexilSticker *self = this;
+    // Logged once the videos are made, just before the panel hears of the download.
+    const auto finish = [self, item, ok, timeout] {
+        const QByteArray id = item.itemId().toUtf8();
+        VEX_LOG_INFO(CATEGORY_VEXIL_STICKER_MODULE,
+                     "[VexilStickerResource] Downloaded vexil sticker: %s. result: %s, timeout: %s", id.constData(),
+                     ok ? "OK" : "Failed", timeout ? "yes" : "no");
+        emit self->finishDownloadItem(item, ok, timeout);
+    };
     if (!ok || vex_get_app_exiting()) {
-        emit finishDownloadItem(item, ok, timeout);
+        finish();
         return;
     }
-    const CategoryVexilSticker *self = this;
-    remuxPool().start([self, item, ok, timeout] {
+    remuxPool().start([item, finish] {
         if (!vex_get_app_exiting())
             VEXStickerDataHandler::RemuxItemResource(item);
-        emit self->finishDownloadItem(item, ok, timeout);
+        finish();
     });
 }

@@ -334,11 +334,6 @@ StickerHandleResult VEXStickerDataHandler::RemuxItemResource(const vex::rsm::Ite
     return gatherItemResource(item, true);
 }
 
-StickerHandleResult VEXStickerDataHandler::CollectItemResource(const vex::rsm::Item &item)
-{
-    return gatherItemResource(item, false);
-}
-
 bool VEXStickerDataHandler::ReadDownloadCacheLocal(QJsonObject &out)
 {
     QByteArray bytes;

@@ -96,8 +96,6 @@ public:
                                       bool landscape);
     // Makes the missing videos of the item's package and gathers the paths.
     static StickerHandleResult RemuxItemResource(const vex::rsm::Item &item);
-    // The paths of the videos that exist, without making any; success only when all exist.
-    static StickerHandleResult CollectItemResource(const vex::rsm::Item &item);
 
     static bool ReadDownloadCacheLocal(QJsonObject &out);
     static bool WriteDownloadCache(const QString &itemId, qint64 version, QJsonObject &cache);

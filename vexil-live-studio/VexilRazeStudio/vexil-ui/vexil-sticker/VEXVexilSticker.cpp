@@ -570,19 +570,9 @@ void VEXVexilSticker::OnDownloadItemResult(const vex::rsm::Item &item, bool succ
 void VEXVexilSticker::ApplySticker(const vex::rsm::Item &item, VEXThumbnailLabel *tile)
 {
     const qint64 started = QDateTime::currentMSecsSinceEpoch();
-    QPointer<VEXThumbnailLabel> guarded(tile);
-    // The main thread only gathers videos that exist; missing ones are made on a worker.
-    const StickerHandleResult ready = VEXStickerDataHandler::CollectItemResource(item);
-    if (ready.success) {
-        FinishApply(item, ready, guarded, started);
-        return;
-    }
-    vex::QObjectPtr<VEXVexilSticker> self(this);
-    QThreadPool::globalInstance()->start([self, item, guarded, started] {
-        const StickerHandleResult made = VEXStickerDataHandler::RemuxItemResource(item);
-        vex_async_call(self,
-                       [self, item, made, guarded, started] { self.get()->FinishApply(item, made, guarded, started); });
-    });
+    // The download already made the videos; this makes only what is still missing.
+    const StickerHandleResult result = VEXStickerDataHandler::RemuxItemResource(item);
+    FinishApply(item, result, QPointer<VEXThumbnailLabel>(tile), started);
 }
 
 void VEXVexilSticker::FinishApply(const vex::rsm::Item &item, const StickerHandleResult &result,

@@ -119,7 +119,7 @@ void chooseNext(BgmSource &s, rir_media_state state, Actions &out)
             next = firstAvailable(s);
     }
 
-    if (!next.music.empty() && next.sameSong(s.music, s.duration_type)) {
+    if (next.sameSong(s.music, s.duration_type)) {
         if (next.sameSong(s.removing_music, s.removing_duration_type)) {
             s.removing_music.clear();
             s.removing_duration_type.clear();
@@ -226,7 +226,7 @@ void onEnd(BgmSource &s, rir_media_state state)
             const UrlInfo playing = currentUrlInfo(s);
             // An online song moves on here, whether or not the music dock was ever opened; a
             // local song, or any song while the network is down, reports its end to the dock.
-            if (playing.is_local_file || playing.music.empty() || !vex_get_network_state())
+            if (playing.is_local_file || !vex_get_network_state())
                 out.notifies.push_back({kNotifyMediaState, state});
             else
                 chooseNext(s, current, out);
@@ -453,7 +453,6 @@ void handOverQueue(BgmSource &s)
         s.playing_music = request.url;
         s.playing_duration_type = request.duration_type;
     }
-    const rir_media_state before = rir_source_media_get_state(s.media);
     rir_data_t *settings = rir_data_create();
     rir_data_set_string(settings, "local_file", request.url.c_str());
     rir_data_set_bool(settings, "is_local_file", true);
@@ -462,7 +461,7 @@ void handOverQueue(BgmSource &s)
     Actions out;
     out.update_self = true;
     if (request.url.empty()) {
-        if (before != RIR_MEDIA_STATE_ENDED)
+        if (rir_source_media_get_state(s.media) != RIR_MEDIA_STATE_ENDED)
             out.notifies.push_back({kNotifyMediaState, RIR_MEDIA_STATE_ENDED});
         dropTakenRequest(s);
     }

@@ -13,10 +13,12 @@
 #include "rir/rir-module.h"
 #include "rir/rir-source.h"
 #include "rir/rir-source-info.h"
+#include "rir/rir-video.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -40,6 +42,11 @@ struct GiphySticker
     float update_time_elapsed = 0.0f;
     gs_image_file2_t image{};
     bool frame_changed = false;
+    // The animation clock: the canvas time of this source's ticks (the sum of their exact steps),
+    // the frame time of the previous tick, and whether the clock has started.
+    uint64_t frame_time = 0;
+    uint64_t last_time = 0;
+    bool active = false;
 };
 
 // The fixed module name of the sticker's log lines.
@@ -207,12 +214,24 @@ void giphy_tick(void *data, float seconds)
             s->update_time_elapsed = 0.0f;
             reload = modified_seconds(s->file) != s->file_timestamp;
         }
-        if (s->image.image.is_animated_gif && seconds > 0.0f &&
-            gs_image_file2_tick(&s->image, uint64_t(double(seconds) * 1e9)))
-            s->frame_changed = true;
     }
     if (reload)
         load_image(s);
+
+    const uint64_t step = vex_get_video_tick_step_ns();
+    std::lock_guard lock(s->mutex);
+    s->frame_time += step ? step : uint64_t(std::max(0.0, double(seconds)) * 1e9);
+    const bool animated = s->image.image.is_animated_gif;
+    // The first tick only starts the clock.
+    if (!s->active) {
+        if (animated)
+            s->last_time = s->frame_time;
+        s->active = true;
+    }
+    if (s->last_time != 0 && animated && s->frame_time > s->last_time &&
+        gs_image_file2_tick(&s->image, s->frame_time - s->last_time))
+        s->frame_changed = true;
+    s->last_time = s->frame_time;
 }
 
 void giphy_render(void *data, gs_effect_t *effect)

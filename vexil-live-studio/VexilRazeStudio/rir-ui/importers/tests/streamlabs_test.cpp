@@ -142,8 +142,21 @@ TEST_F(Streamlabs, CollectionsAreFoundRecognisedAndNamedByTheManifest)
     EXPECT_EQ(importer.Name((col + "abc-1.json").toStdString()), "Main");
     writeFile(col + "manifest.json", json({{"collections", "not a list"}}));
     EXPECT_EQ(importer.Name((col + "abc-1.json").toStdString()), "Unknown Streamlabs Import");
+    // A manifest that is a bare JSON value is read and names nothing; only text that is no JSON
+    // at all gives no name.
+    struct Manifest
+    {
+        const char *text;
+        const char *name;
+    };
+    for (const Manifest &m :
+         {Manifest{"42", "Unknown Streamlabs Import"}, Manifest{"\"Main\"", "Unknown Streamlabs Import"},
+          Manifest{" true ", "Unknown Streamlabs Import"}, Manifest{"null", "Unknown Streamlabs Import"},
+          Manifest{"{ not json", ""}, Manifest{"1, 2", ""}, Manifest{"", ""}}) {
+        writeFile(col + "manifest.json", m.text);
+        EXPECT_EQ(importer.Name((col + "abc-1.json").toStdString()), m.name) << m.text;
+    }
     writeFile(col + "manifest.json", "{ not json");
-    EXPECT_EQ(importer.Name((col + "abc-1.json").toStdString()), "");
     std::string name;
     QJsonObject res;
     ASSERT_EQ(importer.ImportScenes((col + "abc-1.json").toStdString(), name, res), 0);

@@ -14,6 +14,7 @@
 #include <rir-app-text.h>
 
 #include <rir/config-file.h>
+#include <rir/rir-vertical.h>
 
 #include <QAction>
 #include <QGuiApplication>
@@ -319,6 +320,40 @@ TEST_F(Projectors, InStudioModeThePreviewProjectorHoldsTheCurrentSceneShowingAnd
     EXPECT_FALSE(rir_source_showing(second));
     rir_scene_release(other);
     rir_source_release(blue);
+}
+
+// A vertical preview projector draws the studio-mode scene as the vertical canvas shows it: the
+// scene's vertical item (blue), not its horizontal one (red).
+TEST_F(Projectors, AVerticalPreviewProjectorDrawsTheStudioSceneAsTheVerticalCanvasShowsIt)
+{
+    rir_source_t *blue = previewtest::CreateColor("vertical blue", 0xffff0000);
+    ASSERT_NE(vex_vertical_scene_add(scene, blue, nullptr, nullptr), nullptr);
+    rir_video_info ovi{};
+    ASSERT_TRUE(rir_get_video_info(&ovi));
+    ovi.base_width = ovi.output_width = 180;
+    ovi.base_height = ovi.output_height = 320;
+    ASSERT_NE(vex_vertical_view_add(&ovi), nullptr);
+    const auto restore = qScopeGuard([blue] {
+        vex::preview::SetStudioModeActive(false);
+        vex::preview::SetCurrentSceneSource(nullptr);
+        vex_vertical_view_remove();
+        rir_source_release(blue);
+    });
+    vex::preview::SetCurrentSceneSource(rir_scene_get_source(scene));
+    vex::preview::SetStudioModeActive(true);
+    QPointer<QWidget> frame = projectors->Open(RIRSource(), -1, int(ProjectorType::Preview), true);
+    ASSERT_TRUE(frame);
+    RIRProjector *projector = projectorOf(frame);
+    ASSERT_NE(projector, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projector->GetDisplayHandle() != nullptr; }, 5000));
+    rir_display_t *display = projector->GetDisplayHandle();
+    // The upper part of the fitted canvas, where the vertical item lies.
+    const QPoint upper(projector->width() / 2, projector->height() / 4);
+    EXPECT_TRUE(previewtest::WaitForPixel(display, upper, qRgb(0, 0, 255), 10000, 12))
+        << std::hex << vex_display_get_frame(display).pixel(upper);
+    previewtest::SaveScreenshot(vex_display_get_frame(display), "main-window-projector-vertical-preview");
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
 }
 
 TEST_F(Projectors, AReopenedProjectorKeepsTheStayOnTopStateChosenInItsMenu)

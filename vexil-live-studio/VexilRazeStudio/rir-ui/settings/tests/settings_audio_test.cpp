@@ -384,7 +384,20 @@ TEST_F(AudioPage, AMonitoringDeviceThatIsGoneShowsDisabledAndIsKept)
     EXPECT_FALSE(model->item(0)->isEnabled());
     EXPECT_FALSE(model->item(0)->isSelectable());
     EXPECT_EQ(monitoring->itemData(1).toString(), QStringLiteral("default"));
-    EXPECT_EQ(monitoring->findData(QStringLiteral("default")), 1) << "one default entry";
+    // Then every device as the core lists them, its own "default" entry included.
+    QStringList listed;
+    rir_enum_audio_monitoring_devices(
+        [](void *data, const char *, const char *id) {
+            *static_cast<QStringList *>(data) << QString::fromUtf8(id);
+            return true;
+        },
+        &listed);
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.first(), QStringLiteral("default"));
+    QStringList shownIds;
+    for (int i = 2; i < monitoring->count(); ++i)
+        shownIds << monitoring->itemData(i).toString();
+    EXPECT_EQ(shownIds, listed);
     EXPECT_GE(monitoring->findData(QString::fromLatin1(kSpeakers)), 0);
     screenshot("audio_page_monitoring_gone");
 

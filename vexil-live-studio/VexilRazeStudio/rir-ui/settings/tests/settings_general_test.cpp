@@ -174,6 +174,32 @@ TEST_F(GeneralPage, ItsLabelsTake133AndTheAdvancedPagesLooseLabelsShareItsFormWi
     }
 }
 
+// The rows that hold only a spacer on the label side: the capture row keeps its spacer after the
+// load removed the box that cannot work here.
+TEST_F(GeneralPage, TheCaptureAndHotkeyFocusRowsKeepTheirSpacers)
+{
+    openWindow();
+    openDialog();
+    struct Case
+    {
+        int page;
+        const char *form;
+    };
+    for (const Case &c : {Case{RIRBasicSettings::GeneralPage, "formLayout_language"},
+                          Case{RIRBasicSettings::AdvancedPage, "formLayout_hotkeyFocus"}}) {
+        SCOPED_TRACE(c.form);
+        showPage(c.page);
+        auto *form = child<QFormLayout>(c.form);
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->rowCount(), 2);
+        QLayoutItem *spacer = form->itemAt(1, QFormLayout::LabelRole);
+        ASSERT_NE(spacer, nullptr);
+        EXPECT_NE(spacer->spacerItem(), nullptr);
+    }
+    EXPECT_EQ(dialog->findChild<QWidget *>(QStringLiteral("hideRIRFromCapture")), nullptr);
+    screenshot("capture_and_hotkey_focus_rows");
+}
+
 TEST_F(GeneralPage, ANewLanguageAsksToRestart)
 {
     // A bundle whose locale table this test program finds under its own

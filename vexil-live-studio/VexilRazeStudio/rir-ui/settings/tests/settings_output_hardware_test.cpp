@@ -89,6 +89,25 @@ TEST_F(HardwareRows, RegisteredEncodersGetTheirRowsAndAStoredOneThatIsGoneShowsT
     }
 }
 
+// Switching the streaming encoder refills the preset list as an edit of its own: the save writes
+// the new family's preset, empty text when the family's list offers none.
+TEST_F(HardwareRows, AnEncoderSwitchSavesTheNewFamilysPreset)
+{
+    openWindow();
+    config_set_string(window->ProfileConfig(), "SimpleOutput", "StreamEncoder", "x264");
+    config_remove_value(window->ProfileConfig(), "SimpleOutput", "NVENCPreset2");
+    openDialog();
+    choose("simpleOutStrEncoder", "nvenc");
+    auto *preset = child<QComboBox>("simpleOutPreset");
+    EXPECT_EQ(preset->currentIndex(), -1) << "the test encoder has no preset list";
+    EXPECT_TRUE(preset->property("changed").toBool());
+    press(QDialogButtonBox::Ok);
+    closeDialog();
+    EXPECT_TRUE(config_has_user_value(window->ProfileConfig(), "SimpleOutput", "NVENCPreset2"));
+    EXPECT_EQ(config_get_string(window->ProfileConfig(), "SimpleOutput", "NVENCPreset2"), std::string());
+    EXPECT_EQ(config_get_string(window->ProfileConfig(), "SimpleOutput", "StreamEncoder"), std::string("nvenc"));
+}
+
 TEST_F(HardwareRows, AnHevcStreamEncoderShowsItsTip)
 {
     openWindow();

@@ -225,29 +225,24 @@ TEST_F(OutputPage, UnusableOrUneditedServiceRowsLeaveServiceJsonAsItWas)
     }
 }
 
-// A selected channel with no service list of its own: the disabled box names the channel instead
-// of staying blank, and holds no entry that could be saved.
-TEST_F(OutputPage, TheServiceBoxNamesASelectedChannelThatOffersNoServices)
+// A selected channel with no service list of its own: the box is empty and disabled, with no
+// placeholder text, and holds no entry that could be saved.
+TEST_F(OutputPage, TheServiceBoxOfASelectedChannelThatOffersNoServicesIsEmpty)
 {
     openWindow();
     ChannelsHost host;
-    struct Case
-    {
-        VEXStreamChannel channel;
-        QString shown;
+    const VEXStreamChannel cases[] = {
+        {"c", "Studio ingest", "Custom RTMP", 3},
+        {"a", "Unknown", "Unknown", 1},
     };
-    const Case cases[] = {
-        {{"c", "Studio ingest", "Custom RTMP", 3}, QTStr("Basic.Settings.Stream.CustomServer")},
-        {{"a", "Unknown", "Unknown", 1}, QStringLiteral("Unknown")},
-    };
-    for (const Case &row : cases) {
-        host.channels = {row.channel};
+    for (const VEXStreamChannel &channel : cases) {
+        host.channels = {channel};
         vex_set_stream_service_host(&host);
         openDialog();
         auto *service = child<QComboBox>("service");
         EXPECT_EQ(service->count(), 0);
         EXPECT_FALSE(service->isEnabled());
-        EXPECT_EQ(service->placeholderText(), row.shown);
+        EXPECT_TRUE(service->placeholderText().isEmpty()) << service->placeholderText().toStdString();
         EXPECT_TRUE(service->currentText().isEmpty());
         screenshot("service_box_of_a_channel");
         closeDialog();
@@ -682,8 +677,9 @@ TEST_F(OutputPage, AServiceChangeTakesTheStoredMultitrackSwitchAndASaveHandsOver
 // The Replay tab's estimate line: the word-wrapped label of its frame, named only while it warns.
 QLabel *replayEstimate(QWidget *frame)
 {
+    // Its name changes with what it tells; its style hook stays.
     for (QLabel *label : frame->findChildren<QLabel *>()) {
-        if (label->wordWrap() &&
+        if (label->property("useFor").toString() == QLatin1String("WhiteLable") &&
             (label->objectName().isEmpty() || label->objectName() == QLatin1String("warningLabel") ||
              label->objectName() == QLatin1String("advRBEstimate")))
             return label;
@@ -775,6 +771,9 @@ TEST_F(OutputPage, TheAdvancedReplayEstimateFollowsTheEncoderFormAndTheRecording
     QCoreApplication::processEvents();
     showTab(3);
     EXPECT_TRUE(note->isVisibleTo(dialog.get()));
+    // The note and the estimate each keep to one line.
+    EXPECT_FALSE(note->wordWrap());
+    EXPECT_FALSE(estimate->wordWrap());
     EXPECT_FALSE(child<VEXCheckBox>("advReplayBuf")->isEnabled());
     EXPECT_FALSE(frame->isEnabled());
     screenshot("advanced_replay_ffmpeg");

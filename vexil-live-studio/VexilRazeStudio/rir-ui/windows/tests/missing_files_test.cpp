@@ -100,6 +100,23 @@ protected:
     static MissingFilesState state(RIRMissingFiles *window, int row) { return window->Model()->files.value(row).state; }
 };
 
+// The first missing file becomes current after the window is built, also when the view already
+// made another cell current before (its focus, a click as it opens).
+TEST_F(MissingFilesWindow, TheWindowOpensOnTheFirstMissingFileWhateverWasCurrentBefore)
+{
+    rir_source_t *logo = imageAt("Logo", dir.filePath(QStringLiteral("old/logo.png")));
+    rir_source_t *frame = imageAt("Frame", dir.filePath(QStringLiteral("old/frame.png")));
+    auto window = std::make_unique<RIRMissingFiles>(missingOf({logo, frame}), nullptr);
+    QTableView *table = window->Form()->tableView;
+    table->setCurrentIndex(window->Model()->index(1, MissingFilesColumn::NewFile));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return table->currentIndex() == window->Model()->index(0, MissingFilesColumn::MissingFile); }, 5000))
+        << "current: " << table->currentIndex().row() << "," << table->currentIndex().column();
+    screenshot(window.get(), "missing-files-first-row");
+}
+
 TEST_F(MissingFilesWindow, ChoosingOneFileFindsTheOthersInItsFolderAfterOneQuestionAndApplyHandsThemOver)
 {
     rir_source_t *logo = imageAt("Logo", dir.filePath(QStringLiteral("old/logo.png")));

@@ -185,22 +185,37 @@ TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
     }
 }
 
-// A request that already waits in the queue is not sent twice, wherever it waits.
-TEST_F(GiphyRequests, ARequestAlreadyQueuedIsDroppedWhereverItWaits)
+// Two equal requests to an idle handler: the first still waits when the second comes, which is
+// dropped; the page is fetched once.
+TEST_F(GiphyRequests, AnEqualRequestRightBehindTheFirstIsDropped)
 {
-    // A slow search holds the line while the trending pages queue up behind it.
-    services.server().route("GET", "/v1/stickers/search",
-                            vex::test::Reply::json(R"({"data":[],"pagination":{"total_count":0}})").delayed(1500));
+    QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
+    handler->Get(task("trending", 0));
+    handler->Get(task("trending", 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() >= 1; }, 20000));
+    QTest::qWait(500);
+    EXPECT_EQ(results.size(), 1);
+    EXPECT_EQ(giphy->offsets("trending"), QList<int>{0});
+}
+
+// Only a request equal to the first waiting one is dropped: one equal to a request further back
+// in the queue is queued again.
+TEST_F(GiphyRequests, ARequestEqualToOneFurtherBackInTheQueueIsQueuedAgain)
+{
     QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
     QSignalSpy errors(handler, &GiphyWebHandler::FetchError);
-    handler->Get(task("search", 0, "slow"));
+    // The handler's thread is held while the calls queue up, so they all come before the start.
+    QSemaphore held;
+    vex_async_call(handler, [&held] { held.acquire(); });
+    handler->Get(task("search", 0, "first"));
     handler->Get(task("trending", 0));
     handler->Get(task("trending", 24));
     handler->Get(task("trending", 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() + errors.size() >= 3; }, 20000));
+    held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() + errors.size() >= 4; }, 20000));
     QTest::qWait(500);
-    EXPECT_EQ(results.size() + errors.size(), 3);
-    EXPECT_EQ(giphy->offsets("trending"), (QList<int>{0, 24}));
+    EXPECT_EQ(results.size() + errors.size(), 4);
+    EXPECT_EQ(giphy->offsets("trending"), (QList<int>{0, 24, 0}));
 }
 
 TEST_F(GiphyRequests, TheKeyNeverReachesTheLog)

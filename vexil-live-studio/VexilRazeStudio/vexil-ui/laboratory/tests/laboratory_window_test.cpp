@@ -398,7 +398,9 @@ TEST_F(LaboratoryWindow, ClosingTheInstallViewDuringTheDownloadShowsNothingAndIn
     EXPECT_FALSE(QFileInfo::exists(labFolder() + QStringLiteral("remoteChat")));
 }
 
-TEST_F(LaboratoryWindow, ADetailPageThatArrivesAfterItsFeatureWasChosenIsShownWithTheSwitchState)
+// A detail page that arrives after its feature was chosen is shown from the next choice of the row:
+// until then the dialog keeps the page of the application's own copy.
+TEST_F(LaboratoryWindow, ADetailPageThatArrivesAfterItsFeatureWasChosenIsShownOnTheNextChoice)
 {
     ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({remoteChat()}));
     // The detail page is answered late: the user chooses the feature before it is on disk.
@@ -408,10 +410,23 @@ TEST_F(LaboratoryWindow, ADetailPageThatArrivesAfterItsFeatureWasChosenIsShownWi
                                 .delayed(3000));
     VEXLaboratory *dialog = openLaboratory();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(showFeature(dialog, QStringLiteral("Remote Message")), QStringLiteral("disableButton"));
     const QString detailPage = labFolder() + QStringLiteral("DetailPage/Introduction1096.html");
+    ASSERT_FALSE(QFileInfo::exists(detailPage));
     auto *page = qobject_cast<vex::browser::BrowserWidget *>(dialog->browserView());
     ASSERT_NE(page, nullptr);
+    VEXLaboratoryItem *item = row(dialog, QStringLiteral("Remote Message"));
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(item, Qt::LeftButton);
+    const QString appCopy =
+        QUrl::fromLocalFile(VEXLaboratoryManage::instance()->getAppDetailPageFilePathByLabId(QStringLiteral("1096")))
+            .toString() +
+        QStringLiteral("?lang=en");
+    EXPECT_EQ(page->url(), appCopy);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(detailPage); }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(page->url(), appCopy) << "the page that came late is not loaded on its own";
+
+    EXPECT_EQ(showFeature(dialog, QStringLiteral("Remote Message")), QStringLiteral("disableButton"));
     EXPECT_EQ(page->url(), QUrl::fromLocalFile(detailPage).toString() + QStringLiteral("?lang=en"));
     EXPECT_EQ(dialog->stackedWidget()->currentWidget(), page);
     labScreenshot("late_detail_page");

@@ -419,7 +419,7 @@ TEST_F(ProductReactionStickers, StickersOfALoadedCollectionWhoseVideosWentMissin
     CategoryVexilSticker::instance().downloadItem("TOUCH_401");
     ASSERT_TRUE(downloaded.wait(30000));
     const vex::rsm::Item item = CategoryVexilSticker::instance().getItem("TOUCH_401");
-    const StickerHandleResult ready = VEXStickerDataHandler::CollectItemResource(item);
+    const StickerHandleResult ready = VEXStickerDataHandler::RemuxItemResource(item);
     ASSERT_TRUE(ready.success);
     basic->OnVEXILStickerApplied(ready);
     basic->OnVEXILStickerApplied(ready);

@@ -695,7 +695,7 @@ TEST_F(MusicDock, TheLibraryNoticeStandsAboveItsButtons)
         QTest::qWait(200);
         placed.append(toast->geometry());
         if (auto *frame = library->findChild<QFrame *>("frame_bottom"))
-            bottom = frame->geometry();
+            bottom = QRect(frame->mapTo(library, QPoint(0, 0)), frame->size()); // the toast's coordinates
         vex::test::saveScreenshot(library, QStringLiteral("vexui-music_library_notice"));
         QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });

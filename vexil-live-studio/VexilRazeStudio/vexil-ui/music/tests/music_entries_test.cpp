@@ -172,26 +172,30 @@ TEST_F(MusicList, CoversSavedInOneMillisecondGetTheirOwnFiles)
     }
 }
 
-TEST_F(MusicList, ARemovedSongDeletesOnlyACoverOfTheProgramsOwnFolder)
+TEST_F(MusicList, ARemovedOrClearedSongDeletesOnlyACoverOfTheProgramsOwnFolder)
 {
     // Cover paths come from the collection: a shared one may name any file.
     const QString outside = dir.filePath("photo.png");
     QImage(4, 4, QImage::Format_RGB32).save(outside);
-    const QString own = GetCoverThread::GetTempImageFilePath(QStringLiteral(".png"), 0);
-    QImage(4, 4, QImage::Format_RGB32).save(own);
-    VEXBgmDragView view;
-    VEXBgmItemData a = localSong(dir.filePath("a.mp3"), "A"), b = localSong(dir.filePath("b.mp3"), "B");
-    a.coverPath = outside;
-    b.coverPath = own;
-    view.UpdateWidget({a, b});
-    view.Clear();
-    EXPECT_TRUE(QFileInfo::exists(own)) << "clearing the rows keeps what the source still lists";
-    view.UpdateWidget({a, b});
-    view.Remove(a);
-    view.Remove(b);
-    EXPECT_EQ(view.Count(), 0);
-    EXPECT_TRUE(QFileInfo::exists(outside));
-    EXPECT_FALSE(QFileInfo::exists(own));
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "clear" : "remove");
+        const QString own = GetCoverThread::GetTempImageFilePath(QStringLiteral(".png"), 0);
+        QImage(4, 4, QImage::Format_RGB32).save(own);
+        VEXBgmDragView view;
+        VEXBgmItemData a = localSong(dir.filePath("a.mp3"), "A"), b = localSong(dir.filePath("b.mp3"), "B");
+        a.coverPath = outside;
+        b.coverPath = own;
+        view.UpdateWidget({a, b});
+        if (clear) {
+            view.Clear();
+        } else {
+            view.Remove(a);
+            view.Remove(b);
+        }
+        EXPECT_EQ(view.Count(), 0);
+        EXPECT_TRUE(QFileInfo::exists(outside));
+        EXPECT_FALSE(QFileInfo::exists(own));
+    }
 }
 
 TEST_F(MusicList, RowsAnswerTheirStatesAndLookups)
@@ -205,8 +209,15 @@ TEST_F(MusicList, RowsAnswerTheirStatesAndLookups)
     EXPECT_EQ(view.Get(2).title, "");
     EXPECT_TRUE(view.Existed("/m/b.mp3"));
     EXPECT_EQ(view.GetId("/m/b.mp3"), 1);
-    view.SetCurrentRow(b);
+    // The current row takes the entry whole, its media status included.
+    view.SetMediaStatus(1, MediaOpening);
+    VEXBgmItemData playing = b;
+    playing.mediaStatus = MediaPlaying;
+    playing.title = QStringLiteral("B (renamed)");
+    view.SetCurrentRow(playing);
     EXPECT_EQ(view.GetCurrentRow(), 1);
+    EXPECT_EQ(view.Get(1).mediaStatus, MediaPlaying);
+    EXPECT_EQ(view.Get(1).title, "B (renamed)");
     view.SetMediaStatus(0, MediaInvalid);
     EXPECT_TRUE(view.Get(0).isDisable);
     view.SetMediaStatus(0, MediaPlaying);

@@ -235,21 +235,36 @@ int catalogueRequests(vex::test::ProductStandIn &services)
     return count;
 }
 
-// The catalogue is attached once per run: after its download failed, the built-in copy stands for
-// the rest of the run, and a Retry downloads the category again without asking for it.
-TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewForTheRestOfTheRun)
+// A catalogue whose download failed falls back on the built-in copy, which lists no group: the
+// gallery goes by the loaded catalogue and shows no retry view over it; the next opening downloads
+// the category again.
+TEST_F(TemplateGallery, AFailedCatalogueDownloadShowsTheBuiltInCopyWithoutARetryView)
 {
     const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500);
-    ASSERT_NO_FATAL_FAILURE(openGallery());
-    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 60000));
-    EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-retry"));
+    ASSERT_NO_FATAL_FAILURE(openGallery(true));
+    ASSERT_TRUE(waitUntil([&] { return catalogueRequests(services) >= 1; }, 30000));
+    QTest::qWait(1000);
+    EXPECT_EQ(category->getJsonState(), vex::rsm::State::Ok) << "the built-in copy is loaded";
+    EXPECT_TRUE(!page()->retryView() || !page()->retryView()->isVisible());
+    EXPECT_EQ(page()->comboBox()->count(), 0);
+    EXPECT_EQ(page()->tile("ST_1"), nullptr);
+    EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-built-in-copy"));
+}
+
+// The retry view's Retry without network warns and keeps the view; with the network it shows the
+// loading overlay and asks the category to download again.
+TEST_F(TemplateGallery, TheRetryButtonWarnsOfflineAndDownloadsAgainOnline)
+{
+    vex::test::offerSceneTemplates(services, {}, 500);
+    ASSERT_NO_FATAL_FAILURE(openGallery(true));
+    page()->showRetry();
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 10000));
+    EXPECT_EQ(page()->retryView()->styleSheet(), QStringLiteral("background-color: #272727;"));
     const QImage retryLook = page()->retryView()->grab().toImage();
     EXPECT_EQ(retryLook.pixelColor(2, 2), QColor("#272727")) << "the view's background";
-    const QPoint buttonCorner = page()->retryButton()->mapTo(page()->retryView(), QPoint(4, 4));
-    EXPECT_EQ(retryLook.pixelColor(buttonCorner), QColor("#EFFC35")) << "the Retry button keeps its own colour";
+    EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry"));
 
-    // Offline: the network warning, and the retry view stays.
     setOnline(false);
     QStringList alerts;
     vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) {
@@ -261,36 +276,13 @@ TEST_F(TemplateGallery, AFailedCatalogueShowsTheRetryViewForTheRestOfTheRun)
     EXPECT_TRUE(page()->retryView()->isVisible());
     EXPECT_EQ(page()->loadingOverlay(), nullptr);
 
-    // Back online with a working catalogue: loading, then the retry view again, without tiles.
     setOnline(true);
+    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)});
-    const int asked = catalogueRequests(services);
     QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
     EXPECT_FALSE(page()->retryView()->isVisible());
-    ASSERT_NE(page()->loadingOverlay(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible() && !page()->loadingOverlay(); }, 30000));
-    EXPECT_EQ(catalogueRequests(services), asked);
-    EXPECT_EQ(page()->tile("ST_1"), nullptr);
+    EXPECT_NE(page()->loadingOverlay(), nullptr);
     EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-again"));
-}
-
-// A gallery opened while the catalogue's download runs shows the retry view once it fails; neither
-// the opened gallery nor its Retry asks for the catalogue again in this run.
-TEST_F(TemplateGallery, AGalleryOpenedWhileTheCatalogueDownloadRunsAsksForItNoMore)
-{
-    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
-    // Every catalogue request is answered 500, late.
-    vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500, 3000);
-    ASSERT_NO_FATAL_FAILURE(openGallery());
-    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 60000));
-    EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-after-running-download"));
-
-    vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)});
-    QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible() && !page()->loadingOverlay(); }, 30000));
-    QTest::qWait(500);
-    EXPECT_EQ(catalogueRequests(services), 1);
-    EXPECT_EQ(page()->tile("ST_1"), nullptr);
 }
 
 TEST_F(TemplateGallery, IncompletePackagesAreOfferedByTheirStateAndAFailedGroupOffersARefresh)

@@ -72,7 +72,9 @@ TEST_F(StickerSourceTest, AGifStickerAnimatesWhetherShownOrNotAndFollowsItsFile)
     EXPECT_EQ(rir_source_get_width(source.get()), 8u);
     EXPECT_EQ(rir_source_get_height(source.get()), 6u);
     EXPECT_TRUE(near(render(source.get(), 8, 6), 4, 3, 255, 0, 0, 255)) << px(render(source.get(), 8, 6), 4, 3);
-    // Never shown, it still moves on to its second frame.
+    // The first tick only starts its clock; never shown, it then moves on to its second frame.
+    tick(0.15f);
+    EXPECT_TRUE(near(render(source.get(), 8, 6), 4, 3, 255, 0, 0, 255)) << px(render(source.get(), 8, 6), 4, 3);
     tick(0.15f);
     EXPECT_TRUE(near(render(source.get(), 8, 6), 4, 3, 0, 0, 255, 255)) << px(render(source.get(), 8, 6), 4, 3);
 
@@ -80,7 +82,7 @@ TEST_F(StickerSourceTest, AGifStickerAnimatesWhetherShownOrNotAndFollowsItsFile)
     ASSERT_TRUE(QFile::remove(file));
     tick(0.5f);
     EXPECT_EQ(rir_source_get_width(source.get()), 8u);
-    tick(0.6f);
+    tick(0.3f);
     EXPECT_EQ(rir_source_get_width(source.get()), 0u);
     EXPECT_TRUE(near(render(source.get(), 8, 6), 4, 3, 0, 0, 0, 0));
     // It comes back: the next check loads it again.
