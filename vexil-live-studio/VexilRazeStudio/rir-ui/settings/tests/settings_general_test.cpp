@@ -184,17 +184,26 @@ TEST_F(GeneralPage, TheCaptureAndHotkeyFocusRowsKeepTheirSpacers)
     {
         int page;
         const char *form;
+        int spacerRow;
+        const char *besideSpacer; // the field of the spacer's row, or null
     };
-    for (const Case &c : {Case{RIRBasicSettings::GeneralPage, "formLayout_language"},
-                          Case{RIRBasicSettings::AdvancedPage, "formLayout_hotkeyFocus"}}) {
+    for (const Case &c : {Case{RIRBasicSettings::GeneralPage, "formLayout_language", 1, nullptr},
+                          Case{RIRBasicSettings::AdvancedPage, "formLayout_hotkeyFocus", 1, nullptr},
+                          Case{RIRBasicSettings::GeneralPage, "formLayout_sceneDisplay", 3, "sceneDisplayTipsLabel"}}) {
         SCOPED_TRACE(c.form);
         showPage(c.page);
         auto *form = child<QFormLayout>(c.form);
         ASSERT_NE(form, nullptr);
-        ASSERT_EQ(form->rowCount(), 2);
-        QLayoutItem *spacer = form->itemAt(1, QFormLayout::LabelRole);
+        ASSERT_EQ(form->rowCount(), c.spacerRow + 1);
+        QLayoutItem *spacer = form->itemAt(c.spacerRow, QFormLayout::LabelRole);
         ASSERT_NE(spacer, nullptr);
         EXPECT_NE(spacer->spacerItem(), nullptr);
+        if (c.besideSpacer) {
+            QLayoutItem *field = form->itemAt(c.spacerRow, QFormLayout::FieldRole);
+            ASSERT_NE(field, nullptr);
+            ASSERT_NE(field->widget(), nullptr);
+            EXPECT_EQ(field->widget()->objectName(), QLatin1String(c.besideSpacer));
+        }
     }
     EXPECT_EQ(dialog->findChild<QWidget *>(QStringLiteral("hideRIRFromCapture")), nullptr);
     screenshot("capture_and_hotkey_focus_rows");
