@@ -285,6 +285,8 @@ protected:
     virtual void ShowChatView();
     // True once the product main window exists.
     virtual bool IsProductWindowReady() const { return false; }
+    // After a scene was added or removed: the product's scene dock picks its display for the count.
+    virtual void checkSceneDisplayMethod() {}
     // The tray's "Basic.Main.Wizard" entry: the product window brings its launch wizard forward.
     virtual void wakeLaunchWizard();
     // Pauses the statistics while a collection loads (the product adds its status panel).

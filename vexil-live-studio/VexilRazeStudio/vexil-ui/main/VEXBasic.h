@@ -289,7 +289,7 @@ public:
     void SetSceneDisplayMethod(VEXSceneDisplay::DisplayMethod method);
     QMenu *CreateSceneDisplayMenu();
     // After a scene was added or removed: more than 10 scenes leave live thumbnails.
-    void checkSceneDisplayMethod();
+    void checkSceneDisplayMethod() override;
     void showChangeSceneDisplayAlert();
     // The display's pixel ratio, passed on to the scene list's thumbnails.
     void SetDpi(float ratio);

@@ -607,8 +607,8 @@ TEST_F(MainWindowCore, RemovingTheOnlyUntitledProfileMakesAFreshUntitledOne)
     openWindow();
     ASSERT_EQ(profileEntries(), QStringList{"Untitled"});
     ASSERT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled");
-    answerAlert(QDialogButtonBox::Ok);
-    window->Ui()->actionRemoveProfile->trigger();
+    // The menu's Delete waits for a second profile; the frontend's removal names this one.
+    window->DeleteProfile(QStringLiteral("Untitled"));
     QCoreApplication::processEvents();
     EXPECT_STREQ(config_get_string(global, "Basic", "Profile"), "Untitled");
     EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled2");
@@ -855,6 +855,28 @@ TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
     EXPECT_EQ(g_events.front(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING));
     EXPECT_EQ(g_events.back(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED));
     EXPECT_EQ(window->ExtractFileName("a/b/c.d.json"), "c.d");
+}
+
+// A collection opened from another folder takes its file's name in the settings, so that its
+// saves go to that name in the collections folder, not over the collection open before it.
+TEST_F(MainWindowCore, ACollectionFromAnotherFolderIsSavedUnderItsOwnName)
+{
+    openWindow();
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("Travel.json"));
+    QByteArray travel = kCollection;
+    travel.replace(R"("name": "Fixture")", R"("name": "Travel")");
+    writeFile(outside, travel);
+    window->ClearSceneData();
+    const QByteArray before = vex::test::readFile(collectionPath);
+    window->Load(outside.toUtf8().constData());
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollectionFile"), "Travel");
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollection"), "Travel");
+    window->SaveProjectNow();
+    EXPECT_TRUE(QFileInfo::exists(userPath("VexilRazeStudio/basic/scenes/Travel.json")));
+    EXPECT_EQ(vex::test::readFile(collectionPath), before) << "the collection open before keeps its file";
+    config_set_string(global, "Basic", "SceneCollection", "Fixture");
+    config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
 }
 
 // The collection menu offers the collections folder's files: neither a configured collection

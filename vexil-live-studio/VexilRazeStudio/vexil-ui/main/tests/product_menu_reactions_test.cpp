@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
@@ -163,6 +164,32 @@ TEST_F(ProductMenuReactions, TheScenesDockTitleOffersTheDisplayMethodsAndApplies
     EXPECT_EQ(crowded.checked, (QList<bool>{false, true, false}));
     EXPECT_EQ(crowded.enabled, (QList<bool>{true, false, true}));
     EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::DynamicRealtimeView);
+}
+
+// A collection of more than ten scenes opened while the dock shows live thumbnails leaves them
+// for still ones, though the scene list's event is dropped while the collection loads.
+TEST_F(ProductMenuReactions, ALoadedCollectionOfMoreThanTenScenesLeavesLiveThumbnails)
+{
+    QJsonArray sources;
+    QJsonArray order;
+    for (int n = 1; n <= 11; ++n) {
+        const QString name = QStringLiteral("Scene %1").arg(n);
+        sources.append(QJsonObject{{"id", "scene"},
+                                   {"versioned_id", "scene"},
+                                   {"name", name},
+                                   {"settings", QJsonObject{{"items", QJsonArray()}}}});
+        order.append(QJsonObject{{"name", name}});
+    }
+    const QJsonObject crowded{
+        {"name", "Crowded"},    {"current_scene", "Scene 1"}, {"current_program_scene", "Scene 1"},
+        {"scene_order", order}, {"sources", sources},         {"version", 2}};
+    const QString path = userPath("VexilRazeStudio/basic/scenes/crowded.json");
+    writeFile(path, QJsonDocument(crowded).toJson());
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::DynamicRealtimeView);
+    basic->ClearSceneData();
+    basic->Load(path.toUtf8().constData());
+    EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::ThumbnailView);
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
 }
 
 TEST_F(ProductMenuReactions, TheDualOutputEntryIsDisabledWhileAnOutputRuns)
