@@ -1447,7 +1447,10 @@ protected:
     virtual void productSourceNotify(calldata_t *) {}
     virtual void productSourceMessage(calldata_t *) {}
     virtual void productInvalidVideo(calldata_t *) {}
-    virtual void productSourceLoaded(rir_source_t *) {}
+    // A source finished loading (the source itself is not handed on).
+    virtual void productSourceLoaded() {}
+    // A sticker source was made, on the thread that made it.
+    virtual void productStickerSourceCreated(rir_source_t *) {}
     // A codec the core reports in use ("codec", "encodeDecode", "hw"), on the main thread.
     virtual void productCodecReport(const QVariantMap &) {}
     // The collection's keys kept for the product layers: read after a load (null when

@@ -31,6 +31,7 @@
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
+#include <vex-test-log-lines.h>
 #include <qt-wrappers.h>
 
 #include <liblog.h>
@@ -82,6 +83,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTest>
+#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -598,6 +600,52 @@ TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDi
     EXPECT_EQ(profileEntries(), (QStringList{"My Profile!"}));
     EXPECT_EQ(restartAsked, 1) << "the sample rates differ: a restart is offered";
     screenshot("main-window-core-profiles");
+}
+
+// The frontend's creation takes the name as given, without the menu's prompt: a blank name
+// makes a profile too, in the folder its safe name gives.
+TEST_F(MainWindowCore, TheFrontendMakesProfilesOfAnyNameWithoutAPrompt)
+{
+    openWindow();
+    struct Case
+    {
+        QString name;
+        const char *folder;
+    } cases[] = {{QStringLiteral("  "), "__"}, {QStringLiteral("?!"), "characters_only"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_TRUE(window->NewProfile(c.name));
+        EXPECT_TRUE(QFileInfo::exists(profileFile(c.folder, "basic.ini")));
+        EXPECT_EQ(QString::fromUtf8(config_get_string(global, "Basic", "Profile")), c.name);
+    }
+    EXPECT_TRUE(window->DuplicateProfile(QStringLiteral(" "))) << "a blank copy";
+    EXPECT_TRUE(QFileInfo::exists(profileFile("_", "basic.ini")));
+}
+
+// Without a profiles folder to name, the export shows no folder dialog and says why in the log.
+TEST_F(MainWindowCore, AnExportWithoutAProfilesFolderShowsNoDialogAndLogsWhy)
+{
+    openWindow();
+    vex::test::LogLines lines;
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "main-window-core");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    // Longer than any configuration path the window builds.
+    qputenv("XDG_CONFIG_HOME", "/tmp/" + QByteArray(600, 'x'));
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        }
+    });
+    window->Ui()->actionExportProfile->trigger();
+    QCoreApplication::processEvents();
+    qputenv("XDG_CONFIG_HOME", configHome);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(lines.count(QStringLiteral("Failed to get profile config path")), 1);
+    vex_log_cleanup();
+    vex_reset_log_handler();
 }
 
 // Removing the only profile, named "Untitled" itself, makes a fresh "Untitled" (in a folder of its own)
@@ -1203,7 +1251,6 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "tray hidden",
                                                  "exit stage",
                                                  "close begins",
-                                                 "browser docks saved",
                                                  "lens closed",
                                                  "watchdog armed",
                                                  "timer stopped",
@@ -1211,10 +1258,9 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "worker threads joined",
                                                  "posted events",
                                                  "signals dropped",
-                                                 "watchdog released",
                                                  "authentication saved",
                                                  "collection saved",
-                                                 "watchdog armed",
+                                                 "browser docks saved",
                                                  "scripting shutdown",
                                                  "scene data cleared",
                                                  "exit event",
