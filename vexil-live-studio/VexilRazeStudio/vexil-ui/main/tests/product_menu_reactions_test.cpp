@@ -11,6 +11,7 @@
 #include <VEXInitApiFlow.h>
 #include <VEXIconButton.h>
 #include <VEXPlatformApi.h>
+#include <VEXSceneCollections.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSyncServerManager.h>
 #include <vex-modal-answer.h>
@@ -27,6 +28,8 @@
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -190,6 +193,25 @@ TEST_F(ProductMenuReactions, ALoadedCollectionOfMoreThanTenScenesLeavesLiveThumb
     basic->Load(path.toUtf8().constData());
     EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::ThumbnailView);
     basic->SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
+}
+
+// The path of a collection by its name comes from the product's list, which also holds collections
+// kept outside the folder; a file the list does not hold has none.
+TEST_F(ProductMenuReactions, ACollectionsPathComesFromTheProductsList)
+{
+    auto *registry = new VEXSceneCollections(basic);
+    registry->InitSceneCollections();
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("travel.json"));
+    writeFile(outside, vex::test::readFile(collectionPath));
+    registry->AddSceneCollectionItem(QStringLiteral("Travel"), outside, QString());
+    // In the folder, but not in the list.
+    writeFile(userPath("VexilRazeStudio/basic/scenes/stray.json"), R"({"name": "Stray", "sources": []})");
+    EXPECT_EQ(basic->getSceneCollectionFilePath(QStringLiteral("Travel")), outside);
+    EXPECT_EQ(basic->getSceneCollectionFilePath(QStringLiteral("Stray")), QString());
+    EXPECT_EQ(QFileInfo(basic->getSceneCollectionFilePath(QStringLiteral("Fixture"))).canonicalFilePath(),
+              QFileInfo(collectionPath).canonicalFilePath());
+    delete registry;
 }
 
 TEST_F(ProductMenuReactions, TheDualOutputEntryIsDisabledWhileAnOutputRuns)
