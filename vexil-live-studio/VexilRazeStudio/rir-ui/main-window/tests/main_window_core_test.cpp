@@ -927,6 +927,17 @@ TEST_F(MainWindowCore, ACollectionFromAnotherFolderIsSavedUnderItsOwnName)
     config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
 }
 
+// A collection without sources opens on a default scene named by the locale's "Basic.Scene.first",
+// or by the key itself where the locale has no such text.
+TEST_F(MainWindowCore, AnEmptyCollectionOpensOnTheLocalesFirstScene)
+{
+    writeFile(collectionPath, R"({"name": "Fixture", "sources": []})");
+    openWindow();
+    const QString expected = QTStr("Basic.Scene.first");
+    EXPECT_EQ(currentSceneName(), expected);
+    EXPECT_EQ(sceneNames(readJson(collectionPath)), QStringList{expected});
+}
+
 // The collection menu offers the collections folder's files: neither a configured collection
 // without a file nor a file that is no collection.
 TEST_F(MainWindowCore, TheCollectionMenuOffersOnlyTheFilesOfTheCollectionsFolder)
