@@ -7,7 +7,6 @@
 #include <platform.h>
 #include <process-start.h>
 #include <run-program.h>
-#include <session-log.h>
 #include <start-options.h>
 
 #include <vex-app-info.h>
@@ -39,15 +38,6 @@ void writeSafeModeMarker()
         (os_mkdirs(folder) == MKDIR_ERROR || !os_quick_write_utf8_file(path, nullptr, 0, false)))
         blog(LOG_WARNING, "the safe-mode marker '%s' could not be written", path);
     bfree(path);
-    bfree(folder);
-}
-
-void openSessionLog()
-{
-    char *folder = os_get_config_path_ptr("VexilRazeStudio/logs");
-    QString error;
-    if (!folder || !vex_open_session_log(QString::fromUtf8(folder), &error))
-        blog(LOG_WARNING, "the session's log file is not written: %s", qUtf8Printable(error));
     bfree(folder);
 }
 
@@ -100,7 +90,6 @@ int main(int argc, char **argv)
         break;
     }
 
-    openSessionLog();
     if (!LocalGlobalVars::disable_shutdown_check)
         writeSafeModeMarker();
     curl_global_init(CURL_GLOBAL_ALL);
@@ -115,6 +104,5 @@ int main(int argc, char **argv)
     removeSafeModeMarker();
     blog(LOG_INFO, "Number of memory leaks: %ld", bnum_allocs());
     log_cleanup();
-    vex_close_session_log();
     return result;
 }

@@ -10,11 +10,13 @@
 // wizard waits for it. Started as a user would, without the browser sandbox switch: as root the
 // program turns the sandbox off itself and says so once.
 #include <vex-browser-test-env.h>
+#include <vex-custom-data-stand-in.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -99,6 +101,32 @@ double shownShare(const QImage &screen, const QJsonObject &widget)
             if (qAlpha(b) < 250 || (b == background && !plain))
                 continue;
             ++all;
+            if (std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40 &&
+                std::abs(qBlue(a) - qBlue(b)) <= 40)
+                ++same;
+        }
+    }
+    return all ? double(same) / double(all) : 0;
+}
+
+// The share of a widget's bright drawing (its text, its buttons) that the screen's picture shows at
+// the widget's place: a dark window in front of a dark widget shares its background colours, but
+// not where the widget draws light on dark.
+double brightShownShare(const QImage &screen, const QJsonObject &widget)
+{
+    const QImage own = QImage(widget.value("own").toString()).convertToFormat(QImage::Format_ARGB32);
+    const QPoint place(widget.value("x").toInt(), widget.value("y").toInt());
+    const QImage picture = screen.convertToFormat(QImage::Format_RGB32);
+    qint64 same = 0;
+    qint64 all = 0;
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            const QRgb b = own.pixel(x, y);
+            const QPoint at = place + QPoint(x, y);
+            if (qAlpha(b) < 250 || std::max({qRed(b), qGreen(b), qBlue(b)}) < 140 || !picture.rect().contains(at))
+                continue;
+            ++all;
+            const QRgb a = picture.pixel(at);
             if (std::abs(qRed(a) - qRed(b)) <= 40 && std::abs(qGreen(a) - qGreen(b)) <= 40 &&
                 std::abs(qBlue(a) - qBlue(b)) <= 40)
                 ++same;
@@ -353,5 +381,43 @@ TEST_F(StudioSignUp, TheDamagedSettingsMessageStandsInFrontOfTheLaunchWizard)
         EXPECT_GE(shownShare(screen, message), 0.9) << "the message box is seen whole on the screen";
         EXPECT_TRUE(result.value("wizardHidden").toBool()) << "the wizard comes once the message is answered";
         EXPECT_TRUE(run.log().contains(QStringLiteral("the launch wizard waits for the start-up message")));
+    }
+}
+
+// A signed-in start whose custom channel list fails while the launch wizard is still to come: the
+// notice waits for the wizard, opens over it, and the screen shows it whole while the wizard stands.
+// With the wizard hidden for the day, the notice stands over the main window.
+TEST_F(StudioSignUp, TheNoticeOfAFailedStartRequestStandsInFrontOfTheLaunchWizardAndTheMainWindow)
+{
+    for (const bool wizardHidden : {false, true}) {
+        SCOPED_TRACE(wizardHidden ? "wizard hidden for the day" : "wizard to come");
+        if (wizardHidden) {
+            QFile global(qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + QStringLiteral("/.config")) +
+                         QStringLiteral("/VexilRazeStudio/global.ini"));
+            ASSERT_TRUE(global.open(QIODevice::Append));
+            global.write("\n[LauncherConfig]\nLastHideDate=" +
+                         QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8() + "\n");
+            global.close();
+        }
+        services.customData().failNext("GET",
+                                       vex::test::Reply::json(R"({"code":56001,"message":"server error"})", 500));
+        StudioRun run;
+        run.environment().insert("VEX_SIGN_UP_PROBE_ALERT_TITLE", QStringLiteral("Notice"));
+        const QString shot = wizardHidden ? QStringLiteral("studio-notice-over-main-window")
+                                          : QStringLiteral("studio-notice-over-wizard");
+        const QJsonObject result = runToShot(run, shot, true);
+        const QJsonObject message = result.value("message").toObject();
+        ASSERT_FALSE(message.isEmpty()) << "the notice showed\n" << run.log().toStdString();
+        if (!wizardHidden) {
+            EXPECT_EQ(message.value("parent").toString(), "VEXLaunchWizardView") << "the notice waited for the wizard";
+            EXPECT_TRUE(message.value("wizardVisible").toBool()) << "the wizard stands while the notice shows";
+            EXPECT_TRUE(run.log().contains(QStringLiteral("vex_get_banner_widget object is existed")));
+        } else {
+            EXPECT_FALSE(message.value("wizardVisible").toBool());
+        }
+        const QImage screen(message.value("shot").toString());
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_GE(shownShare(screen, message), 0.9) << "the notice is seen whole on the screen";
+        EXPECT_GE(brightShownShare(screen, message), 0.9) << "the notice's text and button are seen on the screen";
     }
 }

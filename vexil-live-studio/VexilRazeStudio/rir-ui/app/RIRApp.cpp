@@ -7,7 +7,6 @@
 #include "object-thread-call.h"
 #include "qt-message-hook.h"
 #include "qt-wrappers.h"
-#include "session-log.h"
 #include "VEXGeneralFrontendAPI.h"
 #include "RIRStudioAPI.h"
 
@@ -535,19 +534,16 @@ bool RIRApp::IsMissingFilesCheckDisabled()
     return GlobalVars::opt_disable_missing_files_check;
 }
 
+// No component names a current or a previous log (the logging library's line hook is
+// left at its default), so both names are empty.
 const char *RIRApp::GetCurrentLog()
 {
-    // Valid until this thread asks again.
-    thread_local std::string name;
-    name = vex_session_log_name().toStdString();
-    return name.c_str();
+    return "";
 }
 
 const char *RIRApp::GetLastLog()
 {
-    thread_local std::string name;
-    name = vex_previous_log_name().toStdString();
-    return name.c_str();
+    return "";
 }
 
 const char *RIRApp::GetLastCrashLog()

@@ -105,7 +105,7 @@ void RemoteTextThread::run()
     if (code != CURLE_OK) {
         const char *why = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
         blog(LOG_WARNING, "RemoteTextThread: HTTP request failed. %s", why);
-        emit Result(QString(), QString::fromUtf8(errorBuffer[0] ? errorBuffer : why));
+        emit Result(QString(), QString::fromUtf8(errorBuffer));
         return;
     }
     emit Result(QString::fromUtf8(body.data(), qsizetype(body.size())), QString());

@@ -60,9 +60,9 @@ const char *statusText(VEXPermissionHelper::AVStatus status)
     }
 }
 
-VEXPermissionHelper::AVStatus logged(const char *what, VEXPermissionHelper::AVStatus status, const char *why)
+VEXPermissionHelper::AVStatus logged(const char *what, VEXPermissionHelper::AVStatus status)
 {
-    VEX_LOG_INFO(kModule, "mac permission check %s: %s (%s)", what, statusText(status), why);
+    VEX_LOG_INFO(kModule, "mac permission check %s: %s", what, statusText(status));
     return status;
 }
 
@@ -162,11 +162,11 @@ VEXPermissionHelper::AVStatus VEXPermissionHelper::getVideoPermissonStatus(const
 {
     switch (nodes(deviceFolder(), QStringLiteral("video"))) {
     case Nodes::Usable:
-        return logged("video", Allowed, "a camera device may be opened");
+        return logged("video", Allowed); // a camera device may be opened
     case Nodes::Refused:
-        return logged("video", Denied, "the camera devices are not open to this user");
+        return logged("video", Denied); // the camera devices are not open to this user
     default:
-        return logged("video", Allowed, "no camera device, nothing to allow");
+        return logged("video", Allowed); // no camera device, nothing to allow
     }
 }
 
@@ -176,14 +176,14 @@ VEXPermissionHelper::AVStatus VEXPermissionHelper::getAudioPermissonStatus(const
     const QString socket = runtime + QStringLiteral("/pulse/native");
     if (!qEnvironmentVariable("PULSE_SERVER").isEmpty() ||
         (!runtime.isEmpty() && ::access(socket.toLocal8Bit().constData(), R_OK | W_OK) == 0))
-        return logged("audio", Allowed, "the sound server may be reached");
+        return logged("audio", Allowed); // the sound server may be reached
     switch (nodes(deviceFolder() + QStringLiteral("/snd"), QStringLiteral("pcm"))) {
     case Nodes::Usable:
-        return logged("audio", Allowed, "a sound device may be opened");
+        return logged("audio", Allowed); // a sound device may be opened
     case Nodes::Refused:
-        return logged("audio", Denied, "the sound devices are not open to this user");
+        return logged("audio", Denied); // the sound devices are not open to this user
     default:
-        return logged("audio", Allowed, "no sound device, nothing to allow");
+        return logged("audio", Allowed); // no sound device, nothing to allow
     }
 }
 
@@ -191,15 +191,8 @@ VEXPermissionHelper::AVStatus VEXPermissionHelper::getScreenRecordPermissonStatu
 {
     // X11 lets every client of the display capture it; a Wayland session
     // without an X11 display cannot be captured by this program.
-    AVStatus status = Allowed;
-    const char *why = "the X11 display may be captured";
-    if (qEnvironmentVariable("DISPLAY").isEmpty()) {
-        status = Denied;
-        why = qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")
-                  ? "a Wayland session without an X11 display"
-                  : "no display to capture";
-    }
-    VEX_LOG_INFO(kModule, "mac permission check screen record: %s (%s)", statusText(status), why);
+    const AVStatus status = qEnvironmentVariable("DISPLAY").isEmpty() ? Denied : Allowed;
+    VEX_LOG_INFO(kModule, "mac permission check screen record: %s", statusText(status));
     return status;
 }
 

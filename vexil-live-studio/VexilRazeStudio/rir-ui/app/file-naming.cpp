@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <filesystem>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace {
@@ -43,6 +44,17 @@ std::string keepInside(const std::string &relative)
         start = end + 1;
     }
     return out;
+}
+
+// Opening the folder answers both "is it a folder" and "may we read it"; a status
+// that cannot be read (a looping link, a name too long) is an unusable folder too.
+bool canOpenFolder(const std::string &dir)
+{
+    DIR *handle = opendir(dir.c_str());
+    if (!handle)
+        return false;
+    closedir(handle);
+    return true;
 }
 
 void warnBadPath()
@@ -118,7 +130,7 @@ std::string GetOutputFilename(const char *folder, const char *container, bool no
                               const char *format)
 {
     const std::string dir(folder ? folder : "");
-    if (dir.empty() || !std::filesystem::is_directory(std::filesystem::path(dir))) {
+    if (dir.empty() || !canOpenFolder(dir)) {
         warnBadPath();
         return {};
     }

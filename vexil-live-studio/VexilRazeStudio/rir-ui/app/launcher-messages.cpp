@@ -18,10 +18,6 @@ QJsonObject vex_launcher_msg_body(const QHash<QString, QVariant> &params)
     const QVariant body = params.value(QStringLiteral("msg"));
     if (body.metaType() == QMetaType::fromType<QJsonObject>())
         return body.toJsonObject();
-    if (body.metaType() == QMetaType::fromType<QVariantMap>())
-        return QJsonObject::fromVariantMap(body.toMap());
-    if (body.metaType() == QMetaType::fromType<QVariantHash>())
-        return QJsonObject::fromVariantHash(body.toHash());
     return QJsonObject();
 }
 

@@ -425,8 +425,9 @@ void RIRBasic::ClearSceneData()
 void RIRBasic::CreateDefaultScene(bool firstStart)
 {
     ++saveBlockCount;
+    // The translation, or the key itself when the locale has none.
     const QByteArray name = QTStr("Basic.Scene.first").toUtf8();
-    const char *sceneName = name == "Basic.Scene.first" ? "Scene" : name.constData();
+    const char *sceneName = name.constData();
     rir_scene_t *scene = rir_scene_create(sceneName);
     if (firstStart)
         CreateFirstRunSources();
@@ -571,18 +572,12 @@ void RIRBasic::Load(const char *file)
         return;
     }
 
-    // The collection's name, and its file when it lies in the collections
-    // folder (saves go to the configured file there), are the configured ones.
+    // The collection's name and its file's base name are the configured ones: saves go to
+    // that name in the collections folder, wherever the loaded file lay.
     if (config_t *global = GetGlobalConfig()) {
         if (!collection.name.empty())
             config_set_string(global, config::kSectionBasic, config::kSceneCollection, collection.name.c_str());
-        char folder[1024];
-        const std::filesystem::path path = std::filesystem::path(file).lexically_normal();
-        if (GetAppConfigPath(folder, sizeof(folder), "VexilRazeStudio/basic/scenes/") > 0 &&
-            path.parent_path() == std::filesystem::path(folder).lexically_normal().parent_path() &&
-            !path.stem().empty())
-            config_set_string(global, config::kSectionBasic, config::kSceneCollectionFile,
-                              path.stem().string().c_str());
+        config_set_string(global, config::kSectionBasic, config::kSceneCollectionFile, ExtractFileName(file).c_str());
     }
 
     // The command line's starting scene is taken once, by the first load: the program shows it,
@@ -655,7 +650,8 @@ void RIRBasic::Load(const char *file)
     SortVolumeControls();
 
     config_t *global = GetGlobalConfig();
-    if (global && config_get_bool(global, config::kSectionBasicWindow, config::kSaveProjectors)) {
+    if (global && config_get_bool(global, config::kSectionBasicWindow, config::kSaveProjectors) &&
+        rir_data_has_user_value(read.data, "saved_projectors")) {
         projectors->SetSaved(collection.savedProjectors);
         OpenSavedProjectors();
         activateWindow();

@@ -354,11 +354,8 @@ void RIRBasic::on_actionDupProfile_triggered()
 {
     QObject *from = sender();
     const QString path = from ? from->property("file_name").toString() : QString();
-    QString name = from ? from->property("name").toString() : QString();
-    // The form's own action copies the current profile.
-    if (path.isEmpty() && from == ui->actionDupProfile)
-        name = QString::fromUtf8(globalString("Profile"));
-    else if (path.isEmpty() || name.isEmpty())
+    const QString name = from ? from->property("name").toString() : QString();
+    if (path.isEmpty() || name.isEmpty())
         return;
     const QByteArray title = QTStr("AddProfile.Title").toUtf8();
     const QByteArray text = QTStr("AddProfile.Text").toUtf8();
@@ -368,12 +365,8 @@ void RIRBasic::on_actionDupProfile_triggered()
 void RIRBasic::on_actionRenameProfile_triggered()
 {
     QObject *from = sender();
-    QString path = from ? from->property("file_name").toString() : QString();
-    QString name = from ? from->property("name").toString() : QString();
-    if (path.isEmpty() && from == ui->actionRenameProfile) {
-        name = QString::fromUtf8(globalString("Profile"));
-        path = QString::fromUtf8(globalString("ProfileDir"));
-    }
+    const QString path = from ? from->property("file_name").toString() : QString();
+    const QString name = from ? from->property("name").toString() : QString();
     if (path.isEmpty())
         return;
     const std::string folder = lastComponent(path);
@@ -427,12 +420,8 @@ bool RIRBasic::RenameProfile(const char *title, const char *text, const char *ol
 void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
 {
     QObject *from = sender();
-    QString path = from ? from->property("file_name").toString() : QString();
-    QString name = from ? from->property("name").toString() : QString();
-    if (path.isEmpty() && from == ui->actionRemoveProfile) {
-        name = QString::fromUtf8(globalString("Profile"));
-        path = QString::fromUtf8(globalString("ProfileDir"));
-    }
+    const QString path = from ? from->property("file_name").toString() : QString();
+    const QString name = from ? from->property("name").toString() : QString();
     if (path.isEmpty() || name.isEmpty())
         return;
     const std::string oldDir = lastComponent(path);
@@ -521,11 +510,6 @@ void RIRBasic::DeleteProfile(const char *name, const char *dir)
 
 bool RIRBasic::NewProfile(const QString &name)
 {
-    // A profile needs a name: the menu's prompt asks again, this call refuses.
-    if (name.trimmed().isEmpty()) {
-        blog(LOG_WARNING, "A profile needs a name");
-        return false;
-    }
     std::string dir;
     const std::string profile = name.toStdString();
     if (!FindSafeProfileDirName(profile, dir))
@@ -535,11 +519,6 @@ bool RIRBasic::NewProfile(const QString &name)
 
 bool RIRBasic::DuplicateProfile(const QString &name)
 {
-    // A profile needs a name: the menu's prompt asks again, this call refuses.
-    if (name.trimmed().isEmpty()) {
-        blog(LOG_WARNING, "A profile needs a name");
-        return false;
-    }
     std::string dir;
     const std::string profile = name.toStdString();
     if (!FindSafeProfileDirName(profile, dir))
@@ -583,11 +562,10 @@ void RIRBasic::on_actionShowProfileFolder_triggered()
     QObject *from = sender();
     const QString named = from ? from->property("file_name").toString() : QString();
     std::string folder;
-    if (!profilesFolder(folder))
+    if (named.isEmpty() || !profilesFolder(folder))
         return;
     // A profile's entry names its folder: only its last segment counts, below the profiles folder.
-    const QString profile =
-        named.isEmpty() ? QString::fromUtf8(globalString("ProfileDir")) : QFileInfo(QDir::cleanPath(named)).fileName();
+    const QString profile = QFileInfo(QDir::cleanPath(named)).fileName();
     if (profile.isEmpty() || profile == QLatin1String(".."))
         return;
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder) + profile));
@@ -600,6 +578,8 @@ bool RIRBasic::ExportProfile(QString &exportedDir, const QString &chosen)
 
 void RIRBasic::on_actionExportProfile_triggered()
 {
+    if (!profileStore.CanExport())
+        return;
     QString chosen;
     {
         const vex::HotKeyLocker locked;

@@ -66,7 +66,8 @@ VEXSceneListView *RIRBasic::SceneDock() const
 
 RIRSource RIRBasic::GetProgramSource()
 {
-    return vex::preview::ProgramSource();
+    // The studio mode's program scene, null when it is gone.
+    return ProgramSceneSource();
 }
 
 void RIRBasic::SetScene(RIRScene scene)
@@ -315,6 +316,8 @@ void RIRBasic::AddScene(RIRSource source)
         blog(LOG_INFO, "User added scene '%s'", qUtf8Printable(name));
         UpdateMultiviewProjectors();
     }
+    // Here and not only from the list event, which the product drops while a collection loads.
+    checkSceneDisplayMethod();
     OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
     OnEvent(RIR_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 }
@@ -326,21 +329,23 @@ void RIRBasic::RemoveScene(RIRSource source)
     if (!scene || vex_is_vertical_scene(scene))
         return;
     const QString name = QString::fromUtf8(rir_source_get_name(sceneSource));
-    if (VEXSceneListView *dock = SceneDock()) {
-        for (VEXSceneItemView *view : dock->FindItems(name))
-            if (view->GetData() == scene) {
-                // The source list showed the scene that goes.
-                if (view == dock->GetCurrentItem())
-                    ui->sources->Reset(nullptr);
-                DeletePropertiesWindowInScene(source);
-                DeleteFiltersWindowInScene(source);
-                dock->DeleteScene(name);
-                if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
-                    map->removeConfig(name.toUtf8().constData());
-                if (VEXAudioControl::Exists())
-                    VEXAudioControl::instance()->OnSceneRemoved(source);
-                break;
-            }
+    // The entry is found by its scene: its name may already be another's (a rename under way).
+    VEXSceneListView *dock = SceneDock();
+    for (const VEXSceneEntry &entry : VEXSceneDataMgr::Instance()->GetDisplayVector(QString())) {
+        VEXSceneItemView *view = entry.second;
+        if (!dock || !view || view->GetData() != scene)
+            continue;
+        // The source list showed the scene that goes.
+        if (view == dock->GetCurrentItem())
+            ui->sources->Reset(nullptr);
+        DeletePropertiesWindowInScene(source);
+        DeleteFiltersWindowInScene(source);
+        dock->DeleteScene(entry.first);
+        if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+            map->removeConfig(name.toUtf8().constData());
+        if (VEXAudioControl::Exists())
+            VEXAudioControl::instance()->OnSceneRemoved(source);
+        break;
     }
     collection.sceneOrder.erase(
         std::remove(collection.sceneOrder.begin(), collection.sceneOrder.end(), name.toStdString()),
@@ -355,6 +360,7 @@ void RIRBasic::RemoveScene(RIRSource source)
         VEX_LOG_INFO(MAIN_SCENE_MODULE, "User Removed scene '%s'", qUtf8Printable(name));
         UpdateMultiviewProjectors();
     }
+    checkSceneDisplayMethod();
     OnEvent(RIR_FRONTEND_EVENT_SCENE_LIST_CHANGED);
 }
 

@@ -278,19 +278,16 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     vex_set_temp_sharememory(vex_daemon_exit_key(vex_current_process_id()), QStringLiteral("over"));
     step("close begins");
     closeMainBegin();
-    // Only a run that loaded the stored browser docks writes them back.
-    step("browser docks saved");
-    delete ExtraBrowsersDialog();
-    if (cef) {
-        SaveExtraBrowserDocks();
-        saveOcb2bBrowserSettingsDocks();
-    }
-    ClearExtraBrowserDocks();
     step("lens closed");
     vex::lens::closeLensIfNeed();
-    // The steps up to the dropped signals may stall on other threads: the watchdog ends a stalled close.
+    // From here to the end a stalled step (another thread, a save) is ended by the watchdog. It is
+    // released however this function leaves, also by an exception of a later step.
     step("watchdog armed");
     ArmExitWatchdog("152");
+    const auto releaseWatchdog = qScopeGuard([this] {
+        step("watchdog released");
+        DisarmExitWatchdog();
+    });
     step("timer stopped");
     valueTimer.stop();
     step("block monitor told");
@@ -303,10 +300,7 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     QCoreApplication::sendPostedEvents(nullptr, 0);
     step("signals dropped");
     signalHandlers.clear();
-    step("watchdog released");
-    DisarmExitWatchdog();
 
-    // Saved while no watchdog runs: a save is never cut in half.
     step("authentication saved");
     Auth::Save();
     step("collection saved");
@@ -316,13 +310,14 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     }
     auth.reset();
 
-    step("watchdog armed");
-    ArmExitWatchdog("152");
-    // Released however this function leaves, also by an exception of a later step.
-    const auto releaseWatchdog = qScopeGuard([this] {
-        step("watchdog released");
-        DisarmExitWatchdog();
-    });
+    // Only a run that loaded the stored browser docks writes them back.
+    step("browser docks saved");
+    delete ExtraBrowsersDialog();
+    if (cef) {
+        SaveExtraBrowserDocks();
+        saveOcb2bBrowserSettingsDocks();
+    }
+    ClearExtraBrowserDocks();
     step("scripting shutdown");
     OnEvent(RIR_FRONTEND_EVENT_SCRIPTING_SHUTDOWN);
     ++saveBlockCount;

@@ -4,6 +4,7 @@
 #include "main-window-log.h"
 
 #include <RIRStudioAPI.h>
+#include <source-list-host.h>
 
 #include <liblog.h>
 #include <vex-async.h>
@@ -68,7 +69,8 @@ struct RIRBasicProductSignals
     static void notify(RIRBasic *window, calldata_t *params) { window->productSourceNotify(params); }
     static void message(RIRBasic *window, calldata_t *params) { window->productSourceMessage(params); }
     static void invalidVideo(RIRBasic *window, calldata_t *params) { window->productInvalidVideo(params); }
-    static void loaded(RIRBasic *window, rir_source_t *source) { window->productSourceLoaded(source); }
+    static void loaded(RIRBasic *window) { window->productSourceLoaded(); }
+    static void stickerCreated(RIRBasic *window, rir_source_t *source) { window->productStickerSourceCreated(source); }
     static void codec(RIRBasic *window, const QVariantMap &record) { window->productCodecReport(record); }
 };
 
@@ -87,12 +89,21 @@ void ProductSignal::invalidVideo(void *data, calldata_t *params)
     RIRBasicProductSignals::invalidVideo(static_cast<RIRBasic *>(data), params);
 }
 
-void ProductSignal::loaded(void *data, calldata_t *params)
+void ProductSignal::loaded(void *data, calldata_t *)
 {
     auto *window = static_cast<RIRBasic *>(data);
-    RIRSource source(sourceOf(params));
-    vex_async_call(vex::QObjectPtr<QObject>(window),
-                   [window, source] { RIRBasicProductSignals::loaded(window, source.Get()); });
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    // The loaded source is not read, and no reference to it is held. The dual-output map
+    // follows while the application lives; the source icons only while the window does.
+    const vex::QObjectPtr<QObject> windowAlive(window);
+    vex_async_call(vex::QObjectPtr<QObject>(app), [window, windowAlive] {
+        if (ISceneItemTwinMap *map = vex::sourcelist::TwinMap())
+            map->switchToDualOutputMode();
+        if (windowAlive.isValid())
+            RIRBasicProductSignals::loaded(window);
+    });
 }
 
 void RIRBasic::InitRIRCallbacks()
@@ -139,14 +150,17 @@ void RIRBasic::SourceCreated(void *data, calldata_t *params)
             queueSourceCall(window, &RIRBasic::AddScene, source);
     }
 
-    RIRSource held(source);
-    vex_async_call(vex::QObjectPtr<QObject>(window), [held] {
+    // The receivers only compare the address with their own source's: no reference is held.
+    vex_async_call(vex::QObjectPtr<QObject>(window), [source] {
         calldata_t cd;
         calldata_init(&cd);
-        calldata_set_ptr(&cd, "source_address", held.Get());
+        calldata_set_ptr(&cd, "source_address", source);
         signal_handler_signal(rir_get_signal_handler(), "source_create_finished", &cd);
         calldata_free(&cd);
     });
+
+    if (id && strcmp(id, "vexil_sticker_source") == 0)
+        RIRBasicProductSignals::stickerCreated(window, source);
 }
 
 void RIRBasic::SourceRemoved(void *data, calldata_t *params)
@@ -210,8 +224,6 @@ void RIRBasic::AnalogCodecNotify(void *data, calldata_t *params)
     const QString mode = QString::fromUtf8(modeText ? modeText : "");
     const bool hw = calldata_bool(params, "hw");
     QMetaObject::invokeMethod(window, [window, codec, mode, hw] {
-        VEX_LOG_INFO(MAIN_FRAME_MODULE, "codec in use: codec=%s encodeDecode=%s hw=%d", qUtf8Printable(codec),
-                     qUtf8Printable(mode), int(hw));
         RIRBasicProductSignals::codec(
             window,
             {{QStringLiteral("codec"), codec}, {QStringLiteral("encodeDecode"), mode}, {QStringLiteral("hw"), hw}});

@@ -59,13 +59,11 @@ void RIRBasic::afterVideoReset(const rir_video_info &info)
 {
     OnVEXEvent(kVerticalViewEvent);
     ResizePreview(info.base_width, info.base_height);
-    VEXDrawPenMgr::Instance()->UpdateTextureSize(info.base_width, info.base_height);
     if (ProgramDisplay())
         ResizeProgram(info.base_width, info.base_height);
     rir_set_video_levels(float(config_get_uint(Config, config::kSectionVideo, config::kSdrWhiteLevel)),
                          float(config_get_uint(Config, config::kSectionVideo, config::kHdrNominalPeakLevel)));
     initializeStatusPanelValues();
-    showEncodingInStatusBar();
     UpdateMultiviewProjectors();
     const auto &migrationBase = collection.migrationBaseSize;
     const bool sizeMoved =
@@ -74,6 +72,8 @@ void RIRBasic::afterVideoReset(const rir_video_info &info)
         ui->actionRemigrateSceneCollection->setEnabled(true);
     emit CanvasResized(info.base_width, info.base_height);
     emit OutputResized(info.output_width, info.output_height);
+    VEXDrawPenMgr::Instance()->UpdateTextureSize(info.base_width, info.base_height);
+    showEncodingInStatusBar();
     if (watermark)
         watermark->updatePosition();
 }

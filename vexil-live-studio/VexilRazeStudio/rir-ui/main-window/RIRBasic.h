@@ -285,6 +285,8 @@ protected:
     virtual void ShowChatView();
     // True once the product main window exists.
     virtual bool IsProductWindowReady() const { return false; }
+    // After a scene was added or removed: the product's scene dock picks its display for the count.
+    virtual void checkSceneDisplayMethod() {}
     // The tray's "Basic.Main.Wizard" entry: the product window brings its launch wizard forward.
     virtual void wakeLaunchWizard();
     // Pauses the statistics while a collection loads (the product adds its status panel).
@@ -1445,7 +1447,10 @@ protected:
     virtual void productSourceNotify(calldata_t *) {}
     virtual void productSourceMessage(calldata_t *) {}
     virtual void productInvalidVideo(calldata_t *) {}
-    virtual void productSourceLoaded(rir_source_t *) {}
+    // A source finished loading (the source itself is not handed on).
+    virtual void productSourceLoaded() {}
+    // A sticker source was made, on the thread that made it.
+    virtual void productStickerSourceCreated(rir_source_t *) {}
     // A codec the core reports in use ("codec", "encodeDecode", "hw"), on the main thread.
     virtual void productCodecReport(const QVariantMap &) {}
     // The collection's keys kept for the product layers: read after a load (null when

@@ -205,6 +205,8 @@ void RIRBasicProfiles::DeleteFolder(const char *name, const char *dir)
         return;
     }
     const QDir profile(QString::fromStdString(folder + "/" + dir));
+    if (!profile.exists() || !profile.isReadable())
+        blog(LOG_WARNING, "Failed to glob profile dir '%s'", dir);
     for (const QFileInfo &entry : profile.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
         QFile::remove(entry.filePath());
     QDir().rmdir(profile.path());
@@ -212,6 +214,15 @@ void RIRBasicProfiles::DeleteFolder(const char *name, const char *dir)
     blog(LOG_INFO, "%s", separator);
     blog(LOG_INFO, "Removed profile '%s' (%s)", name, dir);
     blog(LOG_INFO, "%s", separator);
+}
+
+bool RIRBasicProfiles::CanExport()
+{
+    std::string folder;
+    if (Folder(folder))
+        return true;
+    VEX_LOG_WARN(MAIN_MENU_MODULE, "Failed to get profile config path");
+    return false;
 }
 
 bool RIRBasicProfiles::Export(const QString &chosen, QString &exportedDir)

@@ -37,6 +37,8 @@ public:
 
     // Writes the current profile's four files into the chosen folder and names the copy after
     // it; true when that name is the current profile's folder name. Failure: exportedDir empty.
+    // Whether the profiles folder can be named; logs the warning when not.
+    static bool CanExport();
     bool Export(const QString &chosen, QString &exportedDir);
     enum class ImportResult { Imported, Exists, Refused };
     // Copies the four files of the folder into a profile of the folder's name (missing files only).

@@ -235,7 +235,8 @@ bool OAuth::LoadInternal()
 
 bool OAuth::TokenExpired() const
 {
-    return token.empty() || nowSeconds() > expire_time - 5;
+    // Added on the left, not subtracted: an expire time below 5 must not wrap round to the far future.
+    return token.empty() || nowSeconds() + 5 > expire_time;
 }
 
 bool OAuth::GetToken(const char *url, const std::string &clientId, const std::string &secret,

@@ -184,14 +184,13 @@ rir_data_t *vex_collection_build(const VEXCollectionState &state, rir_data_t *mo
         rir_data_release(entry);
     }
 
+    // The transition on output channel 0, "" when there is none there.
     std::string transition;
     if (rir_source_t *active = rir_get_output_source(0)) {
         if (rir_source_get_type(active) == RIR_SOURCE_TYPE_TRANSITION && rir_source_get_name(active))
             transition = rir_source_get_name(active);
         rir_source_release(active);
     }
-    if (transition.empty())
-        transition = state.currentTransition;
 
     rir_data_array_t *empty = rir_data_array_create();
     rir_data_set_string(data, "current_scene", state.currentScene.c_str());

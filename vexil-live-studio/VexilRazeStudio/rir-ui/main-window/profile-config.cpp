@@ -226,6 +226,12 @@ void vex_profile_config_defaults(config_t *config, const VEXProfileDefaultsInput
     config_set_default_uint(config, config::kSectionVideo, config::kOutputCY, uint64_t(output.cy));
     config_set_default_uint(config, config::kSectionVideo, config::kOutputCXV, uint64_t(output.cy));
     config_set_default_uint(config, config::kSectionVideo, config::kOutputCYV, uint64_t(output.cx));
+    if (!config_has_user_value(config, config::kSectionVideo, config::kOutputCX) ||
+        !config_has_user_value(config, config::kSectionVideo, config::kOutputCY)) {
+        config_set_uint(config, config::kSectionVideo, config::kOutputCX, uint64_t(output.cx));
+        config_set_uint(config, config::kSectionVideo, config::kOutputCY, uint64_t(output.cy));
+        save_profile(config);
+    }
     config_set_default_uint(config, config::kSectionVideo, config::kFPSType, 0);
     config_set_default_string(config, config::kSectionVideo, config::kFPSCommon, "30");
     config_set_default_uint(config, config::kSectionVideo, config::kFPSInt, 30);

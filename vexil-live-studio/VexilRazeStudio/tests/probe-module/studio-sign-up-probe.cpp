@@ -1,13 +1,12 @@
 // A plug-in module for the sign-up test. It acts as a newcomer: in the login window it signs up
 // with e-mail (VEX_SIGN_UP_PROBE_EMAIL, _NICKNAME, _PASSWORD), agreeing to the terms when they
 // are asked for, and presses Hide in the launch wizard. A start-up message box that shows first
-// is pictured on the whole screen three seconds later (VEX_SIGN_UP_PROBE_SHOT with "-message")
-// and answered. Some seconds after the main window has shown (and the wizard is gone) it takes
-// the display server's picture of the whole screen (the root window, with every window in front
-// of the main window), as a user sees it, into VEX_SIGN_UP_PROBE_SHOT, with the own pictures of
-// the menu bar, GO LIVE and the channels bar's buttons and where they are. Then it presses on
-// the main window as a user would and tells whether the guide tips went. What it did goes to the
-// JSON file VEX_SIGN_UP_PROBE_REPORT.
+// (or the product's alert titled VEX_SIGN_UP_PROBE_ALERT_TITLE) is pictured on the whole screen
+// three seconds later (VEX_SIGN_UP_PROBE_SHOT with "-message") and answered. Some seconds after the main window has
+// shown (and the wizard is gone) it takes the display server's picture of the whole screen (the root window, with every
+// window in front of the main window), as a user sees it, into VEX_SIGN_UP_PROBE_SHOT, with the own pictures of the
+// menu bar, GO LIVE and the channels bar's buttons and where they are. Then it presses on the main window as a user
+// would and tells whether the guide tips went. What it did goes to the JSON file VEX_SIGN_UP_PROBE_REPORT.
 #include "probe-report.h"
 
 #include <rir-frontend-api.h>
@@ -16,10 +15,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -234,10 +235,35 @@ void takeShot(QWidget *frame)
     pressOnMainWindow(frame);
 }
 
-// A message box of the start: pictured on the screen a while after it came, then answered.
+// The product's alert of that title on screen (VEX_SIGN_UP_PROBE_ALERT_TITLE), when one is asked for.
+QDialog *productAlert()
+{
+    const QString title = qEnvironmentVariable("VEX_SIGN_UP_PROBE_ALERT_TITLE");
+    if (title.isEmpty())
+        return nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("VEXAlertView") && widget->isVisible() && widget->windowTitle() == title)
+            return qobject_cast<QDialog *>(widget);
+    }
+    return nullptr;
+}
+
+// The texts an alert shows, joined.
+QString shownTexts(QWidget *box)
+{
+    QStringList texts;
+    for (QLabel *label : box->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+// A message box of the start (or the product's alert asked for): pictured on the screen a while
+// after it came, then answered.
 bool answerStartupMessage()
 {
-    QMessageBox *box = nullptr;
+    QDialog *box = productAlert();
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *message = qobject_cast<QMessageBox *>(widget);
             message && message->isVisible() && message->property("vexStartupMessage").toBool())
@@ -256,11 +282,14 @@ bool answerStartupMessage()
     const bool saved = screenPicture(box).save(path);
     QJsonObject entry = widgetEntry(box, QStringLiteral("messageBox"));
     entry.insert(QStringLiteral("shot"), saved ? path : QString());
-    entry.insert(QStringLiteral("text"), box->text());
+    auto *message = qobject_cast<QMessageBox *>(box);
+    entry.insert(QStringLiteral("text"), message ? message->text() : shownTexts(box));
     entry.insert(QStringLiteral("wizardVisible"), visibleWidget("VEXLaunchWizardView") != nullptr);
+    if (QWidget *parent = box->parentWidget())
+        entry.insert(QStringLiteral("parent"), QString::fromLatin1(parent->window()->metaObject()->className()));
     g_report.insert(QStringLiteral("message"), entry);
     writeReport();
-    if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+    if (QAbstractButton *ok = message ? message->button(QMessageBox::Ok) : nullptr)
         QTest::mouseClick(ok, Qt::LeftButton);
     else
         box->accept();

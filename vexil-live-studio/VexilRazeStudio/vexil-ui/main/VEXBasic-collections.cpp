@@ -57,7 +57,7 @@ void VEXBasic::productCollectionAdded(const QString &name, const QString &path, 
 
 QString VEXBasic::productCollectionPath(const QString &name)
 {
+    // The product's list alone: it also holds the collections kept outside the folder.
     VEXSceneCollections *collections = VEXSceneCollections::Instance();
-    const QString path = collections ? collections->GetSceneCollectionPathByName(name) : QString();
-    return path.isEmpty() ? RIRBasic::productCollectionPath(name) : path;
+    return collections ? collections->GetSceneCollectionPathByName(name) : QString();
 }

@@ -317,9 +317,8 @@ void VEXBasic::buildVerticalPreview()
     emit display->scalingChanged(display->GetScalingAmount());
 }
 
-void VEXBasic::productSourceLoaded(rir_source_t *)
+void VEXBasic::productSourceLoaded()
 {
-    VEXSceneitemMapManager::Instance()->switchToDualOutputMode();
     updateSourceIcon();
 }
 

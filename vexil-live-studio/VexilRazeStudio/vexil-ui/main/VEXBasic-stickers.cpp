@@ -433,19 +433,17 @@ void VEXBasic::OnVEXILStickerApplied(const StickerHandleResult &stickerData)
     });
 }
 
-void VEXBasic::StickerSourceCreated(void *data, calldata_t *params)
+void VEXBasic::productStickerSourceCreated(rir_source_t *source)
 {
-    auto *window = static_cast<VEXBasic *>(data);
-    auto *source = static_cast<rir_source_t *>(calldata_ptr(params, "source"));
     if (!source || !isId(rir_source_get_id(source), kGiphyId))
         return;
-    if (QThread::currentThread() == window->thread()) {
-        window->CreateStickerDownloader(source);
+    if (QThread::currentThread() == thread()) {
+        CreateStickerDownloader(source);
         return;
     }
     // A core thread never waits for the main thread here.
     const RIRSource held(source);
-    vex_async_call(window, [window, held] { window->CreateStickerDownloader(held.Get()); });
+    vex_async_call(this, [this, held] { CreateStickerDownloader(held.Get()); });
 }
 
 void VEXBasic::StickerSourceDestroyed(void *data, calldata_t *params)

@@ -17,6 +17,7 @@
 #include <vex-frontend-api.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLayout>
 #include <QPointer>
 #include <QResizeEvent>
@@ -30,6 +31,68 @@ void setMixerMargins(QScrollArea *area, QScrollBar *bar, const QMargins &shown, 
     QWidget *content = area->widget();
     if (content && content->layout())
         content->layout()->setContentsMargins(bar->isVisibleTo(area) ? shown : hidden);
+}
+
+// While an alert runs over the launch wizard, the alert stays in front of it. A bare X server
+// stacks whatever is mapped or raised last on top, and the wizard comes to the front again
+// after the alert has opened over it (it raises itself, its window is made again for its
+// page), which left the alert hidden under it.
+class AlertsOverWizard : public QObject
+{
+public:
+    explicit AlertsOverWizard(QWidget *wizard) : QObject(wizard), m_wizard(wizard) { wizard->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_wizard) {
+            switch (event->type()) {
+            case QEvent::Show:
+            case QEvent::WinIdChange:
+            case QEvent::WindowActivate:
+            case QEvent::ZOrderChange:
+                QMetaObject::invokeMethod(this, &AlertsOverWizard::raiseAlerts, Qt::QueuedConnection);
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    // The visible dialogs opened over the wizard come to the front, the last one active.
+    void raiseAlerts()
+    {
+        if (!m_wizard || vex_get_app_exiting())
+            return;
+        QWidget *last = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            QWidget *parent = widget->parentWidget();
+            if (widget != m_wizard && widget->isVisible() && qobject_cast<QDialog *>(widget) && parent &&
+                parent->window() == m_wizard) {
+                widget->raise();
+                last = widget;
+            }
+        }
+        if (last)
+            last->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_wizard;
+};
+
+// Runs the alert with the wizard as its parent, keeping it in front of the wizard while it runs.
+void alertOverWizard(QWidget *wizard, const std::function<void(QWidget *)> &fn)
+{
+    if (!wizard) {
+        fn(nullptr);
+        return;
+    }
+    QPointer<AlertsOverWizard> keeper = new AlertsOverWizard(wizard);
+    // Once the alert is open (a modal alert runs its own loop inside fn).
+    QMetaObject::invokeMethod(keeper.data(), &AlertsOverWizard::raiseAlerts, Qt::QueuedConnection);
+    fn(wizard);
+    delete keeper.data();
 }
 } // namespace
 
@@ -139,7 +202,7 @@ bool VEXBasic::alertParentFromBanner(const std::function<void(QWidget *)> &fn)
         for (QWidget *shown : QApplication::topLevelWidgets()) {
             if (qobject_cast<VEXLaunchWizardView *>(shown) && shown->isVisible() && !vex_get_app_exiting()) {
                 VEX_LOG_INFO(MAIN_UPDATE_MODULE, "vex_get_banner_widget object is shown");
-                fn(shown);
+                alertOverWizard(shown, fn);
                 return true;
             }
         }
@@ -155,7 +218,7 @@ bool VEXBasic::alertParentFromBanner(const std::function<void(QWidget *)> &fn)
             VEX_LOG_INFO(MAIN_UPDATE_MODULE, "VEXShowWatcher notify banner show event");
             if (watcher)
                 watcher->deleteLater();
-            fn(watched.data());
+            alertOverWizard(watched.data(), fn);
             if (!vex_get_app_exiting() && watched) {
                 watched->activateWindow();
                 watched->raise();

@@ -290,7 +290,7 @@ public:
     void SetSceneDisplayMethod(VEXSceneDisplay::DisplayMethod method);
     QMenu *CreateSceneDisplayMenu();
     // After a scene was added or removed: more than 10 scenes leave live thumbnails.
-    void checkSceneDisplayMethod();
+    void checkSceneDisplayMethod() override;
     void showChangeSceneDisplayAlert();
     // The display's pixel ratio, passed on to the scene list's thumbnails.
     void SetDpi(float ratio);
@@ -533,7 +533,8 @@ protected:
     void productSourceMessage(calldata_t *params) override;
     void productInvalidVideo(calldata_t *params) override;
     // A loaded source's items get their twins and the rows their twin icons (VEXBasic-dual-output.cpp).
-    void productSourceLoaded(rir_source_t *source) override;
+    void productSourceLoaded() override;
+    void productStickerSourceCreated(rir_source_t *source) override;
     // The core's codec report goes out as the codec analytics record (VEXBasic-codec-report.cpp).
     void productCodecReport(const QVariantMap &record) override;
     // The chat widget's user templates of the collection (VEXBasic-source-types.cpp).
@@ -864,10 +865,8 @@ private:
     // same address is not taken for it.
     mutable std::mutex m_pendingLock;
     QMap<quintptr, QString> m_pendingGiphySources;
-    static void StickerSourceCreated(void *data, calldata_t *params);
     static void StickerSourceDestroyed(void *data, calldata_t *params);
     // Last: they are disconnected before the other members go.
-    RIRSignal m_stickerSourceCreated{rir_get_signal_handler(), "source_create", &VEXBasic::StickerSourceCreated, this};
     RIRSignal m_stickerSourceDestroyed{rir_get_signal_handler(), "source_destroy", &VEXBasic::StickerSourceDestroyed,
                                        this};
 

@@ -122,7 +122,12 @@ TEST(FileNaming, AnUnusableFolderGivesNoName)
     QTemporaryDir folder;
     const std::string file = folder.filePath(QStringLiteral("plain-file")).toStdString();
     touch(file);
-    for (const std::string &dir : {std::string(), file, folder.filePath(QStringLiteral("missing")).toStdString()})
+    // A link to itself and a name longer than a folder entry may be: their status cannot be read.
+    const QString loop = folder.filePath(QStringLiteral("loop"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const std::string tooLong = folder.filePath(QString(300, QLatin1Char('a'))).toStdString();
+    for (const std::string &dir :
+         {std::string(), file, folder.filePath(QStringLiteral("missing")).toStdString(), loop.toStdString(), tooLong})
         EXPECT_EQ(GetOutputFilename(dir.c_str(), "mp4", false, false, "x"), "") << dir;
 }
 

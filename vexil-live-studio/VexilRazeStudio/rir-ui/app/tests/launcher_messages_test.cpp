@@ -31,6 +31,12 @@ TEST(LauncherMessages, TheLineShowsTypeAndBodyWithTheirDefaults)
          R"( proc   params  8  body  QJsonObject({"runningPath":"/tmp/a.vsc"}))"},
         {"no body", {{"type", 8}}, " proc   params  8  body  QJsonObject()"},
         {"a body of another type", {{"type", 8}, {"msg", "text"}}, " proc   params  8  body  QJsonObject()"},
+        {"a body given as a variant map",
+         {{"type", 8}, {"msg", QVariantMap{{"runningPath", "/tmp/a.vsc"}}}},
+         " proc   params  8  body  QJsonObject()"},
+        {"a body given as a variant hash",
+         {{"type", 8}, {"msg", QVariantHash{{"runningPath", "/tmp/a.vsc"}}}},
+         " proc   params  8  body  QJsonObject()"},
         {"a type that is no number", {{"type", "eight"}}, " proc   params  0  body  QJsonObject()"},
         {"a type given as text digits", {{"type", "8"}}, " proc   params  8  body  QJsonObject()"},
     };

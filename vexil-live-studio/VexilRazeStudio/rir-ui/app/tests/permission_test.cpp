@@ -6,6 +6,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
+#include <vex-test-log-lines.h>
 
 #include <gtest/gtest.h>
 #include <QTest>
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -125,6 +128,49 @@ TEST(Permission, ScreenCaptureNeedsAnX11Display)
     EXPECT_EQ(type, Helper::Screen);
     qunsetenv("XDG_SESSION_TYPE");
     qputenv("DISPLAY", display);
+}
+
+// Each check logs its answer alone, in the words the log readers look for.
+TEST(Permission, EachCheckLogsItsAnswer)
+{
+    vex::test::LogLines lines;
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "permission");
+    qunsetenv("PULSE_SERVER");
+    qputenv("XDG_RUNTIME_DIR", "/nonexistent-runtime");
+    const QByteArray display = qgetenv("DISPLAY");
+    Devices usable;
+    usable.add("video0", 0666);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> check;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"camera", [] { Helper::getVideoPermissonStatus(nullptr, nullptr); }, "mac permission check video: Authorized"},
+        {"microphone without devices", [] { Helper::getAudioPermissonStatus(nullptr, nullptr); },
+         "mac permission check audio: Authorized"},
+        {"screen without a display",
+         [] {
+             qunsetenv("DISPLAY");
+             Helper::getScreenRecordPermissonStatus();
+         },
+         "mac permission check screen record: Denied"},
+        {"screen on a display",
+         [] {
+             qputenv("DISPLAY", ":7");
+             Helper::getScreenRecordPermissonStatus();
+         },
+         "mac permission check screen record: Authorized"},
+    };
+    for (const Case &c : cases) {
+        lines.clear();
+        c.check();
+        ASSERT_EQ(lines.count(QStringLiteral("mac permission check")), 1) << c.what;
+        EXPECT_EQ(lines.matching(QStringLiteral("mac permission check")).first(), QString::fromUtf8(c.line)) << c.what;
+    }
+    qputenv("DISPLAY", display);
+    vex_log_cleanup();
 }
 
 TEST(Permission, OnlyARefusedPermissionShowsTheAlertAndDoneFollowsEitherButton)

@@ -196,6 +196,11 @@ TEST(OAuthFlow, TokensExpireFiveSecondsEarlyAndRedirectCodesComeOnlyFromThePrefi
     EXPECT_FALSE(auth.TokenExpired());
     auth.setTokens("", "r", now() + 100);
     EXPECT_TRUE(auth.TokenExpired());
+    // A stored expire time near the epoch (a damaged or zeroed record) is long past.
+    for (const uint64_t early : {uint64_t(0), uint64_t(3), uint64_t(4)}) {
+        auth.setTokens("t", "r", early);
+        EXPECT_TRUE(auth.TokenExpired()) << early;
+    }
 
     const QString prefix = QStringLiteral("https://auth.example/redirect/");
     EXPECT_EQ(vex_oauth_code_from_redirect(prefix + "?code=abc&x=1", prefix, false), QStringLiteral("abc"));

@@ -291,6 +291,8 @@ TEST(CollectionFile, CollectionLoadsBackToTheSameFile)
     state.currentScene = "Side";
     state.sceneOrder = {"Side", "Main"};
     state.transitionDuration = 700;
+    // A name the state still holds, while output channel 0 carries no transition.
+    state.currentTransition = "Fade";
     state.lastOutputSize = std::make_pair(1080u, 1920u);
     rir_data_t *modules = rir_data_create_from_json(R"({"unloaded-plugin": {"kept": true}})");
     rir_data_t *saved = vex_collection_build(state, modules, nullptr);
@@ -310,6 +312,7 @@ TEST(CollectionFile, CollectionLoadsBackToTheSameFile)
     EXPECT_EQ(loaded.currentScene, "Side");
     EXPECT_EQ(loaded.sceneOrder, (std::vector<std::string>{"Side", "Main"}));
     EXPECT_EQ(loaded.transitionDuration, 700);
+    EXPECT_EQ(loaded.currentTransition, "") << "no transition on the output channel, none named";
     ASSERT_TRUE(loaded.lastOutputSize);
     EXPECT_EQ(*loaded.lastOutputSize, std::make_pair(1080u, 1920u));
     rir_data_t *keptModules = rir_data_get_obj(saved, "modules");

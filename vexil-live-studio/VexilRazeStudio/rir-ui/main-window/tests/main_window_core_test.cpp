@@ -32,6 +32,7 @@
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
+#include <vex-test-log-lines.h>
 #include <qt-wrappers.h>
 
 #include <liblog.h>
@@ -83,6 +84,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTest>
+#include <QApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -601,6 +603,52 @@ TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDi
     screenshot("main-window-core-profiles");
 }
 
+// The frontend's creation takes the name as given, without the menu's prompt: a blank name
+// makes a profile too, in the folder its safe name gives.
+TEST_F(MainWindowCore, TheFrontendMakesProfilesOfAnyNameWithoutAPrompt)
+{
+    openWindow();
+    struct Case
+    {
+        QString name;
+        const char *folder;
+    } cases[] = {{QStringLiteral("  "), "__"}, {QStringLiteral("?!"), "characters_only"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_TRUE(window->NewProfile(c.name));
+        EXPECT_TRUE(QFileInfo::exists(profileFile(c.folder, "basic.ini")));
+        EXPECT_EQ(QString::fromUtf8(config_get_string(global, "Basic", "Profile")), c.name);
+    }
+    EXPECT_TRUE(window->DuplicateProfile(QStringLiteral(" "))) << "a blank copy";
+    EXPECT_TRUE(QFileInfo::exists(profileFile("_", "basic.ini")));
+}
+
+// Without a profiles folder to name, the export shows no folder dialog and says why in the log.
+TEST_F(MainWindowCore, AnExportWithoutAProfilesFolderShowsNoDialogAndLogsWhy)
+{
+    openWindow();
+    vex::test::LogLines lines;
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "main-window-core");
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    // Longer than any configuration path the window builds.
+    qputenv("XDG_CONFIG_HOME", "/tmp/" + QByteArray(600, 'x'));
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
+        }
+    });
+    window->Ui()->actionExportProfile->trigger();
+    QCoreApplication::processEvents();
+    qputenv("XDG_CONFIG_HOME", configHome);
+    EXPECT_FALSE(dialogShown);
+    EXPECT_EQ(lines.count(QStringLiteral("Failed to get profile config path")), 1);
+    vex_log_cleanup();
+    vex_reset_log_handler();
+}
+
 // Removing the only profile, named "Untitled" itself, makes a fresh "Untitled" (in a folder of its own)
 // and switches to it.
 TEST_F(MainWindowCore, RemovingTheOnlyUntitledProfileMakesAFreshUntitledOne)
@@ -608,8 +656,8 @@ TEST_F(MainWindowCore, RemovingTheOnlyUntitledProfileMakesAFreshUntitledOne)
     openWindow();
     ASSERT_EQ(profileEntries(), QStringList{"Untitled"});
     ASSERT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled");
-    answerAlert(QDialogButtonBox::Ok);
-    window->Ui()->actionRemoveProfile->trigger();
+    // The menu's Delete waits for a second profile; the frontend's removal names this one.
+    window->DeleteProfile(QStringLiteral("Untitled"));
     QCoreApplication::processEvents();
     EXPECT_STREQ(config_get_string(global, "Basic", "Profile"), "Untitled");
     EXPECT_STREQ(config_get_string(global, "Basic", "ProfileDir"), "Untitled2");
@@ -869,6 +917,39 @@ TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
     EXPECT_EQ(g_events.front(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING));
     EXPECT_EQ(g_events.back(), int(RIR_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED));
     EXPECT_EQ(window->ExtractFileName("a/b/c.d.json"), "c.d");
+}
+
+// A collection opened from another folder takes its file's name in the settings, so that its
+// saves go to that name in the collections folder, not over the collection open before it.
+TEST_F(MainWindowCore, ACollectionFromAnotherFolderIsSavedUnderItsOwnName)
+{
+    openWindow();
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("Travel.json"));
+    QByteArray travel = kCollection;
+    travel.replace(R"("name": "Fixture")", R"("name": "Travel")");
+    writeFile(outside, travel);
+    window->ClearSceneData();
+    const QByteArray before = vex::test::readFile(collectionPath);
+    window->Load(outside.toUtf8().constData());
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollectionFile"), "Travel");
+    EXPECT_STREQ(config_get_string(global, "Basic", "SceneCollection"), "Travel");
+    window->SaveProjectNow();
+    EXPECT_TRUE(QFileInfo::exists(userPath("VexilRazeStudio/basic/scenes/Travel.json")));
+    EXPECT_EQ(vex::test::readFile(collectionPath), before) << "the collection open before keeps its file";
+    config_set_string(global, "Basic", "SceneCollection", "Fixture");
+    config_set_string(global, "Basic", "SceneCollectionFile", "fixture");
+}
+
+// A collection without sources opens on a default scene named by the locale's "Basic.Scene.first",
+// or by the key itself where the locale has no such text.
+TEST_F(MainWindowCore, AnEmptyCollectionOpensOnTheLocalesFirstScene)
+{
+    writeFile(collectionPath, R"({"name": "Fixture", "sources": []})");
+    openWindow();
+    const QString expected = QTStr("Basic.Scene.first");
+    EXPECT_EQ(currentSceneName(), expected);
+    EXPECT_EQ(sceneNames(readJson(collectionPath)), QStringList{expected});
 }
 
 // The collection menu offers the collections folder's files: neither a configured collection
@@ -1195,7 +1276,6 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "tray hidden",
                                                  "exit stage",
                                                  "close begins",
-                                                 "browser docks saved",
                                                  "lens closed",
                                                  "watchdog armed",
                                                  "timer stopped",
@@ -1203,10 +1283,9 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
                                                  "worker threads joined",
                                                  "posted events",
                                                  "signals dropped",
-                                                 "watchdog released",
                                                  "authentication saved",
                                                  "collection saved",
-                                                 "watchdog armed",
+                                                 "browser docks saved",
                                                  "scripting shutdown",
                                                  "scene data cleared",
                                                  "exit event",

@@ -298,6 +298,10 @@ TEST_F(MainWindowForm, EveryObjectOfTheFormExistsOnce)
     EXPECT_EQ(ui->previewXScrollBar->maximum(), 200);
     EXPECT_EQ(ui->previewScalingMode->count(), 2);
     EXPECT_TRUE(ui->sourcesToolbar->isHidden());
+    // The sources' toolbar lies in the list's sunken frame, below the list and the spacer.
+    EXPECT_EQ(ui->sourcesToolbar->parentWidget(), ui->sourcesFrame);
+    EXPECT_EQ(ui->verticalLayout_17->indexOf(ui->sources), 0);
+    EXPECT_EQ(ui->verticalLayout_17->indexOf(ui->sourcesToolbar), 2);
     EXPECT_TRUE(ui->scenesToolbar->isHidden());
     EXPECT_TRUE(ui->previewDisabledWidget->isHidden());
     EXPECT_EQ(ui->sourcePropertiesButton->property("themeID2").toString(), QStringLiteral("contextBarButton"));

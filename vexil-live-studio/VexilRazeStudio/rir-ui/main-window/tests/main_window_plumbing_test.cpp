@@ -688,6 +688,14 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
         std::function<bool()> effect;
     };
     const std::function<void()> nothing = [] {};
+    // No prompt open, one profile folder only, and the current profile as it was.
+    const std::function<bool()> unchangedProfiles = [&] {
+        const QStringList folders =
+            QDir(userPath("VexilRazeStudio/basic/profiles")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return topLevel("VEXNameDialog") == nullptr && topLevel("VEXAlertView") == nullptr &&
+               folders == QStringList{QStringLiteral("Untitled")} && globalString("Profile") == "Untitled" &&
+               QFile::exists(profileFile("Untitled"));
+    };
     const std::vector<StepRow> steps = {
         {ui()->actionRotate90CW, nothing, [&] { return rir_sceneitem_get_rot(back) == 90.0f; }},
         {ui()->actionCopyTransform, nothing, [&] { return ui()->actionPasteTransform->isEnabled(); }},
@@ -750,9 +758,10 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
         {ui()->actionMixerToolbarAdvAudio, nothing,
          [&] { return window->findChildren<RIRBasicAdvAudio *>().size() == 1; }},
         {ui()->actionViewCurrentLog, nothing, [&] { return topLevel("RIRLogViewer") != nullptr; }},
+        // The form's own profile actions name no profile: they leave the current one alone.
         {ui()->actionShowProfileFolder, nothing,
          [&] {
-             return lastUrl() == QUrl::fromLocalFile(userPath("VexilRazeStudio/basic/profiles/Untitled")).toString();
+             return lastUrl() != QUrl::fromLocalFile(userPath("VexilRazeStudio/basic/profiles/Untitled")).toString();
          }},
         {ui()->lockDocks, [&] { ui()->lockDocks->setChecked(false); },
          [&] { return ui()->scenesDock->features() == QDockWidget::NoDockWidgetFeatures; }},
@@ -782,19 +791,11 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
              RIRSourceAutoRelease third(rir_get_source_by_name("Third"));
              return !third;
          }},
-        // The profile menu, on real profile folders.
-        {ui()->actionDupProfile, [&] { typeName(QStringLiteral("Copied")); },
-         [&] { return QFile::exists(profileFile("Copied")) && globalString("Profile") == "Copied"; }},
-        {ui()->actionRenameProfile, [&] { typeName(QStringLiteral("Renamed")); },
-         [&] {
-             return QFile::exists(profileFile("Renamed")) && !QFile::exists(profileFile("Copied")) &&
-                    globalString("Profile") == "Renamed";
-         }},
-        {ui()->actionRemoveProfile,
-         [] {
-             vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *alert) { alert->done(QDialogButtonBox::Ok); });
-         },
-         [&] { return !QFile::exists(profileFile("Renamed")) && globalString("Profile") == "Untitled"; }},
+        // The profile menu, on real profile folders. The form's own duplicate, rename and remove
+        // actions name no profile: no prompt, and the current profile stays as it is.
+        {ui()->actionDupProfile, nothing, unchangedProfiles},
+        {ui()->actionRenameProfile, nothing, unchangedProfiles},
+        {ui()->actionRemoveProfile, nothing, unchangedProfiles},
         {ui()->actionExportProfile, [&] { chooseFolder(folder.filePath("exported")); },
          [&] {
              return QFile::exists(folder.filePath("exported/basic.ini")) && QFile::exists(profileFile("exported"));

@@ -163,9 +163,12 @@ class ProductWindow : public RIRBasic
 {
 public:
     using RIRBasic::RIRBasic;
+    // What a video reset told, in order.
+    std::vector<std::string> resetSteps;
 
 protected:
     bool IsProductWindowReady() const override { return true; }
+    void showEncodingInStatusBar() override { resetSteps.push_back("encoding"); }
 };
 
 class MainWindowPreview : public ::testing::Test
@@ -379,14 +382,21 @@ TEST_F(MainWindowPreview, NewCanvasSizeResetsVideoAndThePreviewFollows)
     shownCanvas(kCanvasCX, kCanvasCY);
 
     std::vector<std::pair<uint32_t, uint32_t>> canvasSizes;
-    QObject::connect(window.get(), &RIRBasic::CanvasResized,
-                     [&](uint32_t cx, uint32_t cy) { canvasSizes.emplace_back(cx, cy); });
+    QObject::connect(window.get(), &RIRBasic::CanvasResized, [&](uint32_t cx, uint32_t cy) {
+        canvasSizes.emplace_back(cx, cy);
+        window->resetSteps.push_back("canvas");
+    });
+    QObject::connect(window.get(), &RIRBasic::OutputResized,
+                     [&](uint32_t, uint32_t) { window->resetSteps.push_back("output"); });
+    window->resetSteps.clear();
     config_set_uint(window->Config, "Video", "BaseCX", 240);
     config_set_uint(window->Config, "Video", "BaseCY", 240);
     config_set_uint(window->Config, "Video", "OutputCX", 240);
     config_set_uint(window->Config, "Video", "OutputCY", 240);
     ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
     EXPECT_EQ(canvasSizes, (std::vector<std::pair<uint32_t, uint32_t>>{{240u, 240u}}));
+    // The status bar's encoding line follows the size signals.
+    EXPECT_EQ(window->resetSteps, (std::vector<std::string>{"canvas", "output", "encoding"}));
 
     QImage shown = shownCanvas(240, 240);
     QGuiApplication::primaryScreen()

@@ -72,7 +72,7 @@ TEST(ProfileConfig, DefaultSizesFollowTheScreen)
     }
 }
 
-TEST(ProfileConfig, NewProfileReadsEveryDefaultButOnlyTheCanvasIsWritten)
+TEST(ProfileConfig, NewProfileReadsEveryDefaultButOnlyTheCanvasAndOutputSizesAreWritten)
 {
     ProfileFile profile("");
     profile.defaults({2560, 1440});
@@ -96,7 +96,33 @@ TEST(ProfileConfig, NewProfileReadsEveryDefaultButOnlyTheCanvasIsWritten)
     EXPECT_EQ(config_get_uint(written, "Video", "BaseCX"), 1920u);
     EXPECT_EQ(config_get_uint(written, "Video", "BaseCY"), 1080u);
     EXPECT_FALSE(config_has_user_value(written, "Output", "Mode"));
-    EXPECT_FALSE(config_has_user_value(written, "Video", "OutputCX"));
+    EXPECT_EQ(config_get_uint(written, "Video", "OutputCX"), 1280u);
+    EXPECT_EQ(config_get_uint(written, "Video", "OutputCY"), 720u);
+    EXPECT_FALSE(config_has_user_value(written, "Video", "OutputCXV"));
+}
+
+// An output size the user set whole stays; half of one is completed with the computed size.
+TEST(ProfileConfig, AnOutputSizeNotSetWholeIsWrittenWithTheComputedOne)
+{
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        uint64_t cx;
+        uint64_t cy;
+    } cases[] = {
+        {"both set", "[Video]\nBaseCX=1920\nBaseCY=1080\nOutputCX=960\nOutputCY=540\n", 960, 540},
+        {"only the width", "[Video]\nBaseCX=1920\nBaseCY=1080\nOutputCX=960\n", 1280, 720},
+        {"only the height", "[Video]\nBaseCX=1920\nBaseCY=1080\nOutputCY=540\n", 1280, 720},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileFile profile(c.file);
+        profile.defaults({2560, 1440});
+        ConfigFile written = profile.reopened();
+        EXPECT_EQ(config_get_uint(written, "Video", "OutputCX"), c.cx);
+        EXPECT_EQ(config_get_uint(written, "Video", "OutputCY"), c.cy);
+    }
 }
 
 TEST(ProfileConfig, MigrationsRewriteOldValuesAndSave)

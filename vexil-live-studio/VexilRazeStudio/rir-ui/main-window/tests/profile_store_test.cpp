@@ -4,15 +4,20 @@
 
 #include <RIRApp.h>
 
+#include <rir/base.h>
 #include <rir/config-file.h>
 #include <rir/platform.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QThread>
 
 namespace {
@@ -152,6 +157,25 @@ TEST_F(ProfileStore, CopiesRemovalImportAndExportMoveTheProfileFiles)
     RIRBasicProfiles::DeleteFolder("Copy", "copy");
     EXPECT_FALSE(QFileInfo::exists(profilesPath() + QStringLiteral("copy/basic.ini")));
     EXPECT_TRUE(QFileInfo::exists(profilesPath() + QStringLiteral("copy/keep")));
+    // A folder that cannot be listed is said so in the log.
+    {
+        static QStringList warnings;
+        warnings.clear();
+        log_handler_t previous = nullptr;
+        void *previousParam = nullptr;
+        base_get_log_handler(&previous, &previousParam);
+        base_set_log_handler(
+            [](int level, const char *format, va_list args, void *) {
+                char text[512];
+                vsnprintf(text, sizeof(text), format, args);
+                if (level == LOG_WARNING)
+                    warnings.append(QString::fromUtf8(text));
+            },
+            nullptr);
+        RIRBasicProfiles::DeleteFolder("Gone", "gone");
+        base_set_log_handler(previous, previousParam);
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("Failed to glob profile dir 'gone'")});
+    }
 
     // Export: the four files, named after the chosen folder; the current folder's name is told.
     RIRBasicProfiles store;

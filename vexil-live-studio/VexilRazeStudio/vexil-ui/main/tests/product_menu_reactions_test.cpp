@@ -11,6 +11,7 @@
 #include <VEXInitApiFlow.h>
 #include <VEXIconButton.h>
 #include <VEXPlatformApi.h>
+#include <VEXSceneCollections.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSyncServerManager.h>
 #include <vex-modal-answer.h>
@@ -27,9 +28,12 @@
 #include <QMutex>
 #include <QScopeGuard>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -215,6 +219,51 @@ TEST_F(ProductMenuReactions, PastTenScenesTheLiveThumbnailsGiveWayAndTheMainFram
     EXPECT_EQ(modules, QStringList{QStringLiteral("main/main-frame")});
     QTest::qWait(200);
     screenshot("scene_display_switched_to_pictures");
+}
+
+// A collection of more than ten scenes opened while the dock shows live thumbnails leaves them
+// for still ones, though the scene list's event is dropped while the collection loads.
+TEST_F(ProductMenuReactions, ALoadedCollectionOfMoreThanTenScenesLeavesLiveThumbnails)
+{
+    QJsonArray sources;
+    QJsonArray order;
+    for (int n = 1; n <= 11; ++n) {
+        const QString name = QStringLiteral("Scene %1").arg(n);
+        sources.append(QJsonObject{{"id", "scene"},
+                                   {"versioned_id", "scene"},
+                                   {"name", name},
+                                   {"settings", QJsonObject{{"items", QJsonArray()}}}});
+        order.append(QJsonObject{{"name", name}});
+    }
+    const QJsonObject crowded{
+        {"name", "Crowded"},    {"current_scene", "Scene 1"}, {"current_program_scene", "Scene 1"},
+        {"scene_order", order}, {"sources", sources},         {"version", 2}};
+    const QString path = userPath("VexilRazeStudio/basic/scenes/crowded.json");
+    writeFile(path, QJsonDocument(crowded).toJson());
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::DynamicRealtimeView);
+    basic->ClearSceneData();
+    basic->Load(path.toUtf8().constData());
+    EXPECT_EQ(VEXBasic::GetSceneDisplayMethod(), VEXSceneDisplay::ThumbnailView);
+    basic->SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
+}
+
+// The path of a collection by its name comes from the product's list, which also holds collections
+// kept outside the folder; a file the list does not hold has none.
+TEST_F(ProductMenuReactions, ACollectionsPathComesFromTheProductsList)
+{
+    auto *registry = new VEXSceneCollections(basic);
+    registry->InitSceneCollections();
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("travel.json"));
+    writeFile(outside, vex::test::readFile(collectionPath));
+    registry->AddSceneCollectionItem(QStringLiteral("Travel"), outside, QString());
+    // In the folder, but not in the list.
+    writeFile(userPath("VexilRazeStudio/basic/scenes/stray.json"), R"({"name": "Stray", "sources": []})");
+    EXPECT_EQ(basic->getSceneCollectionFilePath(QStringLiteral("Travel")), outside);
+    EXPECT_EQ(basic->getSceneCollectionFilePath(QStringLiteral("Stray")), QString());
+    EXPECT_EQ(QFileInfo(basic->getSceneCollectionFilePath(QStringLiteral("Fixture"))).canonicalFilePath(),
+              QFileInfo(collectionPath).canonicalFilePath());
+    delete registry;
 }
 
 TEST_F(ProductMenuReactions, TheDualOutputEntryIsDisabledWhileAnOutputRuns)
