@@ -647,6 +647,26 @@ TEST_F(ChannelWidgets, TheAddChannelWindowShowsTheTilesWithTheLinkedOnesDisabled
                                QStringLiteral("TRIBU"),    QStringLiteral("afreecaTV")};
     for (int i = 0; i < order.size(); ++i)
         EXPECT_EQ(grid->itemAtPosition(i / 4, i % 4)->widget()->objectName(), order[i]);
+    // Both rows of tiles show without scrolling, and the custom-server button leads with its
+    // picture, not with a word.
+    const QImage screen = screenPicture(QStringLiteral("add-channel-window-screen"));
+    for (int i = 0; i < grid->count(); ++i) {
+        QWidget *tile = grid->itemAt(i)->widget();
+        QWidget *viewport = tile->parentWidget()->parentWidget();
+        EXPECT_TRUE(viewport->rect().contains(QRect(tile->mapTo(viewport, QPoint(0, 0)), tile->size())))
+            << tile->objectName().toStdString();
+    }
+    auto *plus = window.customServerButton()->findChild<QPushButton *>(QStringLiteral("IconButton"));
+    ASSERT_NE(plus, nullptr);
+    EXPECT_LE(plus->width(), 20) << "a 16 px picture and its gap";
+    int lit = 0;
+    const QRect plusArea = onScreen(plus);
+    for (int y = plusArea.top(); y <= plusArea.bottom(); ++y)
+        for (int x = plusArea.left(); x <= plusArea.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            lit += qMin(pixel.red(), qMin(pixel.green(), pixel.blue())) >= 0x70 ? 1 : 0;
+        }
+    EXPECT_GE(lit, 12) << "the grey plus";
     QToolButton *youtube = window.tile(QStringLiteral("YouTube"));
     ASSERT_NE(youtube, nullptr);
     EXPECT_FALSE(youtube->isEnabled());
