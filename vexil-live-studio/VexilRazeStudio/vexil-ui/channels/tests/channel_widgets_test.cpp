@@ -46,6 +46,8 @@
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHoverEvent>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QScopeGuard>
@@ -77,6 +79,36 @@ void saveShot(QWidget *widget, const QString &name)
 {
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/channel-widgets-%1.png").arg(name));
+}
+
+// The whole screen's picture, saved for people to look at.
+QImage screenPicture(const QString &name)
+{
+    QTest::qWait(150);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/channel-widgets-%1.png").arg(name));
+    return screen.toImage();
+}
+
+QRect onScreen(const QWidget *widget)
+{
+    return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
+}
+
+// How many pixels of the widget's area on the screen are near the colour.
+int pixelsNear(const QImage &screen, const QWidget *widget, const QColor &colour)
+{
+    const QRect area = onScreen(widget);
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) <= 12 && qAbs(pixel.green() - colour.green()) <= 12 &&
+                qAbs(pixel.blue() - colour.blue()) <= 12)
+                ++count;
+        }
+    return count;
 }
 
 // Answers the next alert with the button and keeps its text.
@@ -348,6 +380,71 @@ TEST_F(ChannelWidgets, AYouTubeChannelShowsItsCapsuleAndHoverOpensItsPanel)
     saveShot(&area, QStringLiteral("youtube-capsule-off"));
 }
 
+// The panel's info, share and config buttons show their pictures, a custom server's info button
+// a pen, and the direction button's arrow follows the pointer.
+TEST_F(ChannelWidgets, ThePanelsButtonsShowTheirPicturesAndTheArrowFollowsThePointer)
+{
+    VEXChannelDataAPI::setDualOutputProbe([] { return true; });
+    const QColor normal(0xba, 0xba, 0xba), over(0xff, 0xff, 0xff), off(0x66, 0x66, 0x66);
+    const QString tube = addChannel(QStringLiteral("YouTube"), ChannelType, Enabled,
+                                    {{g_shareUrl, QStringLiteral("http://127.0.0.1:9/watch")}});
+    const QString server = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
+    ChannelConfigPannel tubePanel, serverPanel;
+    tubePanel.setChannelID(tube);
+    serverPanel.setChannelID(server);
+    tubePanel.move(100, 100);
+    serverPanel.move(100, 300);
+    tubePanel.show();
+    serverPanel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tubePanel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&serverPanel));
+    QTest::mouseMove(&tubePanel, QPoint(1, 1));
+    const QImage screen = screenPicture(QStringLiteral("config-panels"));
+
+    struct Case
+    {
+        const char *name;
+        QPushButton *button;
+        QColor colour; // the picture's colour: grey, or darker while disabled
+    };
+    const Case cases[] = {
+        {"platform info", tubePanel.infoButton(), normal},
+        {"platform share", tubePanel.shareButton(), normal},
+        {"platform config", tubePanel.configButton(), normal},
+        {"server edit", serverPanel.infoButton(), normal},
+        {"server share, disabled", serverPanel.shareButton(), off},
+        {"server config", serverPanel.configButton(), normal},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.button->isEnabled(), c.colour != off);
+        EXPECT_GE(pixelsNear(screen, c.button, c.colour), 8) << "its picture in its colour";
+        EXPECT_LE(c.button->width(), 24) << "one picture wide";
+    }
+    const QImage tubeInfo = screen.copy(onScreen(tubePanel.infoButton()));
+    const QImage serverInfo = screen.copy(onScreen(serverPanel.infoButton()));
+    EXPECT_EQ(tubeInfo.size(), serverInfo.size());
+    EXPECT_NE(tubeInfo, serverInfo) << "a custom server's button edits it and shows a pen";
+
+    // The arrow beside the direction picture: grey, white under the pointer, dark while pressed.
+    QPushButton *direction = tubePanel.directionButton();
+    ASSERT_TRUE(direction->isVisible());
+    auto *arrow = direction->findChild<QLabel *>(QStringLiteral("arrowIconLabel"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_GE(pixelsNear(screen, arrow, normal), 4);
+    QTest::mouseMove(direction, direction->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->property("state").toString() == QLatin1String("hover"); }, 3000));
+    const QImage hovered = screenPicture(QStringLiteral("config-panel-arrow-hover"));
+    EXPECT_GE(pixelsNear(hovered, arrow, over), 4);
+    EXPECT_EQ(pixelsNear(hovered, arrow, normal), 0);
+    vex::test::onNextPopup([](QMenu *menu) { menu->close(); });
+    QTest::mousePress(direction, Qt::LeftButton, {}, direction->rect().center());
+    EXPECT_EQ(arrow->property("state").toString(), QLatin1String("pressed"));
+    const QImage pressed = screenPicture(QStringLiteral("config-panel-arrow-pressed"));
+    EXPECT_GE(pixelsNear(pressed, arrow, off), 4);
+    QTest::mouseRelease(direction, Qt::LeftButton, {}, direction->rect().center());
+}
+
 // The second line shows a privacy value by its translated text.
 TEST_F(ChannelWidgets, TheSecondLineShowsAPrivacyValueByItsTranslation)
 {
@@ -553,6 +650,26 @@ TEST_F(ChannelWidgets, TheAddChannelWindowShowsTheTilesWithTheLinkedOnesDisabled
                                QStringLiteral("TRIBU"),    QStringLiteral("afreecaTV")};
     for (int i = 0; i < order.size(); ++i)
         EXPECT_EQ(grid->itemAtPosition(i / 4, i % 4)->widget()->objectName(), order[i]);
+    // Both rows of tiles show without scrolling, and the custom-server button leads with its
+    // picture, not with a word.
+    const QImage screen = screenPicture(QStringLiteral("add-channel-window-screen"));
+    for (int i = 0; i < grid->count(); ++i) {
+        QWidget *tile = grid->itemAt(i)->widget();
+        QWidget *viewport = tile->parentWidget()->parentWidget();
+        EXPECT_TRUE(viewport->rect().contains(QRect(tile->mapTo(viewport, QPoint(0, 0)), tile->size())))
+            << tile->objectName().toStdString();
+    }
+    auto *plus = window.customServerButton()->findChild<QPushButton *>(QStringLiteral("IconButton"));
+    ASSERT_NE(plus, nullptr);
+    EXPECT_LE(plus->width(), 20) << "a 16 px picture and its gap";
+    int lit = 0;
+    const QRect plusArea = onScreen(plus);
+    for (int y = plusArea.top(); y <= plusArea.bottom(); ++y)
+        for (int x = plusArea.left(); x <= plusArea.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            lit += qMin(pixel.red(), qMin(pixel.green(), pixel.blue())) >= 0x70 ? 1 : 0;
+        }
+    EXPECT_GE(lit, 12) << "the grey plus";
     QToolButton *youtube = window.tile(QStringLiteral("YouTube"));
     ASSERT_NE(youtube, nullptr);
     EXPECT_FALSE(youtube->isEnabled());

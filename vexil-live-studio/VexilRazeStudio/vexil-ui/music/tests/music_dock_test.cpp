@@ -46,6 +46,9 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QGuiApplication>
+#include <QScreen>
+#include <vex-studio-screenshot.h>
 
 #include <atomic>
 #include <mutex>
@@ -82,6 +85,23 @@ QList<MusicSong> catalogue()
         {"empty_1", "Upbeat", "No Cut", "Nobody", {}, false, {}},
         {"upbeat_2", "Upbeat", "Short Only", "Kilo Park", {{0, 1.0}}, false, {}},
     };
+}
+
+// The white pixels of the widget's area in a picture of the whole screen, which is saved.
+int whitePixels(const QWidget *widget, const char *name)
+{
+    QTest::qWait(150);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    vex::test::saveScreenshot(screen, QStringLiteral("vexui-main_%1").arg(QLatin1String(name)));
+    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            if (pixel.red() >= 0xf0 && pixel.green() >= 0xf0 && pixel.blue() >= 0xf0)
+                ++count;
+        }
+    return count;
 }
 
 // Chooses the free-music library in the add button's menu, as the user does.
@@ -462,7 +482,14 @@ TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
         QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PLAYING && playingTitle() == "Third Song"; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playBtn->property("state").toString() == "pause"; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Get(0).mediaStatus == MediaPlaying; }, 5000));
+    // The pane's slider shows its round handle only under the pointer.
+    QTest::mouseMove(ui->playingSlider, ui->playingSlider->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playingSlider->property("enter").toBool(); }, 3000));
+    EXPECT_GE(whitePixels(ui->playingSlider, "music_dock_slider_hovered"), 20);
     screenshot("music_dock_playing");
+    QTest::mouseMove(ui->playBtn, ui->playBtn->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui->playingSlider->property("enter").toBool(); }, 3000));
+    EXPECT_EQ(whitePixels(ui->playingSlider, "music_dock_slider_left"), 0);
     QTest::mouseClick(ui->playBtn, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state() == RIR_MEDIA_STATE_PAUSED; }, 5000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Get(0).mediaStatus == MediaPaused; }, 5000))

@@ -4,6 +4,7 @@
 // rows and drops.
 #include <GetCoverThread.h>
 #include <RIRApp.h>
+#include <VEXBgmControlsView.h>
 #include <VEXBgmDataViewManager.h>
 #include <VEXBgmDragView.h>
 #include <VEXBgmItemDelegate.h>
@@ -18,7 +19,11 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
+#include <QScreen>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -255,6 +260,79 @@ TEST_F(MusicList, DroppedFilesKeepOnlyExistingAudio)
     EXPECT_FALSE(refused.isAccepted());
     delete mime;
     delete texts;
+}
+
+// The whole screen's picture, saved for people to look at.
+QImage screenPicture(const QString &name)
+{
+    QTest::qWait(150);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/") + name + QStringLiteral(".png"));
+    return screen.toImage();
+}
+
+// How many pixels of the widget's area on the screen are near the colour.
+int pixelsNear(const QImage &screen, const QWidget *widget, const QColor &colour)
+{
+    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) <= 12 && qAbs(pixel.green() - colour.green()) <= 12 &&
+                qAbs(pixel.blue() - colour.blue()) <= 12)
+                ++count;
+        }
+    return count;
+}
+
+// The context bar's player shows the slider's handle only under the pointer or while a song
+// plays, the times in grey and the elapsed time in yellow while playing.
+TEST(MusicPlayerLook, TheSliderHandleShowsOnlyWhileThePlayerCanSeek)
+{
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("background: #272727;"));
+    window.setGeometry(100, 100, 560, 48);
+    auto *player = new VEXBgmControlsView(&window);
+    player->setGeometry(0, 0, 560, 48);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *slider = player->findChild<QSlider *>(QStringLiteral("playingSlider"));
+    auto *elapsed = player->findChild<QLabel *>(QStringLiteral("currentTimeLabel"));
+    auto *total = player->findChild<QLabel *>(QStringLiteral("durationLabel"));
+    ASSERT_TRUE(slider && elapsed && total);
+    const QColor handle(0xff, 0xff, 0xff), grey(0xba, 0xba, 0xba), yellow(0xef, 0xfc, 0x35);
+
+    player->UpdateUI();
+    const QImage idle = screenPicture(QStringLiteral("music_player_without_song"));
+    EXPECT_EQ(pixelsNear(idle, slider, handle), 0) << "no handle while there is nothing to seek";
+
+    VEXBgmItemData song;
+    song.durationType = 0;
+    song.SetDuration(0, 75);
+    song.title = QStringLiteral("Song");
+    player->setSelectState(song);
+    const QImage selected = screenPicture(QStringLiteral("music_player_song_selected"));
+    EXPECT_EQ(pixelsNear(selected, slider, handle), 0);
+    EXPECT_GT(pixelsNear(selected, total, grey), 0) << "the song's length in grey";
+    EXPECT_GT(pixelsNear(selected, elapsed, grey), 0);
+    EXPECT_EQ(pixelsNear(selected, elapsed, yellow), 0);
+
+    // The pointer over the slider brings the handle, leaving it takes the handle away.
+    QTest::mouseMove(slider, slider->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->property("enter").toBool(); }, 3000));
+    const QImage hovered = screenPicture(QStringLiteral("music_player_slider_hovered"));
+    EXPECT_GE(pixelsNear(hovered, slider, handle), 20) << "the round handle at the slider's start";
+    QTest::mouseMove(&window, QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !slider->property("enter").toBool(); }, 3000));
+    EXPECT_EQ(pixelsNear(screenPicture(QStringLiteral("music_player_slider_left")), slider, handle), 0);
+
+    // The play state's look as the source's notice sets it.
+    player->SetPlayingState();
+    const QImage playing = screenPicture(QStringLiteral("music_player_playing"));
+    EXPECT_GT(pixelsNear(playing, elapsed, yellow), 0) << "the elapsed time in yellow while playing";
+    EXPECT_GE(pixelsNear(playing, slider, handle), 20);
 }
 
 TEST(MusicPainter, AnimationFramesWrapAndTitlesGetTheRoomLeft)

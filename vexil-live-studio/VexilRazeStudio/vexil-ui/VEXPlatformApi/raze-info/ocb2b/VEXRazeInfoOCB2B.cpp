@@ -114,6 +114,7 @@ void VEXRazeInfoOCB2B::buildForm()
     formLayout->setObjectName(QStringLiteral("formLayout"));
     formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     formLayout->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
+    formLayout->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
     formLayout->setHorizontalSpacing(10);
     formLayout->setVerticalSpacing(10);
     formLayout->setContentsMargins(23, 0, 25, -1);

@@ -148,6 +148,7 @@ void VEXRazeInfoTavik::buildForm()
     formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     formLayout->setRowWrapPolicy(QFormLayout::DontWrapRows);
     formLayout->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
+    formLayout->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
     formLayout->setHorizontalSpacing(10);
     formLayout->setVerticalSpacing(10);
     formLayout->setContentsMargins(27, 0, 14, 20);
@@ -161,6 +162,7 @@ void VEXRazeInfoTavik::buildForm()
     m_title = new VEXLineEdit(mid);
     m_title->setObjectName(QStringLiteral("lineEditTitle"));
     m_title->setPlaceholderText(text("tavik.title.placeholder"));
+    m_title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     formLayout->addRow(m_titleLabel, m_title);
 
     m_category = new VEXSearchCombobox(mid);

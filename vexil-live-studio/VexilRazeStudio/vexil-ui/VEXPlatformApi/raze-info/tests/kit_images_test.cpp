@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -261,6 +263,29 @@ TEST_F(KitImages, CropDialogZoomsDragsAndCuts)
     EXPECT_EQ(image->height(), 248);
     EXPECT_FALSE(dialog.findChild<QPushButton *>(QStringLiteral("backButton"))->isVisible());
     saveScreenshot(&dialog, QStringLiteral("kit_crop_dialog"));
+    // The zoom buttons show their grey pictures, a minus and a plus, on the whole screen.
+    QTest::qWait(150);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    saveScreenshot(screen, QStringLiteral("kit_crop_dialog_screen"));
+    const auto onScreen = [&screen](const QWidget *button) {
+        return screen.copy(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+    };
+    const auto greyPixels = [](const QImage &picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor pixel = picture.pixelColor(x, y);
+                if (qAbs(pixel.red() - 0xba) <= 12 && qAbs(pixel.green() - 0xba) <= 12 &&
+                    qAbs(pixel.blue() - 0xba) <= 12)
+                    ++count;
+            }
+        return count;
+    };
+    const QImage minus = onScreen(dialog.findChild<QPushButton *>(QStringLiteral("smallButton")));
+    const QImage plus = onScreen(dialog.findChild<QPushButton *>(QStringLiteral("largeButton")));
+    EXPECT_GE(greyPixels(minus), 20);
+    EXPECT_GE(greyPixels(plus), 20);
+    EXPECT_GT(greyPixels(plus), greyPixels(minus)) << "the plus has its upright stroke";
 
     // "+" and "-" jump to the ends; the point under the frame's centre stays.
     QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("largeButton")), Qt::LeftButton);
