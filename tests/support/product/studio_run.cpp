@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace vex::test {
 
@@ -273,7 +274,10 @@ bool StudioRun::staysOnLoopback(const QString &line)
     QHostAddress address;
     if (address.setAddress(what))
         return address.isLoopback() || address == QHostAddress::AnyIPv4 || address == QHostAddress::AnyIPv6;
-    return what == QLatin1String("localhost") || what.endsWith(QLatin1String(".localhost")) ||
+    // The machine's own name is looked up by the log's local-host check; it names this machine.
+    char own[256] = {};
+    const bool ownName = ::gethostname(own, sizeof(own) - 1) == 0 && what == QString::fromLocal8Bit(own).toLower();
+    return ownName || what == QLatin1String("localhost") || what.endsWith(QLatin1String(".localhost")) ||
            what == QLatin1String("ip6-localhost") || what == QLatin1String("ip6-loopback");
 }
 
