@@ -219,7 +219,7 @@ TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
     EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return RowNames(tree) == SceneOrder(scene); }));
 
-    // Drops that are not this list's own drag, and a row dropped onto itself, change nothing.
+    // Drops that are not this list's own drag change nothing.
     tree->selectionModel()->select(tree->GetStm()->index(2), QItemSelectionModel::ClearAndSelect);
     QMimeData foreign;
     foreign.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"),
@@ -228,12 +228,19 @@ TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
     text.setText(QStringLiteral("Backdrop"));
     QMimeData otherList;
     otherList.setData(QStringLiteral("application/x-vex-source-rows"), QByteArray("1:2"));
+    QSignalSpy reordered(tree, &SourceTree::itemsReorder);
+    const size_t entries = window->undo.undo_entries().size();
     for (QMimeData *mime : {&foreign, &text, &otherList})
         DropAt(QPoint(100, 5), mime);
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
+    EXPECT_EQ(window->undo.undo_entries().size(), entries);
+    EXPECT_EQ(reordered.count(), 0);
+
+    // A row dropped where it is keeps the order.
     std::unique_ptr<QMimeData> again(tree->CreateDragData());
     DropAt(QPoint(100, 2 * 40 + 20), again.get());
     EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
-    EXPECT_EQ(window->undo.undo_entries().size(), 1u);
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
 }
 
 TEST_F(SourceList, GroupingAndUngroupingFollowTheScene)
@@ -339,6 +346,26 @@ TEST_F(SourceList, AChildDroppedOnItsOwnGroupsRowGoesToTheTopOfTheGroup)
     std::unique_ptr<QMimeData> again(tree->CreateDragData());
     DropAt(tree->visualRect(tree->GetStm()->index(0)).center(), again.get());
     EXPECT_EQ(SceneOrder(inner), (std::vector<std::string>{"Logo", "Caption"}));
+
+    // The group, collapsed by its expand box, dropped onto its own row: a reorder like any other,
+    // with its undo entry and its announcement, and the order stays.
+    auto *expand = Row(0)->findChild<QCheckBox *>(QStringLiteral("expandSubItem"));
+    ASSERT_TRUE(expand);
+    QTest::mouseClick(expand, Qt::LeftButton, Qt::NoModifier, expand->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return RowNames(tree) == std::vector<std::string>{"Group", "Backdrop"};
+    })) << ::testing::PrintToString(RowNames(tree));
+    const size_t before = window->undo.undo_entries().size();
+    QSignalSpy reordered(tree, &SourceTree::itemsReorder);
+    tree->selectionModel()->select(tree->GetStm()->index(0), QItemSelectionModel::ClearAndSelect);
+    std::unique_ptr<QMimeData> self(tree->CreateDragData());
+    DropAt(tree->visualRect(tree->GetStm()->index(0)).center(), self.get());
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Group", "Backdrop"}));
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Group", "Backdrop"}));
+    EXPECT_EQ(SceneOrder(inner), (std::vector<std::string>{"Logo", "Caption"}));
+    ASSERT_EQ(window->undo.undo_entries().size(), before + 1);
+    EXPECT_EQ(window->undo.undo_entries().front().name.toStdString(), "Undo.ReorderSources");
+    EXPECT_EQ(reordered.count(), 1);
 }
 
 TEST_F(SourceList, RemovedItemsLeaveTheListAndReordersMoveRowsInPlace)
