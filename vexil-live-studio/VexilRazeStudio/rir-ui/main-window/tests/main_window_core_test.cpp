@@ -480,8 +480,36 @@ TEST_F(MainWindowCore, AHotkeyPressedOnTheCoresThreadTogglesAnItemOnTheMainThrea
 
     // The window's own hotkeys exist with their saved bindings.
     EXPECT_NE(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
-    EXPECT_EQ(window->HotkeyId("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID) << "no virtual camera, no hotkey";
+    // The virtual camera's pair is registered like every other row, also where no virtual camera
+    // is (the hotkeys page lists it); pressing it then starts nothing.
+    ASSERT_FALSE(window->VirtualCamAvailable());
+    auto frontendHotkey = [](const char *name) {
+        struct Find
+        {
+            const char *name;
+            rir_hotkey_id id = RIR_INVALID_HOTKEY_ID;
+        } find{name};
+        rir_enum_hotkeys(
+            [](void *data, rir_hotkey_id id, rir_hotkey_t *key) {
+                auto *f = static_cast<Find *>(data);
+                if (rir_hotkey_get_registerer_type(key) == RIR_HOTKEY_REGISTERER_FRONTEND &&
+                    std::strcmp(rir_hotkey_get_name(key), f->name) == 0)
+                    f->id = id;
+                return true;
+            },
+            &find);
+        return find.id;
+    };
+    const rir_hotkey_id startCamera = frontendHotkey("VEXBasic.StartVirtualCam");
+    ASSERT_NE(startCamera, RIR_INVALID_HOTKEY_ID);
+    EXPECT_NE(frontendHotkey("VEXBasic.StopVirtualCam"), RIR_INVALID_HOTKEY_ID);
+    rir_key_combination_t cameraKey{0, RIR_KEY_F9};
+    rir_hotkey_load_bindings(startCamera, &cameraKey, 1);
+    press(cameraKey);
+    QTest::qWait(200);
+    EXPECT_FALSE(window->VirtualCamActive());
     window->ClearHotkeys();
+    EXPECT_EQ(frontendHotkey("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID);
     EXPECT_EQ(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
 }
 
