@@ -563,6 +563,7 @@ void RIRBasic::Load(const char *file)
         --saveBlockCount;
         loadingCollection = false;
         FillSceneDock();
+        InitSceneCollections();
         previewScrollBarsShown = false;
         ui->previewXScrollBar->hide();
         ui->previewYScrollBar->hide();

@@ -825,6 +825,27 @@ TEST_F(MainWindowCore, ASwitchClearsTheOldCollectionAndVetsMigratesAndShowsTheNe
     window->SetPreviewProgramMode(false);
 }
 
+// A file without sources gets the default scene, and the collection lists are read again: a file
+// that came into the folder since shows in the menu.
+TEST_F(MainWindowCore, LoadingAFileWithoutSourcesRefreshesTheCollectionLists)
+{
+    openWindow();
+    auto menuFiles = [this] {
+        QStringList files;
+        for (QAction *action : window->Ui()->sceneCollectionMenu->actions())
+            if (action->property("file_name").isValid())
+                files << QFileInfo(action->property("file_name").toString()).completeBaseName();
+        return files;
+    };
+    ASSERT_FALSE(menuFiles().contains(QStringLiteral("late")));
+    writeFile(userPath("VexilRazeStudio/basic/scenes/late.json"), QByteArray(kCollection).replace("Fixture", "Late"));
+    const QString empty = userPath("VexilRazeStudio/basic/scenes/empty.json");
+    writeFile(empty, QByteArray(R"({"name": "Empty", "sources": []})"));
+    window->Load(empty.toUtf8().constData());
+    EXPECT_FALSE(currentSceneName().isEmpty()) << "the default scene";
+    EXPECT_TRUE(menuFiles().contains(QStringLiteral("late"))) << menuFiles().join(',').toStdString();
+}
+
 TEST_F(MainWindowCore, ACollectionWithoutACurrentSceneOpensOnTheFirstSceneOfItsOrderAndSavesIt)
 {
     QByteArray file = kCollection;

@@ -129,6 +129,7 @@ TEST_F(ProductChatTemplates, AChatSourcesPropertiesListTheLooksAndTheFrames)
         auto *icon = button->findChild<QLabel *>("icon");
         ASSERT_NE(icon, nullptr);
         EXPECT_FALSE(icon->pixmap().isNull()) << id << " shows no picture";
+        EXPECT_EQ(icon->alignment(), Qt::AlignHCenter) << id << " does not centre its picture";
         EXPECT_TRUE(dialog->isAncestorOf(button)) << id << " is not in the form";
     }
     EXPECT_EQ(helper->findTemplateGroupStr(1003), "theme");
