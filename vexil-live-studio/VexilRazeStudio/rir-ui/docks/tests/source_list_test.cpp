@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <set>
@@ -202,6 +204,60 @@ TEST_F(SourceList, RowsShowHideLockAndRenameTheirItemsWithUndo)
     EXPECT_STREQ(rir_source_get_name(rir_sceneitem_get_source(item)), "Caption");
 
     previewtest::SaveScreenshot(window->grab().toImage(), "source-list-rows");
+}
+
+// The list's sheet gives a row's name its size, colour and weight by its state: white, yellow and
+// bold when selected, grey when hidden; the controls have their fixed sizes. Read from the screen.
+TEST_F(SourceList, RowNamesShowTheirStateInTheirColourAndWeight)
+{
+    SourceTreeItem *caption = Row(0);
+    SourceTreeItem *logo = Row(1);
+    ASSERT_TRUE(caption && logo);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tree->GetStm()->index(0)).center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caption->NameLabel()->property("status").toString() == QLatin1String("visible.select"); }));
+    QTest::mouseClick(logo->VisibilityBox(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return logo->NameLabel()->property("status").toString() == QLatin1String("invisible.unselect"); }));
+    QTest::qWait(100);
+
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    previewtest::SaveScreenshot(screen, "source-list-row-name-states");
+    // How many pixels of the label's place on the screen are near a colour.
+    auto near = [&](QWidget *label, QRgb colour) {
+        const QRect place(label->mapToGlobal(QPoint(0, 0)), label->size());
+        int count = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (screen.rect().contains(x, y) && previewtest::NearColor(screen.pixel(x, y), colour, 12))
+                    ++count;
+        return count;
+    };
+    struct Case
+    {
+        SourceTreeItem *row;
+        QRgb shown;
+        QRgb absent;
+        bool bold;
+        const char *what;
+    } cases[] = {
+        {caption, qRgb(0xef, 0xfc, 0x35), qRgb(0xff, 0xff, 0xff), true, "selected"},
+        {logo, qRgb(0x66, 0x66, 0x66), qRgb(0xef, 0xfc, 0x35), false, "hidden"},
+        {Row(2), qRgb(0xff, 0xff, 0xff), qRgb(0xef, 0xfc, 0x35), false, "plain"},
+    };
+    for (const Case &c : cases) {
+        QLabel *label = c.row->NameLabel();
+        EXPECT_GT(near(label, c.shown), 3) << c.what;
+        EXPECT_EQ(near(label, c.absent), 0) << c.what;
+        EXPECT_EQ(label->font().pixelSize(), 14) << c.what;
+        EXPECT_EQ(label->font().bold(), c.bold) << c.what;
+    }
+    for (QWidget *box : {static_cast<QWidget *>(caption->VisibilityBox()), static_cast<QWidget *>(caption->LockBox())})
+        EXPECT_EQ(box->maximumSize(), QSize(22, 22)) << box->objectName().toStdString();
+    if (QWidget *icon = caption->IconLabel()) {
+        EXPECT_EQ(icon->maximumSize(), QSize(30, 30));
+    }
 }
 
 TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
