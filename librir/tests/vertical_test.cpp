@@ -4,6 +4,7 @@
 #include <rir/rir.h>
 #include <rir/rir-hotkey.h>
 #include <rir/rir-vertical.h>
+#include <rir/rir-vertical-reference.h>
 
 #include <QImage>
 #include <QProcess>
@@ -436,6 +437,51 @@ TEST(VerticalHotkeys, KeysMovedToTheHorizontalSceneReachTheItemInItsVerticalTwin
     press(hide_key);
     EXPECT_FALSE(rir_sceneitem_visible(t.vertical));
     EXPECT_TRUE(rir_sceneitem_visible(t.horizontal));
+}
+
+// A reference scene is recorded as shown by the scene that shows it; the showing scene's own
+// vertical canvas, where its new vertical items go, stays bound as it was.
+TEST(VerticalCanvas, AReferenceSceneIsRecordedWithTheSceneThatShowsItAndLeavesItsCanvasBound)
+{
+    Twins t;
+    rir_scene_t *own_canvas = rir_sceneitem_get_scene(t.vertical);
+    ASSERT_NE(own_canvas, t.scene);
+    rir_scene_t *reference = vex_create_vertical_scene("Group reference");
+    rir_scene_t *other = rir_scene_create("Second owner");
+    EXPECT_EQ(vex_vertical_reference_scene_owner(reference), nullptr) << "nothing recorded yet";
+
+    vex_bind_vertical_reference_scene(t.scene, reference);
+    rir_source_t *owner = vex_vertical_reference_scene_owner(reference);
+    EXPECT_EQ(owner, rir_scene_get_source(t.scene));
+    rir_source_release(owner);
+    rir_sceneitem_t *later = vex_vertical_scene_add(t.scene, t.input, t.horizontal, nullptr);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(rir_sceneitem_get_scene(later), own_canvas) << "the scene's own canvas takes its items";
+    EXPECT_EQ(rir_sceneitem_get_scene(t.vertical), own_canvas);
+
+    // Bound again, the last scene is the one recorded; the existing form is untouched by it.
+    vex_bind_vertical_reference_scene(other, reference);
+    owner = vex_vertical_reference_scene_owner(reference);
+    EXPECT_EQ(owner, rir_scene_get_source(other));
+    rir_source_release(owner);
+    struct Case
+    {
+        rir_scene_t *scene;
+        rir_scene_t *reference;
+    } refused[] = {{nullptr, reference}, {other, nullptr}, {reference, reference}};
+    for (const Case &c : refused)
+        vex_bind_vertical_reference_scene(c.scene, c.reference);
+    owner = vex_vertical_reference_scene_owner(reference);
+    EXPECT_EQ(owner, rir_scene_get_source(other)) << "refused binds change nothing";
+    rir_source_release(owner);
+    EXPECT_EQ(vex_vertical_reference_scene_owner(nullptr), nullptr);
+
+    // A showing scene that is gone is not answered.
+    rir_source_remove(rir_scene_get_source(other));
+    rir_scene_release(other);
+    rir_wait_for_destroy_queue();
+    EXPECT_EQ(vex_vertical_reference_scene_owner(reference), nullptr);
+    rir_scene_release(reference);
 }
 
 TEST(VerticalHotkeys, KeysMovedAwayGoWhenTheItemsSceneIsDestroyed)

@@ -12,6 +12,7 @@
 #include "rir/platform.h"
 #include "rir/rir-transition.h"
 #include "rir/rir-vertical.h"
+#include "rir/rir-vertical-reference.h"
 #include "rir/rir-video.h"
 #include "rir/signal.h"
 
@@ -28,6 +29,13 @@ struct Bindings
     std::mutex mutex;
     // Horizontal scene source -> its vertical scene source (one reference held here).
     std::map<rir_source_t *, rir_source_t *> vertical_of;
+    // Reference scene -> the scene that shows it; both weak, so neither is kept alive here.
+    struct Shown
+    {
+        rir_weak_source_t *reference;
+        rir_weak_source_t *owner;
+    };
+    std::vector<Shown> shown_by;
 };
 
 Bindings &bindings()
@@ -238,6 +246,56 @@ void vex_bind_vertical_scene(rir_scene_t *scene, rir_scene_t *vertical_scene)
         slot = vertical;
     }
     rir_source_release(old);
+}
+
+void vex_bind_vertical_reference_scene(rir_scene_t *scene, rir_scene_t *reference_scene)
+{
+    if (!scene || !reference_scene || scene == reference_scene)
+        return;
+    rir_weak_source_t *reference = rir_source_get_weak_source(reference_scene->source);
+    rir_weak_source_t *owner = rir_source_get_weak_source(scene->source);
+    if (!reference || !owner) {
+        rir_weak_source_release(reference);
+        rir_weak_source_release(owner);
+        return;
+    }
+    std::vector<Bindings::Shown> dropped;
+    {
+        Bindings &b = bindings();
+        std::lock_guard lock(b.mutex);
+        auto &list = b.shown_by;
+        // The entry of this reference scene is replaced; entries of scenes that are gone go too.
+        auto gone = [&](const Bindings::Shown &entry) {
+            return rir_weak_source_expired(entry.reference) || rir_weak_source_expired(entry.owner) ||
+                   rir_weak_source_references_source(entry.reference, reference_scene->source);
+        };
+        for (auto it = list.begin(); it != list.end();) {
+            if (gone(*it)) {
+                dropped.push_back(*it);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        list.push_back({reference, owner});
+    }
+    for (const Bindings::Shown &entry : dropped) {
+        rir_weak_source_release(entry.reference);
+        rir_weak_source_release(entry.owner);
+    }
+}
+
+rir_source_t *vex_vertical_reference_scene_owner(rir_scene_t *reference_scene)
+{
+    if (!reference_scene)
+        return nullptr;
+    Bindings &b = bindings();
+    std::lock_guard lock(b.mutex);
+    for (const Bindings::Shown &entry : b.shown_by)
+        if (!rir_weak_source_expired(entry.reference) &&
+            rir_weak_source_references_source(entry.reference, reference_scene->source))
+            return rir_weak_source_get_source(entry.owner);
+    return nullptr;
 }
 
 rir_sceneitem_t *vex_vertical_scene_add(rir_scene_t *scene, rir_source_t *source, rir_sceneitem_t *horizontal_item,

@@ -252,14 +252,16 @@ void SourceTree::dragMoveEvent(QDragMoveEvent *event)
         QListView::dragMoveEvent(event);
         return;
     }
-    QListView::dragMoveEvent(event);
     RIRSceneItem dest;
-    if (!GetDestGroupItem(event->position().toPoint(), dest))
+    if (!GetDestGroupItem(event->position().toPoint(), dest)) {
+        QListView::dragMoveEvent(event);
         return;
+    }
     if (!IsValidDrag(dest, stm->GetItems())) {
         if (dragOverRow)
             dragOverRow->UpdateIndicator(SourceTreeItem::None);
         dragOverRow = nullptr;
+        QListView::dragMoveEvent(event);
         event->ignore();
         return;
     }
@@ -269,6 +271,7 @@ void SourceTree::dragMoveEvent(QDragMoveEvent *event)
         indicator = BelowItem;
         row = stm->Count() - 1;
     } else if (checkDragBreak(event, row, indicator)) {
+        QListView::dragMoveEvent(event);
         return;
     }
     SourceTreeItem *widget = GetItemWidget(row);
@@ -277,12 +280,13 @@ void SourceTree::dragMoveEvent(QDragMoveEvent *event)
             dragOverRow->UpdateIndicator(SourceTreeItem::None);
         dragOverRow = widget;
     }
-    if (!widget)
-        return;
-    if (indicator == OnItem || indicator == BelowItem)
-        widget->UpdateIndicator(SourceTreeItem::Below);
-    else if (indicator == AboveItem)
-        widget->UpdateIndicator(SourceTreeItem::Above);
+    if (widget) {
+        if (indicator == OnItem || indicator == BelowItem)
+            widget->UpdateIndicator(SourceTreeItem::Below);
+        else if (indicator == AboveItem)
+            widget->UpdateIndicator(SourceTreeItem::Above);
+    }
+    QListView::dragMoveEvent(event);
 }
 
 void SourceTree::dropEventHasGroups(QModelIndexList &indices)
@@ -413,12 +417,6 @@ void SourceTree::dropEvent(QDropEvent *event)
         return;
     }
     if (dropGroup && hasGroups) {
-        event->ignore();
-        return;
-    }
-    // A row dropped onto itself changes nothing; a child dropped on its own group's row
-    // goes on to the top of that group.
-    if (indicator == OnItem && indices.size() == 1 && indices.front().row() == row) {
         event->ignore();
         return;
     }

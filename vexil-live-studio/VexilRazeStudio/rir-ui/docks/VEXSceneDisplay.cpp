@@ -619,12 +619,7 @@ void VEXSceneDisplay::Render(uint32_t cx, uint32_t cy)
     const RIRFittedArea fit = RIRFitBaseIntoWindow(baseCX, baseCY, cx, cy);
     const int areaCX = int(fit.scale * float(baseCX));
     const int areaCY = int(fit.scale * float(baseCY));
-    // Told when it moves, not every frame: each telling repaints the tile's mask.
-    const std::array<int, 4> area{fit.x, fit.y, areaCX, areaCY};
-    if (area != toldArea) {
-        toldArea = area;
-        emit SizeChangedSignal(fit.x, fit.y, areaCX, areaCY);
-    }
+    emit SizeChangedSignal(fit.x, fit.y, areaCX, areaCY);
 
     const bool hover = hovered.load(std::memory_order_acquire);
     auto overlaysLinear = [&] {

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QRectF>
 
-#include <array>
 #include <atomic>
 #include <mutex>
 
@@ -136,12 +135,11 @@ private:
     QRectF deleteRect;
     std::atomic<float> pixelRatio{1.0f};
     BadgeType badge = BadgeType::None;
-    bool sizeWarned = false;                     // graphics thread
-    std::array<int, 4> toldArea{-1, -1, -1, -1}; // graphics thread: the area last told
-    uint64_t changes = 0;                        // locked: counts the changes of the flags
-    bool still = false;                          // locked: the display is off
-    bool wakeAsked = false;                      // locked: the tick asked the Qt side to wake it
-    FrameInputs lastFrame;                       // graphics thread: the inputs of the last frame drawn
-    bool lastRepeatable = false;                 // graphics thread
+    bool sizeWarned = false;     // graphics thread
+    uint64_t changes = 0;        // locked: counts the changes of the flags
+    bool still = false;          // locked: the display is off
+    bool wakeAsked = false;      // locked: the tick asked the Qt side to wake it
+    FrameInputs lastFrame;       // graphics thread: the inputs of the last frame drawn
+    bool lastRepeatable = false; // graphics thread
     bool tickAdded = false;
 };

@@ -485,7 +485,7 @@ void VEXSceneItemView::DrawScreenShot(QPixmap &pixmap, const QImage &image)
         painter.fillRect(canvas, QColor(QStringLiteral("#111111")));
         QString path;
         if (GetDataFilePath("images/img-scene-default.png", path))
-            painter.drawImage(QRect(canvas.x(), 24, canvas.width(), 64), QImage(path));
+            painter.drawImage(QRect(0, 24, w, 64), QImage(path));
     }
     if (badge != BadgeType::None) {
         const QString path = GetBadgeIconPath(badge);

@@ -276,11 +276,14 @@ void VolumeMeter::paintMeter(QPainter &painter, bool vert, int x, int y, int wid
     const QColor &fgWarning = muted ? foregroundWarningColorDisabled : foregroundWarningColor;
     const QColor &fgError = muted ? foregroundErrorColorDisabled : foregroundErrorColor;
 
+    // Segments are not clipped to the bar: a hold above 0 dB shows its mark past the end.
+    // Only the conversion to the painter's integers is bounded.
     auto fill = [&](int64_t a, int64_t b, const QColor &color) {
-        a = std::max(a, start);
-        b = std::min(b, end);
         if (b <= a)
             return;
+        constexpr int64_t kFar = std::numeric_limits<int>::max() / 2;
+        a = std::clamp<int64_t>(a, -kFar, kFar);
+        b = std::clamp<int64_t>(b, -kFar, kFar);
         if (vert)
             painter.fillRect(across, int(a), thickness, int(b - a), color);
         else

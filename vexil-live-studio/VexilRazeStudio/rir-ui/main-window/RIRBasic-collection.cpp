@@ -511,8 +511,9 @@ void RIRBasic::Load(const char *file)
         if (api && moduleSaveData)
             api->on_preload(moduleSaveData);
         // The saved mixer order is read before the scenes exist, so their
-        // creation keeps it; the global devices join it once loaded.
-        if (IMixerOrder *order = MixerOrder())
+        // creation keeps it; the global devices join it as each is loaded.
+        IMixerOrder *order = MixerOrder();
+        if (order)
             order->Load(read.data);
         if (VEXAudioControl::Exists())
             masterMuteSaved = VEXAudioControl::instance()->CheckMasterAudioStatus(read.data);
@@ -521,6 +522,14 @@ void RIRBasic::Load(const char *file)
         VEXCollectionLoadOptions options;
         options.remigrate = loadRemigrating;
         options.keepSponsor = [this](rir_source_t *source) { return productKeepsSponsorSource(source); };
+        // Each global audio device enters the mixer order before the scenes are created, so that a
+        // scene without a stored order starts with the devices.
+        options.globalDeviceLoaded = [order](rir_source_t *device) {
+            const char *uuid = rir_source_get_uuid(device);
+            const char *name = rir_source_get_name(device);
+            if (order && uuid && *uuid)
+                order->Insert(std::string(), uuid, name ? name : "");
+        };
         // A long load keeps the window painted: pending events, without user input, after each source.
         options.sourceLoaded = [](rir_source_t *) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
@@ -540,7 +549,6 @@ void RIRBasic::Load(const char *file)
             VEX_LOGEX(VEX_LOG_LEVEL_INFO, MAIN_SCENE_MODULE, vex_to_fields(fields),
                       "rir_load_sources take %u seconds for %s", seconds, name.constData());
         }
-        EnterGlobalAudioDevicesInMixerOrder();
     }
     if (resetVideoAfterLoad)
         ResetVideo();
@@ -564,6 +572,7 @@ void RIRBasic::Load(const char *file)
         --saveBlockCount;
         loadingCollection = false;
         FillSceneDock();
+        InitSceneCollections();
         previewScrollBarsShown = false;
         ui->previewXScrollBar->hide();
         ui->previewYScrollBar->hide();

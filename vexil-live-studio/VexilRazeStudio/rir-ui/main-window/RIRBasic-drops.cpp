@@ -55,9 +55,6 @@ bool listed(const char *const *table, const QByteArray &extension)
 bool RIRBasic::DropTypeOfFile(const QString &path, DropType &type)
 {
     const QFileInfo info(path);
-    // A folder, a device or a link to nothing is not a file to show.
-    if (!info.isFile())
-        return false;
     const QByteArray extension = info.suffix().toUtf8();
     if (listed(textExtensions, extension))
         type = DropTextFile;
@@ -112,8 +109,6 @@ void RIRBasic::dropEvent(QDropEvent *event)
             DropType type = DropRawText;
             if (DropTypeOfFile(path, type))
                 AddDropSource(path.toUtf8().constData(), type);
-            else
-                VEX_LOG_INFO(MAIN_FRAME_MODULE, "a dropped file of no known kind is ignored");
         }
     } else if (mime->hasText()) {
         AddDropSource(mime->text().toUtf8().constData(), DropRawText);

@@ -174,22 +174,6 @@ void RIRBasic::MixerStripsReordered()
     }
 }
 
-void RIRBasic::EnterGlobalAudioDevicesInMixerOrder()
-{
-    IMixerOrder *order = MixerOrder();
-    if (!order)
-        return;
-    for (uint32_t channel = 1; channel <= 6; ++channel) {
-        RIRSourceAutoRelease device(rir_get_output_source(channel));
-        if (!device.Get())
-            continue;
-        const char *name = rir_source_get_name(device.Get());
-        const char *uuid = rir_source_get_uuid(device.Get());
-        if (uuid && *uuid)
-            order->Insert(std::string(), uuid, name ? name : "");
-    }
-}
-
 void RIRBasic::DeactivateAudioSource(RIRSource source)
 {
     for (auto it = volumes.begin(); it != volumes.end(); ++it)

@@ -50,7 +50,6 @@ RIRBasicPreview *RIRBasic::CreateVerticalDisplay()
     verticalDisplay->setFocusPolicy(Qt::ClickFocus);
     AddNudgeShortcuts(verticalDisplay);
     createVerticalPreviewMaskWidget();
-    verticalDisplay->setMinimumSize(60, 60);
     verticalDisplay->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     verticalDisplay->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(verticalDisplay, &QWidget::customContextMenuRequested, this,

@@ -1483,8 +1483,6 @@ public:
     void InitMixerContents();
     // Adds every strip, in vector order, to the mixer content in use.
     void PlaceVolumeControls();
-    // Enters the global audio devices (output channels 1 to 6) in the order.
-    void EnterGlobalAudioDevicesInMixerOrder();
     // The product names the mixer dock's layout entry after the layout it turns to.
     virtual void UpdateAudioMixerMenuTxt() {}
 

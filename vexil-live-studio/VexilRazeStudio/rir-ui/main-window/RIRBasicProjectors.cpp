@@ -48,13 +48,11 @@ QWidget *RIRBasicProjectors::Open(RIRSource source, int monitor, int type, bool 
     dialog->content()->setStyleSheet(QStringLiteral("background-color: #000000"));
     connect(
         dialog, &VEXDialogView::shown, dialog,
-        [dialog, guardedProjector] {
+        [dialog] {
             if (dialog->property("isAlwaysOnTopFirstSetted").toBool())
                 return;
             dialog->setProperty("isAlwaysOnTopFirstSetted", true);
-            // The projector's own state: a reopened projector may carry the user's choice.
-            SetAlwaysOnTop(dialog,
-                           guardedProjector ? guardedProjector->IsAlwaysOnTop() : globalBool("ProjectorAlwaysOnTop"));
+            SetAlwaysOnTop(dialog, globalBool("ProjectorAlwaysOnTop"));
         },
         Qt::QueuedConnection);
     RIRProjector::setParentDialogTitleBarButtons(dialog, true);
@@ -213,10 +211,8 @@ void RIRBasicProjectors::OpenSaved(const SavedProjectorInfo &info)
     } else {
         dialog = Open(RIRSource(), info.monitor, info.type, false);
     }
+    // The record's always-on-top values stay unused: the first showing takes the global setting.
     auto *view = qobject_cast<VEXDialogView *>(dialog);
-    if (view && info.alwaysOnTopOverridden)
-        if (auto *projector = view->findChild<RIRProjector *>())
-            projector->SetIsAlwaysOnTop(info.alwaysOnTop, true);
     if (!view || info.geometry.empty() || info.monitor >= 0)
         return;
     view->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(info.geometry)));

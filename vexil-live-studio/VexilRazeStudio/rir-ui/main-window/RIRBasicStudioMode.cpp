@@ -217,7 +217,6 @@ void RIRBasicStudioMode::CreateDisplay()
     auto *created = new RIRQTDisplay(ui->previewContainer);
     created->setObjectName(QStringLiteral("mainPreviewDisplay"));
     created->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    created->setMinimumSize(32, 32);
     display = created;
 
     auto *column = new QVBoxLayout();

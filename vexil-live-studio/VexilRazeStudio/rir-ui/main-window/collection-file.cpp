@@ -381,7 +381,8 @@ VEXDataRef keep_layer_data(rir_data_t *data)
     return vex_data_ref(kept);
 }
 
-void load_audio_device(rir_data_t *data, const char *key, uint32_t channel)
+void load_audio_device(rir_data_t *data, const char *key, uint32_t channel,
+                       const std::function<void(rir_source_t *)> &loaded)
 {
     rir_data_t *saved = rir_data_get_obj(data, key);
     if (!saved)
@@ -390,6 +391,8 @@ void load_audio_device(rir_data_t *data, const char *key, uint32_t channel)
     rir_data_release(saved);
     if (!source)
         return;
+    if (loaded)
+        loaded(source);
     rir_source_set_flags(source, rir_source_get_flags(source) | VEX_SOURCE_FLAG_GLOBAL_AUDIO);
     rir_set_output_source(channel, source);
     const char *name = rir_source_get_name(source);
@@ -421,7 +424,7 @@ bool vex_collection_apply(rir_data_t *file, VEXCollectionState &state, std::vect
     }
 
     for (uint32_t channel = 1; channel <= 6; ++channel)
-        load_audio_device(data, vexGlobalAudioDeviceKeys[channel - 1], channel);
+        load_audio_device(data, vexGlobalAudioDeviceKeys[channel - 1], channel, options.globalDeviceLoaded);
     // One load of groups and sources together: librir creates every record
     // before it loads any, so groups find their children's sources and scenes
     // their groups (two loads would leave a group without its children).

@@ -101,6 +101,9 @@ struct VEXCollectionLoadOptions
     std::function<bool(rir_source_t *)> keepSponsor;
     // Called once for every loaded source, after all of them are loaded.
     std::function<void(rir_source_t *)> sourceLoaded;
+    // Called for each global audio device as soon as it is loaded, before it gets its
+    // global-audio flag and its output channel, and before the other sources are created.
+    std::function<void(rir_source_t *)> globalDeviceLoaded;
 };
 
 // Loads the global audio devices, sources and groups of a collection object

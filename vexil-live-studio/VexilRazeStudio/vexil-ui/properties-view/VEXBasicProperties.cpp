@@ -311,15 +311,11 @@ void VEXBasicProperties::HideLoading()
 }
 
 namespace {
-// The template check's answer: what is in place builds the form at once, what is missing shows the loading.
-std::function<void(bool)> templateCheckAnswer(QPointer<VEXBasicProperties> guard, std::function<void()> refresh)
+// The template check's answer: templates that are not ready show the loading until their download ends.
+std::function<void(bool)> templateCheckAnswer(QPointer<VEXBasicProperties> guard)
 {
-    return [guard, refresh](bool ready) {
-        if (!guard)
-            return;
-        if (ready)
-            refresh();
-        else
+    return [guard](bool ready) {
+        if (guard && !ready)
             guard->ShowLoading();
     };
 }
@@ -343,11 +339,11 @@ void VEXBasicProperties::AsyncLoadTextmotionProperties()
         }
         guard->ui->preview->show();
     };
-    // The templates that are missing are downloaded with the loading shown; their end builds the page again.
-    // Templates already in place send no end: the page is built again once the check has found them.
+    // The templates that are missing are downloaded with the loading shown; a finished and succeeded
+    // download builds the page again.
     bool checking = false;
     if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
-        checking = host->propertiesLoadTemplateResources(sourceId, this, templateCheckAnswer(guard, refresh),
+        checking = host->propertiesLoadTemplateResources(sourceId, this, templateCheckAnswer(guard),
                                                          [guard, refresh](bool finished, bool succeeded) {
                                                              if (!guard)
                                                                  return;
@@ -373,12 +369,12 @@ void VEXBasicProperties::asyncLoadChatWidgetproperties()
         shownView->RefreshProperties();
         guard->ui->preview->show();
     };
-    // The frames that are missing are downloaded with the loading shown; their end builds them again.
-    // Frames already in place send no end: the form is built again once the check has found them.
+    // The frames that are missing are downloaded with the loading shown; a finished and succeeded
+    // download builds them again.
     bool checking = false;
     if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
         checking = host->propertiesLoadTemplateResources(
-            sourceId, this, templateCheckAnswer(guard, refreshAtOnce), [guard](bool finished, bool succeeded) {
+            sourceId, this, templateCheckAnswer(guard), [guard](bool finished, bool succeeded) {
                 if (!guard)
                     return;
                 guard->HideLoading();

@@ -107,6 +107,7 @@ ChatTemplate::ChatTemplate(QButtonGroup *group, int id, QString name_, QString r
         custom->setPixmap(vex_load_svg(path, QSize(392, 172)));
         inner->addWidget(custom);
         iconLabel->setStyleSheet(QString("background-color:%1;").arg(backgroundColour));
+        iconLabel->setObjectName("icon1");
     } else {
         iconLabel->setPixmap(QPixmap(path));
     }
@@ -117,6 +118,7 @@ ChatTemplate::ChatTemplate(QButtonGroup *group, int id, QString name_, QString r
     textLabel->setText(fontMetrics().elidedText(name_, Qt::ElideRight, 100));
     box->addWidget(textLabel);
     box->setAlignment(Qt::AlignHCenter);
+    iconLabel->setAlignment(Qt::AlignHCenter);
 }
 
 void ChatTemplate::createFrame(bool isCustom)

@@ -729,6 +729,9 @@ void VEXPropertiesView::AddTmColor(rir_property_t *property, QFormLayout *layout
         const Entry &e = entries[index];
         if (!rir_data_get_bool(sub, e.present))
             continue;
+        // An entry's label and controls share the next free row. Rows counted from the entry's
+        // index would put the controls beside another entry's label once a preset row's spacer
+        // has taken a row.
         const int row = grid->rowCount();
         const char *presetKey = index == 0 ? "text-color-list" : index == 1 ? "bk-color-list" : nullptr;
         const QString presets = presetKey ? utf8(rir_data_get_string(sub, presetKey)) : QString();

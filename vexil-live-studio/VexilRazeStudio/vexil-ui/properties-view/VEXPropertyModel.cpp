@@ -4,6 +4,7 @@
 #include <vex-qobject-id.h>
 #include <vex-ui-css.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -59,6 +60,7 @@ void VEXTemplateButton::build()
     border->setProperty("checked", false);
     over->addWidget(border);
     picture->installEventFilter(this);
+    setWindowTitle(QCoreApplication::translate("VEXTemplateButton", "Frame"));
 }
 
 void VEXTemplateButton::attachGifResource(const QString &path, int value)

@@ -207,12 +207,12 @@ void VEXVstFilterView::initProperties()
 void VEXVstFilterView::fill_out_plugins()
 {
     QStringList entries;
+    static const QRegularExpression vst("(\\.vst)");
 #ifdef Q_OS_MACOS
-    static const QRegularExpression suffix("(\\.vst)");
     const QStringList patterns{"*.vst"};
 #else
     // Linux plug-ins are shared libraries; bundles named .vst are listed too.
-    static const QRegularExpression suffix("(\\.vst|\\.so)$");
+    static const QRegularExpression library("\\.so$");
     const QStringList patterns{"*.vst", "*.so"};
 #endif
     for (const QString &folder : pluginFolders()) {
@@ -220,7 +220,10 @@ void VEXVstFilterView::fill_out_plugins()
         while (it.hasNext()) {
             it.next();
             QString name = it.fileName();
-            name.remove(suffix);
+            name.remove(vst);
+#ifndef Q_OS_MACOS
+            name.remove(library);
+#endif
             entries << name + "=" + it.filePath();
         }
     }

@@ -9,6 +9,7 @@
 #include <liblog.h>
 
 #include <rir/rir-source.h>
+#include <rir/rir-vertical-reference.h>
 #include <rir/rir-vertical.h>
 
 #include <cstring>
@@ -58,6 +59,8 @@ void VEXSceneitemMapManager::switchToDualOutputMode()
 
 void VEXSceneitemMapManager::switchToDualOutputModeForAllScenes()
 {
+    vex::performance::VEXFunctionStats stats(vex::performance::VEXStats::top(), "switchToDualOutputModeForAllScenes",
+                                             __FILE__, __LINE__, "");
     if (!vex_is_dual_output_on())
         return;
     QList<RIRScene> scenes;
@@ -240,10 +243,12 @@ RIRSceneItem VEXSceneitemMapManager::createRefrenceGroupItem(const QString &grou
         return {};
     }
     rir_sceneitem_set_locked(innerItem, rir_sceneitem_locked(horizontalItem));
-    // The reference scene is shown by an item of the owner's vertical canvas;
-    // the owner's canvas itself stays bound, only the hotkeys move.
-    if (ownerScene)
+    // The reference scene is shown by an item of the owner's vertical canvas: it is recorded as
+    // shown by the owner (whose own canvas stays bound as it is) and the hotkeys move there.
+    if (ownerScene) {
+        vex_bind_vertical_reference_scene(ownerScene, referenceScene);
         vex_rir_sceneitem_move_hotkeys(ownerScene, innerItem);
+    }
     const auto saved = verticalItemInfos.constFind(QString::fromUtf8(uuid));
     if (saved != verticalItemInfos.cend()) {
         rir_sceneitem_set_visible(innerItem, rir_data_get_bool(saved.value(), "visible"));
@@ -346,7 +351,9 @@ void VEXSceneitemMapManager::bindMappedVerticalItemHotkeys(RIRScene referenceSce
         if (!name || !*name)
             continue;
         RIRSource source(RIRSourceAutoRelease(rir_get_source_by_name(name)));
-        if (rir_scene_t *scene = rir_scene_from_source(source))
+        if (rir_scene_t *scene = rir_scene_from_source(source)) {
+            vex_bind_vertical_reference_scene(scene, referenceScene);
             vex_rir_sceneitem_move_hotkeys(scene, item);
+        }
     }
 }

@@ -75,10 +75,24 @@ VEXNodeManager::~VEXNodeManager()
         delete node;
 }
 
+namespace {
+
+// Only an exact, case-sensitive key name maps to its value; Qt's own lookup also takes
+// scope-qualified names, which the configuration files never use.
+int exactKeyToValue(const QMetaEnum &meta, const QString &key)
+{
+    const QByteArray name = key.toUtf8();
+    for (int i = 0; i < meta.keyCount(); ++i)
+        if (name == meta.key(i))
+            return meta.value(i);
+    return -1;
+}
+
+} // namespace
+
 int VEXNodeManager::nodeTypeKeyToValue(const QString &key)
 {
-    const QMetaEnum meta = QMetaEnum::fromType<NodeType>();
-    return meta.keyToValue(key.toUtf8().constData());
+    return exactKeyToValue(QMetaEnum::fromType<NodeType>(), key);
 }
 
 QString VEXNodeManager::nodeTypeValueToKey(NodeType type)
@@ -88,7 +102,7 @@ QString VEXNodeManager::nodeTypeValueToKey(NodeType type)
 
 int VEXNodeManager::sceneNodeTypeKeyToValue(const QString &key)
 {
-    return QMetaEnum::fromType<SceneNodeType>().keyToValue(key.toUtf8().constData());
+    return exactKeyToValue(QMetaEnum::fromType<SceneNodeType>(), key);
 }
 
 QString VEXNodeManager::sceneNodeTypeValueToKey(SceneNodeType type)

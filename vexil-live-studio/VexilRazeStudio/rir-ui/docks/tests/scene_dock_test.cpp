@@ -152,6 +152,23 @@ TEST_F(SceneDockTest, ListsTheScenesWithLiveThumbnailsThatFollowTheirSources)
             << s.scene << " shows " << std::hex << ThumbnailCentre(view);
     }
 
+    // Every frame of a live tile tells its scene area, also while it stays the same.
+    {
+        VEXSceneItemView *view = View("Scene A");
+        QList<QList<int>> told;
+        const QMetaObject::Connection telling = QObject::connect(
+            view->Display(), &VEXSceneDisplay::SizeChangedSignal, view,
+            [&](int x, int y, int cx, int cy) {
+                told.append({x, y, cx, cy});
+            },
+            Qt::QueuedConnection);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() >= 5; }, 5000)) << told.size();
+        QObject::disconnect(telling);
+        ASSERT_FALSE(told.isEmpty());
+        for (const QList<int> &area : told)
+            EXPECT_EQ(area, told.front());
+    }
+
     // The green source turns yellow: its live thumbnail follows.
     RIRSourceAutoRelease green(rir_get_source_by_name("Green"));
     previewtest::SetColor(green.Get(), 0xFF20E0E0);

@@ -15,6 +15,7 @@
 #include <vex-ui-css.h>
 
 #include <QApplication>
+#include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "vex-test-x11.h"
 
@@ -516,6 +518,66 @@ TEST_F(SceneViews, RowPressesAndTheDragPayload)
     // Outside studio mode no view shows a badge.
     view->SetStatusBadge();
     EXPECT_EQ(view->GetBadge(), BadgeType::None);
+}
+
+// A tile dragged while its display does not render: the drag picture shows the default scene
+// image across the display's whole width, 64 high from y 24, whatever the canvas's shape.
+TEST_F(SceneViews, ATilesDragPictureSpansTheDefaultImageOverTheWholeWidth)
+{
+    // A portrait canvas leaves margins left and right of the canvas rectangle.
+    ASSERT_NO_FATAL_FAILURE(previewtest::StartCore(180, 320));
+    QWidget window;
+    window.resize(400, 300);
+    auto *view = new VEXSceneItemView(QStringLiteral("Tile"), nullptr, VEXSceneDisplay::ThumbnailView, &window);
+    view->move(20, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *display = view->findChild<VEXSceneDisplay *>();
+    ASSERT_NE(display, nullptr);
+    ASSERT_FALSE(display->GetRenderState());
+    const int w = display->width();
+    ASSERT_GE(display->height(), 90);
+
+    // The captured picture starts the drag; it is read and cancelled while it runs.
+    QImage picture;
+    QImage screen;
+    QTimer::singleShot(300, &window, [&] {
+        if (auto *drag = window.findChild<QDrag *>()) {
+            picture = drag->pixmap().toImage();
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        }
+        QDrag::cancel();
+    });
+    QImage captured(32, 32, QImage::Format_RGB32);
+    captured.fill(Qt::red);
+    view->OnCaptureImageFinished(captured);
+    // A drag the platform refused at once still holds its picture until its deferred deletion.
+    if (picture.isNull())
+        if (auto *drag = window.findChild<QDrag *>())
+            picture = drag->pixmap().toImage();
+    ASSERT_FALSE(picture.isNull());
+    if (!screen.isNull())
+        previewtest::SaveScreenshot(screen, "scene-view-drag-picture-screen");
+    previewtest::SaveScreenshot(picture, "scene-view-drag-picture");
+    const qreal ratio = picture.devicePixelRatio();
+    auto at = [&](int x, int y) { return picture.pixelColor(QPoint(qRound(x * ratio), qRound(y * ratio))).rgb(); };
+    const QRgb imageGray = qRgb(70, 70, 70);
+    struct Case
+    {
+        int x, y; // in the display's pixels
+        QRgb expected;
+        const char *what;
+    } cases[] = {
+        {w * 20 / 112, 24 + 62, imageGray, "the image's lower band reaches into the left margin"},
+        {w * 70 / 112, 24 + 24, qRgb(85, 85, 85),
+         "the image's round mark sits at its own place, not squeezed into the canvas"},
+        {w / 2, 12, qRgb(0x11, 0x11, 0x11), "above the image the canvas rectangle's fill"},
+        {6, 12, qRgb(0x33, 0x33, 0x33), "left of the canvas rectangle the background"},
+    };
+    for (const Case &c : cases)
+        EXPECT_TRUE(previewtest::NearColor(at(c.x, c.y), c.expected, 8))
+            << c.what << " at " << c.x << "," << c.y << ": " << std::hex << at(c.x, c.y);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(SceneDisplayMethodSetting, ReadsNamesAndTheEarlierNumbers)

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSemaphore>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <set>
@@ -204,6 +206,60 @@ TEST_F(SourceList, RowsShowHideLockAndRenameTheirItemsWithUndo)
     previewtest::SaveScreenshot(window->grab().toImage(), "source-list-rows");
 }
 
+// The list's sheet gives a row's name its size, colour and weight by its state: white, yellow and
+// bold when selected, grey when hidden; the controls have their fixed sizes. Read from the screen.
+TEST_F(SourceList, RowNamesShowTheirStateInTheirColourAndWeight)
+{
+    SourceTreeItem *caption = Row(0);
+    SourceTreeItem *logo = Row(1);
+    ASSERT_TRUE(caption && logo);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tree->GetStm()->index(0)).center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return caption->NameLabel()->property("status").toString() == QLatin1String("visible.select"); }));
+    QTest::mouseClick(logo->VisibilityBox(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return logo->NameLabel()->property("status").toString() == QLatin1String("invisible.unselect"); }));
+    QTest::qWait(100);
+
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    previewtest::SaveScreenshot(screen, "source-list-row-name-states");
+    // How many pixels of the label's place on the screen are near a colour.
+    auto near = [&](QWidget *label, QRgb colour) {
+        const QRect place(label->mapToGlobal(QPoint(0, 0)), label->size());
+        int count = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                if (screen.rect().contains(x, y) && previewtest::NearColor(screen.pixel(x, y), colour, 12))
+                    ++count;
+        return count;
+    };
+    struct Case
+    {
+        SourceTreeItem *row;
+        QRgb shown;
+        QRgb absent;
+        bool bold;
+        const char *what;
+    } cases[] = {
+        {caption, qRgb(0xef, 0xfc, 0x35), qRgb(0xff, 0xff, 0xff), true, "selected"},
+        {logo, qRgb(0x66, 0x66, 0x66), qRgb(0xef, 0xfc, 0x35), false, "hidden"},
+        {Row(2), qRgb(0xff, 0xff, 0xff), qRgb(0xef, 0xfc, 0x35), false, "plain"},
+    };
+    for (const Case &c : cases) {
+        QLabel *label = c.row->NameLabel();
+        EXPECT_GT(near(label, c.shown), 3) << c.what;
+        EXPECT_EQ(near(label, c.absent), 0) << c.what;
+        EXPECT_EQ(label->font().pixelSize(), 14) << c.what;
+        EXPECT_EQ(label->font().bold(), c.bold) << c.what;
+    }
+    for (QWidget *box : {static_cast<QWidget *>(caption->VisibilityBox()), static_cast<QWidget *>(caption->LockBox())})
+        EXPECT_EQ(box->maximumSize(), QSize(22, 22)) << box->objectName().toStdString();
+    if (QWidget *icon = caption->IconLabel()) {
+        EXPECT_EQ(icon->maximumSize(), QSize(30, 30));
+    }
+}
+
 TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
 {
     // Backdrop (bottom row) dragged above the top row becomes the top item.
@@ -219,7 +275,7 @@ TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
     EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return RowNames(tree) == SceneOrder(scene); }));
 
-    // Drops that are not this list's own drag, and a row dropped onto itself, change nothing.
+    // Drops that are not this list's own drag change nothing.
     tree->selectionModel()->select(tree->GetStm()->index(2), QItemSelectionModel::ClearAndSelect);
     QMimeData foreign;
     foreign.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"),
@@ -228,12 +284,19 @@ TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
     text.setText(QStringLiteral("Backdrop"));
     QMimeData otherList;
     otherList.setData(QStringLiteral("application/x-vex-source-rows"), QByteArray("1:2"));
+    QSignalSpy reordered(tree, &SourceTree::itemsReorder);
+    const size_t entries = window->undo.undo_entries().size();
     for (QMimeData *mime : {&foreign, &text, &otherList})
         DropAt(QPoint(100, 5), mime);
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
+    EXPECT_EQ(window->undo.undo_entries().size(), entries);
+    EXPECT_EQ(reordered.count(), 0);
+
+    // A row dropped where it is keeps the order.
     std::unique_ptr<QMimeData> again(tree->CreateDragData());
     DropAt(QPoint(100, 2 * 40 + 20), again.get());
     EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
-    EXPECT_EQ(window->undo.undo_entries().size(), 1u);
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Caption", "Logo", "Backdrop"}));
 }
 
 TEST_F(SourceList, GroupingAndUngroupingFollowTheScene)
@@ -339,6 +402,26 @@ TEST_F(SourceList, AChildDroppedOnItsOwnGroupsRowGoesToTheTopOfTheGroup)
     std::unique_ptr<QMimeData> again(tree->CreateDragData());
     DropAt(tree->visualRect(tree->GetStm()->index(0)).center(), again.get());
     EXPECT_EQ(SceneOrder(inner), (std::vector<std::string>{"Logo", "Caption"}));
+
+    // The group, collapsed by its expand box, dropped onto its own row: a reorder like any other,
+    // with its undo entry and its announcement, and the order stays.
+    auto *expand = Row(0)->findChild<QCheckBox *>(QStringLiteral("expandSubItem"));
+    ASSERT_TRUE(expand);
+    QTest::mouseClick(expand, Qt::LeftButton, Qt::NoModifier, expand->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return RowNames(tree) == std::vector<std::string>{"Group", "Backdrop"};
+    })) << ::testing::PrintToString(RowNames(tree));
+    const size_t before = window->undo.undo_entries().size();
+    QSignalSpy reordered(tree, &SourceTree::itemsReorder);
+    tree->selectionModel()->select(tree->GetStm()->index(0), QItemSelectionModel::ClearAndSelect);
+    std::unique_ptr<QMimeData> self(tree->CreateDragData());
+    DropAt(tree->visualRect(tree->GetStm()->index(0)).center(), self.get());
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Group", "Backdrop"}));
+    EXPECT_EQ(SceneOrder(scene), (std::vector<std::string>{"Group", "Backdrop"}));
+    EXPECT_EQ(SceneOrder(inner), (std::vector<std::string>{"Logo", "Caption"}));
+    ASSERT_EQ(window->undo.undo_entries().size(), before + 1);
+    EXPECT_EQ(window->undo.undo_entries().front().name.toStdString(), "Undo.ReorderSources");
+    EXPECT_EQ(reordered.count(), 1);
 }
 
 TEST_F(SourceList, RemovedItemsLeaveTheListAndReordersMoveRowsInPlace)

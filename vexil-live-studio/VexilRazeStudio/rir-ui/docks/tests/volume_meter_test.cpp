@@ -237,6 +237,13 @@ TEST_F(Meter, PaintsTheZonesUpToThePeakAndFlashesOnClipping)
     QImage image = meter->grab().toImage();
     EXPECT_TRUE(meter->isClipping()) << "0 dB reaches the end of the bar";
     EXPECT_EQ(image.pixelColor(50, 1), fgError);
+    const QColor pastTheEnd = image.pixelColor(192, 1);
+    // A hold of +1 dB sits 3 past the end of the bar: its mark [190, 193) is painted there too.
+    levels(-1.0f, 1.0f, 1.0f);
+    image = meter->grab().toImage();
+    EXPECT_EQ(image.pixelColor(191, 1), fgError) << "the hold mark reaches past the bar";
+    EXPECT_EQ(image.pixelColor(192, 1), fgError);
+    EXPECT_NE(pastTheEnd, fgError) << "nothing else paints there";
     levels(-40.0f, -40.0f, -40.0f);
     image = meter->grab().toImage();
     EXPECT_EQ(image.pixelColor(50, 1), fgError) << "the flash lasts a second";

@@ -483,8 +483,36 @@ TEST_F(MainWindowCore, AHotkeyPressedOnTheCoresThreadTogglesAnItemOnTheMainThrea
 
     // The window's own hotkeys exist with their saved bindings.
     EXPECT_NE(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
-    EXPECT_EQ(window->HotkeyId("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID) << "no virtual camera, no hotkey";
+    // The virtual camera's pair is registered like every other row, also where no virtual camera
+    // is (the hotkeys page lists it); pressing it then starts nothing.
+    ASSERT_FALSE(window->VirtualCamAvailable());
+    auto frontendHotkey = [](const char *name) {
+        struct Find
+        {
+            const char *name;
+            rir_hotkey_id id = RIR_INVALID_HOTKEY_ID;
+        } find{name};
+        rir_enum_hotkeys(
+            [](void *data, rir_hotkey_id id, rir_hotkey_t *key) {
+                auto *f = static_cast<Find *>(data);
+                if (rir_hotkey_get_registerer_type(key) == RIR_HOTKEY_REGISTERER_FRONTEND &&
+                    std::strcmp(rir_hotkey_get_name(key), f->name) == 0)
+                    f->id = id;
+                return true;
+            },
+            &find);
+        return find.id;
+    };
+    const rir_hotkey_id startCamera = frontendHotkey("VEXBasic.StartVirtualCam");
+    ASSERT_NE(startCamera, RIR_INVALID_HOTKEY_ID);
+    EXPECT_NE(frontendHotkey("VEXBasic.StopVirtualCam"), RIR_INVALID_HOTKEY_ID);
+    rir_key_combination_t cameraKey{0, RIR_KEY_F9};
+    rir_hotkey_load_bindings(startCamera, &cameraKey, 1);
+    press(cameraKey);
+    QTest::qWait(200);
+    EXPECT_FALSE(window->VirtualCamActive());
     window->ClearHotkeys();
+    EXPECT_EQ(frontendHotkey("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID);
     EXPECT_EQ(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
 }
 
@@ -857,6 +885,27 @@ TEST_F(MainWindowCore, ACollectionWithoutRecentColoursGetsAnEmptySet)
     const QJsonObject saved = readJson(collectionPath);
     ASSERT_TRUE(saved.contains("source_recent_color_config"));
     EXPECT_EQ(saved.value("source_recent_color_config").toObject(), QJsonObject());
+}
+
+// A file without sources gets the default scene, and the collection lists are read again: a file
+// that came into the folder since shows in the menu.
+TEST_F(MainWindowCore, LoadingAFileWithoutSourcesRefreshesTheCollectionLists)
+{
+    openWindow();
+    auto menuFiles = [this] {
+        QStringList files;
+        for (QAction *action : window->Ui()->sceneCollectionMenu->actions())
+            if (action->property("file_name").isValid())
+                files << QFileInfo(action->property("file_name").toString()).completeBaseName();
+        return files;
+    };
+    ASSERT_FALSE(menuFiles().contains(QStringLiteral("late")));
+    writeFile(userPath("VexilRazeStudio/basic/scenes/late.json"), QByteArray(kCollection).replace("Fixture", "Late"));
+    const QString empty = userPath("VexilRazeStudio/basic/scenes/empty.json");
+    writeFile(empty, QByteArray(R"({"name": "Empty", "sources": []})"));
+    window->Load(empty.toUtf8().constData());
+    EXPECT_FALSE(currentSceneName().isEmpty()) << "the default scene";
+    EXPECT_TRUE(menuFiles().contains(QStringLiteral("late"))) << menuFiles().join(',').toStdString();
 }
 
 TEST_F(MainWindowCore, ACollectionWithoutACurrentSceneOpensOnTheFirstSceneOfItsOrderAndSavesIt)

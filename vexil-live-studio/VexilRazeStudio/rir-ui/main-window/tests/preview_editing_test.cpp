@@ -1212,6 +1212,11 @@ TEST_F(PreviewActions, TheVerticalDisplaysScrollBarsFollowItsScrollAndMoveIt)
 {
     auto *ui = window->Ui();
     RIRBasicPreview *vertical = window->CreateVerticalDisplay();
+    // It expands both ways with no minimum size of its own.
+    EXPECT_EQ(vertical->minimumSize(), QSize(0, 0));
+    EXPECT_EQ(vertical->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    // The clamped offsets below are those of a 60 x 60 display.
+    vertical->setFixedSize(60, 60);
     auto *xBar = new QScrollBar(Qt::Horizontal, ui->previewContainer);
     auto *yBar = new QScrollBar(Qt::Vertical, ui->previewContainer);
     xBar->show();

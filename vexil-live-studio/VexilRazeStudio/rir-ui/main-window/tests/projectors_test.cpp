@@ -126,6 +126,45 @@ TEST_F(Projectors, SavedProjectorsOpenAgainAndAGoneSourceIsSkipped)
     EXPECT_EQ(openTypes(), (std::vector<ProjectorType>{ProjectorType::Scene, ProjectorType::Preview}));
 }
 
+// A reopened projector's window takes the global always-on-top setting when first shown; the
+// values its record carries are not applied.
+TEST_F(Projectors, AReopenedProjectorTakesTheGlobalAlwaysOnTopNotItsRecords)
+{
+    struct Case
+    {
+        bool global;
+        bool recordOnTop;
+        bool recordOverridden;
+    } cases[] = {
+        {false, true, true},
+        {true, false, true},
+        {true, false, false},
+        {false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "global " << c.global << ", record " << c.recordOnTop << "/" << c.recordOverridden);
+        config_set_bool(global, "BasicWindow", "ProjectorAlwaysOnTop", c.global);
+        SavedProjectorInfo record;
+        record.type = int(ProjectorType::Preview);
+        record.monitor = -1;
+        record.alwaysOnTop = c.recordOnTop;
+        record.alwaysOnTopOverridden = c.recordOverridden;
+        rir_data_array_t *array = vex_collection_save_projectors({record});
+        projectors->Clear();
+        projectors->LoadSaved(array);
+        rir_data_array_release(array);
+        projectors->OpenSaved();
+        const std::vector<RIRProjector *> open = projectors->OpenOnes();
+        ASSERT_EQ(open.size(), 1u);
+        QWidget *frame = open.front()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frame->property("isAlwaysOnTopFirstSetted").toBool(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(bool(frame->windowFlags() & Qt::WindowStaysOnTopHint), c.global);
+    }
+}
+
 TEST_F(Projectors, TheWindowsShortcutsWorkInAProjector)
 {
     KeyCounter shortcuts;
@@ -356,7 +395,9 @@ TEST_F(Projectors, AVerticalPreviewProjectorDrawsTheStudioSceneAsTheVerticalCanv
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
 }
 
-TEST_F(Projectors, AReopenedProjectorKeepsTheStayOnTopStateChosenInItsMenu)
+// The menu's choice is written into the saved record; a reopened projector still takes the global
+// setting (off here), not the record's values.
+TEST_F(Projectors, TheStayOnTopChosenInTheMenuIsSavedButNotAppliedAtReopening)
 {
     QWidget *frame = projectors->Open(RIRSource(rir_scene_get_source(scene)), -1, int(ProjectorType::Scene), false);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
@@ -369,16 +410,24 @@ TEST_F(Projectors, AReopenedProjectorKeepsTheStayOnTopStateChosenInItsMenu)
     EXPECT_TRUE(projector->IsAlwaysOnTop());
     EXPECT_TRUE(projector->IsAlwaysOnTopOverridden());
 
+    const std::vector<SavedProjectorInfo> records = projectors->Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_TRUE(records.front().alwaysOnTop);
+    EXPECT_TRUE(records.front().alwaysOnTopOverridden);
+
     rir_data_array_t *saved = projectors->Save();
     projectors->Clear();
     projectors->LoadSaved(saved);
     rir_data_array_release(saved);
+    ASSERT_EQ(projectors->Saved().size(), 1u);
+    EXPECT_TRUE(projectors->Saved().front().alwaysOnTopOverridden) << "the record is read whole";
     projectors->OpenSaved();
     const std::vector<RIRProjector *> reopened = projectors->OpenOnes();
     ASSERT_EQ(reopened.size(), 1u);
-    EXPECT_TRUE(reopened.front()->IsAlwaysOnTop());
-    EXPECT_TRUE(reopened.front()->IsAlwaysOnTopOverridden());
+    EXPECT_FALSE(reopened.front()->IsAlwaysOnTopOverridden());
     QWidget *again = reopened.front()->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(again));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(again->windowFlags() & Qt::WindowStaysOnTopHint); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again->property("isAlwaysOnTopFirstSetted").toBool(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(again->windowFlags() & Qt::WindowStaysOnTopHint);
 }

@@ -629,6 +629,10 @@ TEST_F(MainWindowScenes, ProgramLayoutKeepsItsMarginAndASmallDisplayIsWidened)
     ASSERT_TRUE(window->SetPreviewProgramMode(true));
     RIRQTDisplay *program = window->ProgramDisplay();
     ASSERT_TRUE(program);
+    // The display expands both ways and sets no floor of its own: a small one is widened by the layout.
+    EXPECT_EQ(program->minimumSize(), QSize(0, 0));
+    EXPECT_EQ(program->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    EXPECT_EQ(program->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
     struct Case
     {
         QSize widget;
@@ -1062,6 +1066,60 @@ TEST_F(MainWindowScenes, ScreenshotsOfTheCanvasAndASourceAreWrittenAsPng)
     EXPECT_TRUE(QFileInfo(shots.filePath(QStringLiteral("Screenshot blocked.png"))).isDir());
 }
 
+// A source added to the current scene takes the selection of its last item in the other scenes: an
+// item inside a group ends the walk of that group only, so a later item of the same scene decides.
+TEST_F(MainWindowScenes, AnAddedItemTakesTheSelectionOfTheLastItemOfItsSourceInAnotherScene)
+{
+    ClickScene("Red");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red"); }, 5000));
+    rir_scene_t *blue = rir_scene_from_source(blueScene);
+    rir_scene_t *red = rir_scene_from_source(redScene);
+    RIRDataAutoRelease settings(rir_data_create_from_json(R"({"width": 16, "height": 16})"));
+    RIRSourceAutoRelease shared(rir_source_create("color_source", "Shared", settings.Get(), nullptr));
+    ASSERT_TRUE(shared.Get());
+
+    struct Case
+    {
+        bool inGroup;  // the group's item, visited first
+        bool later;    // the item above the group, visited after it
+        bool expected; // the new item in Red
+    } cases[] = {
+        {false, true, true},
+        {true, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "in the group " << c.inGroup << ", later " << c.later);
+        rir_sceneitem_t *grouped = rir_scene_add(blue, shared.Get());
+        rir_sceneitem_t *group = rir_scene_add_group(blue, "Shared group");
+        ASSERT_TRUE(grouped && group);
+        rir_sceneitem_group_add_item(group, grouped);
+        rir_sceneitem_t *top = rir_scene_add(blue, shared.Get());
+        ASSERT_TRUE(top);
+        // The window's own selection of each addition comes first.
+        QTest::qWait(300);
+        rir_sceneitem_select(grouped, c.inGroup);
+        rir_sceneitem_select(top, c.later);
+        QTest::qWait(100);
+        ASSERT_EQ(rir_sceneitem_selected(top), c.later);
+
+        rir_sceneitem_t *added = rir_scene_add(red, shared.Get());
+        ASSERT_TRUE(added);
+        SourceTree *list = window->Ui()->sources;
+        auto *model = qobject_cast<SourceTreeModel *>(list->model());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->RowOf(added) >= 0; }, 5000));
+        QTest::qWait(300);
+        EXPECT_EQ(rir_sceneitem_selected(added), c.expected);
+        EXPECT_EQ(list->selectionModel()->isRowSelected(model->RowOf(added), QModelIndex()), c.expected);
+        if (c.expected)
+            SaveScreenshot("main-window-added-item-takes-the-selection");
+
+        rir_sceneitem_remove(added);
+        rir_sceneitem_remove(top);
+        rir_sceneitem_remove(group);
+        QTest::qWait(100);
+    }
+}
+
 TEST_F(MainWindowScenes, DroppedFilesAndAddressesBecomeSourcesOfTheirKind)
 {
     QDir files(folder.filePath(QStringLiteral("drops")));
@@ -1115,9 +1173,10 @@ TEST_F(MainWindowScenes, DroppedFilesAndAddressesBecomeSourcesOfTheirKind)
         {"Notes.TXT", nullptr, "text_ft2_source", "text_file"},
         {"clip.mkv", "clip.mkv", "ffmpeg_source", "local_file"},
         {"clip.mkv", "clip.mkv (2)", "ffmpeg_source", "local_file"},
+        // A path that exists is taken by its extension, a folder's too.
+        {"folder.png", "folder.png", "image_source", "file"},
         {"archive.tar.gz", "", nullptr, nullptr},
         {"noextension", "", nullptr, nullptr},
-        {"folder.png", "", nullptr, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -1147,14 +1206,14 @@ TEST_F(MainWindowScenes, DroppedFilesAndAddressesBecomeSourcesOfTheirKind)
     RIRDataAutoRelease text = settingsOf(textName);
     EXPECT_TRUE(rir_data_get_bool(text.Get(), "from_file"));
 
-    // Undoing the four drops removes their sources from the scene; redoing brings them back.
+    // Undoing the five drops removes their sources from the scene; redoing brings them back.
     const QStringList dropped = {QStringLiteral("picture.png"), textName, QStringLiteral("clip.mkv"),
-                                 QStringLiteral("clip.mkv (2)")};
-    for (int i = 0; i < 4; ++i)
+                                 QStringLiteral("clip.mkv (2)"), QStringLiteral("folder.png")};
+    for (int i = 0; i < 5; ++i)
         window->Ui()->actionMainUndo->trigger();
     for (const QString &name : dropped)
         EXPECT_FALSE(items().contains(name)) << name.toStdString();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         window->Ui()->actionMainRedo->trigger();
     for (const QString &name : dropped)
         EXPECT_TRUE(items().contains(name)) << name.toStdString();

@@ -129,6 +129,7 @@ TEST_F(ProductChatTemplates, AChatSourcesPropertiesListTheLooksAndTheFrames)
         auto *icon = button->findChild<QLabel *>("icon");
         ASSERT_NE(icon, nullptr);
         EXPECT_FALSE(icon->pixmap().isNull()) << id << " shows no picture";
+        EXPECT_EQ(icon->alignment(), Qt::AlignHCenter) << id << " does not centre its picture";
         EXPECT_TRUE(dialog->isAncestorOf(button)) << id << " is not in the form";
     }
     EXPECT_EQ(helper->findTemplateGroupStr(1003), "theme");
@@ -261,6 +262,11 @@ TEST_F(ProductChatTemplates, SavingALookAsTheUsersOwnNamesNumbersAndShowsIt)
     ASSERT_NE(mine, nullptr);
     ASSERT_NE(mine->button(2102), nullptr);
     EXPECT_EQ(helper->findTemplateGroupStr(2102), "my");
+    // The user's look shows its picture inside the coloured "icon1", centred.
+    auto *customIcon = mine->button(2102)->findChild<QLabel *>("icon1");
+    ASSERT_NE(customIcon, nullptr);
+    EXPECT_NE(customIcon->findChild<QLabel *>("icon_custom"), nullptr);
+    EXPECT_EQ(customIcon->alignment(), Qt::AlignHCenter);
 
     // Renamed, then removed with its button.
     helper->updateCustomTemplateName("Evening", 2102);

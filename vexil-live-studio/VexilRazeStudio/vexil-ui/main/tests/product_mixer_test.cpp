@@ -279,6 +279,54 @@ TEST_F(ProductMixer, StripsFollowTheSavedOrderAndADraggedOrderIsSavedAndRestored
     mixertest::drop_tone(delta);
 }
 
+// A global audio device enters the mixer order as it is loaded, before the scenes are created: a
+// scene without a stored order starts with it, also when another scene's stored order placed it.
+TEST_F(ProductMixer, ASceneWithoutAStoredOrderStartsWithTheGlobalDevices)
+{
+    constexpr const char *kThird = "6a1f0c52-2f0e-4c1a-9a51-000000000003";
+    constexpr const char *kDesk = "6a1f0c52-2f0e-4c1a-9a51-00000000000d";
+    QJsonObject collection = QJsonDocument::fromJson(mixerCollection()).object();
+    QJsonArray sources = collection.value("sources").toArray();
+    sources.append(QJsonObject{{"id", "scene"},
+                               {"versioned_id", "scene"},
+                               {"name", "Third"},
+                               {"uuid", kThird},
+                               {"settings", QJsonObject{{"id_counter", 0}, {"items", QJsonArray()}}}});
+    collection.insert("sources", sources);
+    collection.insert("DesktopAudioDevice1", QJsonObject{{"id", "mixer_test_tone"},
+                                                         {"versioned_id", "mixer_test_tone"},
+                                                         {"name", "Desk"},
+                                                         {"uuid", kDesk},
+                                                         {"settings", QJsonObject{{"level_db", -20.0}}}});
+    QJsonArray stored = collection.value("mixer_order").toArray();
+    QJsonObject main = stored.at(0).toObject();
+    QJsonArray mainOrder = main.value("order").toArray();
+    mainOrder.append(QJsonObject{{"source_name", "Desk"}, {"source_uuid", kDesk}});
+    main.insert("order", mainOrder);
+    stored.replace(0, main);
+    collection.insert("mixer_order", stored);
+    writeFile(collectionPath, QJsonDocument(collection).toJson());
+
+    basic->ClearSceneData();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RIRSourceAutoRelease(rir_get_source_by_name("Alpha")).Get(); }, 5000));
+    basic->Load(collectionPath.toUtf8().constData());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->VolumeControls().size() == 4; }, 5000))
+        << basic->VolumeControls().size();
+    basic->SaveProjectNow();
+    // Every list the load made for a scene without a stored one starts with the device.
+    int made = 0;
+    for (const QJsonValue &list : readJson(collectionPath).value("mixer_order").toArray()) {
+        const QString scene = list.toObject().value("scene_uuid").toString();
+        if (scene == QLatin1String(kMain) || scene == QLatin1String(kSecond))
+            continue;
+        ++made;
+        EXPECT_EQ(savedOrder(scene.toUtf8().constData()), QStringList{"Desk"}) << scene.toStdString();
+    }
+    EXPECT_GT(made, 0) << "Third has no list";
+    EXPECT_EQ(savedOrder(kMain), (QStringList{"Charlie", "Alpha", "Bravo", "Desk"})) << "Main keeps its stored order";
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_mixer_third_scene_devices"));
+}
+
 TEST_F(ProductMixer, ASceneChangeLaysTheStripsOutInTheScenesOrderAgainATurnLater)
 {
     const QStringList stored{"Charlie", "Alpha", "Bravo"};

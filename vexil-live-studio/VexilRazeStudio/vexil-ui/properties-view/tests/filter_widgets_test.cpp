@@ -177,18 +177,22 @@ TEST_F(FilterWidgets, AudioPluginViewListsPluginsAndShowsTheFiltersReport)
     }
     {
         // VST_PATH names the folders instead; a relative entry is not scanned.
+        // Every ".vst" of a name goes from its row text, also one before the library's ".so".
         QTemporaryDir other;
-        QFile only(other.filePath("only.so"));
-        ASSERT_TRUE(only.open(QIODevice::WriteOnly));
-        only.close();
+        for (const char *name : {"only.so", "echo.vst.so", "twin.vst.vst"}) {
+            QFile file(other.filePath(QString::fromUtf8(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
         qputenv("VST_PATH", (other.path() + ":relative/folder").toUtf8());
         RIRSourceAutoRelease probe = rir_source_create_private("vst_filter", "probe", nullptr);
         RIRDataAutoRelease probeSettings = rir_source_get_settings(probe);
         VEXVstFilterView listed(RIRData(probeSettings.Get()), RIRSource(probe.Get()));
         ComboBoxWithIcon *box = listed.form()->comboBox_vst_list;
-        ASSERT_EQ(box->count(), 2);
-        EXPECT_EQ(box->itemText(1), "only");
-        EXPECT_EQ(box->itemData(1).toString(), other.filePath("only.so"));
+        ASSERT_EQ(box->count(), 4);
+        const QStringList texts{box->itemText(1), box->itemText(2), box->itemText(3)};
+        EXPECT_EQ(texts, (QStringList{"echo", "only", "twin"}));
+        EXPECT_EQ(box->itemData(1).toString(), other.filePath("echo.vst.so"));
+        EXPECT_EQ(box->itemData(2).toString(), other.filePath("only.so"));
         qunsetenv("VST_PATH");
     }
     RIRSourceAutoRelease filter = rir_source_create_private("vst_filter", "plug-in", nullptr);

@@ -1134,6 +1134,8 @@ TEST_F(ProductDialog, ViewerCountTemplatesAreChosenFromTheirButtons)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->findChild<VEXTemplateButtonGroup *>() != nullptr; }, 5000));
     auto *group = view->findChild<VEXTemplateButtonGroup *>();
     ASSERT_EQ(group->buttonCount(), 6);
+    ASSERT_NE(group->findButton(5), nullptr);
+    EXPECT_EQ(group->findButton(5)->windowTitle(), QStringLiteral("Frame"));
     ASSERT_NE(group->selectedButton(), nullptr);
     EXPECT_EQ(group->selectedButton()->value(), 3) << "the stored template is not selected";
     click(group->findButton(5));

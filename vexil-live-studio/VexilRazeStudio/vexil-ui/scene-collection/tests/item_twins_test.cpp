@@ -7,12 +7,14 @@
 #include <VEXSceneCollections.h>
 #include <VEXSceneitemMapManager.h>
 #include <scene-collection-util.h>
+#include <vex-performance.h>
 
 #include <RIRApp.h>
 #include <RIRBasic.h>
 
 #include <rir/rir-source.h>
 #include <rir/rir-vertical.h>
+#include <rir/rir-vertical-reference.h>
 #include <rir/rir.h>
 
 #include <gtest/gtest.h>
@@ -314,7 +316,15 @@ TEST_F(ItemTwins, AGroupGetsAReferenceSceneAndItsChildrenTheirTwins)
     rir_sceneitem_t *d = add("D");
     rir_sceneitem_t *group = rir_scene_insert_group(show, "G", &d, 1);
     ASSERT_TRUE(group);
-    manager->switchToDualOutputModeForAllScenes();
+    {
+        // The whole-collection pass is measured by its own timing scope.
+        vex::performance::VEXFunctionStats root(nullptr, "twins test", __FILE__, __LINE__, "");
+        manager->switchToDualOutputModeForAllScenes();
+        QStringList timed;
+        for (const auto &child : root.data()->children())
+            timed << QString::fromStdString(child->function());
+        EXPECT_TRUE(timed.contains("switchToDualOutputModeForAllScenes")) << timed.join(',').toStdString();
+    }
 
     ASSERT_EQ(manager->referenceSceneNames().size(), 1);
     const QString referenceName = manager->referenceSceneNames().front();
@@ -329,6 +339,23 @@ TEST_F(ItemTwins, AGroupGetsAReferenceSceneAndItsChildrenTheirTwins)
     EXPECT_EQ(rir_sceneitem_get_source(inner), rir_sceneitem_get_source(group));
     EXPECT_EQ(stringOf(inner, "sceneName"), QByteArray("Show"));
     EXPECT_EQ(uuidOf(inner), uuidOf(group));
+
+    // The reference scene is recorded as shown by the scene, and binding the reference scenes
+    // records it so again after someone else took it; Show's own vertical canvas stays its own.
+    rir_scene_t *reference = rir_sceneitem_get_scene(inner);
+    ASSERT_TRUE(reference);
+    auto ownerOf = [&] {
+        RIRSourceAutoRelease owner(vex_vertical_reference_scene_owner(reference));
+        return owner.Get();
+    };
+    EXPECT_EQ(ownerOf(), rir_scene_get_source(show));
+    RIRSceneAutoRelease stranger(rir_scene_create("Stranger"));
+    vex_bind_vertical_reference_scene(stranger, reference);
+    ASSERT_EQ(ownerOf(), rir_scene_get_source(stranger.Get()));
+    manager->bindMappedVerticalItemHotkeys();
+    EXPECT_EQ(ownerOf(), rir_scene_get_source(show));
+    rir_source_remove(rir_scene_get_source(stranger.Get()));
+    EXPECT_NE(rir_sceneitem_get_scene(direct), reference) << "the group's twin lies on Show's own canvas";
 
     // The child's twin lies on the group's vertical canvas and is paired under the group.
     RIRSceneItem childTwin = manager->getVerticalSceneitem(d);

@@ -105,8 +105,27 @@ protected:
 
 TEST_F(TemplateConversion, NodeKindsByKeyAndSourceId)
 {
-    EXPECT_EQ(VEXNodeManager::nodeTypeKeyToValue("VexilGiphyNode"), 38);
-    EXPECT_EQ(VEXNodeManager::nodeTypeKeyToValue("rootnode"), -1);
+    // Only the exact key names map; other cases and scope-qualified names give -1.
+    const struct
+    {
+        const char *key;
+        int node;
+        int sceneNode;
+    } keys[] = {
+        {"VexilGiphyNode", 38, -1},
+        {"rootnode", -1, -1},
+        {"Folder", -1, int(VEXNodeManager::SceneNodeType::Folder)},
+        {"folder", -1, -1},
+        {"NodeType::VexilGiphyNode", -1, -1},
+        {"VEXNodeManager::VexilGiphyNode", -1, -1},
+        {"VEXNodeManager::Folder", -1, -1},
+        {"SceneNodeType::Folder", -1, -1},
+        {"", -1, -1},
+    };
+    for (const auto &k : keys) {
+        EXPECT_EQ(VEXNodeManager::nodeTypeKeyToValue(k.key), k.node) << k.key;
+        EXPECT_EQ(VEXNodeManager::sceneNodeTypeKeyToValue(k.key), k.sceneNode) << k.key;
+    }
     EXPECT_EQ(VEXNodeManager::nodeTypeValueToKey(NodeType::UndefinedNode), "UndefinedNode");
     EXPECT_EQ(VEXNodeManager::nodeTypeValueToKey(NodeType(77)), "");
     EXPECT_EQ(VEXNodeManager::sceneNodeTypeValueToKey(VEXNodeManager::SceneNodeType::Folder), "Folder");
