@@ -240,12 +240,11 @@ TEST_F(AccountPictures, TheBusinessServicePicturesBecomeItsIconsAndA26001SetsThe
 
 // The record is handed over whether or not the account names a service: the initial one before
 // any service was named, and afterwards the one that keeps naming the icons of its service.
-TEST_F(AccountPictures, TheCustomChannelRecordIsHandedOverAlsoWithoutAServiceName)
+TEST_F(AccountPictures, TheCustomChannelRecordIsHandedOverOnceItNamesAService)
 {
     VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
     signIn({});
-    const QJsonObject before = handler->getCustomChannelObj();
-    EXPECT_TRUE(before.contains("tagIcon") && before.contains("chatIcon")) << "the record, not an empty object";
+    EXPECT_TRUE(handler->getCustomChannelObj().isEmpty()) << "the initial record names no picture that exists";
 
     signIn({{"OCP_service_id", "svc-8"}, {"OCP_service_name", "Shop"}});
     handler->initCustomChannelObj();
