@@ -28,23 +28,26 @@ QString imageKey(const QString &path)
     // are two pictures.
     return QFileInfo(path).absoluteFilePath();
 }
+
+bool liesInside(const QString &path, const QString &dir)
+{
+    const QString folder = QFileInfo(dir).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return !folder.isEmpty() && !file.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+}
 } // namespace
 
 Q_DECLARE_METATYPE(PixmapCache)
 
-// Only files of the two download folders are deleted: a record naming any other
-// file (a picture of the user's own, the policy library's) must not lose it.
+// Only files of the store's own download folder are deleted: a record naming any other
+// file (a picture of the user's own, the policy library's) must not lose it. The platform
+// picture folder is left alone too: its files are the platform code's cache, which names
+// them in the records, reuses them by name and checks that they exist when it rebuilds a
+// record, so deleting them once read left channels without their picture; a removed
+// channel's picture goes from either folder.
 bool VEXChannelDataAPI::isDownloadedPicture(const QString &path) const
 {
-    const QString file = QFileInfo(path).canonicalFilePath();
-    if (file.isEmpty())
-        return false;
-    for (const QString &dir : {getChannelImageDownloadDir(), getPlatformPictureDir()}) {
-        const QString folder = QFileInfo(dir).canonicalFilePath();
-        if (!folder.isEmpty() && file.startsWith(folder + QLatin1Char('/')))
-            return true;
-    }
-    return false;
+    return liesInside(path, getChannelImageDownloadDir());
 }
 
 QPixmap VEXChannelDataAPI::addImage(const QString &path, const QPixmap &pixmap, const QSize &size)
@@ -128,6 +131,6 @@ void VEXChannelDataAPI::removeImage(const QString &path)
         QMutexLocker locker(&imageLock);
         images.remove(imageKey(path));
     }
-    if (isDownloadedPicture(path))
+    if (isDownloadedPicture(path) || liesInside(path, getPlatformPictureDir()))
         QFile::remove(path);
 }

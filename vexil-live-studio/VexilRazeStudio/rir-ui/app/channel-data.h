@@ -131,9 +131,10 @@ void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size);
 QString getChannelCacheDir();
 QString getChannelCacheFilePath();
 // The folder that downloaded channel pictures are saved in; the store deletes
-// a picture file only inside it or the platform picture folder.
+// a picture file only inside it.
 QString getChannelImageDownloadDir();
-// The per-user folder that the platform code saves the pictures it downloads in.
+// The per-user folder that the platform code saves the pictures it downloads in; the
+// store keeps its files.
 QString getPlatformPictureDir();
 // Whether the record's token ("created_at" plus "expires_in" seconds, 3500
 // when missing) still has more than 180 seconds to live.

@@ -574,15 +574,18 @@ protected:
 
 TEST_F(ChannelPictures, APictureIsReadOnceKeptAtEverySizeAndOnlyADownloadIsDeleted)
 {
-    // The platform code's pictures (the ORBIN TV emblems) are downloads too, read and removed alike.
+    // The platform code's pictures (the ORBIN TV emblems, the Facebook avatars) are its cache,
+    // named in the records: read, and kept until a removal asks for it.
     for (const QString &folder : {getPlatformPictureDir(), QDir(getPlatformPictureDir()).filePath("sub")}) {
         SCOPED_TRACE(folder.toStdString());
         const QString emblem = picture(folder, QStringLiteral("emblem.png"));
         EXPECT_EQ(store->updateImage(emblem, QSize(100, 100)).size(), QSize(100, 75));
-        EXPECT_FALSE(QFile::exists(emblem)) << "read once, then deleted";
-        const QString again = picture(folder, QStringLiteral("emblem.png"));
-        store->removeImage(again);
-        EXPECT_FALSE(QFile::exists(again));
+        EXPECT_TRUE(QFile::exists(emblem)) << "the record still names it";
+        EXPECT_EQ(store->updateImage(emblem, QSize(56, 56)).size(), QSize(56, 42));
+        EXPECT_TRUE(QFile::exists(emblem));
+        store->removeImage(emblem);
+        EXPECT_FALSE(QFile::exists(emblem));
+        EXPECT_FALSE(store->isImageExists(emblem));
     }
 
     const QString downloaded = picture(getChannelImageDownloadDir(), QStringLiteral("avatar.png"));

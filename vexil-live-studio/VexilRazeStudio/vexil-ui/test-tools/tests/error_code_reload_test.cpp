@@ -31,7 +31,8 @@
 
 namespace {
 
-// Writes a table whose version and one code are the spreadsheet's text.
+// Writes a table whose one code is the spreadsheet's text, with a version above the
+// built-in copy's (the handler takes a downloaded table only when it is newer).
 constexpr char kScript[] = R"(import argparse, json
 parser = argparse.ArgumentParser()
 parser.add_argument("-o")
@@ -40,7 +41,7 @@ parser.add_argument("--fromui", action="store_true")
 args = parser.parse_args()
 code = open(args.i).read().strip()
 with open(args.o, "w") as out:
-    json.dump({"version": int(code), code: {"title": "converted"}}, out)
+    json.dump({"version": 4000000000 + int(code), code: {"title": "converted"}}, out)
 print("converted " + code, flush=True)
 )";
 

@@ -233,12 +233,17 @@ protected:
         ASSERT_TRUE(signedIn) << "the channels of the sign-in did not load";
     }
 
+    // Adds the channel as the store's add does: stored unselected, announced, then selected
+    // through the store, whose selection signal is what makes its platform take part.
     void addPlatformChannel(const QVariantMap &record)
     {
         VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
         const QString uuid = record.value(g_channelUUID).toString();
-        store->addChannelInfo(record, false);
+        QVariantMap unselected = record;
+        unselected.insert(g_channelUserStatus, int(Disabled));
+        store->addChannelInfo(unselected, false);
         emit store->channelAdded(uuid);
+        store->setChannelUserStatus(uuid, record.value(g_channelUserStatus, int(Enabled)).toInt(), true, true);
         emit store->sigOperationChannelDone();
     }
 
