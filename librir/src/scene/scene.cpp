@@ -46,6 +46,7 @@ void scene_destroy(void *data)
     auto *scene = static_cast<rir_scene *>(data);
     vex::vertical::forget_canvases(scene);
     vex::vertical::forget_twin(scene->source);
+    vex::vertical::forget_shown(scene->source);
     {
         SceneList &l = scene_list();
         std::lock_guard lock(l.mutex);

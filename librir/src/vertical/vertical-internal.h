@@ -19,6 +19,8 @@ void render_program();
 // Releases the vertical scene bound to a horizontal scene that goes away. Private scenes send
 // no global "source_destroy", so their scene's own destroy calls this too.
 void forget_twin(rir_source_t *horizontal);
+// Drops the reference-scene records that name this scene, as reference or as the scene showing it.
+void forget_shown(rir_source_t *scene_source);
 // Drops the drawing layers of a scene that goes away (the scene's address may be reused).
 void forget_canvases(const rir_scene_t *scene);
 

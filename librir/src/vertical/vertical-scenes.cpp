@@ -48,6 +48,29 @@ Bindings &bindings()
 
 namespace vex::vertical {
 
+void forget_shown(rir_source_t *scene_source)
+{
+    std::vector<Bindings::Shown> dropped;
+    {
+        Bindings &b = bindings();
+        std::lock_guard lock(b.mutex);
+        auto &list = b.shown_by;
+        for (auto it = list.begin(); it != list.end();) {
+            if (rir_weak_source_references_source(it->reference, scene_source) ||
+                rir_weak_source_references_source(it->owner, scene_source)) {
+                dropped.push_back(*it);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const Bindings::Shown &entry : dropped) {
+        rir_weak_source_release(entry.reference);
+        rir_weak_source_release(entry.owner);
+    }
+}
+
 void forget_twin(rir_source_t *horizontal)
 {
     rir_source_t *vertical = nullptr;
