@@ -427,7 +427,7 @@ bool vex_libutil_api_mac::vex_restart_mac_app(const QList<QString> &arguments)
     vex::detail::system_log("vex_restart_mac_app start daemonPath is %s, bundlePath is %s,pid is %s,error is %s",
                             qUtf8Printable(relauncher), qUtf8Printable(executable), qUtf8Printable(pid),
                             qUtf8Printable(error));
-    // A relauncher that did not start is reported: the caller must not quit then.
+    // A relauncher that did not start is a failed restart, not a success: the result says so.
     return started;
 }
 
