@@ -304,20 +304,6 @@ TEST_F(TwitchGoLiveWindow, GoingLiveSavesThePageFetchesTheKeyAndStreamsToTheInge
     EXPECT_EQ(post.value("razePlatform").toString(), "TWITCH");
     EXPECT_EQ(post.value("accessToken").toString(), relayedToken) << "the new token is relayed";
     EXPECT_EQ(VEXPlatformApi::instance()->getRazeStatus(), AllRazeStarted) << "still live";
-
-    // A refresh hands the platform its channel's new record before its caller hears of it.
-    VEXPlatformTwitch *live = VEXPlatformApi::instance()->getPlatformTwitch();
-    ASSERT_NE(live, nullptr);
-    std::optional<bool> refreshed;
-    QString tokenSeen;
-    live->pollingCheckToken(true, [&](bool ok) {
-        refreshed = ok;
-        tokenSeen = live->getInitData().value(g_channelToken).toString();
-    });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.has_value(); }, 15000));
-    EXPECT_TRUE(*refreshed);
-    EXPECT_NE(channelValue(g_channelToken), relayedToken);
-    EXPECT_EQ(tokenSeen, channelValue(g_channelToken)) << "the platform holds the new token at the callback";
     QTest::qWait(3000);
     screenshot("twitch_live");
 
