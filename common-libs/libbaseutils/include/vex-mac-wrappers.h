@@ -28,6 +28,7 @@ bool vex_zipFile(const QString &zipPath, const QString &item, const QString &fol
 bool vex_copy_file_with_error_code(const QString &from, const QString &to, bool overwrite, int &errorCode);
 QString vex_get_system_identifier();
 bool vex_file_is_existed(const QString &path);
+// Starts the copy tool of the source bundle; true when it could be started.
 bool vex_install_mac_package(const QString &sourceBundle, const QString &destBundle, const std::string &session,
                              const std::string &gcc, const char *version);
 // True when the relauncher could be started.

@@ -68,6 +68,7 @@ bool CrossProcessNotification::setState(uint64_t state)
 {
     if (!isStarted())
         return false;
+    // A send the bus refused is reported too, not taken for a posted state.
     return post(m_name, state) == 0;
 }
 

@@ -1,6 +1,7 @@
 #include "vex-mac-api.h"
 
 #include "system-log.h"
+#include "x11-windows.h"
 
 #include "process-record.h"
 #include "vex-app-info.h"
@@ -267,6 +268,18 @@ QList<qint64> vex_libutil_api_mac::vex_running_app_pids(const QString &bundleId)
 
 namespace {
 
+// Whether the process shows windows on the X server and none of them is mapped (withdrawn or
+// minimised); false when there is no display or it has no window there.
+bool windowsAllHidden(int pid)
+{
+    const std::optional<QList<vex::x11::ClientWindow>> windows = vex::x11::clientWindows();
+    if (!windows)
+        return false;
+    const QList<vex::x11::ClientWindow> own = vex::x11::windowsOf(*windows, {pid});
+    return !own.isEmpty() &&
+           std::none_of(own.cbegin(), own.cend(), [](const vex::x11::ClientWindow &window) { return window.viewable; });
+}
+
 // The eight lines that describe the application about to be activated; without
 // one running under that id they show no values.
 void logActivationTarget(int pid)
@@ -293,7 +306,8 @@ void logActivationTarget(int pid)
     vex::detail::system_log("mac launcher status : activiate running app processIdentifier is %d", running ? pid : 0);
     vex::detail::system_log("mac launcher status : activiate running app bundleURL is %s",
                             qUtf8Printable(running ? QUrl::fromLocalFile(bundle).toString() : QString()));
-    vex::detail::system_log("mac launcher status : activiate running app isHidden is %d", 0);
+    vex::detail::system_log("mac launcher status : activiate running app isHidden is %d",
+                            running && windowsAllHidden(pid) ? 1 : 0);
     vex::detail::system_log("mac launcher status : activiate running app isActive is %d", active ? 1 : 0);
     vex::detail::system_log("mac launcher status : activiate running app isFinishedLaunching is %d", running ? 1 : 0);
 }
@@ -413,15 +427,15 @@ bool vex_libutil_api_mac::vex_restart_mac_app(const QList<QString> &arguments)
     vex::detail::system_log("vex_restart_mac_app start daemonPath is %s, bundlePath is %s,pid is %s,error is %s",
                             qUtf8Printable(relauncher), qUtf8Printable(executable), qUtf8Printable(pid),
                             qUtf8Printable(error));
-    // A relauncher that did not start is reported: the caller must not quit then.
+    // A relauncher that did not start is a failed restart, not a success: the result says so.
     return started;
 }
 
 bool vex_libutil_api_mac::install_mac_package(const QString &sourceBundle, const QString &destBundle,
                                               const std::string &session, const std::string &gcc, const char *version)
 {
-    // The copy tool of the installed bundle runs, never one from the download.
-    const QString updater = vex_get_app_executable_dir() + QStringLiteral("/VexilUpdater");
+    // The copy tool of the new bundle runs, not the installed one (a bundle keeps its programs in bin/).
+    const QString updater = QDir::cleanPath(sourceBundle + QStringLiteral("/bin/VexilUpdater"));
     const QString pid = QString::number(vex_current_process_id());
     VEX_UTIL_INFO("Process", "mac update status: start launch ditto process, vexil session is %s, vexil pid is %s",
                   session.c_str(), qPrintable(pid));

@@ -27,7 +27,7 @@ void process_watch_remove(process_record_t *record);
 
 // True once the process has ended; reaps our child and records its code.
 bool process_record_ended(process_record_t *record);
-// Blocks up to the time-out (negative: no limit) for the end of the process.
+// Sleeps the whole step (negative: 1 ms), then tells whether the process has ended.
 bool process_record_wait_step(process_record_t *record, int timeoutMs);
 
 // Reaps our child by id (blocking) and hands its code to any record of it.

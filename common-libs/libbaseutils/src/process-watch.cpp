@@ -268,15 +268,9 @@ bool process_record_ended(process_record_t *record)
 
 bool process_record_wait_step(process_record_t *record, int timeoutMs)
 {
-    if (record->pidfd < 0) {
-        ::usleep(static_cast<useconds_t>(timeoutMs < 0 ? 1000 : timeoutMs) * 1000);
-        return process_record_ended(record);
-    }
-    pollfd pfd{record->pidfd, POLLIN, 0};
-    int result;
-    do {
-        result = ::poll(&pfd, 1, timeoutMs);
-    } while (result < 0 && errno == EINTR);
+    // A whole step every time, even when the process ends meanwhile: callers count on a
+    // running process being waited for at least one step.
+    ::usleep(static_cast<useconds_t>(timeoutMs < 0 ? 1000 : timeoutMs) * 1000);
     return process_record_ended(record);
 }
 

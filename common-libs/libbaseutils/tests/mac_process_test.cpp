@@ -293,9 +293,27 @@ TEST_F(Updater, AMissingSourceKeepsTheInstalledBundle)
     EXPECT_TRUE(QFileInfo::exists(at("installed.app/data/version.txt")));
 }
 
-TEST(MacUpdateHandOver, StartsTheInstalledUpdaterWithSixArguments)
+TEST_F(Updater, HandOverStartsTheCopyToolOfTheNewBundleWithSixArguments)
 {
-    // The test program's own folder has no updater, so the start fails and says so.
+    const QString arguments = at("arguments.txt");
+    writeFile(at("new.app/bin/VexilUpdater"),
+              QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > %1.part\nmv %1.part %1\n")
+                  .arg(arguments)
+                  .toUtf8());
+    QFile::setPermissions(at("new.app/bin/VexilUpdater"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(vex_install_mac_package(at("new.app"), at("installed.app"), "session-1", "", "2.0.0"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(arguments); }, 10000));
+    const QStringList lines = readLines(arguments);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], at("new.app"));
+    EXPECT_EQ(lines[1], at("installed.app"));
+    EXPECT_EQ(lines[2], QString::number(::getpid()));
+    EXPECT_EQ(lines[3], "session-1");
+    EXPECT_EQ(lines[4], "") << "an empty gcc text is still an argument";
+    EXPECT_EQ(lines[5], "2.0.0");
+
+    // A source bundle without a copy tool: nothing starts, not even the installed one.
+    EXPECT_FALSE(vex_install_mac_package(at("installed.app"), at("new.app"), "", "", nullptr));
     EXPECT_FALSE(vex_install_mac_package("/nonexistent/new.app", "/nonexistent/old.app", "", "", nullptr));
     EXPECT_FALSE(vex_restart_mac_app({}));
 }

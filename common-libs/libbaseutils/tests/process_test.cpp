@@ -185,6 +185,21 @@ TEST_F(ProcessTest, RunningProcessWaitTerminateAndSignalCode)
     vex_process_destroy(process);
 }
 
+TEST_F(ProcessTest, ARunningProcessIsWaitedForAWholeStepEvenWhenItEndsSooner)
+{
+    // The process ends after 100 ms; the wait still sleeps its whole step before it looks again.
+    for (const int timeout : {20000, -1}) {
+        vex_process_t *process = vex_process_create(kChild, {QStringLiteral("sleep"), QStringLiteral("100")}, false);
+        ASSERT_NE(process, nullptr);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(vex_process_wait(process, timeout), 1) << timeout;
+        EXPECT_GE(timer.elapsed(), 950) << timeout;
+        EXPECT_EQ(vex_process_exit_code(process, 99), 0u) << timeout;
+        vex_process_destroy(process);
+    }
+}
+
 TEST_F(ProcessTest, DestroyLeavesTheProcessRunningAndForceKillReapsIt)
 {
     vex_process_t *process = vex_process_create(kChild, {QStringLiteral("sleep"), QStringLiteral("60000")}, false);

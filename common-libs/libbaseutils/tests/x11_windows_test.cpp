@@ -21,11 +21,15 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <list>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -262,6 +266,38 @@ TEST_F(X11Windows, ActivationBringsTheWindowForwardWithOrWithoutAWindowManager)
     xcb_delete_property(connection, root, supported);
     xcb_delete_property(connection, root, clientList);
     xcb_flush(connection);
+}
+
+TEST_F(X11Windows, TheActivationLinesTellWhetherAllWindowsAreHidden)
+{
+    const struct
+    {
+        const char *mode;
+        const char *hidden;
+    } cases[] = {{"", "0"}, {"--unmapped", "1"}, {"--no-window", "0"}};
+    for (const auto &c : cases) {
+        Client &client = startClient(QStringLiteral("Lens window"), QString::fromLatin1(c.mode));
+        std::fflush(stderr);
+        std::FILE *captured = std::tmpfile();
+        const int saved = ::dup(STDERR_FILENO);
+        ::dup2(::fileno(captured), STDERR_FILENO);
+        api::vex_activiate_app_pid(int(client.pid()));
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        std::rewind(captured);
+        std::string lines;
+        char line[1024];
+        while (std::fgets(line, sizeof line, captured))
+            lines += line;
+        std::fclose(captured);
+        EXPECT_NE(lines.find(std::string("activiate running app isHidden is ") + c.hidden + "\n"), std::string::npos)
+            << c.mode << "\n"
+            << lines;
+        client.process->kill();
+        client.process->waitForFinished(5000);
+        clients.pop_back();
+    }
 }
 
 TEST_F(X11Windows, WithoutADisplayARunningProgramHasNoWindowList)

@@ -573,57 +573,31 @@ void RIRProjector::RIRRender(void *data, uint32_t cx, uint32_t cy)
     gs_viewport_push();
     gs_set_viewport(x, y, int(scale * double(width)), int(scale * double(height)));
     gs_ortho(0.0f, float(width), 0.0f, float(height), -100.0f, 100.0f);
-    switch (projector->projectorType) {
-    case ProjectorType::ChatBrowser:
-        if (chatPage) {
-            calldata_t data{};
-            proc_handler_call(rir_source_get_proc_handler(source), "chat_browser_render", &data);
-            calldata_free(&data);
-            break;
-        }
-        [[fallthrough]];
-    case ProjectorType::Source:
-    case ProjectorType::Scene:
-        if (source) {
-            if (vertical)
-                vex_source_video_render_vertical(source);
-            else
-                rir_source_video_render(source);
-        }
-        break;
-    case ProjectorType::Preview:
+    // The preview follows the main window's scene; the source held in this call is drawn once
+    // more, the one followed from the next call on.
+    if (projector->projectorType == ProjectorType::Preview) {
         if (vex::preview::StudioModeActive()) {
             RIRSource scene = vex::preview::CurrentSceneSource();
             if (scene.Get() != source.Get())
                 projector->FollowPreviewScene(source, scene);
-            if (scene) {
-                if (vertical)
-                    vex_source_video_render_vertical(scene);
-                else
-                    rir_source_video_render(scene);
-            }
-            break;
-        }
-        if (source) {
-            // The scene still held is drawn once more; the main output from the next pass on.
+        } else if (source) {
             projector->FollowPreviewScene(source, RIRSource());
-            if (vertical)
-                vex_source_video_render_vertical(source);
-            else
-                rir_source_video_render(source);
-        } else if (vertical) {
-            vex_render_vertical_main_texture();
-        } else {
-            rir_render_main_texture();
         }
-        break;
-    case ProjectorType::StudioProgram:
-    case ProjectorType::Multiview:
+    }
+    if (!source) {
+        // Without a source (one that went, before its projector closes) the canvas output shows.
         if (vertical)
             vex_render_vertical_main_texture();
         else
             rir_render_main_texture();
-        break;
+    } else if (chatPage) {
+        calldata_t data{};
+        proc_handler_call(rir_source_get_proc_handler(source), "chat_browser_render", &data);
+        calldata_free(&data);
+    } else if (vertical) {
+        vex_source_video_render_vertical(source);
+    } else {
+        rir_source_video_render(source);
     }
     gs_load_vertexbuffer(nullptr);
     gs_viewport_pop();

@@ -346,7 +346,7 @@ public slots:
     void onClearChannel();
     void onAddChannel(const QString &channelUUID);
     void onRemoveChannel(const QString &channelUUID, const QVariantMap &unDeletedChannelData);
-    void onUpdateChannel(const QString &which);
+    void onUpdateChannel(const QString &which) override;
     void onAllChannelRefreshDone();
     void doChannelInitialized();
     void onPrepareRaze();

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QTest>
 #include <QMenu>
@@ -359,6 +360,35 @@ TEST_F(Projectors, InStudioModeThePreviewProjectorHoldsTheCurrentSceneShowingAnd
     EXPECT_FALSE(rir_source_showing(second));
     rir_scene_release(other);
     rir_source_release(blue);
+}
+
+// Without a source to draw, a projector shows the main output (here the red scene): a studio-mode
+// preview with no current scene, and a source projector whose source went before it closes.
+TEST_F(Projectors, AProjectorWithoutASourceShowsTheMainOutput)
+{
+    rir_source_t *output = rir_scene_get_source(scene);
+    rir_set_output_source(0, output);
+    const auto restore = qScopeGuard([] {
+        vex::preview::SetStudioModeActive(false);
+        vex::preview::SetCurrentSceneSource(nullptr);
+        rir_set_output_source(0, nullptr);
+    });
+    vex::preview::SetCurrentSceneSource(nullptr);
+    vex::preview::SetStudioModeActive(true);
+    QPointer<QWidget> frame = projectors->Open(RIRSource(), -1, int(ProjectorType::Preview), false);
+    ASSERT_TRUE(frame);
+    RIRProjector *projector = projectorOf(frame);
+    ASSERT_NE(projector, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projector->GetDisplayHandle() != nullptr; }, 5000));
+    rir_display_t *display = projector->GetDisplayHandle();
+    const QPoint middle(projector->width() / 2, projector->height() / 2);
+    EXPECT_TRUE(previewtest::WaitForPixel(display, middle, qRgb(255, 0, 0), 10000, 12))
+        << std::hex << vex_display_get_frame(display).pixel(middle);
+    // The whole screen, as the user sees it.
+    previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                "main-window-projector-preview-without-scene");
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
 }
 
 // A vertical preview projector draws the studio-mode scene as the vertical canvas shows it: the

@@ -57,6 +57,8 @@ public:
     virtual bool isVexilRaze(const VEXPlatformBase *) const { return false; }
     // The channels the manager recorded for the broadcast while preparing it.
     virtual QStringList broadcastChannelUuids() const { return {}; }
+    // The platform of a channel whose stored record changed takes the new record.
+    virtual void onUpdateChannel(const QString &) {}
     // The name of a platform as the user reads it in notices.
     virtual QString platformDisplayName(const QString &channelName) const { return channelName; }
 

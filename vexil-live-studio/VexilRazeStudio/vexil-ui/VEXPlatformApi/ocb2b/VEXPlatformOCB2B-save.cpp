@@ -64,14 +64,16 @@ void VEXPlatformOCB2B::dealScheduleListSucceed(const QByteArray &data, const std
     QJsonArray lives;
     QString errMsg;
     if (!partner_gateway::arrayMember(data, lives, errMsg, QStringLiteral("lives"))) {
-        OCB2B_ERROR("dealScheduleListSucceed failed, %s", qUtf8Printable(errMsg));
+        vex_error(false, OCB2B_MODULE, kUnitSource, __LINE__, 1, "dealScheduleListSucceed failed, %s",
+                  qUtf8Printable(errMsg));
         if (onFinished)
             onFinished(false);
         return;
     }
     const VEXOCB2BLiveinfoData chosen = getTempSelectData();
     scheduleDatas.clear();
-    OCB2B_INFO("dealScheduleListSucceed succeed with itemCount:%i", int(lives.size()));
+    vex_info(false, OCB2B_MODULE, kUnitSource, __LINE__, 1, "dealScheduleListSucceed succeed with itemCount:%i",
+             int(lives.size()));
     bool chosenListed = false;
     for (const QJsonValue &value : lives) {
         scheduleDatas.emplace_back(value.toObject());
@@ -117,9 +119,11 @@ void VEXPlatformOCB2B::dealScheduleListGuidePageSucceed(const QByteArray &data,
     QString errMsg;
     bool ok = partner_gateway::arrayMember(data, lives, errMsg, QStringLiteral("lives"));
     if (!ok) {
-        OCB2B_ERROR("dealScheduleListGuidePageSucceed failed, %s", qUtf8Printable(errMsg));
+        vex_error(false, OCB2B_MODULE, kUnitSource, __LINE__, 1, "dealScheduleListGuidePageSucceed failed, %s",
+                  qUtf8Printable(errMsg));
     } else {
-        OCB2B_INFO("dealScheduleListGuidePageSucceed succeed with itemCount:%i", int(lives.size()));
+        vex_info(false, OCB2B_MODULE, kUnitSource, __LINE__, 1,
+                 "dealScheduleListGuidePageSucceed succeed with itemCount:%i", int(lives.size()));
         // The list is filled under the lock and the lock is let go before the
         // callback: a reader reached from it must not wait on the lock.
         std::lock_guard<std::mutex> locker(guidePageMutex);

@@ -69,8 +69,8 @@ void VEXPlatformOrbinTV::getJson(const Url &url, const char *logName, const Succ
         .rawHeaders(headers)
         .jsonContentType()
         .receiver(receiversOf(this, receiver))
-        .allowAbort(url.allowAbort)
-        .workInMainThread();
+        .allowAbort(url.allowAbort);
+    // The handlers run on the client's worker thread; all they hand on is queued to the main thread.
     if (mayCarryCookies(url.url))
         request.cookie(getChannelCookie());
     const vex::QObjectPtr<VEXPlatformOrbinTV> self(this);
@@ -110,6 +110,16 @@ void VEXPlatformOrbinTV::getJson(const Url &url, const char *logName, const Succ
     vex::http::request(request);
 }
 
+void VEXPlatformOrbinTV::getJson(const Url &url, const QJsonObject &body, const char *logName,
+                                 const SuccessCallback &onSuccess, const FailureCallback &onFailure,
+                                 const QObject *receiver, ApiId apiId, const QMap<QString, QVariant> &headers,
+                                 bool expiredNotify, bool showAlert, bool defaultErrorName,
+                                 const QString &customErrName)
+{
+    sendJson(int(vex::http::Method::Get), url, body, logName, onSuccess, onFailure, receiver, apiId, headers,
+             expiredNotify, showAlert, defaultErrorName, customErrName);
+}
+
 void VEXPlatformOrbinTV::postJson(const Url &url, const QJsonObject &body, const char *logName,
                                   const SuccessCallback &onSuccess, const FailureCallback &onFailure,
                                   const QObject *receiver, ApiId apiId, const QMap<QString, QVariant> &headers,
@@ -136,8 +146,8 @@ void VEXPlatformOrbinTV::sendJson(int method, const Url &url, const QJsonObject 
         .withLog(url.logUrl)
         .receiver(receiversOf(this, receiver))
         .body(body)
-        .allowAbort(url.allowAbort)
-        .workInMainThread();
+        .allowAbort(url.allowAbort);
+    // The handlers run on the client's worker thread; all they hand on is queued to the main thread.
     if (mayCarryCookies(url.url))
         request.cookie(getChannelCookie());
     const vex::QObjectPtr<VEXPlatformOrbinTV> self(this);

@@ -166,6 +166,11 @@ public:
                  const FailureCallback &onFailure, const QObject *receiver, ApiId apiId,
                  const QMap<QString, QVariant> &headers, bool expiredNotify, bool showAlert, bool defaultErrorName,
                  bool afterReplyLog, const QString &customErrName = QString());
+    // A GET that carries a JSON body; its reply is taken as postJson takes one.
+    void getJson(const Url &url, const QJsonObject &body, const char *logName, const SuccessCallback &onSuccess,
+                 const FailureCallback &onFailure, const QObject *receiver, ApiId apiId,
+                 const QMap<QString, QVariant> &headers, bool expiredNotify, bool showAlert, bool defaultErrorName,
+                 const QString &customErrName = QString());
     void postJson(const Url &url, const QJsonObject &body, const char *logName, const SuccessCallback &onSuccess,
                   const FailureCallback &onFailure, const QObject *receiver, ApiId apiId,
                   const QMap<QString, QVariant> &headers, bool expiredNotify, bool showAlert, bool defaultErrorName,

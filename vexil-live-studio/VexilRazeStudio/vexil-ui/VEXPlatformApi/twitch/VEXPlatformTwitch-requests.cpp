@@ -5,6 +5,7 @@
 #include "twitch-log.h"
 #include "twitch-replies.h"
 
+#include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <vex_channel_const.h>
 
@@ -197,6 +198,8 @@ void VEXPlatformTwitch::pollingCheckToken(bool force, const ResultCallback &call
                     store->setValueOfChannel(uuid, channel_data::g_createTime, QDateTime::currentDateTime());
                     store->setValueOfChannel(uuid, channel_data::g_expires_in, tokens.expiresAt);
                     emit store->channelModified(uuid);
+                    if (IVEXPlatformHost *manager = host())
+                        manager->onUpdateChannel(uuid);
                     if (callback)
                         callback(true);
                 });

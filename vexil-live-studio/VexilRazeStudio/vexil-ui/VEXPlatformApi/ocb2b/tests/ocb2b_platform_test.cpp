@@ -519,6 +519,20 @@ struct SourcedLines
         QMutexLocker locker(&lock);
         return lines.value(text, QStringLiteral("<none>"));
     }
+    // The file of the first line that begins with the text.
+    QString sourceOfLineStarting(const QString &start)
+    {
+        const auto find = [&] {
+            QMutexLocker locker(&lock);
+            for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+                if (it.key().startsWith(start))
+                    return it.value();
+            return QString();
+        };
+        (void)QTest::qWaitFor([&] { return !find().isEmpty(); }, 2000);
+        const QString found = find();
+        return found.isEmpty() ? QStringLiteral("<none>") : found;
+    }
     static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *file, int,
                         const char *message, void *param)
     {
@@ -546,6 +560,15 @@ TEST_F(Ocb2bPlatform, TheSaveAndPrepareStepsLogUnderThePlatformUnit)
     platform()->onPrepareRaze(true);
     for (const char *line : {"saveSettings", "onPrepareRaze show liveinfo", "onPrepareRaze liveinfo closed with:0"})
         EXPECT_EQ(log.sourceOf(QString::fromLatin1(line)), QStringLiteral("VEXPlatformOCB2B.cpp")) << line;
+
+    // The schedule lists, for the live-info dialog and for the guide page.
+    int finished = 0;
+    platform()->requestScheduleList([&](bool) { ++finished; }, platform());
+    platform()->requestScheduleListByGuidePage([&](bool) { ++finished; }, platform());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished == 2; }, 10000));
+    for (const char *line : {"dealScheduleListSucceed succeed with itemCount:",
+                             "dealScheduleListGuidePageSucceed succeed with itemCount:"})
+        EXPECT_EQ(log.sourceOfLineStarting(QString::fromLatin1(line)), QStringLiteral("VEXPlatformOCB2B.cpp")) << line;
 }
 
 // A lifetime the clock cannot add ends at the clock's limit: the token stays
