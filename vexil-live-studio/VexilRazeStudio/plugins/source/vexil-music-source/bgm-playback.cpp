@@ -201,8 +201,6 @@ void onPlaying(BgmSource &s)
             out.notifies.push_back({kNotifyMediaState, RIR_MEDIA_STATE_PLAYING});
         }
     }
-    // The song has opened: later requests no longer wait behind it.
-    dropTakenRequest(s);
     out.stop_media = stop;
     runActions(s, out);
     // After the stop and the re-apply.
@@ -460,12 +458,13 @@ void handOverQueue(BgmSource &s)
     rir_data_release(settings);
     Actions out;
     out.update_self = true;
+    runActions(s, out);
+    // A stop request: the dock hears the end while the request is still first, then it leaves.
     if (request.url.empty()) {
         if (rir_source_media_get_state(s.media) != RIR_MEDIA_STATE_ENDED)
-            out.notifies.push_back({kNotifyMediaState, RIR_MEDIA_STATE_ENDED});
+            vex_source_send_notify(s.source, kNotifyMediaState, RIR_MEDIA_STATE_ENDED);
         dropTakenRequest(s);
     }
-    runActions(s, out);
 }
 
 void connectMedia(BgmSource &s, rir_source_t *media)

@@ -439,6 +439,89 @@ TEST_F(MusicSource, ASongThatCannotBeOpenedDoesNotHoldUpTheNext)
     EXPECT_EQ(query("get_current_url", "title"), "Good");
 }
 
+// The dock acknowledges a song's opening when it hears PLAYING; a song started before that waits
+// behind the opened one.
+TEST_F(MusicSource, ASongStartedBeforeTheOpeningIsAcknowledgedWaitsForIt)
+{
+    const QString a = song("a", 4.0), b = song("b", 4.0);
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(b, "B") + "," + entryJson(a, "A") + "]}");
+    play(a, "A");
+    ASSERT_TRUE(tickUntil([&] { return notes.has(22, 1) && query("get_current_url", "title") == "A"; }, 5000));
+    notes.clear();
+    play(b, "B");
+    tick(0.5);
+    EXPECT_EQ(query("get_current_url", "title"), "A") << "the opened song's request is still first";
+    EXPECT_EQ(rir_source_media_get_state(source), RIR_MEDIA_STATE_PLAYING);
+    command(R"({"method":"bgm_get_opening"})");
+    EXPECT_TRUE(tickUntil([&] { return notes.has(22, 1) && query("get_current_url", "title") == "B"; }, 5000))
+        << "once acknowledged, the waiting song reaches the media child";
+}
+
+// What the source's tick does with a stop request, in the order it happens: the media child given
+// the empty file, the source's own settings re-applied, the dock told of the end.
+struct StopOrder
+{
+    std::mutex mutex;
+    std::vector<std::string> events;
+    rir_source_t *source = nullptr;
+    void add(const char *event)
+    {
+        std::lock_guard lock(mutex);
+        events.emplace_back(event);
+    }
+    static void onChildUpdate(void *data, calldata_t *cd)
+    {
+        rir_data_t *settings = rir_source_get_settings(static_cast<rir_source_t *>(calldata_ptr(cd, "source")));
+        if (std::string(rir_data_get_string(settings, "local_file")).empty())
+            static_cast<StopOrder *>(data)->add("child stopped");
+        rir_data_release(settings);
+    }
+    static void onUpdate(void *data, calldata_t *) { static_cast<StopOrder *>(data)->add("source updated"); }
+    static void onNotify(void *data, calldata_t *cd)
+    {
+        auto *o = static_cast<StopOrder *>(data);
+        if (calldata_ptr(cd, "source") == o->source && calldata_int(cd, "message") == 22 &&
+            calldata_int(cd, "sub_code") == RIR_MEDIA_STATE_ENDED)
+            o->add("ended");
+    }
+};
+
+TEST_F(MusicSource, AStopRequestRefreshesTheSourceBeforeTheDockHearsTheEnd)
+{
+    const QString c = song("c", 4.0);
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson(c, "C") + "]}");
+    command(R"({"method":"bgm_loop","is_loop":true,"loopMode":"LoopAll"})");
+    play(c, "C");
+    ASSERT_TRUE(tickUntil([&] { return notes.has(22, 1); }, 5000));
+    rir_source_t *child = nullptr;
+    rir_enum_all_sources(
+        [](void *param, rir_source_t *s) {
+            if (std::string(rir_source_get_name(s)) == "vexil_bgm_play_source")
+                *static_cast<rir_source_t **>(param) = s;
+            return true;
+        },
+        &child);
+    ASSERT_TRUE(child);
+    StopOrder order;
+    order.source = source;
+    signal_handler_connect(rir_source_get_signal_handler(child), "update", StopOrder::onChildUpdate, &order);
+    signal_handler_connect(rir_source_get_signal_handler(source), "update", StopOrder::onUpdate, &order);
+    signal_handler_connect(rir_get_signal_handler(), "source_notify", StopOrder::onNotify, &order);
+    const auto disconnect = qScopeGuard([&] {
+        signal_handler_disconnect(rir_source_get_signal_handler(child), "update", StopOrder::onChildUpdate, &order);
+        signal_handler_disconnect(rir_source_get_signal_handler(source), "update", StopOrder::onUpdate, &order);
+        signal_handler_disconnect(rir_get_signal_handler(), "source_notify", StopOrder::onNotify, &order);
+    });
+    // Removing the only song leaves nothing to follow it: a stop request is queued.
+    command(R"({"method":"bgm_remove","duration_type":"1","remove_url":")" + c.toStdString() + "\"}");
+    ASSERT_TRUE(tickUntil([&] { return notes.has(22, RIR_MEDIA_STATE_ENDED); }, 5000));
+    std::lock_guard lock(order.mutex);
+    const auto stopped = std::find(order.events.begin(), order.events.end(), "child stopped");
+    ASSERT_NE(stopped, order.events.end());
+    EXPECT_EQ(std::vector<std::string>(stopped, std::min(stopped + 3, order.events.end())),
+              (std::vector<std::string>{"child stopped", "source updated", "ended"}));
+}
+
 TEST_F(MusicSource, AFirstSongPlayedWhileTheRenderLoopTicksReachesTheMediaChild)
 {
     // A new source has had no update: its media child is made by the play's own update, while
