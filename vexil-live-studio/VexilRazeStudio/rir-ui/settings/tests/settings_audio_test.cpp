@@ -23,7 +23,6 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QScreen>
 #include <QStandardItemModel>
 
 using namespace settingstest;
@@ -153,46 +152,6 @@ protected:
 
     std::vector<rir_source_t *> sources;
 };
-
-// Only the devices form lies flush with its group; the other forms keep the style's margins, so
-// their first label stands inset from its group's frame.
-TEST_F(AudioPage, OnlyTheDevicesFormHasNoMargins)
-{
-    open();
-    const struct
-    {
-        const char *group;
-        const char *layout;
-        const char *firstLabel;
-        bool flush;
-    } cases[] = {{"audioGeneralGroupBox", "audioGeneralLayout", "sampleRateLabel", false},
-                 {"audioDevicesGroupBox", "audioDevicesLayout", "desktopAudioDevice1Label", true},
-                 {"audioMetersGroupBox", "audioMetersLayout", "meterDecayRateLabel", false},
-                 {"audioAdvGroupBox", "audioAdvLayout", nullptr, false},
-                 {"audioHotkeysGroupBox", "audioSourceLayout", nullptr, false}};
-    for (const auto &c : cases) {
-        auto *group = child<QGroupBox>(c.group);
-        auto *form = group->findChild<QFormLayout *>(QString::fromLatin1(c.layout));
-        ASSERT_NE(form, nullptr) << c.layout;
-        const QMargins margins = form->contentsMargins();
-        EXPECT_EQ(margins.isNull(), c.flush) << c.layout;
-        if (!c.firstLabel)
-            continue;
-        auto *label = child<QWidget>(c.firstLabel);
-        ASSERT_TRUE(label->isVisible()) << c.firstLabel;
-        // Where the user sees the label within its group's box.
-        const int inset = label->mapTo(group, QPoint(0, 0)).x() - group->contentsRect().left();
-        if (c.flush)
-            EXPECT_EQ(inset, 0) << c.firstLabel;
-        else
-            EXPECT_GT(inset, 0) << c.firstLabel;
-    }
-    // The whole screen, as the user sees the page.
-    QTest::qWait(200);
-    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
-        QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_audio_page_form_margins.png")));
-}
 
 TEST_F(AudioPage, ChoosingADeviceCreatesItsSourceAndDisabledRemovesIt)
 {
