@@ -17,9 +17,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -174,6 +176,42 @@ TEST_F(LoginGate, CtrlCWhileTheLoginWindowShowsEndsTheProgramAsClosingItDoes)
     QTest::qWait(1500);
     EXPECT_TRUE(StudioRun::bundleProcessesWith(run.session()).isEmpty());
     EXPECT_FALSE(run.log().contains("ended without its exit stage")) << run.log().toStdString();
+}
+
+// The loading program of a run (its window stays on top of every other).
+static QList<qint64> loadingPrograms(const QString &session)
+{
+    QList<qint64> found;
+    for (const qint64 pid : StudioRun::bundleProcessesWith(session))
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).endsWith(QLatin1String("/VEXAppLoadingView")))
+            found.append(pid);
+    return found;
+}
+
+// Without a sign-in the start notice shows before the login window, and the loading window is
+// gone by then: it would stay on top of the notice.
+TEST_F(LoginGate, TheStartNoticeShowsWithoutTheLoadingWindowOverIt)
+{
+    services.setNotices(
+        R"([{"noticeSeq": 4, "title": "Maintenance", "content": "{base}/notice/4", "detailLink": ""}])");
+    services.server().route(
+        "GET", "/notice/4",
+        Reply::withStatus(200, "<html><body style='background:#fff'><h1>Maintenance</h1></body></html>")
+            .header("Content-Type", "text/html"));
+    StudioRun run;
+    ASSERT_TRUE(start(run, "stay"));
+    ASSERT_TRUE(run.waitForLog("notice view instace create success", 120000)) << run.log().toStdString();
+    EXPECT_FALSE(run.log().contains("create app loading process failed")) << "the run had its loading window";
+    QTest::qWait(3000);
+    EXPECT_TRUE(loadingPrograms(run.session()).isEmpty()) << "the loading window is still up";
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    screen->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/studio-login-start-notice.png"));
+    EXPECT_FALSE(run.log().contains("the login window shows")) << "the notice comes first";
+    run.interrupt();
+    ASSERT_TRUE(run.waitForExit(60000)) << run.log().toStdString();
+    EXPECT_FALSE(run.log().contains("main window shown"));
 }
 
 TEST_F(LoginGate, AnEmailSignInOpensTheMainWindowAndTheNextStartSkipsTheLogin)
