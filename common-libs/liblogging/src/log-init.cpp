@@ -22,7 +22,10 @@ constexpr int kChannelCapacity = 1048576;
 // A full ring drains within one 10 ms pass of the logger.
 constexpr int kStallLimitMs = 10000;
 constexpr int kDrainLimitMs = 120000;
-// After the quit record went into the channel the logger ends once it has read it.
+// After the quit record went into the channel the logger ends once it has read it. Longer than
+// the second a logger with nothing to read needs: a logger still behind (a flood in the ring and
+// its spill file) that sees its parent gone reads one pass only, losing the rest, and takes a clean
+// exit for a crash.
 constexpr int kLoggerEndAfterQuitMs = 10000;
 constexpr int kLoggerEndMs = 1000;
 
