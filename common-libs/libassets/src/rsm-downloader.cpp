@@ -294,19 +294,20 @@ void handleSuccess(Downloader *downloader, Batch &batch, const Pending &p, const
 {
     const UrlAndHowSave &d = p.descriptor;
     const QString path = reply.downloadFilePath();
-    if (d->encryptJson)
-        sealDownload(path, reply.contentType());
     if (p.record) {
         {
             QMutexLocker locker(&p.record->lock);
             p.record->state = p.record->savedState = State::Ok;
             p.record->url = p.urlText;
-            p.record->recordFile(path); // after sealing, so the sealed file is the recorded one
+            // Before sealing: a sealed file then never passes the validity test and is fetched again.
+            p.record->recordFile(path);
             p.record->expired = d.expiredSeconds();
             p.record->lastUsed = nowSeconds();
         }
         downloader->saveDownloadStates();
     }
+    if (d->encryptJson)
+        sealDownload(path, reply.contentType());
     finishB(batch, d, path, State::Ok, PathFrom::Downloaded);
 }
 

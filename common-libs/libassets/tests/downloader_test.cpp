@@ -241,7 +241,9 @@ TEST_F(Downloads, SecondDownloadOfARunningKeyDoesNotStartAnother)
     EXPECT_EQ(requestCount("/slow.json"), 1);
 }
 
-TEST_F(Downloads, SealedFilesAreRecordedAfterSealing)
+// The record keeps the file as it came, before sealing: a sealed file never passes the validity
+// test, so each request downloads it again, and a failed one gives the built-in default.
+TEST_F(Downloads, SealedFilesAreRecordedBeforeSealingAndFetchedAgain)
 {
     server.route("GET", "/sealed.json", test::Reply::json(R"({"version":3})"));
     const UrlAndHowSave d = descriptor("/sealed.json", "sealed");
@@ -255,10 +257,20 @@ TEST_F(Downloads, SealedFilesAreRecordedAfterSealing)
 
     const UrlAndHowSave again = descriptor("/sealed.json", "sealed");
     again.encryptJson(true);
-    const DownloadResult cached = fetch(again);
-    EXPECT_EQ(cached.pathFrom, PathFrom::Cached) << "the sealed file passes its own validity test";
-    ASSERT_TRUE(cached.json(object));
-    EXPECT_EQ(requestCount("/sealed.json"), 1);
+    const DownloadResult second = fetch(again);
+    EXPECT_EQ(second.pathFrom, PathFrom::Downloaded) << "the sealed file does not pass the validity test";
+    ASSERT_TRUE(second.json(object));
+    EXPECT_EQ(requestCount("/sealed.json"), 2);
+
+    QTemporaryDir dir;
+    const QString fallback = dir.filePath("built-in.json");
+    ASSERT_TRUE(vex_write_json(fallback, QJsonObject{{"version", 1}}));
+    server.route("GET", "/sealed.json", test::Reply::json(R"({"code":500})", 500));
+    const UrlAndHowSave failing = descriptor("/sealed.json", "sealed");
+    failing.encryptJson(true).defaultFilePath(fallback, false);
+    const DownloadResult third = fetch(failing);
+    EXPECT_EQ(third.pathFrom, PathFrom::Default) << "no stored download stands in for a failed request";
+    EXPECT_EQ(requestCount("/sealed.json"), 3);
 }
 
 // A reply that cannot be sealed is only logged: the download stands, the file stays as it

@@ -373,7 +373,9 @@ TEST_F(Manager, AskingForACategoryAgainUsesTheAttachedDescription)
         [] { return ResourceManager::instance()->getKeyState("downloadCategory/music") != State::Downloading; }));
 }
 
-TEST_F(Manager, WithTheServerStoppedTheStoredListAndDescriptionServe)
+// The list and the description are kept sealed, and a sealed file is never taken as a valid
+// download: with the server stopped the built-in list serves, not the one fetched before.
+TEST_F(Manager, WithTheServerStoppedTheBuiltInListServes)
 {
     serveList({{"music", server.url("/res/music.json").toString()}});
     server.route("GET", "/res/music.json", test::Reply::json(catalogue(8)));
@@ -389,8 +391,8 @@ TEST_F(Manager, WithTheServerStoppedTheStoredListAndDescriptionServe)
     EXPECT_EQ(runDownloadAll(), 1);
     const Category category = getResourceManager()->getCategory("music");
     ASSERT_TRUE(category);
-    EXPECT_EQ(category.version(), 8) << "the stored copy, newer than the default";
-    EXPECT_EQ(getResourceManager()->getCategoryState("music"), State::Ok);
+    EXPECT_EQ(category.version(), 5) << "the bundled default";
+    EXPECT_EQ(getResourceManager()->getCategoryState("music"), State::Ok) << "the default loads";
 }
 
 // A list served without the JSON content type cannot be sealed: it stays on disk as it came,

@@ -22,8 +22,7 @@ constexpr int kChannelCapacity = 1048576;
 // A full ring drains within one 10 ms pass of the logger.
 constexpr int kStallLimitMs = 10000;
 constexpr int kDrainLimitMs = 120000;
-// After the quit record went into the channel the logger ends once it has read it.
-constexpr int kLoggerEndAfterQuitMs = 10000;
+// The logger is not ended here: it reads what is left in the channel on its own once the program is gone.
 constexpr int kLoggerEndMs = 1000;
 
 std::mutex g_initMutex;
@@ -294,7 +293,7 @@ void vex_log_cleanup()
     {
         std::lock_guard<std::mutex> lock(g_loggerMutex);
         if (LoggerProcess *logger = g.logger_process.exchange(nullptr)) {
-            logger->wait(g.quit_sent.load() ? kLoggerEndAfterQuitMs : kLoggerEndMs);
+            logger->wait(kLoggerEndMs);
             delete logger;
         }
     }

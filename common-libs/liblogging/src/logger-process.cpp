@@ -106,9 +106,11 @@ LoggerProcess *LoggerProcess::start(const QString &program, const QStringList &a
 
 LoggerProcess::~LoggerProcess()
 {
+    VEX_UTIL_INFO("Process", "mac process status: start remove observer process exit event , pid is %d", int(m_pid));
     if (m_pidFd >= 0)
         ::close(m_pidFd);
     ::close(m_wakeFd);
+    VEX_UTIL_INFO("Process", "mac process status: end remove observer process exit event , pid is %d", int(m_pid));
 }
 
 bool LoggerProcess::reap()
@@ -117,9 +119,24 @@ bool LoggerProcess::reap()
         return true;
     int status = 0;
     const pid_t rc = ::waitpid(m_pid, &status, WNOHANG);
-    // ECHILD: already collected elsewhere (or children are not kept).
-    if (rc == m_pid || (rc < 0 && errno == ECHILD))
+    if (rc == m_pid) {
         m_ended = true;
+        if (WIFEXITED(status))
+            m_exitCode = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            m_exitCode = WTERMSIG(status);
+        else if (WIFSTOPPED(status))
+            m_exitCode = 1;
+        else
+            m_exitCode = 0;
+    } else if (rc < 0 && errno == ECHILD) {
+        // Already collected elsewhere (or children are not kept): the status is unknown.
+        m_ended = true;
+        m_exitCode = -1;
+    }
+    if (m_ended)
+        VEX_UTIL_INFO("Process", "mac process status: process died, pid is %d, exit code is %d", int(m_pid),
+                      m_exitCode);
     return m_ended;
 }
 

@@ -26,6 +26,8 @@ public:
     LoggerProcess &operator=(const LoggerProcess &) = delete;
 
     pid_t pid() const { return m_pid; }
+    // Once ended: the exit status, the signal that ended it, or -1 when unknown.
+    int exitCode() const { return m_exitCode; }
     // 1 when the process has ended, 0 when it still runs after timeoutMs.
     int wait(int timeoutMs);
     // Sleeps until the process ends (1) or wake() is called (0). A wake() before
@@ -46,6 +48,7 @@ private:
     int m_wakeFd; // an eventfd
     std::mutex m_mutex;
     bool m_ended = false;
+    int m_exitCode = 0;
 };
 
 } // namespace vex::log

@@ -148,3 +148,37 @@ TEST(LoggerProcess, AProgramThatCannotStartGivesNoProcess)
 {
     EXPECT_FALSE(LoggerProcess::start(QStringLiteral("/nonexistent/VexilLogger"), {}, {}));
 }
+
+// Its end is logged with how it ended, once, and so is the release of its handle.
+TEST(LoggerProcess, ItsEndAndTheReleaseOfItsHandleAreLogged)
+{
+    const struct
+    {
+        const char *script;
+        int exitCode;
+    } cases[] = {{"exit 3", 3}, {"kill -9 $$", SIGKILL}, {"exit 0", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        g_lines.clear();
+        vex::set_log_cbs(nullptr, nullptr, recordLine, nullptr, nullptr);
+        std::unique_ptr<LoggerProcess> process(LoggerProcess::start(QStringLiteral("/bin/sh"), {"-c", c.script}, {}));
+        ASSERT_TRUE(process);
+        const pid_t pid = process->pid();
+        // The watch's wait, as the logging library's watch thread makes it.
+        EXPECT_EQ(process->waitUntilEndedOrWoken(), 1);
+        EXPECT_EQ(process->wait(0), 1);
+        EXPECT_EQ(process->exitCode(), c.exitCode);
+        process.reset();
+        vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_EQ(g_lines.size(), 5) << g_lines.join('\n').toStdString();
+        EXPECT_EQ(g_lines[2], QStringLiteral("Process|mac process status: process died, pid is %1, exit code is %2")
+                                  .arg(pid)
+                                  .arg(c.exitCode));
+        EXPECT_EQ(g_lines[3],
+                  QStringLiteral("Process|mac process status: start remove observer process exit event , pid is %1")
+                      .arg(pid));
+        EXPECT_EQ(
+            g_lines[4],
+            QStringLiteral("Process|mac process status: end remove observer process exit event , pid is %1").arg(pid));
+    }
+}

@@ -405,6 +405,8 @@ void RIRBasic::StreamingStart()
     UpdateControlButton("streamButton", QTStr("Basic.Main.StopStreaming"));
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STARTED);
     OnActivate(false);
+    if (youtubeAppDock && YouTubeAppDock::IsYTServiceSelected())
+        youtubeAppDock->IngestionStarted();
     const bool recordWhenStreaming = globalBool("BasicWindow", "RecordWhenStreaming");
     VEX_LOG_INFO(MAIN_MENU_MODULE, "setting [RecordWhenStreaming] checked: %d", recordWhenStreaming ? 1 : 0);
     if (recordWhenStreaming) {
@@ -415,8 +417,6 @@ void RIRBasic::StreamingStart()
         StartReplayBuffer();
     blog(LOG_INFO, "==== Streaming Start ===============================================");
     configureWatermark();
-    if (youtubeAppDock && YouTubeAppDock::IsYTServiceSelected())
-        youtubeAppDock->IngestionStarted();
 }
 
 void RIRBasic::StreamStopping()

@@ -84,7 +84,7 @@ void VEXMosquitto::runLoop()
     brokerHost = VEXNetUrlValues::MQTT_SERVER_ACT;
     const int rc = mosqpp::mosquittopp::connect(brokerHost.toUtf8().constData(), brokerPort(),
                                                 platform_api_constants::kMqttKeepAliveSeconds);
-    if (vex_get_app_exiting() || stopping) {
+    if (vex_get_app_exiting()) {
         // A stop worker may be waiting already: it must get past the semaphore.
         loopEntered.release();
         return;

@@ -333,9 +333,11 @@ void VEXSyncServerManager::initSupportedPlatforms(const QJsonObject &publish)
         const QVariantMap descriptor = channelObject.value(name).toObject().toVariantMap();
         const QString serviceName = descriptor.value(QStringLiteral("serviceName")).toString();
         if (!descriptor.isEmpty() && !serviceName.isEmpty()) {
-            m_supportedPlatformsMap.insert(name, descriptor);
-            if (loginPlatform == descriptor.value(QStringLiteral("platform")).toString() && business == serviceName)
+            // A service's own channel: neither listed nor described for another sign-in.
+            if (loginPlatform == descriptor.value(QStringLiteral("platform")).toString() && business == serviceName) {
+                m_supportedPlatformsMap.insert(name, descriptor);
                 m_supportedPlatforms.append(name);
+            }
             continue;
         }
         m_supportedPlatformsMap.insert(name, descriptor);

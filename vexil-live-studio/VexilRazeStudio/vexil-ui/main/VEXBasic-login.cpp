@@ -110,6 +110,9 @@ bool VEXBasic::runLoginGate()
         login->startdownloadNewInstallPackage(url, vex_get_gcc());
     } else if ((fromType && *fromType == kFromTypeRestart) || VEXLoginDataHandler::instance()->isNeedLogin()) {
         login = VEXLoginMainView::instance();
+        // The start notice and the update tip show without the loading window over them.
+        if (auto *app = qobject_cast<VEXApp *>(QCoreApplication::instance()))
+            app->destoryLoadingApp();
         login->showNoticeView();
         login->updateTipHandler();
         GlobalVars::isLogined = false;

@@ -20,11 +20,14 @@
 #include <vex-modal-answer.h>
 #include <vex-deployment.h>
 #include <vex-stand-in-server.h>
+#include <vex-test-log-lines.h>
 #include <vex_channel_const.h>
 
 #include <rir-browser-qcef.h>
 #include <rir/platform.h>
 #include <rir/rir-module.h>
+
+#include <liblog.h>
 
 #include <vex-studio-config.h>
 
@@ -240,6 +243,37 @@ TEST_F(YouTubeDock, ADockIsMadeAtMostOncePerFiveSecondsAndReplacesThePreviousOne
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window->GetYouTubeAppDock(), nullptr);
     EXPECT_TRUE(window->findChildren<YouTubeAppDock *>().isEmpty());
+}
+
+// A started stream tells the dock right after the window's activation, before the automatic
+// recording is looked at and before the watermark.
+TEST_F(YouTubeDock, AStartedStreamTellsTheDockBeforeTheRecordingSetting)
+{
+    setYouTubeChannel(true, QString());
+    window->NewYouTubeAppDock();
+    ASSERT_NE(window->GetYouTubeAppDock(), nullptr);
+    config_set_bool(global, "BasicWindow", "RecordWhenStreaming", false);
+    config_set_bool(global, "General", "Watermark", true);
+    vex::test::LogLines lines;
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "youtube-dock");
+    window->StreamingStart();
+    const auto at = [](const char *text) {
+        const QStringList all = vex::test::LogLines::matching(QString());
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (all.at(i).contains(QLatin1String(text)))
+                return int(i);
+        return -1;
+    };
+    const bool logged = QTest::qWaitFor([&] { return at("watermark: no watermark policy is available") >= 0; }, 5000);
+    vex_log_cleanup();
+    vex_reset_log_handler();
+    ASSERT_TRUE(logged) << vex::test::LogLines::joined().toStdString();
+    const int told = at("get video id is empty");
+    const int setting = at("setting [RecordWhenStreaming] checked: 0");
+    ASSERT_GE(told, 0) << "the dock was told (it found no broadcast)";
+    ASSERT_GE(setting, 0);
+    EXPECT_LT(told, setting);
+    EXPECT_LT(setting, at("watermark: no watermark policy is available"));
 }
 
 TEST_F(YouTubeDock, TheConsolePageIsToldOfTheBroadcastInOrder)

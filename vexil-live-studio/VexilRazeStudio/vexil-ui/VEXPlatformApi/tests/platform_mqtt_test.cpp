@@ -12,6 +12,9 @@
 #include <vex-async.h>
 #include <vex-media-servers.h>
 #include <vex-mqtt-broker.h>
+#include <vex-test-log-lines.h>
+
+#include <liblog.h>
 
 #include <rir/rir.h>
 
@@ -29,8 +32,16 @@ namespace {
 class PlatformMqtt : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr)); }
-    static void TearDownTestSuite() { rir_shutdown(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "platform-mqtt");
+    }
+    static void TearDownTestSuite()
+    {
+        vex_log_cleanup();
+        rir_shutdown();
+    }
 
     void SetUp() override
     {
@@ -153,6 +164,28 @@ TEST_F(PlatformMqtt, AClientStoppedWhileTheApplicationExitsStillEnds)
     const bool ended = client->waitFinished(5000);
     vex_set_app_exiting(false);
     ASSERT_TRUE(ended) << "the stop worker never got past the semaphore";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
+}
+
+// A stop while the client still connects: the loop thread goes on as usual, logs how the
+// connect went, enters its loop and leaves it, and both threads end.
+TEST_F(PlatformMqtt, AClientStoppedDuringItsConnectStillRunsAndLogsItsLoop)
+{
+    const RefusedTcpPort noBroker;
+    TestDeployment deployment{{"hosts.mqttBroker", QStringLiteral("127.0.0.1")},
+                              {"hosts.mqttBrokerPort", QString::number(noBroker.port())}};
+    LogLines log;
+    auto *client = new VEXMosquitto(Horizontal);
+    QPointer<VEXMosquitto> alive(client);
+    client->start(123);
+    client->stop();
+    ASSERT_TRUE(client->waitFinished(10000)) << "the threads have not ended";
+    for (const char *line :
+         {"MQTT status: start connected mqtt error", "MQTT status: mqtt start child thread loop.start,",
+          "MQTT status: mqtt start child thread loop.end,", "MQTT status: mqtt end stop,"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(LogLines::count(QString::fromLatin1(line)), 1) << LogLines::joined().toStdString();
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 5000));
 }
 

@@ -304,6 +304,40 @@ TEST_F(PolicyFiles, ReactionStickersAndTheResolutionGuideComeFromTheDownloadedFi
         << "an entry for another account's business service is passed over";
 }
 
+// A business service's own channel is listed and described only for a sign-in with that platform
+// and service; for any other sign-in the name is in neither the list nor the map.
+TEST_F(PolicyFiles, AServicesOwnChannelIsListedAndDescribedOnlyForItsSignIn)
+{
+    const struct
+    {
+        const char *platform;
+        const char *service;
+        bool present;
+    } cases[] = {{"ORBIN Cloud B2B", "acme", true},
+                 {"ORBIN Cloud B2B", "other", false},
+                 {"email", "acme", false},
+                 {"email", "", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.platform) + "/" + c.service);
+        const QString platform = QString::fromLatin1(c.platform);
+        const QString service = QString::fromLatin1(c.service);
+        sync->setAccountSource({[] {
+                                    return QStringList{"Twitch", "AcmeLive"};
+                                },
+                                [] { return QStringList(); },
+                                [platform] { return platform; },
+                                [service] { return service; },
+                                {}});
+        sync->initSupportedPlatforms(QJsonDocument::fromJson(R"({"supportedPlatforms": {"resolutionGuide": [],
+            "login": {}, "channel": {"Twitch": {}, "AcmeLive": {"platform": "ORBIN Cloud B2B",
+            "serviceName": "acme", "name": "Acme"}}}})")
+                                         .object());
+        EXPECT_EQ(sync->getSupportedPlatformsList().contains("AcmeLive"), c.present);
+        EXPECT_EQ(sync->getSupportedPlatformsMap().contains("AcmeLive"), c.present);
+        EXPECT_TRUE(sync->getSupportedPlatformsList().contains("Twitch"));
+    }
+}
+
 class OutputChecks : public PolicyFiles
 {
 protected:

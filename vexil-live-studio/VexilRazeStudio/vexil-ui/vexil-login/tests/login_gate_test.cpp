@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QRect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +176,56 @@ TEST_F(LoginGate, CtrlCWhileTheLoginWindowShowsEndsTheProgramAsClosingItDoes)
     QTest::qWait(1500);
     EXPECT_TRUE(StudioRun::bundleProcessesWith(run.session()).isEmpty());
     EXPECT_FALSE(run.log().contains("ended without its exit stage")) << run.log().toStdString();
+}
+
+// The loading program of a run (its window stays on top of every other).
+static QList<qint64> loadingPrograms(const QString &session)
+{
+    QList<qint64> found;
+    for (const qint64 pid : StudioRun::bundleProcessesWith(session))
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).endsWith(QLatin1String("/VEXAppLoadingView")))
+            found.append(pid);
+    return found;
+}
+
+// Without a sign-in the start notice shows before the login window, and the loading window is
+// gone by then: it would stay on top of the notice.
+TEST_F(LoginGate, TheStartNoticeShowsWithoutTheLoadingWindowOverIt)
+{
+    services.setNotices(
+        R"([{"noticeSeq": 4, "title": "Maintenance", "content": "{base}/notice/4", "detailLink": ""}])");
+    services.server().route(
+        "GET", "/notice/4",
+        Reply::withStatus(200, "<html><body style='background:#fff'><h1>Maintenance</h1></body></html>")
+            .header("Content-Type", "text/html"));
+    const QString shot = QStringLiteral(VEX_SCREENSHOT_DIR "/studio-login-start-notice.png");
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QFile::remove(shot);
+    StudioRun run;
+    run.environment().insert("VEX_LOGIN_PROBE_NOTICE_SHOT", shot);
+    ASSERT_TRUE(start(run, "stay"));
+    ASSERT_TRUE(run.waitForLog("notice view instace create success", 120000)) << run.log().toStdString();
+    EXPECT_FALSE(run.log().contains("create app loading process failed")) << "the run had its loading window";
+    ASSERT_TRUE(vex::test::waitForReport(report(), "noticeShown")) << run.log().toStdString();
+    EXPECT_TRUE(loadingPrograms(run.session()).isEmpty()) << "the loading program still runs";
+    // The whole screen while the notice shows: nothing of the loading window (360 by 200 at the
+    // middle, #1e1e1f) outside the notice.
+    const QImage screen(shot);
+    ASSERT_FALSE(screen.isNull());
+    const QStringList parts = vex::test::readReport(report()).value("noticeGeometry").toString().split(' ');
+    ASSERT_EQ(parts.size(), 4);
+    const QRect notice(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
+    const QRect loading(screen.rect().center() - QPoint(179, 99), QSize(360, 200));
+    int loadingPixels = 0;
+    for (int y = loading.top(); y <= loading.bottom(); y += 4)
+        for (int x = loading.left(); x <= loading.right(); x += 4)
+            if (!notice.contains(x, y) && screen.pixelColor(x, y) == QColor(0x1e, 0x1e, 0x1f))
+                ++loadingPixels;
+    EXPECT_EQ(loadingPixels, 0) << "the loading window shows beside the notice";
+    EXPECT_FALSE(run.log().contains("the login window shows")) << "the notice comes first";
+    run.interrupt();
+    ASSERT_TRUE(run.waitForExit(60000)) << run.log().toStdString();
+    EXPECT_FALSE(run.log().contains("main window shown"));
 }
 
 TEST_F(LoginGate, AnEmailSignInOpensTheMainWindowAndTheNextStartSkipsTheLogin)

@@ -589,7 +589,9 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
                 emit self->productChangedOrUpdated(false);
                 return;
             }
-            // The service's details replace the stored records; the list's own flags stay.
+            // The service's details replace the stored records; the list's own flags stay. Kept so that a
+            // state changed since the products were saved (a product no longer attachable) reaches the
+            // create request, the saved info and the failure alert (30021), not only the rows.
             QList<ProductInfo> &list = self->m_products[type];
             auto merge = [&list, type](const QList<ProductInfo> &fetched) {
                 QList<ProductInfo> merged;

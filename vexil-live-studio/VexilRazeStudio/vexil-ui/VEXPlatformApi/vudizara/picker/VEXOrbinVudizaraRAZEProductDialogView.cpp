@@ -73,6 +73,7 @@ QScrollArea *scrollArea(QWidget *parent, const char *name, QWidget *&content, QV
     content = new QWidget(area);
     auto *outer = new QVBoxLayout(content);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     layout = new QVBoxLayout;
     layout->setSpacing(spacing);
     layout->setContentsMargins(margins);
@@ -224,6 +225,7 @@ QWidget *VEXOrbinVudizaraRAZEProductDialogView::stateWidget(TabWidgets &tab, con
     widget->setObjectName(QString::fromLatin1(names.widget));
     auto *column = new QVBoxLayout(widget);
     column->setContentsMargins(0, names.top, 0, 0);
+    column->setSpacing(0);
     auto *label = new QLabel(text, widget);
     label->setObjectName(QString::fromLatin1(names.label));
     label->setAlignment(Qt::AlignCenter);
@@ -255,6 +257,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     tabs->setObjectName(QStringLiteral("tabWidget"));
     auto *tabRow = new QHBoxLayout(tabs);
     tabRow->setContentsMargins(43, 0, 0, 0);
+    tabRow->setSpacing(0);
     m_recentButton = new QPushButton(tr_("OrbinVudizaraRaze.ProductDialog.RecentButton"), tabs);
     m_recentButton->setObjectName(QStringLiteral("recentButton"));
     m_storeButton = new QPushButton(tr_("OrbinVudizaraRaze.ProductDialog.StoreButton"), tabs);

@@ -492,6 +492,46 @@ TEST_F(VudizaraDialog, ProductsChosenInThePickerJoinTheListWithTheLastChosenFixe
     EXPECT_TRUE(VEXOrbinVudizaraRAZEDataManager::instance()->hasRecentProductNos());
 }
 
+// Saved products fetched anew take the service's state: one no longer attachable is sent and
+// saved so, and a failed create names it (the rows alone would show it).
+TEST_F(VudizaraDialog, AFetchedProductsNewStateReachesTheStoredProducts)
+{
+    shopping.makeProducts(2);
+    QJsonArray catalogue;
+    for (const qint64 number : {1001, 1002})
+        catalogue.append(QJsonObject{{"productNo", number},
+                                     {"productName", QStringLiteral("Product %1").arg(number)},
+                                     {"productStatus", number == 1001 ? "SOLD_OUT" : "SALE"},
+                                     {"salePrice", 1000},
+                                     {"channelNo", 501},
+                                     {"key", QStringLiteral("key-%1").arg(number)},
+                                     {"attachable", number != 1001}});
+    shopping.setProducts(catalogue);
+    QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> saved;
+    for (const qint64 number : {1001, 1002}) {
+        VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+        product.productNo = number;
+        product.key = QStringLiteral("key-%1").arg(number);
+        product.represent = number == 1001;
+        product.attachable = true;
+        product.productStatus = QStringLiteral("SALE");
+        saved.append(product);
+    }
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *list = dialog->productList();
+        EXPECT_FALSE(list->hasUnattachableProduct());
+        list->setAllProducts(saved, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->rows().size() == 2 && list->hasUnattachableProduct(); }, 10000));
+        const QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> stored = list->getAllProducts();
+        ASSERT_EQ(stored.size(), 2);
+        EXPECT_EQ(stored.first().productNo, 1001);
+        EXPECT_FALSE(stored.first().attachable);
+        EXPECT_EQ(stored.first().productStatus, QStringLiteral("SOLD_OUT"));
+        EXPECT_TRUE(stored.first().represent) << "the list's own flags stay";
+        EXPECT_TRUE(stored.last().attachable);
+    });
+}
+
 TEST_F(VudizaraDialog, ALongProductListShowsTwentyRowsFetchesTheRestAtItsEndAndAQuickFailureKeepsItsOverlay)
 {
     QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> products;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTest>
@@ -103,8 +104,38 @@ void act(QWidget *window)
     writeReport();
 }
 
+// The start notice, once: the whole screen's picture a moment after it shows
+// (VEX_LOGIN_PROBE_NOTICE_SHOT).
+void watchNotice()
+{
+    static bool taken = false;
+    const QString shot = qEnvironmentVariable("VEX_LOGIN_PROBE_NOTICE_SHOT");
+    if (taken || shot.isEmpty())
+        return;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() != QLatin1String("noticeView") || !widget->isVisible())
+            continue;
+        taken = true;
+        QPointer<QWidget> guarded(widget);
+        QTimer::singleShot(1500, widget, [guarded, shot] {
+            if (!guarded || !guarded->screen())
+                return;
+            guarded->screen()->grabWindow(0).save(shot);
+            g_report.insert(QStringLiteral("noticeShown"), true);
+            g_report.insert(QStringLiteral("noticeGeometry"), QStringLiteral("%1 %2 %3 %4")
+                                                                  .arg(guarded->x())
+                                                                  .arg(guarded->y())
+                                                                  .arg(guarded->width())
+                                                                  .arg(guarded->height()));
+            writeReport();
+        });
+        return;
+    }
+}
+
 void watch()
 {
+    watchNotice();
     QWidget *window = loginWindow();
     if (!window)
         return;

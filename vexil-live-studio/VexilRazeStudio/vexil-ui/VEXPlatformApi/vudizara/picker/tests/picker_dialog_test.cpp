@@ -593,6 +593,24 @@ TEST_F(PickerDialog, AFailedStoreSearchShowsRetryAndRetryListsTheProducts)
         ASSERT_NE(picker->retryButton(Picker::StoreTab), nullptr);
         EXPECT_TRUE(picker->retryButton(Picker::StoreTab)->isVisible());
         vex::test::saveScreenshot(picker, QStringLiteral("vudizara-picker-store-failed"));
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-picker-store-failed-screen"));
+        // No gaps beyond the listed ones: Retry right under its tip, the tab buttons 50 and 58 apart,
+        // and nothing between a list and the stretch below it.
+        auto *tip = picker->findChild<QLabel *>(QStringLiteral("storeApiFailedTipabel"));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(picker->retryButton(Picker::StoreTab)->geometry().top(), tip->geometry().bottom() + 1);
+        const QRect recent = picker->tabButton(Picker::RecentTab)->geometry();
+        const QRect store = picker->tabButton(Picker::StoreTab)->geometry();
+        EXPECT_EQ(recent.left(), 43);
+        EXPECT_EQ(store.left(), recent.right() + 1 + 50);
+        EXPECT_EQ(picker->tabButton(Picker::SearchTab)->geometry().left(), store.right() + 1 + 58);
+        for (const char *name :
+             {"recentScrollArea", "storeScrollArea", "searchScrollArea", "searchKeywordsScrollArea"}) {
+            SCOPED_TRACE(name);
+            auto *area = picker->findChild<QScrollArea *>(QLatin1String(name));
+            ASSERT_TRUE(area && area->widget() && area->widget()->layout());
+            EXPECT_EQ(area->widget()->layout()->spacing(), 0);
+        }
         QTest::mouseClick(picker->retryButton(Picker::StoreTab), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
         EXPECT_EQ(picker->pageState(Picker::StoreTab), QStringLiteral("list"));
