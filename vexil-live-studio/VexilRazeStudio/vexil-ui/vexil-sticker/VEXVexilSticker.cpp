@@ -139,8 +139,8 @@ VEXVexilSticker::VEXVexilSticker(QWidget *parent) : VEXSideBarDialogView(sticker
             [self, onMain](vex::rsm::Item item, bool ok, bool timeout) {
                 onMain([self, item, ok, timeout] { self.get()->OnDownloadItemResult(item, ok, timeout); });
             });
-    // A loaded list ends a retried download's overlay once the data is handled; a failed one in
-    // OnDownloadJsonFailed.
+    // A newly loaded list ends a retried download's overlay once the data is handled; a failed one
+    // ends it in OnDownloadJsonFailed.
     connect(&category(), &CategoryVexilSticker::finishLoadJson, this,
             [self, onMain] { onMain([self] { self.get()->HandleStickerData(); }); });
 
@@ -693,6 +693,11 @@ void VEXVexilSticker::DownloadCategoryJson()
         m_networkPage = nullptr;
         ShowLoading(content());
         category().download();
+        // A list that is in already brings no new one: nothing more for the panel to wait for.
+        if (!category().getGroups().isEmpty()) {
+            vex::QObjectPtr<VEXVexilSticker> self(this);
+            vex_async_call(self, [self] { self.get()->HideLoading(); });
+        }
         return;
     }
     vex::QObjectPtr<VEXVexilSticker> self(this);
