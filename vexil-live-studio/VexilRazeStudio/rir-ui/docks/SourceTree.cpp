@@ -89,6 +89,8 @@ SourceTree::SourceTree(QWidget *parent) : QListView(parent)
     connect(stm, &SourceTreeModel::itemRemoves, this, [this](QList<RIRSceneItem> items) { emit itemsRemove(items); });
     connect(stm, &SourceTreeModel::itemReorder, this, [this] { emit itemsReorder(); });
     setModel(stm);
+    // The sheet and the row icons it names live in the module's resources.
+    VEXInitSceneDockResources();
     vex_add_css(this, {QStringLiteral("VEXSource")});
     scrollBar = new QSourceScrollBar(this);
     setVerticalScrollBar(scrollBar);

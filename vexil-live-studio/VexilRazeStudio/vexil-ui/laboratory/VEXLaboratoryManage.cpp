@@ -325,7 +325,7 @@ void VEXLaboratoryManage::initLaboratoryData()
 
 // ---- the download records ----------------------------------------------------------
 
-bool VEXLaboratoryManage::readSavedRecords(QList<LabRecord> &records)
+bool VEXLaboratoryManage::readSavedRecords(const std::function<void(const LabRecord &)> &kept)
 {
     const QByteArray data = vex_read_data(getFilePath(g_downloadCacheFileName));
     if (data.isEmpty()) {
@@ -350,7 +350,7 @@ bool VEXLaboratoryManage::readSavedRecords(QList<LabRecord> &records)
                               record.isEmpty() ? QStringLiteral("empty") : QStringLiteral("has value")));
             continue;
         }
-        records.append(record);
+        kept(record);
     }
     return true;
 }
@@ -363,10 +363,8 @@ void VEXLaboratoryManage::loadDownloadLabCache()
         return;
     }
     m_downloadCacheRead = true;
-    QList<LabRecord> records;
-    if (!readSavedRecords(records))
-        return;
-    for (const LabRecord &record : std::as_const(records)) {
+    // Each element is skipped or kept, and logged, in the file's order.
+    const bool read = readSavedRecords([this](const LabRecord &record) {
         const QString id = record.value(g_labDownloadId).toString();
         downloadLabCache.insert(id, record);
         const QString name = record.value(g_labDownloadName).toString();
@@ -376,7 +374,9 @@ void VEXLaboratoryManage::loadDownloadLabCache()
         printLog(QStringLiteral("the current user downloaded lab info ,lab id is %1 , title is %2 , type is %3 , open "
                                 "button used is %4")
                      .arg(id, name, type, checkedText(record.value(g_labDownloadUseState).toBool())));
-    }
+    });
+    if (!read)
+        return;
     printLog(QStringLiteral("end initializing download data, The number of labs that the current user has downloaded "
                             "count is %1")
                  .arg(downloadLabCache.size()));
@@ -394,11 +394,11 @@ bool VEXLaboratoryManage::saveDownloadLabCache()
     // A process that never read the file keeps the records earlier starts stored.
     if (!m_downloadCacheRead) {
         m_downloadCacheRead = true;
-        QList<LabRecord> saved;
-        if (readSavedRecords(saved))
-            for (const LabRecord &record : std::as_const(saved))
-                if (!downloadLabCache.contains(record.value(g_labDownloadId).toString()))
-                    downloadLabCache.insert(record.value(g_labDownloadId).toString(), record);
+        readSavedRecords([this](const LabRecord &record) {
+            const QString id = record.value(g_labDownloadId).toString();
+            if (!downloadLabCache.contains(id))
+                downloadLabCache.insert(id, record);
+        });
     }
     QJsonArray array;
     for (const LabRecord &record : std::as_const(downloadLabCache)) // QMap: ascending ids

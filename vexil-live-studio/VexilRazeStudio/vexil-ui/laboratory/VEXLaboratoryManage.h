@@ -129,8 +129,9 @@ private:
     QVariantMap labSettings(const QString &labId);
     // The plain file name of a catalogue name; empty (and logged) when it is not plain.
     static QString plainName(const QString &name, const char *what);
-    // The records of downloadLab.json; false (and logged) when the file is missing, empty or damaged.
-    bool readSavedRecords(QList<LabRecord> &records);
+    // Hands each usable record of downloadLab.json to kept, in the file's order, and logs each
+    // one it skips; false (and logged) when the file is missing, empty or damaged.
+    bool readSavedRecords(const std::function<void(const LabRecord &)> &kept);
 
     void downloadLabZipFileSuccess(QPointer<QObject> receiver, const QString &labId,
                                    const LabDownloadCallback &callback);

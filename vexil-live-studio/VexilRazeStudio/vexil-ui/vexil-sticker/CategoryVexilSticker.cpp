@@ -71,13 +71,6 @@ void CategoryVexilSticker::jsonDownloaded(vex::rsm::IResourceManager *, const ve
     emit finishDownloadJson(ok, result.timeout);
 }
 
-void CategoryVexilSticker::allDownload(vex::rsm::IResourceManager *, bool ok)
-{
-    VEX_LOG_INFO(CATEGORY_VEXIL_STICKER_MODULE, "[VexilStickerResource] Category downloaded. result: %s",
-                 ok ? "OK" : "Failed");
-    emit finishDownloadAll(ok);
-}
-
 bool CategoryVexilSticker::itemNeedLoad(vex::rsm::IResourceManager *, vex::rsm::Item item) const
 {
     const QString id = item.attr(QStringLiteral("itemId")).toString();

@@ -32,7 +32,6 @@ public:
                                        vex::rsm::Item item) const override;
     void itemDownloaded(vex::rsm::IResourceManager *manager, vex::rsm::Item item, bool ok,
                         const std::list<vex::rsm::DownloadResult> &results) const override;
-    void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
 
     using vex::rsm::ICategory::categoryId;
     using vex::rsm::ICategory::checkItem;
@@ -44,6 +43,4 @@ signals:
     void finishDownloadJson(bool ok, bool timeout) const;
     void finishLoadJson();
     void finishDownloadItem(vex::rsm::Item item, bool ok, bool timeout) const;
-    // A download of the whole category ended (its list and every package it fetched).
-    void finishDownloadAll(bool ok);
 };

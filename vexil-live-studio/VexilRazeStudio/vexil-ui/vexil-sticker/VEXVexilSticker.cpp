@@ -139,11 +139,10 @@ VEXVexilSticker::VEXVexilSticker(QWidget *parent) : VEXSideBarDialogView(sticker
             [self, onMain](vex::rsm::Item item, bool ok, bool timeout) {
                 onMain([self, item, ok, timeout] { self.get()->OnDownloadItemResult(item, ok, timeout); });
             });
+    // A newly loaded list ends a retried download's overlay once the data is handled; a failed one
+    // ends it in OnDownloadJsonFailed.
     connect(&category(), &CategoryVexilSticker::finishLoadJson, this,
             [self, onMain] { onMain([self] { self.get()->HandleStickerData(); }); });
-    // A retried download whose list was already in brings no new list: its end removes the overlay.
-    connect(&category(), &CategoryVexilSticker::finishDownloadAll, this,
-            [self, onMain](bool) { onMain([self] { self.get()->HideLoading(); }); });
 
     m_animationTimer->setInterval(100);
     m_tabBar->installEventFilter(this);
@@ -694,6 +693,11 @@ void VEXVexilSticker::DownloadCategoryJson()
         m_networkPage = nullptr;
         ShowLoading(content());
         category().download();
+        // A list that is in already brings no new one: nothing more for the panel to wait for.
+        if (!category().getGroups().isEmpty()) {
+            vex::QObjectPtr<VEXVexilSticker> self(this);
+            vex_async_call(self, [self] { self.get()->HideLoading(); });
+        }
         return;
     }
     vex::QObjectPtr<VEXVexilSticker> self(this);

@@ -9,13 +9,18 @@
 #include <preview-hover.h>
 #include <source-icons.h>
 
+#include <scene-dock-main.h>
 #include <vex-modal-answer.h>
+#include <vex-ui-css.h>
 
 #include <rir/rir-data.h>
 #include <rir/rir-source-info.h>
 #include <rir/rir-vertical.h>
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -26,6 +31,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 
+#include <cstring>
+#include <map>
 #include <set>
 
 #include <string>
@@ -79,6 +86,9 @@ protected:
     }
     void TearDown() override
     {
+        // The pointer leaves the list, so that the next test's window does not open under it.
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+        vex_set_dual_output_on(false);
         window.reset();
         if (scene)
             rir_source_remove(rir_scene_get_source(scene));
@@ -258,6 +268,122 @@ TEST_F(SourceList, RowNamesShowTheirStateInTheirColourAndWeight)
     if (QWidget *icon = caption->IconLabel()) {
         EXPECT_EQ(icon->maximumSize(), QSize(30, 30));
     }
+}
+
+// How many pixels of a widget's place on a screen picture are near a colour.
+int PixelsNear(const QImage &screen, QWidget *widget, QRgb colour)
+{
+    const QRect place(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    int count = 0;
+    for (int y = place.top(); y <= place.bottom(); ++y)
+        for (int x = place.left(); x <= place.right(); ++x)
+            if (screen.rect().contains(x, y) && previewtest::NearColor(screen.pixel(x, y), colour, 12))
+                ++count;
+    return count;
+}
+
+QImage ScreenPicture(const char *name)
+{
+    QTest::qWait(50);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    previewtest::SaveScreenshot(screen, name);
+    return screen;
+}
+
+// The type icon shows its source kind's image, grey while the row is not selected and yellow
+// while it is; the row's check boxes show their images at rest (grey), under the pointer
+// (white) and pressed (yellow), and a box's checked and unchecked images differ.
+TEST_F(SourceList, RowIconsAndBoxesShowTheirImagesOnTheScreen)
+{
+    const QRgb grey = qRgb(0xba, 0xba, 0xba), white = qRgb(0xff, 0xff, 0xff), yellow = qRgb(0xef, 0xfc, 0x35);
+    RIRSceneItem group(rir_scene_add_group(scene, "Group"));
+    ASSERT_TRUE(group);
+    QTest::qWait(50);
+    tree->RefreshItems();
+    QTest::qWait(50);
+    SourceTreeItem *caption = nullptr;
+    SourceTreeItem *backdrop = nullptr;
+    SourceTreeItem *groupRow = Row(tree->GetStm()->RowOf(group));
+    for (int row = 0; row < tree->GetStm()->rowCount(); ++row) {
+        const std::string name = rir_source_get_name(rir_sceneitem_get_source(Row(row)->SceneItem()));
+        if (name == "Caption")
+            caption = Row(row);
+        else if (name == "Backdrop")
+            backdrop = Row(row);
+    }
+    ASSERT_TRUE(caption && backdrop && groupRow);
+    ASSERT_TRUE(caption->IconLabel() && backdrop->IconLabel() && groupRow->IconLabel());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(tree->GetStm()->index(tree->GetStm()->RowOf(caption->SceneItem()))).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return caption->IconLabel()->property("type").toString() == QLatin1String("visible.valid.select.color");
+    })) << caption->IconLabel()->property("type").toString().toStdString();
+    ASSERT_EQ(groupRow->IconLabel()->property("type").toString(), QStringLiteral("visible.unselect.group"));
+
+    const QImage icons = ScreenPicture("source-list-row-icons");
+    struct IconCase
+    {
+        SourceTreeItem *row;
+        QRgb shown;
+        QRgb absent;
+        const char *what;
+    } iconCases[] = {
+        {caption, yellow, grey, "selected colour source"},
+        {backdrop, grey, yellow, "colour source"},
+        {groupRow, grey, yellow, "group"},
+    };
+    for (const IconCase &c : iconCases) {
+        EXPECT_GT(PixelsNear(icons, c.row->IconLabel(), c.shown), 10) << c.what;
+        EXPECT_EQ(PixelsNear(icons, c.row->IconLabel(), c.absent), 0) << c.what;
+    }
+
+    // With dual output on, the pointer on the row shows all four boxes.
+    vex_set_dual_output_on(true);
+    QTest::mouseMove(backdrop->NameLabel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backdrop->LockBox()->isVisible(); }));
+    ASSERT_TRUE(backdrop->HorizontalBox()->isVisible() && backdrop->VerticalBox()->isVisible());
+    struct BoxCase
+    {
+        QCheckBox *box;
+        const char *what;
+    } boxCases[] = {
+        {backdrop->VisibilityBox(), "visibility"},
+        {backdrop->LockBox(), "lock"},
+        {backdrop->HorizontalBox(), "horizontal canvas"},
+        {backdrop->VerticalBox(), "vertical canvas"},
+    };
+    for (const BoxCase &c : boxCases) {
+        QTest::mouseMove(backdrop->NameLabel());
+        const QImage rest = ScreenPicture("source-list-row-box-rest");
+        EXPECT_GT(PixelsNear(rest, c.box, grey), 3) << c.what;
+        EXPECT_EQ(PixelsNear(rest, c.box, white), 0) << c.what;
+
+        QTest::mouseMove(c.box);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.box->underMouse(); })) << c.what;
+        const QImage hover = ScreenPicture("source-list-row-box-hover");
+        EXPECT_GT(PixelsNear(hover, c.box, white), 3) << c.what;
+
+        // Pressed, then let go away from the box: nothing is clicked.
+        const bool checked = c.box->isChecked();
+        QTest::mousePress(c.box, Qt::LeftButton);
+        const QImage pressed = ScreenPicture("source-list-row-box-pressed");
+        EXPECT_GT(PixelsNear(pressed, c.box, yellow), 3) << c.what;
+        EXPECT_EQ(PixelsNear(pressed, c.box, white), 0) << c.what;
+        QTest::mouseRelease(c.box, Qt::LeftButton, Qt::NoModifier, QPoint(-40, c.box->height() / 2));
+        EXPECT_EQ(c.box->isChecked(), checked) << c.what;
+    }
+
+    // Locking changes the lock's picture.
+    QCheckBox *lock = backdrop->LockBox();
+    QTest::mouseMove(backdrop->NameLabel());
+    const QImage open = ScreenPicture("source-list-row-lock-open");
+    QTest::mouseClick(lock, Qt::LeftButton);
+    ASSERT_TRUE(lock->isChecked());
+    QTest::mouseMove(backdrop->NameLabel());
+    const QImage closed = ScreenPicture("source-list-row-lock-closed");
+    const QRect place(lock->mapToGlobal(QPoint(0, 0)), lock->size());
+    EXPECT_NE(open.copy(place), closed.copy(place));
+    vex_set_dual_output_on(false);
 }
 
 TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
@@ -723,6 +849,44 @@ TEST(SourceIconKeys, LibrirAndProductCodes)
     };
     for (const Case &c : cases)
         EXPECT_EQ(GetIconKey(rir_icon_type(c.type)).toStdString(), c.key) << c.type;
+}
+
+// Every icon key the code gives a source kind, and the scene and group keys, have a rule of the
+// list's sheet in each of the four states, and the image it names is in the program.
+TEST(SourceIconKeys, EveryKeyNamesAnImageInEachState)
+{
+    VEXInitSceneDockResources();
+    const QString sheet = vex_load_css({QStringLiteral("VEXSource")});
+    std::map<QString, QString> images;
+    static const QRegularExpression rule(
+        QString::fromLatin1(R"re(QLabel#sourceIconLabel\[type="([^"]+)"\][^{]*\{\s*image:\s*url\(([^)]+)\))re"));
+    // A rule may list several values before its block: each is read up to the block.
+    static const QRegularExpression value(QString::fromLatin1(R"re(\[type="([^"]+)"\])re"));
+    for (const QString &line : sheet.split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch whole = rule.match(line);
+        if (!whole.hasMatch())
+            continue;
+        for (auto it = value.globalMatch(line); it.hasNext();)
+            images[it.next().captured(1)] = whole.captured(2);
+    }
+    std::set<QString> keys{QStringLiteral("scene"), QStringLiteral("group")};
+    for (int32_t type = 0; type <= RIR_ICON_TYPE_PROCESS_AUDIO_OUTPUT; ++type)
+        keys.insert(GetIconKey(rir_icon_type(type)));
+    for (int32_t code = 1; code <= 21; ++code)
+        keys.insert(GetIconKey(rir_icon_type(VEX_ICON_TYPE_BASE + code)));
+    for (const QString &key : keys) {
+        const bool own = key == QLatin1String("scene") || key == QLatin1String("group");
+        for (const char *visible : {"visible", "invisible"})
+            for (const char *selected : {"select", "unselect"}) {
+                const QString type = own ? QStringLiteral("%1.%2.%3").arg(visible, selected, key)
+                                         : QStringLiteral("%1.valid.%2.%3").arg(visible, selected, key);
+                const auto found = images.find(type);
+                ASSERT_NE(found, images.end()) << type.toStdString();
+                EXPECT_TRUE(QFile::exists(found->second)) << found->second.toStdString();
+                EXPECT_EQ(found->second.endsWith(QLatin1String("-select.svg")), strcmp(selected, "select") == 0)
+                    << type.toStdString();
+            }
+    }
 }
 
 TEST(SourceLabels, ElideFollowRenamesAndStopAfterClear)

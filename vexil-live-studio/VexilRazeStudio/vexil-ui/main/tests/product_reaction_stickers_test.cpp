@@ -363,13 +363,15 @@ TEST_F(ProductReactionStickers, ALostNetworkShowsTheRetryPageUnderTheTabs)
     EXPECT_EQ(panel->tabButtons().size(), 4);
 }
 
-TEST_F(ProductReactionStickers, ARetryAfterAFailedCategoryDownloadShowsTheOverlayUntilTheDownloadEnds)
+TEST_F(ProductReactionStickers, ARetryAfterAFailedCategoryDownloadWhoseListIsInEndsItsOverlay)
 {
     VEXVexilSticker *panel = openPanel();
     ASSERT_NE(panel, nullptr);
-    // The failing package answers only when the test lets it, so that the overlay can be seen.
+    // The failing package answers only when the test lets it: the retry's download is still running.
     auto release = std::make_shared<std::atomic<bool>>(false);
-    files->route("GET", broken, [release](const vex::test::RecordedRequest &) {
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    files->route("GET", broken, [release, asked](const vex::test::RecordedRequest &) {
+        ++*asked;
         for (int waited = 0; !release->load() && waited < 60000; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return Reply::withStatus(500, "down");
@@ -387,7 +389,6 @@ TEST_F(ProductReactionStickers, ARetryAfterAFailedCategoryDownloadShowsTheOverla
             retry->click();
         },
         &alerts);
-    QSignalSpy ended(&CategoryVexilSticker::instance(), &CategoryVexilSticker::finishDownloadAll);
 
     // The category list timed out, as the manager reports a failed list download to the category.
     vex::rsm::DownloadResult failed;
@@ -395,22 +396,17 @@ TEST_F(ProductReactionStickers, ARetryAfterAFailedCategoryDownloadShowsTheOverla
     failed.timeout = true;
     CategoryVexilSticker::instance().jsonDownloaded(vex::rsm::getResourceManager(), failed);
     ASSERT_TRUE(QTest::qWaitFor([&] { return alerts == 1; }, 10000));
-    // Retry: the time-out page goes and the overlay covers the panel while the category downloads.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->loadingOverlay() != nullptr; }, 5000));
-    EXPECT_TRUE(panel->loadingOverlay()->isVisible());
-    EXPECT_NE(panel->loadingOverlay()->findChild<QPushButton *>("loadingBtn"), nullptr);
+    // Retry: the time-out page goes and the download starts; the list is in, so the overlay does
+    // not wait for the packages.
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->networkPage() == nullptr; }, 5000));
-    screenshot("reaction_sticker_retry_loading");
-
-    release->store(true);
-    // The list was in already: the end of the download, not a new list, removes the overlay.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 30000)) << "the retry downloads nothing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load() > 0; }, 30000)) << "the retry downloads nothing";
     EXPECT_TRUE(QTest::qWaitFor([&] { return panel->loadingOverlay() == nullptr; }, 10000));
     EXPECT_EQ(panel->findChild<QWidget *>("loadingBG"), nullptr);
+    screenshot("reaction_sticker_retry_done");
+    release->store(true);
     QTest::qWait(200);
     EXPECT_EQ(alerts, 1) << "a sticker package that failed is no failed list";
     EXPECT_EQ(panel->tabButtons().size(), 4);
-    screenshot("reaction_sticker_retry_done");
 }
 
 TEST_F(ProductReactionStickers, StickersOfALoadedCollectionWhoseVideosWentMissingAreFetchedAgainOnce)
