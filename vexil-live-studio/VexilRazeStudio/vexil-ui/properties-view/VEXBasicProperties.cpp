@@ -312,11 +312,18 @@ void VEXBasicProperties::HideLoading()
 
 namespace {
 // The template check's answer: templates that are not ready show the loading until their download ends.
-std::function<void(bool)> templateCheckAnswer(QPointer<VEXBasicProperties> guard)
+// Fixes templates lost at opening: a download that ends while the window is being built announces its end
+// before the window listens, so templates found in place build the page again; else it kept the buttons
+// it was built without.
+std::function<void(bool)> templateCheckAnswer(QPointer<VEXBasicProperties> guard, std::function<void()> rebuild)
 {
-    return [guard](bool ready) {
-        if (guard && !ready)
+    return [guard, rebuild](bool ready) {
+        if (!guard)
+            return;
+        if (!ready)
             guard->ShowLoading();
+        else if (rebuild)
+            QTimer::singleShot(0, guard.data(), rebuild);
     };
 }
 } // namespace
@@ -343,7 +350,7 @@ void VEXBasicProperties::AsyncLoadTextmotionProperties()
     // download builds the page again.
     bool checking = false;
     if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
-        checking = host->propertiesLoadTemplateResources(sourceId, this, templateCheckAnswer(guard),
+        checking = host->propertiesLoadTemplateResources(sourceId, this, templateCheckAnswer(guard, refresh),
                                                          [guard, refresh](bool finished, bool succeeded) {
                                                              if (!guard)
                                                                  return;
@@ -369,27 +376,32 @@ void VEXBasicProperties::asyncLoadChatWidgetproperties()
         shownView->RefreshProperties();
         guard->ui->preview->show();
     };
+    // Builds the frames from the files in place, then the form with them.
+    const auto rebuild = [guard] {
+        if (!guard || !guard->propertiesView)
+            return;
+        QPointer<VEXPropertiesView> view(guard->propertiesView);
+        vex_async_invoke(view, [guard, view] {
+            if (!guard || !view)
+                return;
+            if (IPropertiesHost *owner = propertiesHostOf(guard->parentWidget()))
+                owner->propertiesRebuildTemplateButtons(guard->sourceId);
+            view->RefreshProperties();
+            guard->ui->preview->show();
+        });
+    };
     // The frames that are missing are downloaded with the loading shown; a finished and succeeded
     // download builds them again.
     bool checking = false;
     if (IPropertiesHost *host = propertiesHostOf(parentWidget()))
-        checking = host->propertiesLoadTemplateResources(
-            sourceId, this, templateCheckAnswer(guard), [guard](bool finished, bool succeeded) {
-                if (!guard)
-                    return;
-                guard->HideLoading();
-                if (!finished || !succeeded || !guard->propertiesView)
-                    return;
-                QPointer<VEXPropertiesView> view(guard->propertiesView);
-                vex_async_invoke(view, [guard, view] {
-                    if (!guard || !view)
-                        return;
-                    if (IPropertiesHost *owner = propertiesHostOf(guard->parentWidget()))
-                        owner->propertiesRebuildTemplateButtons(guard->sourceId);
-                    view->RefreshProperties();
-                    guard->ui->preview->show();
-                });
-            });
+        checking = host->propertiesLoadTemplateResources(sourceId, this, templateCheckAnswer(guard, rebuild),
+                                                         [guard, rebuild](bool finished, bool succeeded) {
+                                                             if (!guard)
+                                                                 return;
+                                                             guard->HideLoading();
+                                                             if (finished && succeeded)
+                                                                 rebuild();
+                                                         });
     if (!checking)
         vex_async_invoke(propertiesView, refreshAtOnce);
 }

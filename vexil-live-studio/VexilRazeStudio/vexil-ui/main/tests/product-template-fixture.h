@@ -14,11 +14,17 @@
 
 #include <rir/rir-source-info.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
+#include <QButtonGroup>
+#include <QEvent>
 #include <QImage>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace vex::test {
 
@@ -53,6 +59,34 @@ inline QByteArray solidPng(const QSize &size, const char *colour)
     image.save(&buffer, "PNG");
     return bytes;
 }
+
+// Runs once when the first template button of a group is placed into a form, while its window is being
+// built: the group's buttons are made by then.
+class OnFirstButtonPlaced : public QObject
+{
+public:
+    OnFirstButtonPlaced(std::function<QButtonGroup *()> group, std::function<void()> run)
+        : group(std::move(group)), run(std::move(run))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!run || event->type() != QEvent::ParentChange)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        QButtonGroup *buttons = group();
+        if (button && button->parentWidget() && buttons && buttons->buttons().contains(button))
+            std::exchange(run, nullptr)();
+        return false;
+    }
+
+private:
+    std::function<QButtonGroup *()> group;
+    std::function<void()> run;
+};
 
 class ProductTemplateFixture : public ProductWindowFixture
 {

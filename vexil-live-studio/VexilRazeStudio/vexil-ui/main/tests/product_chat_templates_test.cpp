@@ -212,6 +212,59 @@ TEST_F(ProductChatTemplates, AFrameMissingAtOpeningIsDownloadedWithTheLoadingSho
     vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_chat_frames_downloaded"));
 }
 
+// A frame download already running when the window opens ends while the form is being built, so its end
+// is announced before the window listens: the check then finds the frames in place, and the new frame
+// is still shown.
+TEST_F(ProductChatTemplates, AFrameDownloadEndingWhileTheWindowOpensIsStillShown)
+{
+    vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->checkCategory("chatBackground").second; }, 20000))
+        << "the frames are not downloaded";
+    const vex::rsm::Item first = manager->getItem("chatBackground", "CHAT_BG_2026");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QFile::remove(first.file(0)));
+    const QColor green(0x20, 0xe0, 0x20);
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    const QByteArray picture = vex::test::solidPng(QSize(64, 32), "#20e020");
+    files().route("GET", "/res/chat-bg/bg_0_en.png", [release, asked, picture](const vex::test::RecordedRequest &) {
+        ++*asked;
+        for (int waited = 0; !*release && waited < 300; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return vex::test::Reply::withStatus(200, picture).header("Content-Type", "image/png");
+    });
+    const auto unblock = qScopeGuard([release] { *release = true; });
+    CategoryChatWidget::instance().download();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load() > 0; }, 10000)) << "the frame is not downloaded";
+
+    // The download ends after the form's first buttons are placed, before the window is done.
+    bool ended = false;
+    const auto frames = [] { return VEXChatTemplateDataHelper::instance()->getBKTemplateButtons(); };
+    vex::test::OnFirstButtonPlaced placed(frames, [release, &ended, manager] {
+        *release = true;
+        for (int waited = 0; waited < 400 && !ended; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            ended = manager->getCategoryState("chatBackground") == vex::rsm::State::Ok;
+        }
+    });
+    RIRSource source;
+    VEXBasicProperties *dialog = openChatProperties(source);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(ended) << "the download did not end while the form was built";
+    const auto firstFrameIsGreen = [&] {
+        QButtonGroup *frames = VEXChatTemplateDataHelper::instance()->getBKTemplateButtons();
+        QAbstractButton *button = frames ? frames->button(0) : nullptr;
+        auto *icon = button ? button->findChild<QLabel *>("icon") : nullptr;
+        const QPixmap shown = icon ? icon->pixmap() : QPixmap();
+        return dialog->isAncestorOf(button) && !shown.isNull() && shown.toImage().pixelColor(2, 2) == green;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(firstFrameIsGreen, 10000))
+        << "the frame that arrived while the window opened is not shown";
+    EXPECT_EQ(VEXChatTemplateDataHelper::instance()->getBKTemplateButtons()->buttons().size(), 3);
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_chat_frame_arrived_at_opening"));
+}
+
 TEST_F(ProductChatTemplates, SavingALookAsTheUsersOwnNamesNumbersAndShowsIt)
 {
     VEXChatTemplateDataHelper *helper = VEXChatTemplateDataHelper::instance();

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -229,6 +230,47 @@ TEST_F(ProductTextMotion, TemplatesMissingAtOpeningShowTheLoadingUntilTheirDownl
     EXPECT_TRUE(dialog->isAncestorOf(firstTemplateButton()));
     QTest::qWait(200);
     vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_text_motion_templates_downloaded"));
+}
+
+// A download already running when the window opens (the program's start downloads every category) ends
+// while the form is being built, so its end is announced before the window listens: the check then finds
+// the templates in place, and the template that arrived meanwhile still gets its button.
+TEST_F(ProductTextMotion, ADownloadEndingWhileTheWindowOpensStillGivesItsTemplateAButton)
+{
+    ASSERT_NO_FATAL_FAILURE(loseFirstThumbnail());
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    const QByteArray picture = vex::test::solidPng(QSize(48, 27), "#e0402a");
+    files().route("GET", firstThumbnailPath(), [release, asked, picture](const vex::test::RecordedRequest &) {
+        ++*asked;
+        for (int waited = 0; !*release && waited < 300; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return vex::test::Reply::withStatus(200, picture);
+    });
+    const auto unblock = qScopeGuard([release] { *release = true; });
+    CategoryTextTemplate::instance().download();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load() > 0; }, 10000)) << "the thumbnail is not downloaded";
+
+    // The download ends after the form's buttons are made, before the window is done.
+    bool ended = false;
+    const auto basicGroup = [] { return vex_get_text_motion_template_helper_instance()->getTemplateButtons("basic"); };
+    vex::test::OnFirstButtonPlaced placed(basicGroup, [release, &ended] {
+        *release = true;
+        for (int waited = 0; waited < 400 && !ended; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            ended = vex::rsm::getResourceManager()->getCategoryState("textTemplatePC") == vex::rsm::State::Ok;
+        }
+    });
+    RIRSource source;
+    VEXBasicProperties *dialog = openTextMotionProperties(source);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(ended) << "the download did not end while the form was built";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstTemplateButton() != nullptr; }, 10000))
+        << "the template that arrived while the window opened has no button";
+    EXPECT_TRUE(dialog->isAncestorOf(firstTemplateButton()));
+    EXPECT_FALSE(loadingShown(dialog));
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_text_motion_template_arrived_at_opening"));
 }
 
 TEST_F(ProductTextMotion, AFailedTemplateDownloadAsksToRetryOrToStop)
