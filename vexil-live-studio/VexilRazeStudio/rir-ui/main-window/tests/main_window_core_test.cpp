@@ -577,10 +577,21 @@ TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDi
     EXPECT_EQ(QString::fromUtf8(config_get_string(window->Config, "General", "Name")), QStringLiteral("Untitled"));
     EXPECT_EQ(g_events, (std::vector<int>{RIR_FRONTEND_EVENT_PROFILE_CHANGING, RIR_FRONTEND_EVENT_PROFILE_CHANGED}));
 
-    // Remove another profile: asked first; its folder goes and the list event comes.
+    // Remove another profile: asked first, the question and the name as two texts; its folder goes and the
+    // list event comes.
     g_events.clear();
-    answerAlert(QDialogButtonBox::Ok);
+    QString asked, askedName;
+    vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *alert) {
+        QTest::qWait(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-remove-profile-question.png"));
+        asked = alert->messageLabel()->text();
+        askedName = alert->nameLabel()->text();
+        alert->buttonBox()->button(QDialogButtonBox::Ok)->click();
+    });
     profileAction("Renamed", "Delete")->trigger();
+    EXPECT_EQ(asked, QTStr("ConfirmRemove.Text.title"));
+    EXPECT_TRUE(askedName.startsWith(QStringLiteral("Renamed"))) << askedName.toStdString();
     EXPECT_FALSE(QFileInfo::exists(userPath("VexilRazeStudio/basic/profiles/Renamed")));
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_PROFILE_LIST_CHANGED), g_events.end());
     EXPECT_EQ(profileEntries(), (QStringList{"Untitled", "My Profile!"}));
