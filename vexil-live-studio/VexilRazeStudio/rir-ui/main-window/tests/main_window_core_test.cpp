@@ -2316,6 +2316,46 @@ TEST_F(MainWindowCore, LoadingHandsModulesTheirDataInOrderAndRestoresThePreviews
     EXPECT_EQ(saved.value("modules").toObject().value("probe").toObject().value("value").toInt(), 7);
 }
 
+// A file with a "dualOutput" object loads that object: its modules' data, preview lock and
+// scaling, not those at the top of the file.
+TEST_F(MainWindowCore, AFileWithADualOutputObjectLoadsThatObject)
+{
+    QJsonObject top = QJsonDocument::fromJson(kCollection).object();
+    QJsonObject dual = top;
+    top["modules"] = QJsonObject{{"probe", QJsonObject{{"value", 7}}}};
+    top["preview_locked"] = false;
+    top["scaling_enabled"] = false;
+    dual["modules"] = QJsonObject{{"probe", QJsonObject{{"value", 9}}}};
+    dual["preview_locked"] = true;
+    dual["scaling_enabled"] = true;
+    dual["scaling_level"] = 4;
+    top["dualOutput"] = dual;
+    writeFile(collectionPath, QJsonDocument(top).toJson());
+    openWindow();
+
+    g_loadingWindow = window;
+    g_loadSteps.clear();
+    rir_frontend_add_preload_callback(recordPreload, nullptr);
+    rir_frontend_add_save_callback(recordLoadOrSave, nullptr);
+    const auto stop = qScopeGuard([] {
+        rir_frontend_remove_preload_callback(recordPreload, nullptr);
+        rir_frontend_remove_save_callback(recordLoadOrSave, nullptr);
+        g_loadingWindow = nullptr;
+    });
+    window->ClearSceneData();
+    window->Load(collectionPath.toUtf8().constData());
+    ASSERT_GE(g_loadSteps.size(), 2u);
+    EXPECT_EQ(g_loadSteps[0].what, "preload");
+    EXPECT_EQ(g_loadSteps[0].moduleValue, 9);
+    EXPECT_EQ(g_loadSteps[1].what, "load");
+    EXPECT_EQ(g_loadSteps[1].moduleValue, 9);
+    RIRBasicPreview *preview = window->Ui()->preview;
+    EXPECT_TRUE(preview->UserLocked());
+    EXPECT_TRUE(preview->IsFixedScaling());
+    EXPECT_EQ(preview->GetScalingLevel(), 4);
+    EXPECT_EQ(window->SaveBlockCount(), 0);
+}
+
 } // namespace
 
 #include "main_window_core_test.moc"
