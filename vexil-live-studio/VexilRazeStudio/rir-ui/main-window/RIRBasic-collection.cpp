@@ -528,7 +528,8 @@ void RIRBasic::Load(const char *file)
         options.sourceLoaded = [](rir_source_t *) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
         };
-        loaded = vex_collection_apply(data, collection, collectionSources, options);
+        // The file itself: the reader picks its "dualOutput" object and notes that the file had one.
+        loaded = vex_collection_apply(read.data, collection, collectionSources, options);
         if (v1Resolution)
             collection.migrationBaseSize = v1Resolution;
         // The core keeps absolute coordinates: every loaded collection is saved so.
