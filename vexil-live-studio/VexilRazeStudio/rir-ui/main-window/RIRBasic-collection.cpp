@@ -478,6 +478,9 @@ void RIRBasic::Load(const char *file)
     refusedCollectionPath.clear();
 
     VEXCollectionRead read = vex_collection_read(file);
+    // A file with a "dualOutput" object loads that object: it holds the collection with both canvases' sources.
+    rir_data_t *dual = read.data ? rir_data_get_obj(read.data, "dualOutput") : nullptr;
+    rir_data_t *data = dual ? dual : read.data;
     // Coordinates of version 1: the sources load on the canvas they were made for, and the
     // file is kept once as it was (".v1") before it is saved in the current form.
     const std::optional<std::pair<uint32_t, uint32_t>> v1Resolution = vex_collection_v1_resolution(read.data);
@@ -504,7 +507,7 @@ void RIRBasic::Load(const char *file)
             keep_damaged_collection_aside(this, file);
         }
         // The modules see their data before any source exists.
-        rir_data_t *modules = rir_data_get_obj(read.data, "modules");
+        rir_data_t *modules = rir_data_get_obj(data, "modules");
         if (moduleSaveData)
             rir_data_release(moduleSaveData);
         moduleSaveData = modules;
@@ -514,9 +517,9 @@ void RIRBasic::Load(const char *file)
         // creation keeps it; the global devices join it as each is loaded.
         IMixerOrder *order = MixerOrder();
         if (order)
-            order->Load(read.data);
+            order->Load(data);
         if (VEXAudioControl::Exists())
-            masterMuteSaved = VEXAudioControl::instance()->CheckMasterAudioStatus(read.data);
+            masterMuteSaved = VEXAudioControl::instance()->CheckMasterAudioStatus(data);
         blog(LOG_INFO, "----------- prepare load sources");
         const uint64_t start = os_gettime_ns();
         VEXCollectionLoadOptions options;
@@ -534,6 +537,7 @@ void RIRBasic::Load(const char *file)
         options.sourceLoaded = [](rir_source_t *) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
         };
+        // The file itself: the reader picks its "dualOutput" object and notes that the file had one.
         loaded = vex_collection_apply(read.data, collection, collectionSources, options);
         if (v1Resolution)
             collection.migrationBaseSize = v1Resolution;
@@ -565,6 +569,8 @@ void RIRBasic::Load(const char *file)
     }
 
     if (!loaded) {
+        if (dual)
+            rir_data_release(dual);
         if (read.data)
             rir_data_release(read.data);
         blog(LOG_INFO, "No scene file found, creating default scene");
@@ -647,10 +653,10 @@ void RIRBasic::Load(const char *file)
             program.Get() && rir_scene_from_source(program.Get()) ? RIRSource(program.Get()) : RIRSource(scene), true);
     }
     if (VEXAudioControl::Exists())
-        VEXAudioControl::instance()->InitControlStatus(read.data, masterMuteSaved);
+        VEXAudioControl::instance()->InitControlStatus(data, masterMuteSaved);
     if (sceneCollections)
-        sceneCollections->CollectionLoaded(read.data);
-    rir_data_t *colors = rir_data_get_obj(read.data, "source_recent_color_config");
+        sceneCollections->CollectionLoaded(data);
+    rir_data_t *colors = rir_data_get_obj(data, "source_recent_color_config");
     if (!colors)
         colors = rir_data_create();
     if (recentColorConfig)
@@ -660,19 +666,19 @@ void RIRBasic::Load(const char *file)
 
     config_t *global = GetGlobalConfig();
     if (global && config_get_bool(global, config::kSectionBasicWindow, config::kSaveProjectors) &&
-        rir_data_has_user_value(read.data, "saved_projectors")) {
+        rir_data_has_user_value(data, "saved_projectors")) {
         projectors->SetSaved(collection.savedProjectors);
         OpenSavedProjectors();
         activateWindow();
     }
 
     // The previews' lock and scaling; the drawing pen keeps the horizontal one locked.
-    const VEXPreviewLayout horizontal = vex_collection_preview_layout(read.data, false);
+    const VEXPreviewLayout horizontal = vex_collection_preview_layout(data, false);
     ui->preview->SetUserLocked(horizontal.locked);
     const bool locked = horizontal.locked || VEXDrawPenMgr::Instance()->IsDrawPenMode();
     ui->preview->SetLocked(locked);
     ui->actionLockPreview->setChecked(locked);
-    const VEXPreviewLayout vertical = vex_collection_preview_layout(read.data, true);
+    const VEXPreviewLayout vertical = vex_collection_preview_layout(data, true);
     if (vertical.locked) {
         RIRBasicPreview *display = CreateVerticalDisplay();
         display->SetUserLocked(true);
@@ -690,11 +696,13 @@ void RIRBasic::Load(const char *file)
     applyScaling(verticalDisplay, vertical);
 
     if (vcamEnabled)
-        vcamConfig = vex_collection_vcam_config(read.data);
+        vcamConfig = vex_collection_vcam_config(data);
 
     // The modules get their data back once the collection stands.
     if (api && moduleSaveData)
         api->on_load(moduleSaveData);
+    if (dual)
+        rir_data_release(dual);
     rir_data_release(read.data);
 
     vex_collection_log_scenes(collection.sceneOrder);

@@ -438,11 +438,11 @@ void RIRBasic::on_actionRemoveProfile_triggered(bool skipConfirmation)
     });
 
     if (!skipConfirmation) {
+        // The name stands first in Korean.
         const QString text = QTStr("ConfirmRemove.Text.title");
         const bool korean = App() && QString::fromUtf8(App()->GetLocale()) == QStringLiteral("ko-KR");
         const QDialogButtonBox::StandardButton answer =
-            VEXMessageBox::question(this, QTStr("ConfirmRemove.Title"),
-                                    korean ? name + QLatin1Char(' ') + text : text + QLatin1Char(' ') + name,
+            VEXMessageBox::question(this, QTStr("ConfirmRemove.Title"), korean ? name : text, korean ? text : name,
                                     QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::NoButton);
         if (answer != QDialogButtonBox::Ok && answer != QDialogButtonBox::Yes)
             return;

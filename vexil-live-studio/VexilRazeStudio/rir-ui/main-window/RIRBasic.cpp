@@ -91,6 +91,10 @@ RIRBasic::RIRBasic(QWidget *parent)
     RIRChannelCommands::installIfNone(this);
 
     ui->setupUi(this);
+    // The scene view lays itself out: the form's inner layout cannot take its place and would be left
+    // without an owner.
+    if (!ui->verticalLayout_12->parent())
+        ui->verticalLayout_12->setParent(ui->scenesFrame);
     vex_connect_main_window_actions(this, ui.get());
     ui->preview->SetMainWindow(this);
     ui->sourcesToolbar->hide();

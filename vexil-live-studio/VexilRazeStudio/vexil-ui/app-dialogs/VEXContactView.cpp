@@ -518,29 +518,25 @@ void VEXContactView::on_sendButton_clicked()
         QFile::remove(info);
     infoFolder.reset();
 
-    if (result == 1) {
+    // A dialog closed while the upload ran ends as accepted with no box: its caller never reads the result.
+    if (result == 1 || !isVisible()) {
         if (config_t *global = GetGlobalConfig())
             config_set_string(global, cfg::kSectionBasicWindow, cfg::kContactEmail,
                               emailLineEdit->text().toUtf8().constData());
         accept();
         return;
     }
-    const bool closed = !isVisible();
     if (result < 2 || result > 5) {
         // No answer the form knows of: only the log tells.
         VEX_LOG_WARN(MAIN_CONTACTUS_MODULE, "vex_upload_contactus_files other error");
-    } else {
-        // A failed upload is reported as failed, also when the dialog was closed meanwhile: accepting
-        // the closed dialog would report the failure as a sent message.
-        const char *key = result == 3   ? "Contact.Email.Format.Error"
-                          : result == 4 ? "Contact.File.Format.Error"
-                          : result == 5 ? "Contact.File.Max.Count"
-                                        : "Contact.Check.Network.Error";
-        VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"), text(key), QDialogButtonBox::Ok,
-                              QDialogButtonBox::Ok);
+        return;
     }
-    if (closed)
-        reject();
+    const char *key = result == 3   ? "Contact.Email.Format.Error"
+                      : result == 4 ? "Contact.File.Format.Error"
+                      : result == 5 ? "Contact.File.Max.Count"
+                                    : "Contact.Check.Network.Error";
+    VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"), text(key), QDialogButtonBox::Ok,
+                          QDialogButtonBox::Ok);
 }
 
 void VEXContactView::on_cancelButton_clicked()

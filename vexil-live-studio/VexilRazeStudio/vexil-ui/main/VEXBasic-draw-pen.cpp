@@ -12,10 +12,9 @@
 
 void VEXBasic::UpdateDrawPenView(RIRSource scene, bool loading)
 {
-    // Also while the main frame is hidden: a scene switched meanwhile would otherwise leave the pen
-    // drawing on the old scene's layer once the frame shows again.
+    // While the frame is hidden the view takes the current scene itself when it shows again.
     auto *view = qobject_cast<VEXDrawPenView *>(m_drawPenView.data());
-    if (!view)
+    if (!view || !m_mainView || !m_mainView->isVisible())
         return;
     view->SceneChanged(RIRScene(scene ? rir_scene_from_source(scene) : nullptr), loading);
 }

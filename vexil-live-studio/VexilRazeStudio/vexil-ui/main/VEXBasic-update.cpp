@@ -191,8 +191,7 @@ void VEXBasic::on_checkUpdate_triggered()
 void VEXBasic::pollNoticeAndUpdate()
 {
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "polling time, request update and notice api");
-    if (vex_is_without_third_output_actived() || IsStreamingActive() || IsRecordingActive() ||
-        virtualcam_active.load()) {
+    if (vex_is_without_third_output_actived()) {
         VEX_LOG_INFO(MAIN_FRAME_MODULE, "polling time, output actived, can not request notice and update api");
         return;
     }
@@ -213,8 +212,7 @@ void VEXBasic::checkNoticeAndForceUpdate()
         if (vex_get_app_exiting() || !self)
             return;
         const bool showUpdate = skippedUpdateVersion() != self->m_updateVersion || self->m_updateForceUpdate;
-        const bool outputActive = vex_is_without_third_output_actived() || self->IsStreamingActive() ||
-                                  self->IsRecordingActive() || virtualcam_active.load();
+        const bool outputActive = vex_is_without_third_output_actived();
         VEX_LOG_INFO(MAIN_MENU_MODULE,
                      "checkForceUpdateApp, isShowUpdate = %s, isOutputActived = %s, isForceUpdate = %s",
                      yesNo(showUpdate), yesNo(outputActive), yesNo(self->m_updateForceUpdate));
@@ -240,9 +238,10 @@ void VEXBasic::checkNoticeAndForceUpdate()
 void VEXBasic::showNotice(const QVariantMap &notice)
 {
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "show notice view");
-    VEXNoticeView view(
-        notice.value(QStringLiteral("content")).toString(), notice.value(QStringLiteral("title")).toString(),
-        notice.value(QStringLiteral("detailLink")).toString(), m_mainView ? static_cast<QWidget *>(m_mainView) : this);
+    VEXNoticeView view(notice.value(QStringLiteral("content")).toString(),
+                       notice.value(QStringLiteral("title")).toString(),
+                       notice.value(QStringLiteral("detailLink")).toString(),
+                       m_mainView ? static_cast<QWidget *>(m_mainView) : nullptr);
     view.setWindowTitle(QTStr("Mac.Title.Notice"));
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "notice view instace create success");
     view.exec();

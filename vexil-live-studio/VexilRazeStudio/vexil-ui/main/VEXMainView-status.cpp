@@ -114,22 +114,21 @@ void VEXMainView::attachStatusBar(RIRBasic *window)
         if (!output.Get())
             return;
         bar->StreamStarted(output.Get());
-        bar->OnRazeStatus(true);
         VEX_LOG_INFO(MAIN_FRAME_MODULE, "status bar follows the streaming output");
     });
-    connect(window, &RIRBasic::StreamingStopped, bar, [bar](bool withDelay) {
-        if (withDelay)
+    connect(window, &RIRBasic::StreamingStopped, bar, [bar, window](bool withDelay) {
+        if (!withDelay) {
+            bar->StreamStopped();
             return;
-        bar->StreamStopped();
-        bar->OnRazeStatus(false);
+        }
+        // A delayed stop counts down the output's delay before the stream ends.
+        const RIROutput output = window->GetStreamingOutput();
+        if (output.Get())
+            bar->StreamDelayStopping(int(rir_output_get_active_delay(output.Get())));
     });
     connect(window, &RIRBasic::RecordingStarted, bar, [bar, window] {
         const RIROutput output = window->GetRecordingOutput();
         bar->RecordingStarted(output.Get());
-        bar->OnRecordStatus(true);
     });
-    connect(window, &RIRBasic::RecordingStopped, bar, [bar] {
-        bar->RecordingStopped();
-        bar->OnRecordStatus(false);
-    });
+    connect(window, &RIRBasic::RecordingStopped, bar, [bar] { bar->RecordingStopped(); });
 }

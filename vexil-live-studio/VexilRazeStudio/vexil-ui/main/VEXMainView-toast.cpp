@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTextDocument>
 
 void VEXMainView::setToastClock(const std::function<qint64()> &clock)
 {
@@ -71,8 +72,9 @@ void VEXMainView::toastMessage(int type, const QString &message, const QString &
     QString plain = message;
     if (!url.isEmpty())
         plain.replace(url, replaceStr, Qt::CaseSensitive);
-    // The popup shows rich text: the plain form is escaped so that it stays plain.
-    m_toastPopup->showMsg(plain.toHtmlEscaped(), type);
+    // The popup reads its text as markup only when it looks like markup; such text is
+    // wrapped as plain text so that its characters show as they are.
+    m_toastPopup->showMsg(Qt::mightBeRichText(plain) ? Qt::convertFromPlainText(plain) : plain, type);
     placeToastPopup();
 }
 

@@ -280,9 +280,6 @@ void VEXBasicStatusBar::OnRazeStatus(bool live)
     vex_async_call(QCoreApplication::instance(), [self, live] {
         if (!self || !self->razeLabel)
             return;
-        // The frame and the window both report a start: the clock starts (and tells) once.
-        if (live && self->razeLabel->liveDisplay()->status())
-            return;
         self->razeLabel->SetRazeStatus(live);
     });
 }
@@ -292,8 +289,6 @@ void VEXBasicStatusBar::OnRecordStatus(bool recording)
     QPointer<VEXBasicStatusBar> self(this);
     vex_async_call(QCoreApplication::instance(), [self, recording] {
         if (!self || !self->razeLabel)
-            return;
-        if (recording && self->razeLabel->recordDisplay()->status())
             return;
         self->razeLabel->SetRecordStatus(recording);
     });

@@ -100,12 +100,12 @@ void VEXBasicStatusPanel::checkDroppedCount(unsigned total, unsigned dropped, do
     }
 }
 
-void VEXBasicStatusPanel::checkNetworkDrops(int32_t dropped, double percent) const
+void VEXBasicStatusPanel::checkNetworkDrops(int32_t total, double percent) const
 {
     if (percent > 5.0) {
-        PopupNotice(NoticeDropNetworkFrameError, false, dropped, percent);
+        PopupNotice(NoticeDropNetworkFrameError, false, total, percent);
     } else if (percent > 1.0) {
-        PopupNotice(NoticeDropNetworkFrameWarning, false, dropped, percent);
+        PopupNotice(NoticeDropNetworkFrameWarning, false, total, percent);
     } else {
         PopupNotice(NoticeDropNetworkFrameWarning, true, 0, 0);
         PopupNotice(NoticeDropNetworkFrameError, true, 0, 0);

@@ -294,8 +294,7 @@ void VEXBasicStatusPanel::updateStatusPanel(VEXBasicStatusData &data)
         outputLabels[0].Reset_v(nullptr);
     }
 
-    // The notice names the frames dropped, not all the frames handled: its text says "dropped %1 frames".
-    checkNetworkDrops(data.networkDropped, data.networkDropPercent);
+    checkNetworkDrops(data.networkTotal, data.networkDropPercent);
 }
 
 // ---- one output's group

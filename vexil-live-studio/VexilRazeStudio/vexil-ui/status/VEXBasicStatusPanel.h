@@ -112,8 +112,8 @@ public:
         QString text;
     };
     static RaisedNotice LastRaised();
-    // The network rule, on the horizontal stream's dropped frames and their share.
-    void checkNetworkDrops(int32_t dropped, double percent) const;
+    // The network rule, on the frames the horizontal stream handled and the share dropped.
+    void checkNetworkDrops(int32_t total, double percent) const;
 
     const Ui_VEXBasicStatusPanel &form() const { return *ui; }
     const DroppedCount &renderingCounter() const { return rendering; }

@@ -605,10 +605,21 @@ TEST_F(MainWindowCore, ProfilesAreCreatedDuplicatedRenamedSwitchedAndRemovedOnDi
     EXPECT_EQ(QString::fromUtf8(config_get_string(window->Config, "General", "Name")), QStringLiteral("Untitled"));
     EXPECT_EQ(g_events, (std::vector<int>{RIR_FRONTEND_EVENT_PROFILE_CHANGING, RIR_FRONTEND_EVENT_PROFILE_CHANGED}));
 
-    // Remove another profile: asked first; its folder goes and the list event comes.
+    // Remove another profile: asked first, the question and the name as two texts; its folder goes and the
+    // list event comes.
     g_events.clear();
-    answerAlert(QDialogButtonBox::Ok);
+    QString asked, askedName;
+    vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *alert) {
+        QTest::qWait(200);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-remove-profile-question.png"));
+        asked = alert->messageLabel()->text();
+        askedName = alert->nameLabel()->text();
+        alert->buttonBox()->button(QDialogButtonBox::Ok)->click();
+    });
     profileAction("Renamed", "Delete")->trigger();
+    EXPECT_EQ(asked, QTStr("ConfirmRemove.Text.title"));
+    EXPECT_TRUE(askedName.startsWith(QStringLiteral("Renamed"))) << askedName.toStdString();
     EXPECT_FALSE(QFileInfo::exists(userPath("VexilRazeStudio/basic/profiles/Renamed")));
     EXPECT_NE(std::find(g_events.begin(), g_events.end(), RIR_FRONTEND_EVENT_PROFILE_LIST_CHANGED), g_events.end());
     EXPECT_EQ(profileEntries(), (QStringList{"Untitled", "My Profile!"}));
@@ -2352,6 +2363,46 @@ TEST_F(MainWindowCore, LoadingHandsModulesTheirDataInOrderAndRestoresThePreviews
     EXPECT_FALSE(saved.value("preview_locked").toBool());
     EXPECT_FALSE(saved.value("scaling_enabled").toBool());
     EXPECT_EQ(saved.value("modules").toObject().value("probe").toObject().value("value").toInt(), 7);
+}
+
+// A file with a "dualOutput" object loads that object: its modules' data, preview lock and
+// scaling, not those at the top of the file.
+TEST_F(MainWindowCore, AFileWithADualOutputObjectLoadsThatObject)
+{
+    QJsonObject top = QJsonDocument::fromJson(kCollection).object();
+    QJsonObject dual = top;
+    top["modules"] = QJsonObject{{"probe", QJsonObject{{"value", 7}}}};
+    top["preview_locked"] = false;
+    top["scaling_enabled"] = false;
+    dual["modules"] = QJsonObject{{"probe", QJsonObject{{"value", 9}}}};
+    dual["preview_locked"] = true;
+    dual["scaling_enabled"] = true;
+    dual["scaling_level"] = 4;
+    top["dualOutput"] = dual;
+    writeFile(collectionPath, QJsonDocument(top).toJson());
+    openWindow();
+
+    g_loadingWindow = window;
+    g_loadSteps.clear();
+    rir_frontend_add_preload_callback(recordPreload, nullptr);
+    rir_frontend_add_save_callback(recordLoadOrSave, nullptr);
+    const auto stop = qScopeGuard([] {
+        rir_frontend_remove_preload_callback(recordPreload, nullptr);
+        rir_frontend_remove_save_callback(recordLoadOrSave, nullptr);
+        g_loadingWindow = nullptr;
+    });
+    window->ClearSceneData();
+    window->Load(collectionPath.toUtf8().constData());
+    ASSERT_GE(g_loadSteps.size(), 2u);
+    EXPECT_EQ(g_loadSteps[0].what, "preload");
+    EXPECT_EQ(g_loadSteps[0].moduleValue, 9);
+    EXPECT_EQ(g_loadSteps[1].what, "load");
+    EXPECT_EQ(g_loadSteps[1].moduleValue, 9);
+    RIRBasicPreview *preview = window->Ui()->preview;
+    EXPECT_TRUE(preview->UserLocked());
+    EXPECT_TRUE(preview->IsFixedScaling());
+    EXPECT_EQ(preview->GetScalingLevel(), 4);
+    EXPECT_EQ(window->SaveBlockCount(), 0);
 }
 
 } // namespace

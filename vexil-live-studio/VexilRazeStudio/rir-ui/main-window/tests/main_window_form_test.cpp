@@ -281,6 +281,11 @@ TEST_F(MainWindowForm, EveryObjectOfTheFormExistsOnce)
 {
     for (const char *name : kFormNames)
         EXPECT_EQ(CountInForm(window.get(), name), 1) << name;
+    // The scene view's inner layout of the form: one object of that name, on the scene view itself.
+    const QList<QObject *> sceneLayouts = window->findChildren<QObject *>(QStringLiteral("verticalLayout_12"));
+    ASSERT_EQ(sceneLayouts.size(), 1);
+    EXPECT_EQ(sceneLayouts.first(), ui->verticalLayout_12);
+    EXPECT_EQ(sceneLayouts.first()->parent(), ui->scenesFrame);
     EXPECT_EQ(window->objectName(), QStringLiteral("RIRBasic"));
     EXPECT_EQ(window->size(), QSize(1204, 729));
     EXPECT_TRUE(qobject_cast<RIRBasicPreview *>(ui->preview));

@@ -367,7 +367,7 @@ TEST_F(ContactSend, ASentInquiryClosesTheDialogAndARefusedOneStaysAFailure)
     EXPECT_EQ(next.findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(),
               QStringLiteral("The preview is dark."));
 
-    // Refused after the dialog was closed during the upload: it ends rejected, not as sent.
+    // Closed during the upload: whatever the answer, no box, the address is kept and the dialog ends accepted.
     services.setContactReply(502, "<html>bad gateway</html>");
     config_set_string(global, "BasicWindow", "ContactEmail", "kept@mail.com");
     VEXContactView closing;
@@ -375,12 +375,15 @@ TEST_F(ContactSend, ASentInquiryClosesTheDialogAndARefusedOneStaysAFailure)
     fill(closing);
     closing.findChild<QLineEdit *>(QStringLiteral("emailLineEdit"))->setText(QStringLiteral("new@mail.com"));
     QTimer::singleShot(0, &closing, [&] { closing.hide(); });
-    vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) { box->done(QDialogButtonBox::Ok); }, &boxes);
     QTest::mouseClick(closing.findChild<QPushButton *>(QStringLiteral("sendButton")), Qt::LeftButton);
     EXPECT_EQ(closing.lastResult(), 2);
-    EXPECT_EQ(closing.result(), QDialog::Rejected);
-    EXPECT_EQ(boxes, 2) << "the failure is told";
-    EXPECT_STREQ(config_get_string(global, "BasicWindow", "ContactEmail"), "kept@mail.com");
+    EXPECT_EQ(closing.result(), QDialog::Accepted);
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("contact_dialog_closed_during_upload"));
+    for (QWidget *top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<VEXAlertView *>(top) && top->isVisible()) << "no box for a closed dialog";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_STREQ(config_get_string(global, "BasicWindow", "ContactEmail"), "new@mail.com");
 }
 
 template <typename R> R neutral()

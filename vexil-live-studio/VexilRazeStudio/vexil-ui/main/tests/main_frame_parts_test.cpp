@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -37,9 +38,11 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -281,6 +284,42 @@ TEST(MainFrameToasts, ASecondToastOfTheSameMillisecondTakesTheFirstOnesPlace)
     EXPECT_FALSE(frame.alert()->numLabel()->isVisible());
     frame.view->toastMessage(1, QStringLiteral("after the clear"), 0);
     EXPECT_EQ(frame.alert()->num(), 1);
+}
+
+TEST(MainFrameToasts, ALinkedToastShowsItsTextCharacterForCharacter)
+{
+    GlobalConfig global;
+    Frame frame;
+    frame.show();
+    VEXToastMsgPopup *popup = frame.view->toastPopup();
+    const auto popupOnScreen = [popup] {
+        QTest::qWait(200);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return screen.copy(QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size()));
+    };
+    const QString url = QStringLiteral("https://help.example.com/drops");
+
+    // Signs that mean something in markup show as they are, not as their entities.
+    frame.view->toastMessage(1, "Drops > 5% & \"rising\", see " + url, url, QStringLiteral("details"), 0);
+    ASSERT_TRUE(popup->isVisible());
+    const QImage shown = popupOnScreen();
+    vex::test::saveScreenScreenshot(QStringLiteral("main-frame-linked-toast-signs"));
+    // The same popup with the expected characters as plain text draws the same picture.
+    popup->setTextFormat(Qt::PlainText);
+    popup->setText(QStringLiteral("Drops > 5% & \"rising\", see details"));
+    popup->adjustSize();
+    const QImage expected = popupOnScreen();
+    popup->setTextFormat(Qt::AutoText);
+    EXPECT_EQ(shown.size(), expected.size());
+    EXPECT_TRUE(shown == expected) << "the popup shows other characters than the message's";
+
+    // A message that reads like markup is still shown as its characters.
+    const QString markup = QStringLiteral("<b>Drops</b> &lt; 5%, see ");
+    frame.view->toastMessage(1, markup + url, url, QStringLiteral("details"), 0);
+    QTextDocument drawn;
+    drawn.setHtml(popup->text());
+    EXPECT_EQ(drawn.toPlainText(), markup + QStringLiteral("details")) << popup->text().toStdString();
+    vex::test::saveScreenScreenshot(QStringLiteral("main-frame-linked-toast-markup"));
 }
 
 TEST(MainFrameToasts, LinksInToastsOpenOnlyWebAddresses)

@@ -1,12 +1,18 @@
 // The figures of the status bar and panel: the congestion colour, counters
 // against their baselines (also when they go back), state levels, value texts,
 // and the frame-drop notice windows with their once-until-recovered rule.
+#include <vex-studio-screenshot.h>
 #include <VEXBasicStatusPanel.h>
 #include <vex-status-figures.h>
 
 #include <rir/platform.h>
 
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
 
 #include <limits>
 
@@ -228,11 +234,48 @@ TEST_F(Notices, TheNetworkRuleWorksOnTheRunningShareWithoutAWindow)
         {1.5, true, false}, {0.5, false, false}, {5.5, true, true}, {2.0, true, true}, {0.0, false, false},
     };
     for (const Step &s : steps) {
-        panel.checkNetworkDrops(12, s.percent);
+        panel.checkNetworkDrops(1200, s.percent);
         EXPECT_EQ(notified(P::NoticeDropNetworkFrameWarning), s.warning) << s.percent;
         EXPECT_EQ(notified(P::NoticeDropNetworkFrameError), s.error) << s.percent;
     }
     panel.SetNotified(P::StreamingNoticeType(9), true); // out of range: ignored
+}
+
+TEST(StatusPanelLook, TheCanvasImagesTakeTwentyTwoPixelsSquare)
+{
+    VEXBasicStatusPanel panel;
+    panel.onDualOutputChanged(true);
+    panel.move(20, 20);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QTest::qWait(200);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    vex::test::saveScreenScreenshot(QStringLiteral("status-panel-canvas-images"));
+    struct Case
+    {
+        QLabel *image;
+        bool horizontal;
+    };
+    const Ui_VEXBasicStatusPanel &form = panel.form();
+    const Case cases[] = {
+        {form.networkStateImage, true},
+        {form.encodingFramedropImage, true},
+        {form.networkStateImageV, false},
+        {form.encodingFramedropImageV, false},
+    };
+    // The canvas outline, inactive at start, reaches the edges of the 22 px box along its long side.
+    const QColor outline(0x66, 0x66, 0x66);
+    for (const Case &c : cases) {
+        const QString name = c.image->objectName();
+        ASSERT_TRUE(c.image->isVisible()) << name.toStdString();
+        EXPECT_EQ(c.image->size(), QSize(22, 22)) << name.toStdString();
+        const QPoint origin = c.image->mapToGlobal(QPoint(0, 0));
+        const QPoint ends[2] = {c.horizontal ? QPoint(0, 11) : QPoint(11, 0),
+                                c.horizontal ? QPoint(21, 11) : QPoint(11, 21)};
+        for (const QPoint &end : ends)
+            EXPECT_EQ(screen.pixelColor(origin + end), outline)
+                << name.toStdString() << " at " << end.x() << "," << end.y();
+    }
 }
 
 } // namespace

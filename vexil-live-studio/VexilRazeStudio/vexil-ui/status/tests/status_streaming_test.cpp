@@ -1,7 +1,7 @@
 // The status bar and panel while the main window streams to a local nginx
 // RTMP ingest: the bar shows the real send rate, CPU use and live time, the
 // panel the output's figures; when the ingest stops reading (its worker is
-// suspended) the network drops raise the error toast with the dropped count.
+// suspended) the network drops raise the error toast with the frames handled.
 #include <vex-studio-screenshot.h>
 #include <VEXBasicStatusBar.h>
 #include <VEXPreviewProgramTitle.h>
@@ -115,6 +115,7 @@ class Frame : public QWidget, public IFrontendProductHost
 public:
     QStringList toasts;
     QList<int32_t> droppedAtToast;
+    QList<int32_t> totalAtToast;
     VEXBasicStatusBar *bar = nullptr;
 
     Frame() { SetFrontendProductHost(this); }
@@ -130,6 +131,7 @@ public:
         EXPECT_EQ(autoClose, 5000);
         toasts << message;
         droppedAtToast << (bar ? bar->data().networkDropped : -1);
+        totalAtToast << (bar ? bar->data().networkTotal : -1);
     }
 };
 
@@ -321,16 +323,16 @@ TEST_F(StatusStreaming, TheBarShowsTheStreamAndAStalledIngestRaisesTheDropNotice
     ASSERT_TRUE(toasted) << "dropped " << bar->data().networkDropped << " of " << bar->data().networkTotal;
     ASSERT_EQ(frame->toasts.size(), 1);
     const int32_t dropped = frame->droppedAtToast.first();
+    const int32_t total = frame->totalAtToast.first();
     EXPECT_GT(dropped, 0);
-    EXPECT_GT(bar->data().networkTotal, dropped);
-    // The notice counts the dropped frames, not all the frames the output handled.
+    EXPECT_GT(total, dropped);
+    // The notice counts all the frames the output handled, beside the share dropped.
     const VEXBasicStatusPanel::RaisedNotice raised = VEXBasicStatusPanel::LastRaised();
     EXPECT_EQ(raised.type, VEXBasicStatusPanel::NoticeDropNetworkFrameError);
-    EXPECT_EQ(raised.count, dropped);
+    EXPECT_EQ(raised.count, total);
     EXPECT_GT(raised.percent, 5.0);
     EXPECT_EQ(frame->toasts.first(), raised.text);
-    EXPECT_EQ(raised.text,
-              vex::status::noticeText(QTStr("Basic.Stats.DropNetworkFrame.Error"), dropped, raised.percent));
+    EXPECT_EQ(raised.text, vex::status::noticeText(QTStr("Basic.Stats.DropNetworkFrame.Error"), total, raised.percent));
     EXPECT_TRUE(VEXBasicStatusPanel::IsNotified(VEXBasicStatusPanel::NoticeDropNetworkFrameError));
     EXPECT_NE(bar->congestionColor(), QColor(0, 255, 0));
     grab(bar, "status_bar_dropping");

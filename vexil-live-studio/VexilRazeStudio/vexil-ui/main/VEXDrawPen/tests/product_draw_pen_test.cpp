@@ -533,15 +533,17 @@ TEST_F(ProductDrawPen, TheMainWindowHandsThePenItsScenesAndALoadResetsTheTools)
     EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_3"), QStringLiteral("Color_5")}));
     EXPECT_EQ(manager->GetColorIndex(), 5) << "a switch keeps the user's tools";
 
+    // While the frame is hidden the pen is not told; it takes the current scene when it shows again.
     frame->hide();
     draws.clear();
     basic->SetCurrentScene(sceneNamed("Main"), true);
-    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Main")) << "told while the frame is hidden too";
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Scene 2")) << "not told while the frame is hidden";
     QCoreApplication::processEvents();
-    EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_3"), QStringLiteral("Color_5")}));
+    EXPECT_TRUE(draws.isEmpty()) << draws.join(QLatin1Char(',')).toStdString();
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Main"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->GetCurrentInterface() == drawingOf("Main"); }, 5000));
+    EXPECT_EQ(manager->GetColorIndex(), 5) << "the switch keeps the user's tools";
 
     // The saved collection, loaded again: the pen takes its current scene.
     basic->ClearSceneData();
