@@ -256,6 +256,8 @@ TEST_F(ChatHelper, TheCloudBusinessTabTakesTheNameThePolicyGivesTheSignedInServi
     VEXSyncServerManager *sync = VEXSyncServerManager::instance();
     VEXSyncServerManager::AccountSource account;
     account.channelList = [] { return QStringList{"Acme Live"}; };
+    // The service's own channel is described only for a sign-in through the business platform.
+    account.loginPlatformName = [] { return QStringLiteral("ORBIN Cloud B2B"); };
     sync->setAccountSource(account);
     VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"OCP_service_name", "Acme"}});
     const auto restore = qScopeGuard([sync] {

@@ -235,11 +235,16 @@ protected:
             20000));
     }
 
+    // Adds the channel as the store's add does: stored unselected, announced, then selected through the
+    // store, whose selection signal is what makes its platform take part.
     void addPlatformChannel(const QString &uuid, const QString &platform, int order)
     {
         VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-        store->addChannelInfo(platformChannel(uuid, platform, order), false);
+        QVariantMap unselected = platformChannel(uuid, platform, order);
+        unselected.insert(g_channelUserStatus, 0);
+        store->addChannelInfo(unselected, false);
         emit store->channelAdded(uuid);
+        store->setChannelUserStatus(uuid, 1, true, true);
         emit store->sigOperationChannelDone();
     }
 
