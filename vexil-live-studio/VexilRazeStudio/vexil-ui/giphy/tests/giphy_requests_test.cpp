@@ -190,8 +190,13 @@ TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
 TEST_F(GiphyRequests, AnEqualRequestRightBehindTheFirstIsDropped)
 {
     QSignalSpy results(handler, &GiphyWebHandler::FetchResult);
+    // The handler's thread is held while both calls queue up, so the second one meets the first
+    // still waiting, as it does when a user's two equal requests come together.
+    QSemaphore held;
+    vex_async_call(handler, [&held] { held.acquire(); });
     handler->Get(task("trending", 0));
     handler->Get(task("trending", 0));
+    held.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() >= 1; }, 20000));
     QTest::qWait(500);
     EXPECT_EQ(results.size(), 1);
