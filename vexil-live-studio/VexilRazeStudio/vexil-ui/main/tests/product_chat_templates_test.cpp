@@ -103,6 +103,44 @@ protected:
     {
         return openPropertiesOfNewSource(source, "vexil_chatv2_source", "Chat");
     }
+
+    // The first frame's file is removed and the stand-in's new copy of it, green, is held until
+    // `release` is set; `asked` counts the requests for it.
+    struct HeldFrame
+    {
+        std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
+        std::shared_ptr<std::atomic<int>> asked = std::make_shared<std::atomic<int>>(0);
+    };
+    HeldFrame holdGreenFirstFrame()
+    {
+        vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return manager->checkCategory("chatBackground").second; }, 20000))
+            << "the frames are not downloaded";
+        const vex::rsm::Item first = manager->getItem("chatBackground", "CHAT_BG_2026");
+        EXPECT_TRUE(first);
+        EXPECT_TRUE(first && QFile::remove(first.file(0)));
+        HeldFrame held;
+        const QByteArray picture = vex::test::solidPng(QSize(64, 32), "#20e020");
+        files().route("GET", "/res/chat-bg/bg_0_en.png",
+                      [release = held.release, asked = held.asked, picture](const vex::test::RecordedRequest &) {
+                          ++*asked;
+                          for (int waited = 0; !*release && waited < 300; ++waited)
+                              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                          return vex::test::Reply::withStatus(200, picture).header("Content-Type", "image/png");
+                      });
+        return held;
+    }
+
+    // The green copy shows on the first frame's button (inside `dialog` when one is given).
+    static bool firstFrameIsGreen(QWidget *dialog = nullptr)
+    {
+        QButtonGroup *frames = VEXChatTemplateDataHelper::instance()->getBKTemplateButtons();
+        QAbstractButton *button = frames ? frames->button(0) : nullptr;
+        auto *icon = button ? button->findChild<QLabel *>("icon") : nullptr;
+        const QPixmap shown = icon ? icon->pixmap() : QPixmap();
+        return (!dialog || dialog->isAncestorOf(button)) && !shown.isNull() &&
+               shown.toImage().pixelColor(2, 2) == QColor(0x20, 0xe0, 0x20);
+    }
 };
 
 TEST_F(ProductChatTemplates, AChatSourcesPropertiesListTheLooksAndTheFrames)
@@ -164,31 +202,12 @@ TEST_F(ProductChatTemplates, AChatSourcesPropertiesListTheLooksAndTheFrames)
 
 TEST_F(ProductChatTemplates, AFrameMissingAtOpeningIsDownloadedWithTheLoadingShownAndThenShown)
 {
-    vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->checkCategory("chatBackground").second; }, 20000))
-        << "the frames are not downloaded";
-    const vex::rsm::Item first = manager->getItem("chatBackground", "CHAT_BG_2026");
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(QFile::remove(first.file(0)));
     // The stand-in's new copy of the first frame is green; it is held until the loading has been seen.
-    const QColor green(0x20, 0xe0, 0x20);
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto asked = std::make_shared<std::atomic<int>>(0);
-    const QByteArray picture = vex::test::solidPng(QSize(64, 32), "#20e020");
-    files().route("GET", "/res/chat-bg/bg_0_en.png", [release, asked, picture](const vex::test::RecordedRequest &) {
-        ++*asked;
-        for (int waited = 0; !*release && waited < 300; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return vex::test::Reply::withStatus(200, picture).header("Content-Type", "image/png");
-    });
+    const HeldFrame held = holdGreenFirstFrame();
+    ASSERT_FALSE(HasFailure());
+    const auto release = held.release;
+    const auto asked = held.asked;
     const auto unblock = qScopeGuard([release] { *release = true; });
-    const auto firstFrameIsGreen = [&] {
-        QButtonGroup *frames = VEXChatTemplateDataHelper::instance()->getBKTemplateButtons();
-        QAbstractButton *button = frames ? frames->button(0) : nullptr;
-        auto *icon = button ? button->findChild<QLabel *>("icon") : nullptr;
-        const QPixmap shown = icon ? icon->pixmap() : QPixmap();
-        return !shown.isNull() && shown.toImage().pixelColor(2, 2) == green;
-    };
     const auto loadingShown = [](QWidget *dialog) {
         auto *loading = dialog->findChild<QWidget *>("loadingBtn");
         return loading && loading->isVisible();
@@ -218,21 +237,10 @@ TEST_F(ProductChatTemplates, AFrameMissingAtOpeningIsDownloadedWithTheLoadingSho
 TEST_F(ProductChatTemplates, AFrameDownloadEndingWhileTheWindowOpensIsStillShown)
 {
     vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->checkCategory("chatBackground").second; }, 20000))
-        << "the frames are not downloaded";
-    const vex::rsm::Item first = manager->getItem("chatBackground", "CHAT_BG_2026");
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(QFile::remove(first.file(0)));
-    const QColor green(0x20, 0xe0, 0x20);
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto asked = std::make_shared<std::atomic<int>>(0);
-    const QByteArray picture = vex::test::solidPng(QSize(64, 32), "#20e020");
-    files().route("GET", "/res/chat-bg/bg_0_en.png", [release, asked, picture](const vex::test::RecordedRequest &) {
-        ++*asked;
-        for (int waited = 0; !*release && waited < 300; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return vex::test::Reply::withStatus(200, picture).header("Content-Type", "image/png");
-    });
+    const HeldFrame held = holdGreenFirstFrame();
+    ASSERT_FALSE(HasFailure());
+    const auto release = held.release;
+    const auto asked = held.asked;
     const auto unblock = qScopeGuard([release] { *release = true; });
     CategoryChatWidget::instance().download();
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load() > 0; }, 10000)) << "the frame is not downloaded";
@@ -251,14 +259,7 @@ TEST_F(ProductChatTemplates, AFrameDownloadEndingWhileTheWindowOpensIsStillShown
     VEXBasicProperties *dialog = openChatProperties(source);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(ended) << "the download did not end while the form was built";
-    const auto firstFrameIsGreen = [&] {
-        QButtonGroup *frames = VEXChatTemplateDataHelper::instance()->getBKTemplateButtons();
-        QAbstractButton *button = frames ? frames->button(0) : nullptr;
-        auto *icon = button ? button->findChild<QLabel *>("icon") : nullptr;
-        const QPixmap shown = icon ? icon->pixmap() : QPixmap();
-        return dialog->isAncestorOf(button) && !shown.isNull() && shown.toImage().pixelColor(2, 2) == green;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(firstFrameIsGreen, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([dialog] { return firstFrameIsGreen(dialog); }, 10000))
         << "the frame that arrived while the window opened is not shown";
     EXPECT_EQ(VEXChatTemplateDataHelper::instance()->getBKTemplateButtons()->buttons().size(), 3);
     QTest::qWait(200);
