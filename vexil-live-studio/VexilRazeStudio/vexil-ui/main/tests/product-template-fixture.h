@@ -22,8 +22,10 @@
 #include <QImage>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace vex::test {
@@ -107,6 +109,27 @@ protected:
 
     // The stand-in of the catalogues and their files.
     static StandInServer &files() { return *filesServer(); }
+
+    // The file at `path` is answered with `body`, but only once `release` is set (or after 15 s);
+    // `asked` counts the requests for it.
+    struct HeldReply
+    {
+        std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
+        std::shared_ptr<std::atomic<int>> asked = std::make_shared<std::atomic<int>>(0);
+    };
+    static HeldReply holdReply(const QByteArray &path, const QByteArray &body, const QByteArray &contentType = {})
+    {
+        HeldReply held;
+        files().route("GET", path,
+                      [release = held.release, asked = held.asked, body, contentType](const RecordedRequest &) {
+                          ++*asked;
+                          for (int waited = 0; !*release && waited < 300; ++waited)
+                              std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                          Reply reply = Reply::withStatus(200, body);
+                          return contentType.isEmpty() ? reply : reply.header("Content-Type", contentType);
+                      });
+        return held;
+    }
 
     // A new source of the kind with its properties window opened by the main window, once shown.
     VEXBasicProperties *openPropertiesOfNewSource(RIRSource &source, const char *kind, const char *name)

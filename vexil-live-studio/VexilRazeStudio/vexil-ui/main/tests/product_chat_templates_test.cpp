@@ -105,13 +105,8 @@ protected:
     }
 
     // The first frame's file is removed and the stand-in's new copy of it, green, is held until
-    // `release` is set; `asked` counts the requests for it.
-    struct HeldFrame
-    {
-        std::shared_ptr<std::atomic<bool>> release = std::make_shared<std::atomic<bool>>(false);
-        std::shared_ptr<std::atomic<int>> asked = std::make_shared<std::atomic<int>>(0);
-    };
-    HeldFrame holdGreenFirstFrame()
+    // `release` is set.
+    HeldReply holdGreenFirstFrame()
     {
         vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
         EXPECT_TRUE(QTest::qWaitFor([&] { return manager->checkCategory("chatBackground").second; }, 20000))
@@ -119,16 +114,7 @@ protected:
         const vex::rsm::Item first = manager->getItem("chatBackground", "CHAT_BG_2026");
         EXPECT_TRUE(first);
         EXPECT_TRUE(first && QFile::remove(first.file(0)));
-        HeldFrame held;
-        const QByteArray picture = vex::test::solidPng(QSize(64, 32), "#20e020");
-        files().route("GET", "/res/chat-bg/bg_0_en.png",
-                      [release = held.release, asked = held.asked, picture](const vex::test::RecordedRequest &) {
-                          ++*asked;
-                          for (int waited = 0; !*release && waited < 300; ++waited)
-                              std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                          return vex::test::Reply::withStatus(200, picture).header("Content-Type", "image/png");
-                      });
-        return held;
+        return holdReply("/res/chat-bg/bg_0_en.png", vex::test::solidPng(QSize(64, 32), "#20e020"), "image/png");
     }
 
     // The green copy shows on the first frame's button (inside `dialog` when one is given).
@@ -203,7 +189,7 @@ TEST_F(ProductChatTemplates, AChatSourcesPropertiesListTheLooksAndTheFrames)
 TEST_F(ProductChatTemplates, AFrameMissingAtOpeningIsDownloadedWithTheLoadingShownAndThenShown)
 {
     // The stand-in's new copy of the first frame is green; it is held until the loading has been seen.
-    const HeldFrame held = holdGreenFirstFrame();
+    const HeldReply held = holdGreenFirstFrame();
     ASSERT_FALSE(HasFailure());
     const auto release = held.release;
     const auto asked = held.asked;
@@ -237,7 +223,7 @@ TEST_F(ProductChatTemplates, AFrameMissingAtOpeningIsDownloadedWithTheLoadingSho
 TEST_F(ProductChatTemplates, AFrameDownloadEndingWhileTheWindowOpensIsStillShown)
 {
     vex::rsm::IResourceManager *manager = vex::rsm::getResourceManager();
-    const HeldFrame held = holdGreenFirstFrame();
+    const HeldReply held = holdGreenFirstFrame();
     ASSERT_FALSE(HasFailure());
     const auto release = held.release;
     const auto asked = held.asked;

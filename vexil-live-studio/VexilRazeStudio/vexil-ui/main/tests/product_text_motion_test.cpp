@@ -205,15 +205,9 @@ TEST_F(ProductTextMotion, TemplatesMissingAtOpeningShowTheLoadingUntilTheirDownl
     ASSERT_NO_FATAL_FAILURE(loseFirstThumbnail());
     // The stand-in holds the thumbnail until the loading has been seen (the files' stand-in answers nothing else
     // meanwhile).
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto asked = std::make_shared<std::atomic<int>>(0);
-    const QByteArray picture = vex::test::solidPng(QSize(48, 27), "#e0402a");
-    files().route("GET", firstThumbnailPath(), [release, asked, picture](const vex::test::RecordedRequest &) {
-        ++*asked;
-        for (int waited = 0; !*release && waited < 300; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return vex::test::Reply::withStatus(200, picture);
-    });
+    const HeldReply held = holdReply(firstThumbnailPath(), vex::test::solidPng(QSize(48, 27), "#e0402a"));
+    const auto release = held.release;
+    const auto asked = held.asked;
     const auto unblock = qScopeGuard([release] { *release = true; });
 
     RIRSource source;
@@ -238,15 +232,9 @@ TEST_F(ProductTextMotion, TemplatesMissingAtOpeningShowTheLoadingUntilTheirDownl
 TEST_F(ProductTextMotion, ADownloadEndingWhileTheWindowOpensStillGivesItsTemplateAButton)
 {
     ASSERT_NO_FATAL_FAILURE(loseFirstThumbnail());
-    auto release = std::make_shared<std::atomic<bool>>(false);
-    auto asked = std::make_shared<std::atomic<int>>(0);
-    const QByteArray picture = vex::test::solidPng(QSize(48, 27), "#e0402a");
-    files().route("GET", firstThumbnailPath(), [release, asked, picture](const vex::test::RecordedRequest &) {
-        ++*asked;
-        for (int waited = 0; !*release && waited < 300; ++waited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return vex::test::Reply::withStatus(200, picture);
-    });
+    const HeldReply held = holdReply(firstThumbnailPath(), vex::test::solidPng(QSize(48, 27), "#e0402a"));
+    const auto release = held.release;
+    const auto asked = held.asked;
     const auto unblock = qScopeGuard([release] { *release = true; });
     CategoryTextTemplate::instance().download();
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked->load() > 0; }, 10000)) << "the thumbnail is not downloaded";
