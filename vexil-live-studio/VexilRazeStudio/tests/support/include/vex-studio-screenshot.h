@@ -2,6 +2,7 @@
 // Pictures of the windows under test, for people to look at, in build/screenshots/.
 #include <QString>
 
+class QColor;
 class QImage;
 class QWidget;
 
@@ -16,5 +17,8 @@ bool saveScreenshot(const QImage &picture, const QString &name);
 bool saveScreenScreenshot(const QString &name, int settleMs = 200);
 // The folder the pictures go to.
 QString screenshotFolder();
+// How many pixels of the widget's area in a picture of the whole screen lie within 12 of the colour in
+// each channel.
+int pixelsNear(const QImage &screen, const QWidget *widget, const QColor &colour);
 
 } // namespace vex::test

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -47,6 +48,20 @@ bool saveScreenScreenshot(const QString &name, int settleMs)
     QScreen *screen = QGuiApplication::primaryScreen();
     EXPECT_NE(screen, nullptr) << name.toStdString();
     return screen && save(screen->grabWindow(0), name);
+}
+
+int pixelsNear(const QImage &screen, const QWidget *widget, const QColor &colour)
+{
+    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = screen.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) <= 12 && qAbs(pixel.green() - colour.green()) <= 12 &&
+                qAbs(pixel.blue() - colour.blue()) <= 12)
+                ++count;
+        }
+    return count;
 }
 
 } // namespace vex::test

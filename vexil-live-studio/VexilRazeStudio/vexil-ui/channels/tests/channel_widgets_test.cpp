@@ -96,20 +96,7 @@ QRect onScreen(const QWidget *widget)
     return {widget->mapToGlobal(QPoint(0, 0)), widget->size()};
 }
 
-// How many pixels of the widget's area on the screen are near the colour.
-int pixelsNear(const QImage &screen, const QWidget *widget, const QColor &colour)
-{
-    const QRect area = onScreen(widget);
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = screen.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) <= 12 && qAbs(pixel.green() - colour.green()) <= 12 &&
-                qAbs(pixel.blue() - colour.blue()) <= 12)
-                ++count;
-        }
-    return count;
-}
+using vex::test::pixelsNear;
 
 // Answers the next alert with the button and keeps its text.
 void answerAlert(QDialogButtonBox::StandardButton button, QString *text = nullptr, int *seen = nullptr)

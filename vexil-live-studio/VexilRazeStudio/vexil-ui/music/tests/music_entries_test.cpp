@@ -15,6 +15,7 @@
 #include <rir/rir.h>
 
 #include <gtest/gtest.h>
+#include <vex-studio-screenshot.h>
 
 #include <QDir>
 #include <QDropEvent>
@@ -272,20 +273,7 @@ QImage screenPicture(const QString &name)
     return screen.toImage();
 }
 
-// How many pixels of the widget's area on the screen are near the colour.
-int pixelsNear(const QImage &screen, const QWidget *widget, const QColor &colour)
-{
-    const QRect area(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-    int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = screen.pixelColor(x, y);
-            if (qAbs(pixel.red() - colour.red()) <= 12 && qAbs(pixel.green() - colour.green()) <= 12 &&
-                qAbs(pixel.blue() - colour.blue()) <= 12)
-                ++count;
-        }
-    return count;
-}
+using vex::test::pixelsNear;
 
 // The context bar's player shows the slider's handle only under the pointer or while a song
 // plays, the times in grey and the elapsed time in yellow while playing.
