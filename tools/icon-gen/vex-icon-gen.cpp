@@ -149,6 +149,12 @@ const QMap<QString, Picto> &pictos()
         m["all"] = {"M4 4h7v7H4Z M13 4h7v7h-7Z M4 13h7v7H4Z M13 13h7v7h-7Z", ""};
         m["search"] = {"M4 10.5a6.5 6.5 0 1 0 13 0a6.5 6.5 0 1 0 -13 0Z M15.3 15.3L20.5 20.5", ""};
         m["clear"] = {"M3 12a9 9 0 1 0 18 0a9 9 0 1 0 -18 0Z M9 9l6 6 M15 9l-6 6", ""};
+        // The marks of the platforms reached through a custom server.
+        m["kick"] = {"", "M4 3H9.5V8.5H12V6H14.5V3H20V9H17.5V11.5H15V12.5H17.5V15H20V21H14.5V18H12V15.5H9.5V21H4Z"};
+        m["instagram"] = {"M8 3.5h8a4.5 4.5 0 0 1 4.5 4.5v8a4.5 4.5 0 0 1 -4.5 4.5H8a4.5 4.5 0 0 1 -4.5 -4.5V8a4.5 "
+                          "4.5 0 0 1 4.5 -4.5Z M8 12a4 4 0 1 0 8 0a4 4 0 1 0 -8 0Z",
+                          "M15.9 7.4a1.2 1.2 0 1 0 2.4 0a1.2 1.2 0 1 0 -2.4 0Z"};
+        m["trovo"] = {"M4.5 6.5h15 M12 6.5v12.5", "M15.2 16.4a2 2 0 1 0 4 0a2 2 0 1 0 -4 0Z"};
         m["live"] = {"M7.5 7.5a6.4 6.4 0 0 0 0 9 M16.5 7.5a6.4 6.4 0 0 1 0 9 M4.7 4.7a10.4 10.4 0 0 0 0 14.6 M19.3 "
                      "4.7a10.4 10.4 0 0 1 0 14.6",
                      "M9.5 12a2.5 2.5 0 1 0 5 0a2.5 2.5 0 1 0 -5 0Z"};
@@ -175,9 +181,10 @@ QString pictoGroup(const QString &name, double x, double y, double side, const Q
     }
     const double s = side / 24.0;
     QString g = QStringLiteral("<g transform=\"translate(%1 %2) scale(%3)\">").arg(num(x), num(y), num(s));
-    g += QStringLiteral("<path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"%3\" stroke-linecap=\"round\" "
-                        "stroke-linejoin=\"round\"/>")
-             .arg(it->stroke, color, num(strokeWidth / s));
+    if (!it->stroke.isEmpty())
+        g += QStringLiteral("<path d=\"%1\" fill=\"none\" stroke=\"%2\" stroke-width=\"%3\" stroke-linecap=\"round\" "
+                            "stroke-linejoin=\"round\"/>")
+                 .arg(it->stroke, color, num(strokeWidth / s));
     if (!it->fill.isEmpty())
         g += QStringLiteral("<path d=\"%1\" fill=\"%2\"/>").arg(it->fill, color);
     g += QStringLiteral("</g>");
@@ -502,6 +509,59 @@ void channelIcons()
         svg += pictoGroup(picto, 6, 8, 18, color, 1.6);
         svg += QStringLiteral("\n</svg>\n");
         writeText(chat + file, svg);
+    }
+}
+
+// The platforms that the built-in policy reaches through a custom server: their pictures ship in
+// the bundle's folder of policy icons under the names the policy's descriptors give, in each use
+// (avatar, the bar's tile, the add-channel tile and its connected form, the large settings logo).
+void policyPlatformIcons()
+{
+    const QString dir = QStringLiteral("data/data/vexil-studio/DynamicChannelIcon/images/");
+    struct Platform
+    {
+        QString key, word, picto, fg;
+        QStringList colours; // one: a flat background; more: a diagonal gradient
+    };
+    const QList<Platform> platforms = {
+        {"kick", "Kick", "kick", "#0b0e0f", {"#53fc18"}},
+        {"instagram", "Instagram", "instagram", "#ffffff", {"#feda75", "#fa7e1e", "#d62976", "#962fbf", "#4f5bd5"}},
+        {"trovo", "Trovo", "trovo", "#ffffff", {"#12b85a"}},
+    };
+    const auto fillOf = [](const Platform &p, QString &svg) {
+        if (p.colours.size() == 1)
+            return p.colours.first();
+        svg += QStringLiteral("<defs><linearGradient id=\"bg\" x1=\"0\" y1=\"1\" x2=\"1\" y2=\"0\">");
+        for (qsizetype i = 0; i < p.colours.size(); ++i)
+            svg += QStringLiteral("<stop offset=\"%1\" stop-color=\"%2\"/>")
+                       .arg(num(double(i) / double(p.colours.size() - 1)), p.colours[i]);
+        svg += QStringLiteral("</linearGradient></defs>");
+        return QStringLiteral("url(#bg)");
+    };
+    const auto tile = [&](const Platform &p, const QString &file, double w, double h, double px, bool connected) {
+        QString svg = svgOpen(w, h);
+        const QString fill = connected ? QStringLiteral("#444444") : fillOf(p, svg);
+        const QString fg = connected ? QStringLiteral("#888888") : p.fg;
+        svg += QStringLiteral("<rect x=\"0\" y=\"0\" width=\"%1\" height=\"%2\" rx=\"4\" fill=\"%3\"/>")
+                   .arg(num(w), num(h), fill);
+        const double side = h * 0.6;
+        svg += pictoGroup(p.picto, h * 0.22, (h - side) / 2, side, fg, h * 0.06);
+        const QRectF box(h * 0.22 + side + h * 0.12, 0, w - (h * 0.22 + side + h * 0.12) - h * 0.2, h);
+        svg += QStringLiteral("<path d=\"%1\" fill=\"%2\"/>").arg(wordPath(p.word, box, px), fg);
+        svg += QStringLiteral("\n</svg>\n");
+        writeText(dir + p.key + file, svg);
+    };
+    for (const Platform &p : platforms) {
+        QString svg = svgOpen(60, 60);
+        const QString fill = fillOf(p, svg);
+        svg += QStringLiteral("<circle cx=\"30\" cy=\"30\" r=\"30\" fill=\"%1\"/>").arg(fill);
+        svg += pictoGroup(p.picto, 14, 14, 32, p.fg, 2.8);
+        svg += QStringLiteral("\n</svg>\n");
+        writeText(dir + p.key + QStringLiteral("-tag.svg"), svg);
+        tile(p, QStringLiteral("-mych.svg"), 90, 33, 8, false);
+        tile(p, QStringLiteral("-addch.svg"), 115, 40, 9, false);
+        tile(p, QStringLiteral("-addch-on.svg"), 115, 40, 9, true);
+        tile(p, QStringLiteral("-addch-large.svg"), 120, 44, 10, false);
     }
 }
 
@@ -1425,6 +1485,7 @@ int main(int argc, char **argv)
     mainFrameIcons();
     addSourceIcons();
     channelIcons();
+    policyPlatformIcons();
     dockAndOtherBadges();
     viewerCountTemplates();
     groupCovers();

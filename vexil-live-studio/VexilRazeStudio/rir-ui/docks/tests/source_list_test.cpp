@@ -386,6 +386,42 @@ TEST_F(SourceList, RowIconsAndBoxesShowTheirImagesOnTheScreen)
     vex_set_dual_output_on(false);
 }
 
+// A group row's expand box draws a chevron: pointing down while the group is open, to the side
+// once it is collapsed, white under the pointer.
+TEST_F(SourceList, AGroupsExpandBoxShowsWhetherTheGroupIsOpenOrCollapsed)
+{
+    const QRgb grey = qRgb(0xba, 0xba, 0xba), white = qRgb(0xff, 0xff, 0xff);
+    QItemSelection selection(tree->GetStm()->index(0), tree->GetStm()->index(1));
+    tree->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    tree->GroupSelectedItems();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Row(0) && Row(0)->IsEditing(); }));
+    QTest::keyClick(Row(0)->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Row(0)->IsEditing(); }));
+    tree->selectionModel()->clearSelection();
+    QCheckBox *expand = Row(0)->ExpandBox();
+    ASSERT_TRUE(expand && expand->isVisible());
+    ASSERT_FALSE(expand->isChecked());
+    const QRect place(expand->mapToGlobal(QPoint(0, 0)), expand->size());
+    EXPECT_EQ(place.size(), QSize(14, 14));
+
+    QTest::mouseMove(Row(0)->NameLabel());
+    const QImage open = ScreenPicture("source-list-group-open");
+    EXPECT_GT(PixelsNear(open, expand, grey), 3) << "the open group's chevron";
+    EXPECT_EQ(PixelsNear(open, expand, white), 0);
+
+    QTest::mouseMove(expand);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return expand->underMouse(); }));
+    EXPECT_GT(PixelsNear(ScreenPicture("source-list-group-open-hover"), expand, white), 3);
+
+    QTest::mouseClick(expand, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowNames(tree) == std::vector<std::string>{"Group", "Backdrop"}; }));
+    ASSERT_TRUE(Row(0)->ExpandBox()->isChecked());
+    QTest::mouseMove(Row(0)->NameLabel());
+    const QImage collapsed = ScreenPicture("source-list-group-collapsed");
+    EXPECT_GT(PixelsNear(collapsed, Row(0)->ExpandBox(), grey), 3) << "the collapsed group's chevron";
+    EXPECT_NE(open.copy(place), collapsed.copy(place)) << "it points another way";
+}
+
 TEST_F(SourceList, DraggingRowsReordersTheSceneAndForeignDropsAreRefused)
 {
     // Backdrop (bottom row) dragged above the top row becomes the top item.

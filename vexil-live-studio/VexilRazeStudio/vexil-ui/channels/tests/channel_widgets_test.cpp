@@ -20,6 +20,7 @@
 #include <channel-names.h>
 #include <chat-platforms.h>
 #include <channel-images.h>
+#include <VEXKdalData.h>
 #include <VEXSyncServerManager.h>
 #include <VEXAPICommon.h>
 #include <VEXPlatformOCB2B.h>
@@ -36,7 +37,9 @@
 #include <vex-deployment.h>
 #include <vex-frontend-paths.h>
 #include <vex-modal-answer.h>
+#include <vex-path.h>
 #include <vex_channel_const.h>
+#include <vexil-login-resources.h>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,7 @@
 #include <QScopeGuard>
 #include <QTranslator>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,6 +67,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +102,17 @@ QRect onScreen(const QWidget *widget)
 }
 
 using vex::test::pixelsNear;
+
+// How many colours the widget shows on the screen: one for a flat square that draws nothing.
+int coloursShown(const QImage &screen, const QWidget *widget)
+{
+    QSet<QRgb> seen;
+    const QRect area = onScreen(widget).intersected(screen.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            seen.insert(screen.pixel(x, y));
+    return int(seen.size());
+}
 
 // Answers the next alert with the button and keeps its text.
 void answerAlert(QDialogButtonBox::StandardButton button, QString *text = nullptr, int *seen = nullptr)
@@ -835,6 +851,166 @@ TEST_F(ChannelWidgets, TheDefaultPlatformRowAddsAPlatformFromItsOverlay)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !ranCommands().isEmpty(); }, 3000));
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Twitch")});
+}
+
+// A new user's bar, with the built-in channel list and policy read as the program reads them: every
+// platform has its tile with a picture of its own; a destination reached through a custom server
+// opens the custom server editor with its preset chosen, and the settings list leaves those out.
+TEST_F(ChannelWidgets, WithTheBuiltInFilesEveryPlatformsTileShowsItsOwnPicture)
+{
+    vex_login_resources_init();
+    // The built-in channel list, as when the server gives none.
+    VEXKdalData::instance()->getKdalData(QByteArray());
+    VEXSyncServerManager *sync = VEXSyncServerManager::instance();
+    sync->setAccountSource({});
+    sync->resetParsedValues();
+    // The custom server editor's presets are the policy's destinations, as the main window sets them.
+    VEXChannelDataAPI::setRtmpPresetSources([sync] { return sync->getRtmpDestinationList(); }, {});
+    const auto restore = qScopeGuard([sync] {
+        VEXChannelDataAPI::setRtmpPresetSources({}, {});
+        VEXKdalData::instance()->getKdalData(QByteArrayLiteral("{}"));
+        sync->resetParsedValues();
+    });
+    const QStringList platforms{"Twitch", "YouTube",   "Facebook", "Orbin Vudizara RAZE", "TAVIK", "ORBIN TV",
+                                "TRIBU",  "afreecaTV", "Kick",     "Instagram",           "Trovo", "Custom RTMP"};
+    const QStringList customServers{"Kick", "Instagram", "Trovo"};
+    ASSERT_EQ(sync->getSupportedPlatformsList(), platforms);
+
+    VEXChannelsArea area;
+    area.resize(1600, 60);
+    area.move(0, 0);
+    area.show();
+    ASSERT_TRUE(initialise(area));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.frame("AddFrame")->isVisible(); }, 3000));
+    auto *row = area.findChild<DefaultPlatformsAddList *>();
+    ASSERT_NE(row, nullptr);
+    QStringList names;
+    for (int i = 0; i < row->platformsLayout()->count(); ++i)
+        names << row->platformsLayout()->itemAt(i)->widget()->objectName();
+    EXPECT_EQ(names, platforms + QStringList{QStringLiteral("spaceLabel")});
+
+    // No tile is the blank grey one, and no two draw alike.
+    QCursor::setPos(QPoint(1200, 700));
+    const QImage screen = screenPicture(QStringLiteral("bar-built-in-platforms"));
+    const QColor blank(0x66, 0x66, 0x66);
+    QList<QImage> drawn;
+    for (const QString &name : platforms) {
+        SCOPED_TRACE(name.toStdString());
+        QToolButton *tile = row->platformButton(name);
+        ASSERT_NE(tile, nullptr);
+        ASSERT_TRUE(tile->isVisible());
+        EXPECT_GT(coloursShown(screen, tile), 2);
+        EXPECT_LT(pixelsNear(screen, tile, blank), 100) << "not the default grey tile";
+        const QImage picture = screen.copy(onScreen(tile));
+        EXPECT_FALSE(drawn.contains(picture)) << "a picture of its own";
+        drawn << picture;
+    }
+
+    // The destinations' pictures of every use ship in the bundle's folder of policy icons and load.
+    const QString bundle = vex_get_app_resource_dir() + QStringLiteral("/data/vexil-studio/DynamicChannelIcon/");
+    for (const QString &name : customServers) {
+        for (int type : {TagIcon, DashboardButtonIcon, AddChannelButtonIcon, AddChannelButtonConnectedIcon,
+                         ChannelSettingBigIcon}) {
+            SCOPED_TRACE(QStringLiteral("%1, image %2").arg(name).arg(type).toStdString());
+            const QString path = getPlatformImageFromName(name, type, QString(), QString());
+            EXPECT_TRUE(path.startsWith(bundle)) << path.toStdString();
+            QPixmap pixmap;
+            loadPixmap(pixmap, path, QSize(120, 44));
+            EXPECT_FALSE(pixmap.isNull());
+        }
+    }
+
+    // Kick's tile opens the custom server editor with Kick chosen.
+    QString chosen;
+    int editors = 0;
+    vex::test::answerNextModal<VEXRtmpChannelView>(
+        [&chosen](VEXRtmpChannelView *editor) {
+            chosen = editor->findChild<QComboBox *>(QStringLiteral("PlatformCombbox"))->currentData().toString();
+            EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("channel-widgets-bar-kick-editor")));
+            editor->findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+        },
+        &editors);
+    QToolButton *kick = row->platformButton(QStringLiteral("Kick"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(kick, &enter);
+    QToolButton *overlay = kick->findChild<QToolButton *>();
+    ASSERT_TRUE(overlay->isVisible());
+    screenPicture(QStringLiteral("bar-built-in-platforms-kick-hover"));
+    QTest::mouseClick(overlay, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editors == 1; }, 5000)) << "the custom server editor opens";
+    EXPECT_EQ(chosen, QStringLiteral("Kick"));
+    EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Kick")});
+    EXPECT_TRUE(store->isEmpty()) << "a cancelled editor adds nothing";
+
+    // The settings list's platforms: all but the three destinations, in the policy's order.
+    ChannelsSettingsWidget settings;
+    QStringList filtered;
+    for (int i = 1; i < settings.filter()->count(); ++i)
+        filtered << settings.filter()->itemData(i, Qt::UserRole + 1).toString();
+    QStringList expected = platforms;
+    for (const QString &name : customServers)
+        expected.removeOne(name);
+    EXPECT_EQ(filtered, expected);
+}
+
+// The bar's menu, fold and scroll buttons draw their pictures: a menu mark, chevrons to fold and
+// to scroll, white under the pointer and yellow while pressed.
+TEST_F(ChannelWidgets, TheBarsMenuFoldAndScrollButtonsDrawTheirPictures)
+{
+    for (int i = 0; i < 12; ++i)
+        addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
+    VEXChannelsArea area;
+    area.resize(800, 60);
+    area.move(0, 0);
+    area.show();
+    ASSERT_TRUE(initialise(area));
+    area.checkScrollButtonsState(VEXChannelsArea::NoCorner);
+    ASSERT_TRUE(area.scrollButton(true)->isVisible());
+    ASSERT_TRUE(area.scrollButton(false)->isVisible());
+    QCursor::setPos(QPoint(1200, 700));
+    const QColor normal(0xba, 0xba, 0xba), over(0xff, 0xff, 0xff), pressed(0xef, 0xfc, 0x35), off(0x55, 0x55, 0x55);
+    const QImage screen = screenPicture(QStringLiteral("bar-buttons"));
+    struct Case
+    {
+        const char *name;
+        QAbstractButton *button;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"channels menu", area.menuButton(), normal},
+        {"fold", area.foldButton(true), normal},
+        {"scroll left, at the left end", area.scrollButton(true), off},
+        {"scroll right", area.scrollButton(false), normal},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(coloursShown(screen, c.button), 2) << "not one flat colour";
+        EXPECT_GE(pixelsNear(screen, c.button, c.colour), 6) << "its picture in its colour";
+    }
+    for (const Case &c : cases) {
+        if (!c.button->isEnabled())
+            continue;
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(c.button, c.button->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.button->underMouse(); }, 3000));
+        EXPECT_GE(pixelsNear(screenPicture(QStringLiteral("bar-button-hover")), c.button, over), 6);
+        // Pressed, then let go away from the button: nothing is clicked.
+        QTest::mousePress(c.button, Qt::LeftButton, {}, c.button->rect().center());
+        EXPECT_GE(pixelsNear(screenPicture(QStringLiteral("bar-button-pressed")), c.button, pressed), 6);
+        QTest::mouseRelease(c.button, Qt::LeftButton, {}, QPoint(-300, c.button->height() / 2));
+    }
+    EXPECT_FALSE(area.isFolded());
+
+    // The folded bar's button back draws its own chevron.
+    const QImage up = screen.copy(onScreen(area.foldButton(true)));
+    QTest::mouseClick(area.foldButton(true), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area.foldButton(false)->isVisible(); }, 3000));
+    QCursor::setPos(QPoint(1200, 700));
+    const QImage folded = screenPicture(QStringLiteral("bar-folded-buttons"));
+    QPushButton *down = area.foldButton(false);
+    EXPECT_GT(coloursShown(folded, down), 2) << "not one flat colour";
+    EXPECT_GE(pixelsNear(folded, down, normal), 6);
+    EXPECT_NE(folded.copy(onScreen(down)), up) << "the way back points the other way";
 }
 
 TEST_F(ChannelWidgets, WithDualOutputTurningAChannelOnAsksForItsSide)

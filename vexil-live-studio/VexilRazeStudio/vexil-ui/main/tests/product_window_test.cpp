@@ -28,6 +28,7 @@
 #include <rir/rir.h>
 
 #include "product-window-fixture.h"
+#include <vex-studio-screenshot.h>
 
 #include <VEXBasicStatusBar.h>
 #include "product-channels.h"
@@ -36,6 +37,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDataStream>
 #include <QMimeData>
 #include <QStandardItemModel>
@@ -52,6 +54,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextEdit>
@@ -844,6 +847,70 @@ TEST_F(ProductWindow, TheScenesDockTitleHoldsTheCollectionButtonBesideItsButtons
 
     EXPECT_EQ(basic->Ui()->horizontalLayout_2->contentsMargins().top(), basic->IsPreviewProgramMode() ? 0 : 10);
     EXPECT_FALSE(basic->Ui()->previewTitle->isVisible());
+}
+
+// The scenes and sources docks' title buttons draw their pictures (a plus to add, the transition
+// mark for the switch effect): grey at rest, white under the pointer, yellow while pressed.
+TEST_F(ProductWindow, TheDockTitleButtonsDrawTheirPictures)
+{
+    basic->InitSceneCollections(); // as the start does
+    RIRDock *scenes = basic->Ui()->scenesDock;
+    RIRDock *sources = basic->Ui()->sourcesDock;
+    scenes->show();
+    sources->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scenes->isVisible() && sources->isVisible(); }, 5000));
+    auto button = [](RIRDock *dock, const char *name) {
+        return dock->titleWidget()->findChild<QToolButton *>(QLatin1String(name));
+    };
+    struct Case
+    {
+        const char *name;
+        QToolButton *button;
+    };
+    const Case cases[] = {
+        {"add a scene", button(scenes, "addBtn")},
+        {"scene switch effect", button(scenes, "switchEffectBtn")},
+        {"add a source", button(sources, "addSourceBtn")},
+    };
+    // The colours a button shows on the screen: one for a flat square that draws nothing.
+    auto colours = [](const QImage &screen, const QWidget *widget) {
+        QSet<QRgb> seen;
+        const QRect place = QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).intersected(screen.rect());
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x)
+                seen.insert(screen.pixel(x, y));
+        return int(seen.size());
+    };
+    auto screen = [](const char *name) {
+        QTest::qWait(150);
+        const QImage picture = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        EXPECT_TRUE(vex::test::saveScreenshot(picture, QStringLiteral("vexui-main_%1").arg(QLatin1String(name))));
+        return picture;
+    };
+    const QColor grey(0xba, 0xba, 0xba), white(0xff, 0xff, 0xff), yellow(0xef, 0xfc, 0x35);
+    QCursor::setPos(frame->mapToGlobal(QPoint(frame->width() / 2, frame->height() - 5)));
+    const QImage rest = screen("dock_title_buttons");
+    QList<QImage> drawn;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.button, nullptr);
+        ASSERT_TRUE(c.button->isVisible());
+        EXPECT_FALSE(c.button->toolTip().isEmpty());
+        EXPECT_GT(colours(rest, c.button), 2) << "not one flat colour";
+        EXPECT_GE(vex::test::pixelsNear(rest, c.button, grey), 6) << "its picture at rest";
+        drawn << rest.copy(QRect(c.button->mapToGlobal(QPoint(0, 0)), c.button->size()));
+    }
+    EXPECT_NE(drawn[0], drawn[1]) << "adding and the switch effect show different pictures";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(c.button, c.button->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.button->underMouse(); }, 3000));
+        EXPECT_GE(vex::test::pixelsNear(screen("dock_title_button_hover"), c.button, white), 6);
+        // Pressed, then let go away from the button: nothing is clicked.
+        QTest::mousePress(c.button, Qt::LeftButton, {}, c.button->rect().center());
+        EXPECT_GE(vex::test::pixelsNear(screen("dock_title_button_pressed"), c.button, yellow), 6);
+        QTest::mouseRelease(c.button, Qt::LeftButton, {}, QPoint(-200, c.button->height() / 2));
+    }
 }
 
 // The view menu's status bar entry shows and hides the main frame's status bar and keeps
