@@ -60,11 +60,14 @@ struct FilterContext
 bool filterSource(void *param, rir_source_t *source)
 {
     auto *context = static_cast<FilterContext *>(param);
-    if (!context->noId) {
-        const char *type = rir_source_get_id(source);
-        if (!type || !*type || std::strcmp(type, context->id) != 0)
-            return true;
+    // Without a type id every source is taken; the key and the predicate filter one type only.
+    if (context->noId) {
+        appendHeld(*context->sources, source);
+        return true;
     }
+    const char *type = rir_source_get_id(source);
+    if (!type || !*type || std::strcmp(type, context->id) != 0)
+        return true;
     if (context->noKey || context->noAccept) {
         appendHeld(*context->sources, source);
         return true;

@@ -162,12 +162,15 @@ TEST_F(Lookup, FilteredListingByTypeAndSetting)
     EXPECT_FALSE(contains(withMode, bare.Get())) << "a missing key reads as \"\"";
     EXPECT_FALSE(contains(withMode, other.Get()));
 
-    // Without a type every public source is a candidate.
-    std::vector<RIRSource> anyBright;
-    vex_get_all_source(anyBright, nullptr, "mode", [](const char *value) { return std::string(value) == "bright"; });
-    EXPECT_TRUE(contains(anyBright, bright.Get()));
-    EXPECT_TRUE(contains(anyBright, other.Get()));
-    EXPECT_FALSE(contains(anyBright, dark.Get()));
+    // Without a type every public source is taken: the key and the predicate are not consulted.
+    for (const char *noType : {static_cast<const char *>(nullptr), ""}) {
+        std::vector<RIRSource> anyBright;
+        vex_get_all_source(anyBright, noType, "mode", [](const char *value) { return std::string(value) == "bright"; });
+        EXPECT_TRUE(contains(anyBright, bright.Get()));
+        EXPECT_TRUE(contains(anyBright, other.Get()));
+        EXPECT_TRUE(contains(anyBright, dark.Get()));
+        EXPECT_TRUE(contains(anyBright, bare.Get()));
+    }
 
     // The filtered form appends; the plain form replaces.
     std::vector<RIRSource> twice;

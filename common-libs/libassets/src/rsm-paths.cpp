@@ -83,8 +83,9 @@ bool unzip(const QString &zipFile, const QString &destinationFolder, bool remove
             *error = QStringLiteral("failed to create the destination directory");
         return false;
     }
-    // The utility library's unpacking refuses absolute entries, ".." and links.
-    if (!vex_unZipFile(folder, zipFile, VexUnzipLimits{maxEntries, maxBytes}, error))
+    // The utility library's unpacking refuses absolute entries, ".." and links. Its failure gives no
+    // error text here (the unpacker logs its own reason).
+    if (!vex_unZipFile(folder, zipFile, VexUnzipLimits{maxEntries, maxBytes}, nullptr))
         return false;
     if (removeZip)
         return vex_remove_file(zipFile);

@@ -185,6 +185,13 @@ TEST(Paths, FoldersAndArchives)
     EXPECT_EQ(vex_read_data(dir.filePath("out/pack/file.txt")), QByteArray("hello"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("pack.zip")));
 
+    // A file that is no archive fails to unpack without an error text.
+    ASSERT_TRUE(vex_write_data(dir.filePath("broken.zip"), "not an archive"));
+    error = QStringLiteral("untouched");
+    EXPECT_FALSE(unzip(dir.filePath("broken.zip"), dir.filePath("out2"), true, &error));
+    EXPECT_EQ(error, QStringLiteral("untouched"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("broken.zip"))) << "a failed unpack keeps the archive";
+
     struct NameCase
     {
         QString name;

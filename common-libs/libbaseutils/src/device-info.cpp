@@ -117,11 +117,14 @@ std::string vex_get_cpu_info()
 
 std::string vex_get_gpu_info()
 {
-    for (const pci_device_t &device : drm_devices()) {
-        if (device.vendor != 0)
-            return device_name(device);
-    }
-    // No accelerator: a PCI display controller (class 0x03xxxx), if any.
+    // The accelerators are the DRM cards; with none, there is no graphics name.
+    const std::vector<pci_device_t> accelerators = drm_devices();
+    if (accelerators.empty())
+        return {};
+    // The first card's model; a card without a PCI identity (a virtual one) gives none.
+    if (accelerators.front().vendor != 0)
+        return device_name(accelerators.front());
+    // Then the first PCI display controller (class 0x03xxxx).
     for (const pci_device_t &device : pci_devices()) {
         if ((device.pci_class >> 16) == 0x03 && device.vendor != 0)
             return device_name(device);
@@ -190,23 +193,27 @@ void vex_get_memory_info(float &freeMiB, float &totalMiB)
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     const double totalBytes = pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : 0;
 
-    // Used = what is neither free nor reclaimable; 0 when unknown.
+    // Used = active + inactive + wired pages; the kernel's unevictable pages stand for the wired ones.
+    // 0 when the figures cannot be read.
     double usedBytes = 0;
     QFile meminfo(QStringLiteral("/proc/meminfo"));
     if (meminfo.open(QIODevice::ReadOnly)) {
-        double total = -1;
-        double available = -1;
+        double active = -1;
+        double inactive = -1;
+        double wired = 0;
         for (const QByteArray &line : meminfo.readAll().split('\n')) {
             const QList<QByteArray> fields = line.simplified().split(' ');
             if (fields.size() < 2)
                 continue;
-            if (fields[0] == "MemTotal:")
-                total = fields[1].toDouble() * 1024;
-            else if (fields[0] == "MemAvailable:")
-                available = fields[1].toDouble() * 1024;
+            if (fields[0] == "Active:")
+                active = fields[1].toDouble() * 1024;
+            else if (fields[0] == "Inactive:")
+                inactive = fields[1].toDouble() * 1024;
+            else if (fields[0] == "Unevictable:")
+                wired = fields[1].toDouble() * 1024;
         }
-        if (total >= 0 && available >= 0 && total >= available)
-            usedBytes = total - available;
+        if (active >= 0 && inactive >= 0)
+            usedBytes = active + inactive + wired;
     }
     totalMiB = static_cast<float>(totalBytes / 1048576);
     freeMiB = static_cast<float>(std::max(0.0, totalBytes - usedBytes) / 1048576);

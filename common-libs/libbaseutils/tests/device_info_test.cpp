@@ -89,19 +89,24 @@ TEST(DeviceInfo, MachineQueriesGiveConsistentFigures)
     }
     EXPECT_NE(graphics.model_version.find('.'), std::string::npos);
 
-    // This machine has no graphics accelerator: the name is empty.
+    // Without an accelerator the name is empty, whatever PCI display controllers there are.
     if (!QDir(QStringLiteral("/sys/class/drm")).exists()) {
-        bool display = false;
-        const QDir pci(QStringLiteral("/sys/bus/pci/devices"));
-        for (const QString &entry : pci.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile cls(pci.filePath(entry) + QStringLiteral("/class"));
-            if (cls.open(QIODevice::ReadOnly) && cls.readAll().startsWith("0x03"))
-                display = true;
-        }
-        if (!display) {
-            EXPECT_EQ(vex_get_gpu_info(), "");
-        }
+        EXPECT_EQ(vex_get_gpu_info(), "");
     }
+
+    // Free memory is the total less the active, inactive and wired (unevictable) pages.
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    ASSERT_TRUE(meminfo.open(QIODevice::ReadOnly));
+    double usedMiB = 0;
+    for (const QByteArray &line : meminfo.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 2 && (fields[0] == "Active:" || fields[0] == "Inactive:" || fields[0] == "Unevictable:"))
+            usedMiB += fields[1].toDouble() / 1024;
+    }
+    float freeMiB = 0;
+    float totalMiB = 0;
+    vex_get_memory_info(freeMiB, totalMiB);
+    EXPECT_NEAR(freeMiB, totalMiB - usedMiB, 256.0) << "a moving figure, read twice";
 
     std::vector<vex_monitor_info> monitors;
     EXPECT_TRUE(vex_get_monitors_info(monitors));

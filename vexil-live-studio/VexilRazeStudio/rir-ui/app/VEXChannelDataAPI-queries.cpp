@@ -1,5 +1,8 @@
 // The read side of the channel store: copies of records taken under the
 // read lock, selection counts, the display order and the error list.
+// The lookups hand out copies, never references into the map: a reference read
+// and written after the lock is released (and one shared empty record written
+// from any thread) would race with the data thread's writes.
 #include "VEXChannelDataAPI.h"
 
 #include <vex_channel_const.h>

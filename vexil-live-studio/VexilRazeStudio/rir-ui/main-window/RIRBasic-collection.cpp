@@ -168,9 +168,10 @@ void keep_damaged_collection_aside(QWidget *parent, const char *file)
 std::string RIRBasic::CurrentCollectionPath() const
 {
     config_t *global = GetGlobalConfig();
+    // An absent name gives no path; an empty one still formats (only a failed format or resolve fails).
     const char *file =
         global ? config_get_string(global, config::kSectionBasic, config::kSceneCollectionFile) : nullptr;
-    if (!file || !*file)
+    if (!file)
         return {};
     char relative[1024];
     char path[1024];

@@ -191,9 +191,12 @@ void RIRBasic::on_actionShowMissingFiles_triggered()
 
 void RIRBasic::on_actionShowMacPermissions_triggered()
 {
-    RIRPermissions dialog(
-        this, CheckPermissionWithPrompt(kScreenCapture, false), CheckPermissionWithPrompt(kVideoDeviceAccess, false),
-        CheckPermissionWithPrompt(kAudioDeviceAccess, false), CheckPermissionWithPrompt(kAccessibility, false));
+    // One after the other: the order of a constructor's arguments is not fixed.
+    const auto screen = CheckPermissionWithPrompt(kScreenCapture, false);
+    const auto camera = CheckPermissionWithPrompt(kVideoDeviceAccess, false);
+    const auto microphone = CheckPermissionWithPrompt(kAudioDeviceAccess, false);
+    const auto accessibility = CheckPermissionWithPrompt(kAccessibility, false);
+    RIRPermissions dialog(this, screen, camera, microphone, accessibility);
     dialog.exec();
 }
 

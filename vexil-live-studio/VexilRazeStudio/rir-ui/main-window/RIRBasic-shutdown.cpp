@@ -246,8 +246,7 @@ void RIRBasic::mainViewClose(QCloseEvent *event)
     cancelPropertiesWindowForExit();
     blog(LOG_INFO, "==== Shutting down ==================================================");
     step("product closing event");
-    if (api)
-        api->on_event(vex_frontend_event(kProductMainClosingEvent), {});
+    OnVEXEvent(kProductMainClosingEvent);
     step("closing");
     closeStarted = true;
     emit mainClosing();
@@ -335,8 +334,6 @@ void RIRBasic::RunDestructorSteps()
 {
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "~RIRBasic() enter");
     step("enter");
-    // The edit-transform dialog records its undo entry while the window still stands.
-    delete editTransformDialog;
     step("watchdog armed");
     ArmExitWatchdog("151");
     step("timers stopped");
@@ -381,6 +378,7 @@ void RIRBasic::RunDestructorSteps()
     delete interactionWindow.data();
     delete propertiesWindow.data();
     delete filtersWindow.data();
+    delete editTransformDialog;
     delete advAudioWindow.data();
     delete aboutWindow.data();
     delete remuxWindow.data();

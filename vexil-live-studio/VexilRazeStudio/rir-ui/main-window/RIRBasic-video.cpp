@@ -96,20 +96,14 @@ void RIRBasic::ResetVerticalVideo()
     GetConfigFPS(info.fps_num, info.fps_den);
     if (info.fps_num == 0)
         info.fps_num = 30;
+    // A zero denominator would divide by zero in the core's frame timing.
     if (info.fps_den == 0)
         info.fps_den = 1;
     info.base_width = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kBaseCXV));
     info.base_height = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kBaseCYV));
     info.output_width = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kOutputCXV));
     info.output_height = uint32_t(config_get_uint(Config, config::kSectionVideo, config::kOutputCYV));
-    if (info.base_width < 32 || info.base_height < 32) {
-        info.base_width = 1080;
-        info.base_height = 1920;
-    }
-    if (info.output_width < 32 || info.output_height < 32) {
-        info.output_width = info.base_width;
-        info.output_height = info.base_height;
-    }
+    // Sizes the core refuses leave the view empty; the event and the signals still follow.
     verticalView = vex_vertical_view_add(&info) != nullptr;
     if (verticalDisplay && verticalDisplay->GetDisplayHandle()) {
         rir_display_remove_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay, this);

@@ -85,12 +85,6 @@ std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(rir_service_t 
                                                                   std::function<void(std::optional<bool>)> continuation)
 {
     RIRDataAutoRelease settings = rir_service_get_settings(service);
-    if (!multitrackVideo && index == 0 && multitrackByService && settings &&
-        rir_data_has_user_value(settings, "multitrack_video_configuration_url")) {
-        // The frontend's stream getter reads it from other threads under this lock.
-        std::lock_guard lock(OutputSet().mutex);
-        multitrackVideo = std::make_shared<MultitrackVideoOutput>();
-    }
     auto guard = std::make_shared<StartMultitrackVideoStreamingGuard>();
     auto future = guard->GetFutureWhenCleanupDone();
     const char *serviceName = rir_data_get_string(settings, "service");

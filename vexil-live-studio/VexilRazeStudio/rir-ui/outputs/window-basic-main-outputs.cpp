@@ -125,25 +125,18 @@ BasicOutputHandler::BasicOutputHandler(IOutputHost *main_, VEXOutputHandler *own
         }
     });
 
-    // Multitrack video: switched on in the profile, or, without a choice there, offered by the
-    // stream service's configuration address. The profile is written only to switch it off.
-    // Without a choice in the profile the service decides at the stream's set-up; it is asked here
-    // only when the chosen platforms rule multitrack video out.
+    // Multitrack video: switched on in the profile, or, without a choice there, offered by the stream
+    // service's configuration address. Chosen platforms other than Twitch alone switch it off in the
+    // profile.
     config_t *config = Config();
-    multitrackByService = !config_has_user_value(config, "Stream1", "EnableMultitrackVideo");
-    const bool enabled = !multitrackByService && config_get_bool(config, "Stream1", "EnableMultitrackVideo");
-    // Chosen platforms other than Twitch alone switch it off in the profile, whether the profile
-    // or the service's configuration address chose it.
-    if ((enabled || multitrackByService) && !main->OutputPlatformsAllowMultitrack()) {
-        bool offered = false;
-        if (multitrackByService) {
-            rir_service_t *service = main->GetService();
-            RIRDataAutoRelease settings = service ? rir_service_get_settings(service) : nullptr;
-            offered = settings && rir_data_has_user_value(settings, "multitrack_video_configuration_url");
-        }
-        if (enabled || offered)
-            config_set_bool(config, "Stream1", "EnableMultitrackVideo", false);
-        multitrackByService = false;
+    bool enabled = config_get_bool(config, "Stream1", "EnableMultitrackVideo");
+    if (!config_has_user_value(config, "Stream1", "EnableMultitrackVideo")) {
+        rir_service_t *service = main->GetService();
+        RIRDataAutoRelease settings = service ? rir_service_get_settings(service) : nullptr;
+        enabled = settings && rir_data_has_user_value(settings, "multitrack_video_configuration_url");
+    }
+    if (enabled && !main->OutputPlatformsAllowMultitrack()) {
+        config_set_bool(config, "Stream1", "EnableMultitrackVideo", false);
         return;
     }
     if (index == 0 && enabled)

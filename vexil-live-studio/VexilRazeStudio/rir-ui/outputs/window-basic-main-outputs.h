@@ -70,8 +70,6 @@ struct BasicOutputHandler
     std::atomic<bool> multitrackVideoActive = false;
     // Shared with a preparation still running on a worker when the handler goes.
     std::shared_ptr<MultitrackVideoOutput> multitrackVideo;
-    // The profile leaves multitrack video to the service's configuration address.
-    bool multitrackByService = false;
     // Work queued for the main thread finds out through it whether the handler still exists.
     std::shared_ptr<int> lifetime = std::make_shared<int>(0);
     std::unique_ptr<QTimer> keyframeTimer;

@@ -12,22 +12,14 @@
 
 #include <rir-browser-qcef.h>
 
-#include <atomic>
-
 namespace {
 
-// The browser module's engine, started (and waited for while events run) when it is not ready yet.
+// The browser module's engine: a module that is missing or fails to start gives false at once,
+// with nothing shown.
 bool browserReady()
 {
     VEXQCef *module = VEXBrowserView::productBrowser();
-    if (!module)
-        return false;
-    if (module->init_browser())
-        return true;
-    std::atomic<bool> started = false;
-    ExecThreadedWithoutBlocking([module, &started] { started = module->wait_for_browser_init(); },
-                                QTStr("BrowserPanelInit.Title"), QTStr("BrowserPanelInit.Text"));
-    return started;
+    return module && module->init_browser();
 }
 
 } // namespace

@@ -64,7 +64,7 @@ QString iconPath(const QJsonObject &record, const char *key)
 
 } // namespace
 
-vex::http::Request VEXLoginDataHandler::ocpServiceConfigRequest(const QString &serviceId)
+vex::http::Request VEXLoginDataHandler::ocpServiceConfigRequest(const QString &serviceId, QObject *receiver)
 {
     const QString url = VEXNetUrlValues::VEXIL_OCP_SERVICE_CONFIG_API_ACT.arg(
         vexil_login::gatewayBase(), QString::fromLatin1(QUrl::toPercentEncoding(serviceId)));
@@ -73,7 +73,7 @@ vex::http::Request VEXLoginDataHandler::ocpServiceConfigRequest(const QString &s
         .hmacUrl(QUrl(url), VEXNetUrlValues::VEX_PC_HMAC_KEY_ACT.toUtf8())
         .cookie(QString::fromUtf8(VEXLoginUserInfo::getInstance()->getVexilCookie()))
         .withLog()
-        .receiver(this)
+        .receiver(receiver ? receiver : this)
         .timeout(vexil_login::kRequestTimeoutMs);
 }
 
@@ -107,7 +107,8 @@ void VEXLoginDataHandler::getOCB2BServiceResFromRemote(const std::function<void(
         });
         LOGIN_PAGE_ERROR("get ocp service data failed.");
     };
-    vex::http::request(ocpServiceConfigRequest(serviceId)
+    // The reply belongs to the caller's receiver: for one that is gone nothing runs and nothing is logged.
+    vex::http::request(ocpServiceConfigRequest(serviceId, receiver)
                            .okResult([self, guard, ok, failed](const vex::http::Reply &reply) {
                                const QJsonDocument document = QJsonDocument::fromJson(reply.data());
                                if (!document.isObject()) {

@@ -70,11 +70,7 @@ VEXLoginDataHandler::VEXLoginDataHandler() : m_cancel(new VEXCancel)
 
 QJsonObject VEXLoginDataHandler::getCustomChannelObj() const
 {
-    // The initial record's picture names still hold the "%1" of a service name: a channel described by it
-    // names pictures that cannot exist (an error line and no icon each). A record of a service, also an
-    // earlier one, is handed over as it stands.
-    if (m_customChannelObj.value(QStringLiteral("serviceName")).toString().isEmpty())
-        return QJsonObject();
+    // As it stands: the initial record until a business service's record replaces it.
     return m_customChannelObj;
 }
 

@@ -222,7 +222,8 @@ private:
     VEXLoginDataHandler();
     void setUpdateResult(const VEXAppUpdateResult &result);
     VEXAppUpdateResult updateResult();
-    vex::http::Request ocpServiceConfigRequest(const QString &serviceId);
+    // Receiver null: the handler itself.
+    vex::http::Request ocpServiceConfigRequest(const QString &serviceId, QObject *receiver = nullptr);
     static QString servicePicturePath(const char *part);
     void ocpStepFailed(const char *line, int status, const QByteArray &body, QNetworkReply::NetworkError error,
                        const QString &path, const std::function<void(int, int)> &fail);

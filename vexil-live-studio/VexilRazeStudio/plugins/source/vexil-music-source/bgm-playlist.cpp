@@ -128,8 +128,8 @@ rir_properties_t *buildProperties(BgmSource &s)
 
     const std::string tips = std::to_string(count) + rir_module_text("SongCount");
     rir_property_t *tip = vex_properties_bgm_add_tips(props, tips.c_str(), rir_module_text("Tips"));
-    // No label; the 0x20 of the tips kind (never elided) stays.
-    vex_property_set_flags(tip, vex_property_get_flags(tip) | 1);
+    // No label.
+    vex_property_set_flags(tip, VEX_PROPERTY_FLAG_NO_LABEL_HEADER);
 
     rir_property_t *songs = vex_properties_bgm_add_list(props, "music", rir_module_text("PlayList"));
     rir_property_set_enabled(songs, true);

@@ -47,6 +47,9 @@
 #include <rir/rir-source-info.h>
 #include <rir/rir-transition.h>
 #include <rir/rir-vertical.h>
+#include <RIRBasicTransform.h>
+
+#include <map>
 #include <stdexcept>
 #include <rir/rir.h>
 
@@ -406,6 +409,18 @@ TEST_F(MainWindowCore, ASaveTheDiskRefusesIsToldOnceAndLosesNothing)
     window->SaveProjectNow();
     QCoreApplication::processEvents();
     EXPECT_EQ(collectionMessages().size(), 1);
+}
+
+// The collection's path fails only when the name is absent: an empty name still makes a path, so that
+// the start does not stop on it.
+TEST_F(MainWindowCore, TheCollectionPathFailsOnlyForAnAbsentName)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    EXPECT_EQ(QString::fromStdString(window->CurrentCollectionPath()), collectionPath);
+    config_set_string(global, "Basic", "SceneCollectionFile", "");
+    EXPECT_EQ(QString::fromStdString(window->CurrentCollectionPath()), userPath("VexilRazeStudio/basic/scenes/.json"));
+    config_remove_value(global, "Basic", "SceneCollectionFile");
+    EXPECT_TRUE(window->CurrentCollectionPath().empty());
 }
 
 // A collection that cannot be read loads from its backup: the damaged file is kept aside with a
@@ -1390,6 +1405,28 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
     EXPECT_EQ(config_get_int(global, "General", "LastVersion"), 520093699);
     EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "DocksLocked"));
     EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "PreviewEnabled"));
+}
+
+// A transform window still open at the destruction goes with the other windows, under the
+// destructor's watchdog.
+TEST_F(MainWindowCore, AnOpenTransformWindowGoesWithTheOtherWindowsInTheDestructor)
+{
+    openWindow();
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    window->CreateEditTransformWindow(rir_scene_find_source(rir_scene_from_source(main), "Back"));
+    QPointer<QWidget> transform = window->EditTransformDialog();
+    ASSERT_TRUE(transform);
+    std::map<std::string, bool> transformAt;
+    RIRBasic::SetShutdownStepObserver([&](const char *name) { transformAt[name] = !transform.isNull(); });
+    const auto dropObserver = qScopeGuard([] { RIRBasic::SetShutdownStepObserver(nullptr); });
+    // Destroyed as it stands: clearing the scenes first would close the transform window with them.
+    rir_frontend_remove_event_callback(recordEvent, nullptr);
+    delete window;
+    window = nullptr;
+    EXPECT_TRUE(transformAt["watchdog armed"]);
+    EXPECT_TRUE(transformAt["windows deleted"]);
+    EXPECT_FALSE(transformAt["draw callbacks removed"]);
+    EXPECT_TRUE(transform.isNull());
 }
 
 TEST_F(MainWindowCore, AFailingCloseStepStillReleasesTheExitWatchdog)

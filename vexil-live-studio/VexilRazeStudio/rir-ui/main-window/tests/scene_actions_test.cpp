@@ -66,10 +66,12 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidgetAction>
 
 #include <deque>
+#include <map>
 #include <functional>
 #include <vex-stand-in-server.h>
 #include <vex-test-files.h>
@@ -2299,6 +2301,33 @@ TEST_F(MainWindowMenus, VerticalViewResetsTellTheProductAndTheFrameRateFollowsTh
     rir_video_info vertical{};
     ASSERT_TRUE(vex_get_vertical_video_info(&vertical));
     EXPECT_EQ(vertical.fps_num, 30u) << "no rate is 30";
+
+    // The vertical sizes are the profile's own, small ones too; a canvas the core refuses
+    // leaves no view, and the resize signals still carry the profile's sizes.
+    std::map<std::string, uint64_t> kept;
+    for (const char *key : {"BaseCXV", "BaseCYV", "OutputCXV", "OutputCYV"})
+        kept[key] = config_get_uint(window->Config, "Video", key);
+    QSignalSpy canvas(window.get(), &RIRBasic::CanvasResizedV);
+    QSignalSpy output(window.get(), &RIRBasic::OutputResizedV);
+    for (const char *key : {"BaseCXV", "BaseCYV"})
+        config_set_uint(window->Config, "Video", key, 24);
+    config_set_uint(window->Config, "Video", "OutputCXV", 16);
+    config_set_uint(window->Config, "Video", "OutputCYV", 20);
+    window->ResetVerticalVideo();
+    EXPECT_TRUE(window->HasVerticalView());
+    ASSERT_TRUE(vex_get_vertical_video_info(&vertical));
+    EXPECT_EQ(vertical.base_width, 24u);
+    EXPECT_EQ(vertical.base_height, 24u);
+    EXPECT_EQ(vertical.output_width, 16u);
+    EXPECT_EQ(vertical.output_height, 20u);
+    config_set_uint(window->Config, "Video", "BaseCXV", 0);
+    window->ResetVerticalVideo();
+    EXPECT_FALSE(window->HasVerticalView()) << "no 1080 x 1920 stands in for a zero width";
+    ASSERT_EQ(canvas.size(), 2);
+    EXPECT_EQ(canvas.last(), (QList<QVariant>{0u, 24u}));
+    EXPECT_EQ(output.last(), (QList<QVariant>{16u, 20u}));
+    for (const auto &[key, value] : kept)
+        config_set_uint(window->Config, "Video", key.c_str(), value);
     window->RemoveVerticalVideo();
 }
 

@@ -821,17 +821,20 @@ TEST_F(OutputModes, ChosenPlatformsOtherThanTwitchAloneSwitchMultitrackVideoOff)
         vex_set_dual_output_on(false);
         EXPECT_EQ(config_get_bool(host.profile, "Stream1", "EnableMultitrackVideo"), c.keyAfter);
     }
-    // Without a choice in the profile the service's configuration address decides: when it offers
-    // multitrack video and the platforms rule it out, the profile switches it off.
+    // Without a choice in the profile the service's configuration address decides at construction:
+    // offered and allowed, the horizontal handler makes the multitrack output there; offered and ruled
+    // out by the platforms, the profile switches it off.
     struct ServiceCase
     {
         bool configUrl;
         bool platformsAllow;
         bool written;
+        bool multitrackOutput;
     } serviceCases[] = {
-        {false, false, false},
-        {true, true, false},
-        {true, false, true},
+        {false, false, false, false},
+        {false, true, false, false},
+        {true, true, false, true},
+        {true, false, true, false},
     };
     for (const ServiceCase &c : serviceCases) {
         SCOPED_TRACE("config url " + std::to_string(c.configUrl) + " allowed " + std::to_string(c.platformsAllow));
@@ -842,7 +845,11 @@ TEST_F(OutputModes, ChosenPlatformsOtherThanTwitchAloneSwitchMultitrackVideoOff)
         if (c.configUrl)
             host.service = service.Get();
         host.platformsAllowMultitrack = c.platformsAllow;
-        make<AdvancedOutput>();
+        {
+            auto handler = make<AdvancedOutput>();
+            EXPECT_EQ(bool(handler->multitrackVideo), c.multitrackOutput);
+            EXPECT_FALSE(make<AdvancedOutput>(true)->multitrackVideo) << "never on the vertical handler";
+        }
         EXPECT_EQ(config_has_user_value(host.profile, "Stream1", "EnableMultitrackVideo"), c.written);
         EXPECT_FALSE(config_get_bool(host.profile, "Stream1", "EnableMultitrackVideo"));
         host.service = plain;

@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -117,9 +118,11 @@ QString vex_remote_chat_guide_page_url(const QString &httpHost, int httpPort, co
         {remote_chat::kWsPortKey, QString::number(wsPort)},
         {remote_chat::kLangKey, language},
         {remote_chat::kTokenKey, token}};
+    // The chat page's address goes in as it stands (the guide page reads it so); the others are encoded.
     QStringList query;
     for (const auto &[key, value] : items)
-        query << QLatin1String(key) + QLatin1Char('=') + encoded(value);
+        query << QLatin1String(key) + QLatin1Char('=') +
+                     (std::string_view(key) == remote_chat::kChatPageUrlKey ? value : encoded(value));
     return QStringLiteral("http://%1:%2%3?%4")
         .arg(httpHost)
         .arg(httpPort)

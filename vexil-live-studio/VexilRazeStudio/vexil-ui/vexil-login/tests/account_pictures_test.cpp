@@ -239,19 +239,36 @@ TEST_F(AccountPictures, TheBusinessServicePicturesBecomeItsIconsAndA26001SetsThe
         << "the record of the lookup, not an empty one";
     EXPECT_EQ(LogLines::matchingIn("launcher/login", "get ocp service data failed.").size(), 1);
     EXPECT_EQ(handler->getOCB2BServiceConnfigRes(), before) << "the stored configuration keeps its value";
+
+    // A reply for a receiver that is gone runs nothing and writes no line.
+    services.server().route("GET", ProductStandIn::businessServicePath("svc-7"),
+                            Reply::json(R"({"code":"1101","message":"disabled"})", 400));
+    LogLines::clear();
+    bool called = false;
+    auto *window = new QObject;
+    handler->getOCB2BServiceResFromRemote([&](const QJsonObject &) { called = true; },
+                                          [&](const QJsonObject &, const VEXErrorHandler::RetData &) { called = true; },
+                                          window);
+    delete window;
+    QTest::qWait(1500);
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(LogLines::matchingIn("launcher/login", "get ocp service data failed.").isEmpty());
 }
 
 // The record is handed over whether or not the account names a service: the initial one before
 // any service was named, and afterwards the one that keeps naming the icons of its service.
-TEST_F(AccountPictures, TheCustomChannelRecordIsHandedOverOnceItNamesAService)
+TEST_F(AccountPictures, TheCustomChannelRecordIsHandedOverAsItStands)
 {
     VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
     signIn({});
-    // The handler lives for the process: an earlier test may have left a service's record. What is handed
-    // over is never the initial record, whose picture names hold no service name.
+    // The handler lives for the process: an earlier test may have left a service's record; else it is
+    // the initial one, with nine keys and the service's place still open in its picture names.
     const QJsonObject before = handler->getCustomChannelObj();
-    EXPECT_TRUE(before.isEmpty() || !before.value("serviceName").toString().isEmpty())
-        << "the initial record names no picture that exists";
+    if (before.value("serviceName").toString().isEmpty()) {
+        EXPECT_EQ(before.size(), 9);
+        EXPECT_TRUE(before.value("serviceName").isNull());
+        EXPECT_EQ(before.value("tagIcon").toString(), "images/B2B_%1_tagIcon.png");
+    }
 
     signIn({{"OCP_service_id", "svc-8"}, {"OCP_service_name", "Shop"}});
     handler->initCustomChannelObj();

@@ -1081,6 +1081,7 @@ void VEXRazeInfoOrbinVudizaraRAZE::scheduleListLoadingFinished(VEXAPIOrbinVudiza
         entry.showIcon = schedule.releaseLevel == QLatin1String("TEST");
         const bool past = qint64(schedule.timeStamp) < now;
         entry.isUpcoming = !past;
+        entry.isExpired = past;
         // The listed stand-by images get their thumbnail copies off the main thread.
         if (m_imageScaleThread && !schedule.standByImagePath.isEmpty() &&
             !m_platform->isAddScaleImageThread(schedule.standByImagePath)) {

@@ -439,6 +439,16 @@ TEST_F(VudizaraDialog, TheDropDownListsTheSchedulesStillToComeFirstAndNewBringsT
                 << entry.title.toStdString();
         }
         EXPECT_EQ(titles, (QStringList{"Soon", "Later", "Recent past"})) << "future first, none older than 14 days";
+        // A past schedule's start is drawn as past in the drop-down; the others as to come.
+        QMap<QString, QString> startStyles;
+        for (QLabel *label : dialog->scheduleBox()->listWidget()->findChildren<QLabel *>(QStringLiteral("detailLabel")))
+            if (!label->text().isEmpty())
+                startStyles.insert(label->text(), label->property("expired").toString());
+        for (const VEXScheComboxItemData &entry : dialog->entries()) {
+            EXPECT_EQ(entry.isExpired, entry.title == QLatin1String("Recent past")) << entry.title.toStdString();
+            EXPECT_EQ(startStyles.value(entry.timeText), entry.isExpired ? "true" : "false")
+                << entry.title.toStdString();
+        }
         vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-schedules"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->titleEdit()->text() == QLatin1String("Later"); }, 5000));
         EXPECT_FALSE(dialog->titleEdit()->isEnabled()) << "a schedule's title is the service's";
