@@ -257,8 +257,11 @@ TEST_F(Alert, ErrorBlockShowsServerTextAsPlainTextOnly)
     bare.addErrorBlock("T", "M", "", "", {});
     EXPECT_EQ(bare.findChild<QLabel *>("errMsgErrorCodeLabel"), nullptr);
     EXPECT_EQ(bare.findChild<QLabel *>("errMsgUserIdLabel"), nullptr);
-    EXPECT_NE(bare.findChild<QLabel *>("errMsgGuideLabel"), nullptr);
+    ASSERT_NE(bare.findChild<QLabel *>("errMsgGuideLabel"), nullptr);
     EXPECT_NE(bare.findChild<ContactUsButton *>(), nullptr);
+    // The guide asks for the code only when the box shows one.
+    EXPECT_EQ(view.findChild<QLabel *>("errMsgGuideLabel")->text(), "Alert.ErrorMessage.Guide");
+    EXPECT_EQ(bare.findChild<QLabel *>("errMsgGuideLabel")->text(), "Alert.ErrorMessage.GuideWithoutCode");
 }
 
 TEST_F(Alert, ContactUsClosesOneButtonBoxesBeforeTheCallbackAndKeepsTwoButtonBoxesOpen)

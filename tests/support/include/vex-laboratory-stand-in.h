@@ -71,6 +71,8 @@ public:
     // it as the bundled one does, with the package's digest.
     void offerRemoteMessage(int catalogueStatus = 200);
     static QByteArray remoteMessagePackage();
+    // Remote Message's detail page in the studio's look: its Open button works while the feature is on.
+    static QByteArray remoteMessageDetailPage();
     static QByteArray remoteMessagePackagePath() { return QByteArrayLiteral("/202206161538/remoteChat.zip"); }
     static QByteArray remoteMessageDetailPagePath()
     {

@@ -185,6 +185,12 @@ void LaboratoryStandIn::offer(const QList<LabOffer> &labs, int catalogueStatus)
         server.route("GET", cataloguePath(), Reply::withStatus(catalogueStatus, "unavailable"));
 }
 
+QByteArray LaboratoryStandIn::remoteMessageDetailPage()
+{
+    QFile page(QStringLiteral(VEX_LABORATORY_FIXTURES "/RemoteChatIntroductionPage.html"));
+    return page.open(QIODevice::ReadOnly) ? page.readAll() : detailPage(QStringLiteral("Remote Message"));
+}
+
 QByteArray LaboratoryStandIn::remoteMessagePackage()
 {
     QList<QPair<QString, QByteArray>> entries;
@@ -205,8 +211,7 @@ void LaboratoryStandIn::offerRemoteMessage(int catalogueStatus)
     server.route("GET", remoteMessagePackagePath(),
                  Reply::withStatus(200, package).header("Content-Type", "application/zip"));
     server.route("GET", remoteMessageDetailPagePath(),
-                 Reply::withStatus(200, detailPage(QStringLiteral("Remote Message")))
-                     .header("Content-Type", "text/html; charset=utf-8"));
+                 Reply::withStatus(200, remoteMessageDetailPage()).header("Content-Type", "text/html; charset=utf-8"));
     const QJsonObject titles{{QStringLiteral("en"), QStringLiteral("Remote Message")},
                              {QStringLiteral("es"), QStringLiteral("Mensaje Remoto")},
                              {QStringLiteral("id"), QStringLiteral("Pesan Jarak Jauh")},

@@ -427,6 +427,13 @@ TEST_F(LocalServicesRoutes, TheLaboratoryServesRemoteMessageWithTheDigestBothCat
     const Answer page = send("GET", detailPage.path());
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.body.contains("openRemoteChat"));
+    // The page sits in the laboratory's dark column in the studio's look, under the dialog's own title,
+    // and its Open button waits for the switch: opened while off it could only fail.
+    EXPECT_TRUE(page.body.contains("background: #272727"));
+    EXPECT_TRUE(page.body.contains("sans-serif"));
+    EXPECT_FALSE(page.body.contains("Remote Message")) << "the dialog's header already names the feature";
+    EXPECT_TRUE(page.body.contains("<button id=\"open\" disabled"));
+    EXPECT_TRUE(page.body.contains("'enableButton'"));
 }
 
 TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)

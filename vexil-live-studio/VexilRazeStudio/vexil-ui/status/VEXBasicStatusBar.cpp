@@ -195,6 +195,8 @@ VEXBasicStatusBar::VEXBasicStatusBar(QWidget *parent) : VEXTransparentForMouseEv
 
     encodingFrame->setCursor(Qt::ArrowCursor);
     statsFrame->setCursor(Qt::ArrowCursor);
+    // The gear opens the settings: the tooltip says which page, before the click.
+    encodingFrame->setToolTip(QTStr("Basic.StatusBar.VideoSettings.Tip"));
     vex_set_css(this, {QStringLiteral("VEXBasicStatusBar")});
     vex_flush_style(statsDropIcon, "open", false);
     OnRazeStatus(false);

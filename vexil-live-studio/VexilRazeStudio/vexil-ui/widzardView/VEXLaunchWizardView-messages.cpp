@@ -28,6 +28,8 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <utility>
+
 using namespace vex::widzard;
 
 namespace {
@@ -64,6 +66,12 @@ int crashNoticeMs()
 
 void VEXLaunchWizardView::onVexilMessageCome(const QHash<QString, QVariant> &message)
 {
+    const int type = message.value(QStringLiteral("type")).toInt();
+    // While a refresh the user asked for shows its loading state, the answers wait their turn.
+    if (m_refreshHold && m_refreshHold->isActive() && (type == kScheduleMessage || type == kLoadingMessage)) {
+        m_heldMessages.append(message);
+        return;
+    }
     const QVariantMap body = message.value(QStringLiteral("msg")).toMap();
     switch (message.value(QStringLiteral("type")).toInt()) {
     case kScheduleMessage:
@@ -177,6 +185,21 @@ void VEXLaunchWizardView::scheduleClicked()
 {
     VEX_UI_STEP("widzard", "schedule refresh", "clicked");
     m_scheduleRefreshClicked = true;
+    // An answer within a blink would leave the row as it was: the click shows that it fetched.
+    if (!m_refreshHold) {
+        m_refreshHold = new QTimer(this);
+        m_refreshHold->setSingleShot(true);
+        m_refreshHold->setInterval(kRefreshShownMs);
+        connect(m_refreshHold, &QTimer::timeout, this, [this] {
+            const QList<QHash<QString, QVariant>> held = std::exchange(m_heldMessages, {});
+            for (const QHash<QString, QVariant> &message : held)
+                onVexilMessageCome(message);
+        });
+    }
+    if (m_razeInfoView && !m_refreshHold->isActive()) {
+        handleVexilState({{channel_data::g_vexilState, 0}});
+        m_refreshHold->start();
+    }
     emit sigTryGetScheduleList();
 }
 

@@ -292,6 +292,8 @@ void VEXLaunchWizardView::createInfoViews()
         auto *refresh = new QPushButton(m_razeInfoView);
         refresh->setObjectName(QStringLiteral("refreshBtn"));
         refresh->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        refresh->setToolTip(QTStr("WizardView.RefreshSchedule"));
+        refresh->setAccessibleName(QTStr("WizardView.RefreshSchedule"));
         m_razeInfoView->layout()->addWidget(refresh);
         m_razeInfoView->layout()->setAlignment(refresh, Qt::AlignRight | Qt::AlignVCenter);
         connect(refresh, &QPushButton::clicked, this, &VEXLaunchWizardView::scheduleClicked, Qt::QueuedConnection);
@@ -341,6 +343,8 @@ void VEXLaunchWizardView::createAdView()
     auto *layout = new QVBoxLayout(m_adContainer);
     layout->setContentsMargins(0, 10, 0, 10);
     if (browser) {
+        // The page's card in full: a browser widget asks for little height and the grid gives it less.
+        browser->setMinimumHeight(kAdPageHeight);
         layout->addWidget(browser);
         browser->setObjectName(QStringLiteral("browserWidget"));
         browser->show();

@@ -142,4 +142,7 @@ private:
     QWidget *m_adBrowser = nullptr;
     QWidget *m_adContainer = nullptr;
     QTimer *m_loadingTimer = nullptr;
+    // A refresh the user asked for shows its loading state for a moment, however fast the answer.
+    QTimer *m_refreshHold = nullptr;
+    QList<QHash<QString, QVariant>> m_heldMessages;
 };

@@ -21,6 +21,10 @@ inline constexpr int kShowDelayMs = 1000;
 inline constexpr int kBannerRetryMs = 10000;
 inline constexpr int kHoverPollMs = 200;
 inline constexpr int kLoadingTimeoutMs = 15000;
+// The least time a refresh the user asked for shows its loading state.
+inline constexpr int kRefreshShownMs = 700;
+// The promotional page's card: its two lines with the card's padding.
+inline constexpr int kAdPageHeight = 64;
 // How long the crash notice stays; "LauncherConfig"/"CrashNoticeSeconds" may set another time.
 inline constexpr int kCrashNoticeMs = 60000;
 inline constexpr char kCrashNoticeKey[] = "CrashNoticeSeconds";

@@ -20,6 +20,10 @@
 #include <QScreen>
 #include <QTest>
 
+#include <rir/text-lookup.h>
+
+#include <memory>
+
 using namespace mixertest;
 
 namespace {
@@ -252,6 +256,7 @@ TEST_F(Strip, MonitoringSwitchSetsTheTypeAndTellsTheProgram)
     EXPECT_EQ(monitor->toolTip(), QStringLiteral("audio.mixer.monitor.off"));
     QTest::mouseClick(monitor, Qt::LeftButton);
     EXPECT_EQ(rir_source_get_monitoring_type(tone), RIR_MONITORING_TYPE_NONE);
+    EXPECT_EQ(monitor->toolTip(), QStringLiteral("audio.mixer.monitor.on"));
 
     // A change made in the advanced audio window arrives as event 3.
     log.events.clear();
@@ -260,6 +265,33 @@ TEST_F(Strip, MonitoringSwitchSetsTheTypeAndTellsTheProgram)
     EXPECT_TRUE(monitor->isChecked());
     EXPECT_EQ(log.events, QList<int>{VEX_FRONTEND_EVENT_ADV_AUDIO_MONITORING_CHANGED}) << "no event 4 echoes it";
     EXPECT_EQ(rir_source_get_monitoring_type(tone), RIR_MONITORING_TYPE_MONITOR_ONLY);
+}
+
+// The switch's tooltip, in the words of the bundle's English texts, offers what the next click does.
+TEST_F(Strip, MonitoringSwitchTooltipNamesWhatTheClickDoes)
+{
+    std::unique_ptr<lookup_t, decltype(&text_lookup_destroy)> english(text_lookup_create(VEX_ENGLISH_TEXTS),
+                                                                      &text_lookup_destroy);
+    ASSERT_TRUE(english) << VEX_ENGLISH_TEXTS;
+    auto words = [&](const QString &key) {
+        const char *text = nullptr;
+        return text_lookup_getstr(english.get(), key.toUtf8().constData(), &text) ? QString::fromUtf8(text) : key;
+    };
+    open(-6.0);
+    VEXSwitchButton *monitor = strip->monitorSwitch();
+    const struct
+    {
+        bool drawnOn;
+        const char *offer;
+    } cases[] = {
+        {false, "Turn Audio Monitoring On"}, {true, "Turn Audio Monitoring Off"}, {false, "Turn Audio Monitoring On"}};
+    for (const auto &c : cases) {
+        if (monitor->isChecked() != c.drawnOn)
+            QTest::mouseClick(monitor, Qt::LeftButton);
+        ASSERT_EQ(monitor->isChecked(), c.drawnOn);
+        EXPECT_EQ(words(monitor->toolTip()), QString::fromLatin1(c.offer))
+            << "switch drawn " << (c.drawnOn ? "on" : "off");
+    }
 }
 
 TEST_F(Strip, LongNamesAreElidedUntilTheStripIsWideEnough)

@@ -101,6 +101,21 @@ TEST_F(FrameStatus, TheEncodingButtonWaitsForAPendingGoLiveAndAsksForTheVideoSet
     EXPECT_EQ(asked.size(), 1);
 }
 
+// The gear after the resolution and frame rate says, under the pointer, that it opens the video settings.
+TEST_F(FrameStatus, TheEncodingButtonSaysWhatItOpens)
+{
+    QWidget *encoding = bar->encodingButton();
+    ASSERT_NE(encoding, nullptr);
+    auto *gear = encoding->findChild<QLabel *>(QStringLiteral("encodingSettingIcon"));
+    ASSERT_NE(gear, nullptr);
+    QTest::mouseMove(gear, gear->rect().center());
+    QTest::mouseMove(gear, gear->rect().center() + QPoint(1, 0));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "a tooltip shows over the gear";
+    EXPECT_EQ(QToolTip::text(), QTStr("Basic.StatusBar.VideoSettings.Tip"));
+    EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_frame_status_settings_tip")));
+    QToolTip::hideText();
+}
+
 TEST_F(FrameStatus, TheUpdateDialogFollowsTheFrame)
 {
     RIRStudioAPI *api = basic->getApi();

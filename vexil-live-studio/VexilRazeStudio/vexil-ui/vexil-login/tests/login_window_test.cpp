@@ -9,6 +9,7 @@
 #include <LoginPasswordLineEdit.h>
 #include <LoginWithEmailView.h>
 #include <SignupWithEmailView.h>
+#include <vex-studio-screenshot.h>
 #include <VEXCheckBox.h>
 #include <VEXEdits.h>
 #include <VEXLoginFunc.h>
@@ -518,6 +519,27 @@ TEST_F(LoginWindow, SignUpNicknameAndPasswordAreCutAtTwentyCharacters)
     EXPECT_EQ(signup->nicknameEdit()->text(), QString(20, 'n'));
     EXPECT_EQ(signup->tipsLabel()->text(), text("SignupWithEmailView", "login.vexil.error.invalid.nickname"));
     EXPECT_TRUE(signup->createButton()->isEnabled());
+}
+
+// The sign-up page's column: the three fields and the create button stand one above the other at one width.
+TEST_F(LoginWindow, SignUpFieldsAndTheCreateButtonShareOneColumn)
+{
+    vex_set_gcc(QStringLiteral("US"));
+    VEXLoginMainView *login = openLogin();
+    QTest::mouseClick(login->findChild<QToolButton *>("defaultSignupBtn"), Qt::LeftButton);
+    auto *signup = qobject_cast<SignupWithEmailView *>(currentLoginPage(login));
+    ASSERT_TRUE(signup);
+    QTest::qWait(300);
+    auto placed = [signup](QWidget *widget) { return QRect(widget->mapTo(signup, QPoint(0, 0)), widget->size()); };
+    const QRect create = placed(signup->createButton());
+    for (QWidget *field : {static_cast<QWidget *>(signup->emailEdit()), static_cast<QWidget *>(signup->nicknameEdit()),
+                           static_cast<QWidget *>(signup->passwordEdit())}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        const QRect edit = placed(field);
+        EXPECT_EQ(edit.width(), create.width()) << "as wide as the button";
+        EXPECT_EQ(edit.left(), create.left()) << "in line with the button";
+    }
+    vex::test::saveScreenScreenshot(QStringLiteral("login-sign-up-page"));
 }
 
 // The server asks for the terms: the request goes again after agreeing, and the button

@@ -389,6 +389,51 @@ TEST_F(LaunchWizard, AScheduleErrorAlertsOnlyAfterTheUsersRefresh)
     EXPECT_EQ(alertParent ? alertParent->window() : nullptr, wizard);
 }
 
+// The button at the right of the schedule row: a picture, a tooltip, and a click that shows it fetched,
+// even when the answer (no channel with schedules) comes at once and reads as before.
+TEST_F(LaunchWizard, TheScheduleRefreshButtonShowsWhatItDoes)
+{
+    VEXLaunchWizardView *wizard = showWizard();
+    VEXWizardInfoView *row = scheduleRow(wizard);
+    auto *refresh = wizard->findChild<QPushButton *>(QStringLiteral("refreshBtn"));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->toolTip(), QTStr("WizardView.RefreshSchedule"));
+    const QImage idle = refresh->grab().toImage();
+    int drawn = 0;
+    for (int y = 0; y < idle.height(); ++y)
+        for (int x = idle.width() / 4; x < idle.width() * 3 / 4; ++x)
+            if (qGray(idle.pixel(x, y)) > 120)
+                ++drawn;
+    EXPECT_GT(drawn, 0) << "the button draws its picture inside its ring";
+
+    // The channel store's answer, as it comes without channels: loading, nothing scheduled, done.
+    const QMetaObject::Connection answer = QObject::connect(
+        wizard, &VEXLaunchWizardView::sigTryGetScheduleList, wizard,
+        [wizard] {
+            auto send = [wizard](int type, const QVariantMap &body) {
+                wizard->onVexilMessageCome({{QStringLiteral("type"), type}, {QStringLiteral("msg"), body}});
+            };
+            send(5, {{channel_data::g_vexilState, 0}});
+            send(1, {});
+            send(5, {{channel_data::g_vexilState, 1}});
+        },
+        Qt::QueuedConnection);
+    const auto disconnect = qScopeGuard([answer] { QObject::disconnect(answer); });
+    QTest::mouseMove(refresh, refresh->rect().center());
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_TRUE(row->isLoading()) << "the click shows that the schedule is being fetched";
+    EXPECT_TRUE(row->infoText().contains(QTStr("WizardView.LoadingSchedule")));
+    auto *spinner = row->findChild<QLabel *>(QStringLiteral("loading"));
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_TRUE(spinner->text().isEmpty()) << "the animation is a picture, not a second copy of the text";
+    EXPECT_TRUE(spinner->styleSheet().contains(QLatin1String("loading-"))) << "its first frame shows at once";
+    EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("vexui-widzard_launch_wizard_refreshing")));
+    ASSERT_TRUE(QTest::qWaitFor([row] { return !row->isLoading(); }, 3000));
+    EXPECT_EQ(row->infoText(), QTStr("WizardView.NoSchedule")) << "then the answer";
+}
+
 TEST_F(LaunchWizard, TheNewestCrashRecordIsShownOnceAndEveryRecordGoes)
 {
     const qint64 ms = QDateTime::currentMSecsSinceEpoch();
@@ -512,6 +557,20 @@ TEST_F(LaunchWizard, FailedBannerDownloadsKeepTheDefaultAndRetryWithinTheirLimit
     ASSERT_EQ(bannerLabels(wizard).size(), 1) << "the default banner stays";
     EXPECT_FALSE(bannerLabels(wizard).first()->pixmap().isNull());
     EXPECT_FALSE(wizard->findChild<QPushButton *>(QStringLiteral("leftButton"))->isEnabled());
+    // Shown, the default banner says in words what the studio is, with no lone page dot under it.
+    wizard->firstShow();
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_FALSE(wizard->findChild<QPushButton *>(QStringLiteral("wizardBannerPointer"))->isVisible());
+    const QImage picture = bannerLabels(wizard).first()->grab().toImage();
+    int light = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = picture.width() / 4; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) > 240)
+                ++light;
+    EXPECT_GT(light, 100) << "white words stand on the default banner";
+    EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("vexui-widzard_launch_wizard_default_banner")));
+    wizard->hide();
 
     // Hiding starts a new cycle; one missing picture drops only its banner.
     banners.offerBanners(QStringLiteral("US"), {{QStringLiteral("kept.svg"), QString()},
@@ -525,6 +584,8 @@ TEST_F(LaunchWizard, FailedBannerDownloadsKeepTheDefaultAndRetryWithinTheirLimit
     EXPECT_FALSE(wizard->bannerPaths().contains(banners.imageUrl(QStringLiteral("missing.svg"))));
     EXPECT_EQ(bannerLabels(wizard).size(), 2);
     EXPECT_EQ(wizard->findChildren<QPushButton *>(QStringLiteral("wizardBannerPointer")).size(), 2);
+    EXPECT_TRUE(wizard->findChild<QPushButton *>(QStringLiteral("wizardBannerPointer"))->isVisibleTo(wizard))
+        << "two banners page, so their dots show";
 }
 
 } // namespace
