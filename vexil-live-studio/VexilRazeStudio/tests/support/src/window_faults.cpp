@@ -115,7 +115,7 @@ bool isFlat(const QImage &picture)
         if (!near(it.key(), dominant))
             other += it.value();
     const int pixels = image.width() * image.height();
-    return other < std::max(12, pixels / 100);
+    return other < std::max(3, pixels / 100);
 }
 
 // The button's drawing less its frame: rounded corners and a border are no content. A check box or radio
