@@ -118,12 +118,12 @@ bool isFlat(const QImage &picture)
     return other < std::max(3, pixels / 100);
 }
 
-// The button's drawing less its frame: rounded corners and a border are no content. A check box or radio
-// button without text is its indicator alone, which is kept whole.
+// The button's drawing less its frame: rounded corners and a border are no content. A button that is checked
+// on and off (a check box, a radio button, a tick of its own) may be an outline alone when off, and is kept whole.
 QImage whereContentGoes(QAbstractButton *button)
 {
     const QImage picture = button->grab().toImage();
-    if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+    if (button->isCheckable())
         return picture;
     const int inset = std::max(3, std::min(button->width(), button->height()) / 6);
     const QRect inner = button->rect().adjusted(inset, inset, -inset, -inset);
