@@ -249,7 +249,8 @@ protected:
             QWidget *found = nullptr;
             for (QWidget *window : vex::test::newWindows(before))
                 if ((!opening.className || window->inherits(opening.className)) && !qobject_cast<QMenu *>(window) &&
-                    window->windowHandle() && window->windowHandle()->isExposed())
+                    !qobject_cast<VEXAlertView *>(window) && window->windowHandle() &&
+                    window->windowHandle()->isExposed())
                     found = window;
             if (!found && clock.elapsed() < 15000 && !watch->over())
                 return;
@@ -465,15 +466,15 @@ TEST_F(EveryWindow, TheMenuBarsWindows)
     noteTheStart(QStringLiteral("Main window"));
     sweepAll({
         menuEntry("Settings General", "action_Settings", "RIRBasicSettings", everySettingsPage()),
-        menuEntry("Remux Recordings", "actionRemux"),
-        menuEntry("Laboratory", "actionLaboratory"),
-        menuEntry("Scene Collection Manager", "actionSceneCollectionManagement"),
-        menuEntry("Advanced Audio Properties", "actionAdvAudioProperties"),
-        menuEntry("Stats", "stats"),
-        menuEntry("About", "actionShowAbout"),
-        menuEntry("Open-source licences", "actionHelpOpenSource"),
-        menuEntry("Contact Us", "actionContactUs"),
-        menuEntry("Capture Permissions", "actionShowMacPermissions"),
+        menuEntry("Remux Recordings", "actionRemux", "RIRRemux"),
+        menuEntry("Laboratory", "actionLaboratory", "VEXLaboratory"),
+        menuEntry("Scene Collection Manager", "actionSceneCollectionManagement", "VEXSceneCollectionView"),
+        menuEntry("Advanced Audio Properties", "actionAdvAudioProperties", "RIRBasicAdvAudio"),
+        menuEntry("Stats", "stats", "VEXBasicStatusPanel"),
+        menuEntry("About", "actionShowAbout", "VEXAboutView"),
+        menuEntry("Open-source licences", "actionHelpOpenSource", "VEXOpenSourceView"),
+        menuEntry("Contact Us", "actionContactUs", "VEXContactView"),
+        menuEntry("Capture Permissions", "actionShowMacPermissions", "RIRPermissions"),
         // The View menu's Multiview > Windowed, which the window's full start adds to the menu.
         {QStringLiteral("Multiview"), [this] { basic->OpenMultiviewWindow(); }},
     });
@@ -483,11 +484,11 @@ TEST_F(EveryWindow, TheSideBarsWindows)
 {
     noteTheStart(QStringLiteral("Main window"));
     sweepAll({
-        sideBar("GIF Stickers", WindowConfigEnum::GiphyStickersConfig),
-        sideBar("Background Music", WindowConfigEnum::BgmConfig),
-        sideBar("Stickers", WindowConfigEnum::VexilStickerConfig),
-        sideBar("Scene Templates", WindowConfigEnum::SceneTemplateConfig),
-        sideBar("Remote Control", WindowConfigEnum::RemoteControlConfig),
+        sideBar("GIF Stickers", WindowConfigEnum::GiphyStickersConfig, "VEXGiphyStickerView"),
+        sideBar("Background Music", WindowConfigEnum::BgmConfig, "VEXBackgroundMusicView"),
+        sideBar("Stickers", WindowConfigEnum::VexilStickerConfig, "VEXVexilSticker"),
+        sideBar("Scene Templates", WindowConfigEnum::SceneTemplateConfig, "VEXSceneTemplateContainer"),
+        sideBar("Remote Control", WindowConfigEnum::RemoteControlConfig, "VEXRemoteControlConfigView"),
         {QStringLiteral("Launch Wizard"), [this] { basic->wakeLaunchWizard(); }, "VEXLaunchWizardView"},
     });
 }
