@@ -105,10 +105,23 @@ uint32_t translateModifiers(Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
+namespace {
+lookup_t *g_textsWithoutApp = nullptr;
+} // namespace
+
+void SetTextsWithoutApp(lookup_t *lookup)
+{
+    g_textsWithoutApp = lookup;
+}
+
 const char *Str(const char *key)
 {
-    RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    return app ? app->GetString(key) : key;
+    if (RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
+        return app->GetString(key);
+    const char *out = nullptr;
+    if (key && g_textsWithoutApp && text_lookup_getstr(g_textsWithoutApp, key, &out) && out)
+        return out;
+    return key;
 }
 
 RIRApp::RIRApp(int &argc, char **argv, profiler_name_store_t *store) : VEXUiApp(argc, argv), profilerNames(store)

@@ -26,5 +26,11 @@ QString RIRTranslator::translate(const char *, const char *sourceText, const cha
     }
     if (app)
         vex_report_missing_text(key);
+    // Without the studio's application object (a tool or a window test) the texts Str is given.
+    if (!app) {
+        const char *found = Str(utf8.constData());
+        if (found != utf8.constData())
+            return QString::fromUtf8(found);
+    }
     return QString::fromUtf8(sourceText);
 }

@@ -2,6 +2,7 @@
 
 #include "ocb2b-docks-log.h"
 #include "ocb2b-docks-pages.h"
+#include "ocb2b-docks-resources.h"
 
 #include <VEXLabels.h>
 #include <vex-ui-css.h>
@@ -47,6 +48,7 @@ VEXOCB2bBroSettingsItem::VEXOCB2bBroSettingsItem(const VEXOCB2bBrowserSettingDat
     linkBtn->setObjectName(QStringLiteral("linkBtn"));
     row->addWidget(linkBtn);
     row->addStretch(1);
+    vex_ocb2b_docks_init_resources();
     vex_add_css(this, {QStringLiteral("VEXOCB2bBrowserSettings")});
     initUI();
 }

@@ -4,6 +4,7 @@
 #include "VEXOCB2bBroSettingsManager.h"
 #include "ocb2b-docks-log.h"
 #include "ocb2b-docks-pages.h"
+#include "ocb2b-docks-resources.h"
 
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
@@ -79,6 +80,7 @@ VEXOCB2bBrowserSettings::VEXOCB2bBrowserSettings(DialogInfo info, QWidget *paren
     refreshBtn->setToolTip(QTStr("Ocpb2b.Browser.Settings.Refresh.Tooltip"));
     listWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    vex_ocb2b_docks_init_resources();
     vex_add_css(this, {QStringLiteral("VEXOCB2bBrowserSettings")});
 
     QPushButton *close = buttonBox->button(QDialogButtonBox::Cancel);

@@ -2,8 +2,9 @@
 // pages of the service's configuration become floating docks in key order
 // when the main view shows, the settings dialog's ticks show and hide them on
 // Apply, a page that is not a web page gets no dock, a changed list renames,
-// re-points and removes docks, the docks come back after a restart, and a
-// disabled service or a dock removed elsewhere are handled.
+// re-points and removes docks, the docks come back after a restart, a
+// disabled service or a dock removed elsewhere are handled, and the rows'
+// check and link buttons and the refresh button draw their pictures.
 #include "product-window-fixture.h"
 
 #include <BrowserDock.h>
@@ -15,6 +16,7 @@
 
 #include <vex-business-presets.h>
 #include <vex-network-info.h>
+#include <vex-window-faults.h>
 
 #include <QAction>
 #include <QBuffer>
@@ -198,6 +200,37 @@ TEST_F(Ocb2bDocks, TheServicesPagesBecomeDocksThatFollowTheTicksAndComeBackAfter
     settings = startSettings();
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(basic->getOcb2bCustomDocksNames(), (QStringList{"Acme_a", "Acme_b"}));
+}
+
+TEST_F(Ocb2bDocks, TheCheckLinkAndRefreshButtonsDrawTheirPictures)
+{
+    offerPages({{"a", page("/support/a")}, {"b", page("/support/b")}});
+    VEXOCB2bBrowserSettings *settings = startSettings();
+    ASSERT_NE(settings, nullptr);
+    QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::Ocb2bBrowserSettings), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settings->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    QList<VEXOCB2bBroSettingsItem *> items = rows(settings);
+    ASSERT_EQ(items.size(), 2);
+    // Ticked, the first row's box is the studio's yellow; unticked, the second's is not.
+    tick(items[1]);
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(2, 2));
+    screenshot("ocb2b_docks_settings_buttons");
+
+    const QStringList blank = vex::test::blankButtons(settings);
+    EXPECT_TRUE(blank.isEmpty()) << blank.join(QLatin1Char('\n')).toStdString();
+    for (const char *name : {"selectedBtn", "linkBtn"})
+        for (VEXOCB2bBroSettingsItem *row : items) {
+            auto *button = row->findChild<QPushButton *>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_TRUE(button->isVisible()) << name;
+        }
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QColor yellow(0xef, 0xfc, 0x35);
+    EXPECT_GT(vex::test::pixelsNear(screen, items[0]->findChild<QPushButton *>("selectedBtn"), yellow), 20);
+    EXPECT_EQ(vex::test::pixelsNear(screen, items[1]->findChild<QPushButton *>("selectedBtn"), yellow), 0);
+    EXPECT_FALSE(settings->findChild<QPushButton *>("refreshBtn")->toolTip().isEmpty());
+    settings->close();
 }
 
 TEST_F(Ocb2bDocks, AChangedPageListRenamesRepointsAndRemovesDocks)

@@ -1,0 +1,523 @@
+// Every window that the main window's menus, side bar, dock title buttons and
+// source list open, opened as a user opens it, pictured with the whole screen,
+// and looked over as a new user would: a button that draws nothing, a text
+// shown as its locale key, a text cut by its own width, a list whose rows
+// answer the mouse where they are not drawn, a window outside the screen, and
+// a window that no action opened.
+#include "product-window-fixture.h"
+
+#include <RIRApp.h>
+#include <RIRBasicSettings.h>
+#include <RIRTranslator.h>
+#include <SourceTree.h>
+#include <platform.h>
+#include <rir-app-text.h>
+#include <vex-frontend-api.h>
+#include <vex-window-faults.h>
+
+#include <rir/text-lookup.h>
+
+#include <QDirIterator>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStackedWidget>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+namespace {
+
+using vex::test::LocaleTexts;
+using vex::test::ProductWindowFixture;
+
+// Faults the sweep finds in windows that are being mended elsewhere at this time, by window and a part of the
+// finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
+// line is taken out. The table is to be emptied once those mends are in.
+const std::multimap<QString, QString> kFaultsBeingMended = {
+    // The channels bar and the dock titles.
+    {QStringLiteral("Main window"), QStringLiteral("HeaderFrame/MyChannelsIconBtn: the button")},
+    {QStringLiteral("Main window"), QStringLiteral("TailFrame/FoldUpButton: the button")},
+    {QStringLiteral("Main window"), QStringLiteral("scenesDock/addBtn: the button")},
+    {QStringLiteral("Main window"), QStringLiteral("scenesDock/switchEffectBtn: the button")},
+    {QStringLiteral("Main window"), QStringLiteral("sourcesDock/addSourceBtn: the button")},
+    // The settings dialog's texts.
+    {QStringLiteral("Settings Advanced"), QStringLiteral("\"DisableOSXVSync\": the label is a locale key")},
+    {QStringLiteral("Settings Advanced"), QStringLiteral("\"ResetOSXVSyncOnExit\": the label is a locale key")},
+    {QStringLiteral("Settings Advanced"),
+     QStringLiteral("\"Basic.Settings.Output.ReplayBuffer.Prefix\": the label is a locale key")},
+    {QStringLiteral("Settings Advanced"),
+     QStringLiteral("\"Basic.Settings.Output.ReplayBuffer.Suffix\": the label is a locale key")},
+    // The launch wizard's banner arrows and banner dot.
+    {QStringLiteral("Launch Wizard"), QStringLiteral("bannerFrame/leftButton: the button")},
+    {QStringLiteral("Launch Wizard"), QStringLiteral("bannerFrame/rightButton: the button")},
+    {QStringLiteral("Launch Wizard"), QStringLiteral("bannerPointFrame/wizardBannerPointer: the button")},
+};
+
+// Proper names written as one run-together word, which are no locale key.
+const QStringList kProperNames = {QStringLiteral("YouTube"), QStringLiteral("TikTok"), QStringLiteral("PayPal")};
+
+QStringList localeFiles()
+{
+    QStringList files;
+    const QDir root(QStringLiteral(VEX_SOURCE_ROOT));
+    for (const char *folder : {"data", "librir/modules", "common-libs", "vexil-live-studio/VexilRazeStudio/plugins"}) {
+        QDirIterator it(root.filePath(QLatin1String(folder)), {QStringLiteral("*.ini")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/locale/")) && !path.contains(QLatin1String("/tests/")))
+                files << path;
+        }
+    }
+    return files;
+}
+
+// Takes every address the window hands to the desktop, so that nothing outside the test opens.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl &) {}
+};
+
+// How a window is opened, and how it is known among the windows on screen.
+struct Opening
+{
+    QString window;
+    std::function<void()> open;
+    // The class the window is of (or inherits); empty: the one window that opens.
+    const char *className = nullptr;
+    // Looks further inside the window once it is checked (pages, tabs); may add findings.
+    std::function<void(QWidget *)> within = {};
+};
+
+class EveryWindow : public ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        // The windows show the bundle's English texts, as in the program.
+        QString folder;
+        ASSERT_TRUE(GetDataFilePath("locale", folder)) << folder.toStdString();
+        vex_load_locale(englishTexts, folder, "en-US");
+        ASSERT_NE(englishTexts, nullptr);
+        SetTextsWithoutApp(englishTexts);
+        vex_set_translate_cb(Str);
+        translator = new RIRTranslator(QCoreApplication::instance());
+        QCoreApplication::installTranslator(translator);
+        QString error;
+        ASSERT_TRUE(texts().read(localeFiles(), &error)) << error.toStdString();
+        texts().allowWords(kProperNames);
+    }
+
+    static void TearDownTestSuite()
+    {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        vex_set_translate_cb(nullptr);
+        SetTextsWithoutApp(nullptr);
+        text_lookup_destroy(englishTexts);
+        englishTexts = nullptr;
+        ProductWindowFixture::TearDownTestSuite();
+    }
+
+    static inline lookup_t *englishTexts = nullptr;
+    static inline RIRTranslator *translator = nullptr;
+
+    static LocaleTexts &texts()
+    {
+        static LocaleTexts all;
+        return all;
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        basic->InitRIRCallbacks();
+        // As the application start connects them.
+        QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked,
+                         Qt::UniqueConnection);
+        QObject::connect(frame, &VEXMainView::popupSettingView, basic, &VEXBasic::onPopupSettingView,
+                         Qt::UniqueConnection);
+        basic->mainViewIsShown();
+        // The docks laid out as at a first start.
+        basic->on_resetDocks_triggered(true);
+        // Every address handed to the desktop goes nowhere.
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &urlSink, "open");
+        // An alert a window opens is that window's own message: it is looked over as a window too, then
+        // closed as a user would.
+        VEXAlertView::setRunHook([this](VEXAlertView *box) {
+            const QString name = sweeping + QLatin1String(" alert");
+            std::fprintf(stderr, "every window: %s says \"%s\"\n", qPrintable(name),
+                         qPrintable(box->messageLabel()->text()));
+            QTimer::singleShot(300, box, [this, box, name] {
+                check(name, box, vex::test::visibleWindows());
+                alertWindows << name;
+                box->reject();
+            });
+        });
+        awayFromEverything();
+        QTest::qWait(300);
+    }
+
+    void TearDown() override
+    {
+        for (QWidget *window : vex::test::newWindows(atStart))
+            window->close();
+        ProductWindowFixture::TearDown();
+    }
+
+    // The pointer rests where it hovers over nothing.
+    static void awayFromEverything()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCursor::setPos(screen.bottomRight() - QPoint(2, 2));
+    }
+
+    // What was on screen once the main window showed, before any step of the test.
+    void noteTheStart(const QString &name)
+    {
+        atStart = vex::test::visibleWindows();
+        for (const QPointer<QWidget> &window : atStart)
+            if (window && window != frame && !qobject_cast<QDockWidget *>(window.data()))
+                report(name, vex::test::widgetPath(window) + QLatin1String(": on screen with the main window, "
+                                                                           "opened by no user action"));
+        report(name, vex::test::shownFaults(frame, texts()));
+        for (QAction *top : basic->menuBar()->actions())
+            if (top->menu())
+                reportMenu(name, top->menu());
+        screenshot("every_window_main");
+    }
+
+    void report(const QString &window, const QString &finding) { findings[window] << finding; }
+    void report(const QString &window, const QStringList &found)
+    {
+        for (const QString &finding : found)
+            report(window, finding);
+    }
+
+    // The entries of a menu and its sub-menus read as words.
+    void reportMenu(const QString &window, QMenu *menu)
+    {
+        for (QAction *action : menu->actions()) {
+            const QString text = action->text().remove(QLatin1Char('&'));
+            if (!action->isSeparator() && action->isVisible() && texts().isBareKey(text))
+                report(window, QStringLiteral("%1/%2 \"%3\": the menu entry is a locale key, not its text")
+                                   .arg(menu->objectName(), action->objectName(), text));
+            if (action->menu() && action->menu() != menu)
+                reportMenu(window, action->menu());
+        }
+    }
+
+    // Checks one window as it stands: the whole screen's picture, what it shows, where it is, and what opened
+    // with it.
+    void check(const QString &name, QWidget *window, const QList<QPointer<QWidget>> &before)
+    {
+        awayFromEverything();
+        QTest::qWait(400);
+        QString shot = name.toLower();
+        shot.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
+        screenshot(qPrintable(QStringLiteral("every_window_") + shot));
+        report(name, vex::test::shownFaults(window, texts()));
+        const QString outside = vex::test::outsideScreen(window);
+        if (!outside.isEmpty())
+            report(name, vex::test::widgetPath(window) + QLatin1String(": ") + outside);
+        for (QWidget *other : vex::test::newWindows(before))
+            if (other != window && !qobject_cast<QMenu *>(other) && !qobject_cast<VEXAlertView *>(other))
+                report(name, vex::test::widgetPath(other) + QLatin1String(": opened with it, by no user action"));
+    }
+
+    // Opens the window as the opening says, checks it, closes it and checks that nothing of it stays. A window
+    // that runs its own loop is checked from inside that loop.
+    void sweep(const Opening &opening)
+    {
+        SCOPED_TRACE(opening.window.toStdString());
+        sweeping = opening.window;
+        const QList<QPointer<QWidget>> before = vex::test::visibleWindows();
+        QPointer<QWidget> seen;
+        bool opened = false;
+        bool done = false;
+        auto *timer = new QTimer(QCoreApplication::instance());
+        auto watch = std::make_shared<vex::test::WindowWatch>();
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(timer, &QTimer::timeout, [&, timer, watch] {
+            QWidget *found = nullptr;
+            for (QWidget *window : vex::test::newWindows(before))
+                if ((!opening.className || window->inherits(opening.className)) && !qobject_cast<QMenu *>(window) &&
+                    !qobject_cast<VEXAlertView *>(window) && window->windowHandle() &&
+                    window->windowHandle()->isExposed())
+                    found = window;
+            if (!found && clock.elapsed() < 15000 && !watch->over())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (found) {
+                seen = found;
+                opened = true;
+                std::fprintf(stderr, "every window: %s is %s\n", qPrintable(opening.window),
+                             qPrintable(vex::test::widgetPath(found) + QLatin1Char(' ') +
+                                        QLatin1String(found->metaObject()->className())));
+                check(opening.window, found, before);
+                if (opening.within)
+                    opening.within(found);
+                if (seen) {
+                    if (auto *dialog = qobject_cast<QDialog *>(seen.data()))
+                        dialog->reject();
+                    else
+                        seen->close();
+                }
+            }
+            done = true;
+        });
+        timer->start(50);
+        opening.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        if (!opened) {
+            QStringList others;
+            for (QWidget *window : vex::test::newWindows(before))
+                others << vex::test::widgetPath(window) + QLatin1Char('(') +
+                              QLatin1String(window->metaObject()->className()) + QLatin1Char(')');
+            report(opening.window, QStringLiteral("did not open (on screen instead: %1)").arg(others.join(", ")));
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (!QTest::qWaitFor([&] { return vex::test::newWindows(before).isEmpty(); }, 3000))
+            for (QWidget *window : vex::test::newWindows(before))
+                report(opening.window,
+                       vex::test::widgetPath(window) + QLatin1String(": stays on screen after the window was closed"));
+        for (QWidget *window : vex::test::newWindows(before))
+            window->close();
+    }
+
+    // The findings of the windows swept, less the ones being mended elsewhere; each listed one that no longer
+    // shows is named too.
+    void expectNoFaults(const QStringList &windows)
+    {
+        QStringList unexpected;
+        QStringList mended;
+        for (const QString &window : windows) {
+            const QStringList found = findings.value(window);
+            auto [from, to] = kFaultsBeingMended.equal_range(window);
+            for (const QString &finding : found) {
+                bool known = false;
+                for (auto it = from; it != to; ++it)
+                    known = known || finding.contains(it->second);
+                if (!known)
+                    unexpected << window + QLatin1String(": ") + finding;
+            }
+            for (auto it = from; it != to; ++it)
+                if (std::none_of(found.cbegin(), found.cend(),
+                                 [&](const QString &finding) { return finding.contains(it->second); }))
+                    mended << window + QLatin1String(": ") + it->second;
+        }
+        EXPECT_TRUE(unexpected.isEmpty())
+            << "what a user would find wrong:\n  " << unexpected.join("\n  ").toStdString();
+        EXPECT_TRUE(mended.isEmpty()) << "listed as being mended, and no longer found: take them out of the table\n  "
+                                      << mended.join("\n  ").toStdString();
+    }
+
+    void sweepAll(const std::vector<Opening> &openings)
+    {
+        QStringList windows;
+        for (const Opening &opening : openings) {
+            windows << opening.window;
+            sweep(opening);
+        }
+        expectNoFaults(windows + settingsPages + alertWindows);
+    }
+
+    // Opens the menu bar's menu that holds the action (and the sub-menus on the way) with the pointer and clicks
+    // the entry, as a user does.
+    void chooseFromMenuBar(const char *actionName)
+    {
+        auto *action = basic->findChild<QAction *>(QLatin1String(actionName));
+        ASSERT_NE(action, nullptr) << actionName;
+        chooseFromMenuBar(action);
+    }
+
+    // The entry of the menu bar's menus that reads the key's text.
+    QAction *menuBarEntry(const char *key)
+    {
+        std::function<QAction *(QMenu *)> find = [&](QMenu *menu) -> QAction * {
+            for (QAction *entry : menu->actions()) {
+                if (entry->text() == QTStr(key))
+                    return entry;
+                if (entry->menu() && entry->menu() != menu)
+                    if (QAction *found = find(entry->menu()))
+                        return found;
+            }
+            return nullptr;
+        };
+        for (QAction *top : basic->menuBar()->actions())
+            if (top->menu())
+                if (QAction *found = find(top->menu()))
+                    return found;
+        return nullptr;
+    }
+
+    void chooseFromMenuBar(QAction *action)
+    {
+        ASSERT_NE(action, nullptr);
+        const std::string actionName = action->text().toStdString();
+        QList<QMenu *> path;
+        std::function<bool(QMenu *)> holds = [&](QMenu *menu) {
+            for (QAction *entry : menu->actions())
+                if (entry == action || (entry->menu() && holds(entry->menu()))) {
+                    path.prepend(menu);
+                    return true;
+                }
+            return false;
+        };
+        QMenuBar *bar = basic->menuBar();
+        for (QAction *top : bar->actions())
+            if (top->menu() && holds(top->menu()))
+                break;
+        ASSERT_FALSE(path.isEmpty()) << actionName << " is in no menu of the menu bar";
+        // A menu shows its entries as they are when it opens (the multiview menu fills itself then).
+        path.first()->menuAction()->hover();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(path.first()->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return path.first()->isVisible(); }, 10000));
+        for (qsizetype i = 1; i < path.size(); ++i) {
+            QTest::mouseClick(path[i - 1], Qt::LeftButton, {},
+                              path[i - 1]->actionGeometry(path[i]->menuAction()).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return path[i]->isVisible(); }, 10000));
+        }
+        const QRect place = path.last()->actionGeometry(action);
+        ASSERT_TRUE(action->isEnabled()) << actionName;
+        QTest::mouseClick(path.last(), Qt::LeftButton, {}, place.center());
+    }
+
+    void clickSideBar(WindowConfigEnum::FeatureId id)
+    {
+        QAbstractButton *button = frame->sideBarButton(id);
+        ASSERT_NE(button, nullptr) << id;
+        ASSERT_TRUE(button->isVisible()) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // A button of a dock's title bar, by its object name.
+    void clickDockButton(QDockWidget *dock, const char *name)
+    {
+        QAbstractButton *button = nullptr;
+        for (QAbstractButton *candidate : dock->findChildren<QAbstractButton *>(QLatin1String(name)))
+            if (candidate->isVisible())
+                button = candidate;
+        ASSERT_NE(button, nullptr) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    Opening menuEntry(const char *window, const char *action, const char *className = nullptr,
+                      std::function<void(QWidget *)> within = {})
+    {
+        return {QLatin1String(window), [this, action] { chooseFromMenuBar(action); }, className, within};
+    }
+
+    Opening menuText(const char *window, const char *key, const char *className = nullptr)
+    {
+        return {QLatin1String(window), [this, key] { chooseFromMenuBar(menuBarEntry(key)); }, className};
+    }
+
+    Opening sideBar(const char *window, WindowConfigEnum::FeatureId id, const char *className = nullptr)
+    {
+        return {QLatin1String(window), [this, id] { clickSideBar(id); }, className};
+    }
+
+    // Each page of the settings dialog, chosen in its list as a user does.
+    std::function<void(QWidget *)> everySettingsPage()
+    {
+        return [this](QWidget *window) {
+            auto *list = window->findChild<QListWidget *>(QStringLiteral("listWidget"));
+            ASSERT_NE(list, nullptr);
+            for (int page = 1; page < list->count(); ++page) {
+                if (list->isRowHidden(page))
+                    continue;
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(page)).center());
+                const QString name = QStringLiteral("Settings ") + list->item(page)->text();
+                check(name, window, vex::test::visibleWindows());
+                settingsPages << name;
+            }
+        };
+    }
+
+    UrlSink urlSink;
+    QList<QPointer<QWidget>> atStart;
+    QMap<QString, QStringList> findings;
+    QStringList settingsPages;
+    QStringList alertWindows;
+    QString sweeping = QStringLiteral("Main window");
+};
+
+} // namespace
+
+TEST_F(EveryWindow, TheMainWindowWithItsDocksAndBars)
+{
+    noteTheStart(QStringLiteral("Main window"));
+    expectNoFaults({QStringLiteral("Main window")});
+}
+
+TEST_F(EveryWindow, TheMenuBarsWindows)
+{
+    noteTheStart(QStringLiteral("Main window"));
+    sweepAll({
+        menuEntry("Settings General", "action_Settings", "RIRBasicSettings", everySettingsPage()),
+        menuEntry("Remux Recordings", "actionRemux", "RIRRemux"),
+        menuEntry("Laboratory", "actionLaboratory", "VEXLaboratory"),
+        menuEntry("Scene Collection Manager", "actionSceneCollectionManagement", "VEXSceneCollectionView"),
+        menuEntry("Advanced Audio Properties", "actionAdvAudioProperties", "RIRBasicAdvAudio"),
+        menuEntry("Stats", "stats", "VEXBasicStatusPanel"),
+        menuEntry("About", "actionShowAbout", "VEXAboutView"),
+        menuEntry("Open-source licences", "actionHelpOpenSource", "VEXOpenSourceView"),
+        menuEntry("Contact Us", "actionContactUs", "VEXContactView"),
+        menuEntry("Capture Permissions", "actionShowMacPermissions", "RIRPermissions"),
+        // The View menu's Multiview > Windowed, which the window's full start adds to the menu.
+        {QStringLiteral("Multiview"), [this] { basic->OpenMultiviewWindow(); }},
+    });
+}
+
+TEST_F(EveryWindow, TheSideBarsWindows)
+{
+    noteTheStart(QStringLiteral("Main window"));
+    sweepAll({
+        sideBar("GIF Stickers", WindowConfigEnum::GiphyStickersConfig, "VEXGiphyStickerView"),
+        sideBar("Background Music", WindowConfigEnum::BgmConfig, "VEXBackgroundMusicView"),
+        sideBar("Stickers", WindowConfigEnum::VexilStickerConfig, "VEXVexilSticker"),
+        sideBar("Scene Templates", WindowConfigEnum::SceneTemplateConfig, "VEXSceneTemplateContainer"),
+        sideBar("Remote Control", WindowConfigEnum::RemoteControlConfig, "VEXRemoteControlConfigView"),
+        {QStringLiteral("Launch Wizard"), [this] { basic->wakeLaunchWizard(); }, "VEXLaunchWizardView"},
+    });
+}
+
+TEST_F(EveryWindow, TheDockButtonsAndSourceWindows)
+{
+    noteTheStart(QStringLiteral("Main window"));
+    SourceTree *list = basic->Ui()->sources;
+    auto sourceRow = [list] { return list->indexWidget(list->model()->index(0, 0)); };
+    sweepAll({
+        {QStringLiteral("Add a source"), [this] { clickDockButton(basic->Ui()->sourcesDock, "addSourceBtn"); }},
+        {QStringLiteral("Scene switch effect"),
+         [this] { clickDockButton(basic->Ui()->scenesDock, "switchEffectBtn"); }},
+        {QStringLiteral("Advanced Audio Properties from the mixer"),
+         [this] { clickDockButton(basic->Ui()->mixerDock, "audioAdvanced"); }},
+        {QStringLiteral("Properties of a source"),
+         [sourceRow] {
+             QWidget *row = sourceRow();
+             ASSERT_NE(row, nullptr);
+             QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+         }},
+        {QStringLiteral("Filters"),
+         [this, list] {
+             const QRect rect = list->visualRect(list->model()->index(0, 0));
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+             basic->UpdateContextBar(true);
+             QTest::mouseClick(basic->Ui()->sourceFiltersButton, Qt::LeftButton);
+         }},
+    });
+}
+
+#include "product_every_window_test.moc"
