@@ -31,6 +31,8 @@ QImage GetCoverThread::CaptureImage(unsigned width, unsigned height, const char 
 
 QString GetCoverThread::GetTempImageFilePath(const QString &suffix, const int &)
 {
+    // The program's own folder, not a fixed name in the shared temporary folder, where another
+    // user could plant it; removals of covers are limited to this folder too.
     const QString folder = VEXBgmDragView::coverFolder();
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return {};
@@ -88,6 +90,9 @@ void GetCoverThread::NextTask()
         mi_free(&info);
         image = boundCover(image);
         emit GetPreviewImage(image, entry);
+        // Only a picture is saved and reported: a file without one would hand the row the path of
+        // an empty file, which then shows a blank cover instead of the default one the preview
+        // handler has just stored.
         if (!image.isNull())
             SaveCoverToLocalPath(entry, image);
     }

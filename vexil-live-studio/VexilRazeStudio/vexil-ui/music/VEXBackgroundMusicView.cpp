@@ -526,6 +526,8 @@ void VEXBackgroundMusicView::OnAudioFileDraggedIn(const QList<QString> &paths)
     for (const QString &path : paths) {
         if (path.isEmpty())
             continue;
+        // A path given twice in one batch is a duplicate too: two rows with one URL and cut would be
+        // one play-list element to every lookup, both marked current and removed as one.
         if (list()->Existed(path) ||
             std::any_of(added.begin(), added.end(), [&](const VEXBgmItemData &e) { return e.urlFull == path; })) {
             duplicate = true;

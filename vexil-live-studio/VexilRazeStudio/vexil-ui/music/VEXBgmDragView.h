@@ -42,7 +42,7 @@ public:
     // Removes the row; a cover the dock extracted for it is deleted with it.
     void Remove(const VEXBgmItemData &entry);
     void RemoveFile(const VEXBgmItemData &entry);
-    // Empties the list; no file is deleted (the source may still list the songs).
+    // Empties the list; covers the dock extracted for its local files are deleted with it.
     void Clear();
     void SetDpi(double dpi);
     void SetPaintLinePos(int x1, int y1, int x2, int y2) { m_paintLine = QLine(x1, y1, x2, y2); }

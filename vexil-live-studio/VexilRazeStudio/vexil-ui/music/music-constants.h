@@ -28,7 +28,8 @@ inline constexpr int kDockSpacing = 5;
 
 inline constexpr char kDefaultCover[] = ":/resource/images/bgm/bgm-default.png";
 inline constexpr char kGroupCover[] = ":/resource/images/bgm/group-%1.png";
-// Covers the dock extracts live below the user configuration folder.
+// Covers the dock extracts live below the user configuration folder: a fixed folder in the
+// shared temporary folder could be planted by another user.
 inline constexpr char kCoverFolder[] = "VexilRazeStudio/musicImages";
 inline constexpr int kMaxCoverSide = 390;
 

@@ -503,6 +503,60 @@ TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->GetCurrent().title == "First Song"; }, 5000));
 }
 
+// Music items shown, hidden, added and removed in the scene reach the dock through the main
+// window: with every item hidden the dock offers to add a source, a shown item becomes the
+// current one, an added item starts with repeat all whatever it stored, and the removal of
+// another item puts the current one back to play in order.
+TEST_F(MusicDock, TheDockFollowsTheScenesMusicItems)
+{
+    rir_sceneitem_t *lower = addMusicSource("Music");
+    ASSERT_NE(lower, nullptr);
+    rir_sceneitem_select(lower, false);
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->currentSourceName() == "Music"; }, 5000));
+    const auto stored = [](rir_source_t *source, const char *key) {
+        RIRData reply = vex::bgm::queryCurrent(source);
+        return QString::fromUtf8(rir_data_get_string(reply, key));
+    };
+
+    rir_sceneitem_set_visible(lower, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->stackedWidget->currentWidget() == ui->noSourcePage; }, 5000));
+    EXPECT_TRUE(dock->currentSourceName().isEmpty());
+    EXPECT_TRUE(ui->addSourceBtn->isVisible()) << "the dock offers to add a music source";
+    EXPECT_FALSE(ui->addMusicBtn->isVisible());
+    screenshot("music_dock_every_source_hidden");
+    rir_sceneitem_set_visible(lower, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->currentSourceName() == "Music"; }, 5000));
+    EXPECT_EQ(ui->stackedWidget->currentWidget(), ui->playListPage);
+    EXPECT_EQ(ui->sourceNameLabel->Text(), "Music");
+
+    // A source stored with no repeat joins the scene on top: it starts with repeat all and, the
+    // first visible item in scene order with nothing selected, becomes current.
+    RIRSourceAutoRelease other(rir_source_create("vexil_bgm_source", "Music 2", nullptr, nullptr));
+    ASSERT_NE(other, nullptr);
+    auto removeOther = qScopeGuard([&] { rir_source_remove(other); });
+    vex::bgm::sendLoop(other, int(VEXBackgroundMusicView::NoLoop));
+    ASSERT_EQ(stored(other, "loopMode"), "NoLoop");
+    RIRSourceAutoRelease sceneSource(basic->GetCurrentScene());
+    rir_sceneitem_t *upper = rir_scene_add(rir_scene_from_source(sceneSource), other);
+    ASSERT_NE(upper, nullptr);
+    rir_sceneitem_select(upper, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored(other, "loopMode") == "LoopAll"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->currentSourceName() == "Music 2"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui->loopBtn->property("loopMode").toString() == "LoopAll"; }, 5000));
+    EXPECT_EQ(ui->sourceNameLabel->Text(), "Music 2");
+
+    // The lower item goes: the current source is put back to play in order and stays current.
+    vex::bgm::sendPlayMode(other, int(VEXBackgroundMusicView::RandomMode));
+    ASSERT_FALSE(rir_data_get_bool(RIRData(vex::bgm::queryCurrent(other)), "play in order"));
+    rir_sceneitem_remove(lower);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return rir_data_get_bool(RIRData(vex::bgm::queryCurrent(other)), "play in order"); }, 5000));
+    EXPECT_EQ(dock->currentSourceName(), "Music 2") << "another item's removal keeps the current source";
+}
+
 TEST_F(MusicDock, LibrarySongsAreAddedThroughTheLibraryWindowAndPlayInOrder)
 {
     addMusicSource();
