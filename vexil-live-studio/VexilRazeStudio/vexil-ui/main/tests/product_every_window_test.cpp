@@ -49,10 +49,6 @@ const std::multimap<QString, QString> kFaultsBeingMended = {
      QStringLiteral("\"Basic.Settings.Output.ReplayBuffer.Prefix\": the label is a locale key")},
     {QStringLiteral("Settings Advanced"),
      QStringLiteral("\"Basic.Settings.Output.ReplayBuffer.Suffix\": the label is a locale key")},
-    // The launch wizard's banner arrows and banner dot.
-    {QStringLiteral("Launch Wizard"), QStringLiteral("bannerFrame/leftButton: the button")},
-    {QStringLiteral("Launch Wizard"), QStringLiteral("bannerFrame/rightButton: the button")},
-    {QStringLiteral("Launch Wizard"), QStringLiteral("bannerPointFrame/wizardBannerPointer: the button")},
 };
 
 // Proper names written as one run-together word, which are no locale key.

@@ -1,0 +1,156 @@
+// The launch wizard's banner arrows as the X display shows them (the root
+// window's picture): a chevron on each side, dim while there is nothing to page
+// to, and lighter under the pointer and when pressed.
+#include <VEXLaunchWizardView.h>
+
+#include <RIRApp.h>
+#include <vex-deployment.h>
+#include <vex-http-client.h>
+#include <vex-path.h>
+#include <vex-product-stand-in.h>
+#include <vex-studio-screenshot.h>
+#include <vex-test-x11.h>
+#include <vex-wizard-stand-in.h>
+
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using vex::test::pixelsNear;
+
+// The colours of the arrows' chevrons: nothing to page to, at rest, under the pointer, pressed.
+const QColor kDimChevron(0x55, 0x55, 0x55);
+const QColor kChevron(0xba, 0xba, 0xba);
+const QColor kHoverChevron(0xff, 0xff, 0xff);
+const QColor kPressedChevron(0xef, 0xfc, 0x35);
+// A chevron's stroke covers a few dozen pixels of the 20 x 40 arrow.
+constexpr int kStroke = 10;
+
+class LaunchWizardScreen : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { vex::http::Initializer::startup(); }
+    static void TearDownTestSuite() { vex::http::Initializer::cleanup(); }
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        ASSERT_TRUE(services.start());
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
+        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+                  CONFIG_SUCCESS);
+        SetGlobalConfig(global);
+        QDir(vex_get_app_user_data_dir_path_pn(QStringLiteral("Cache/Banner"), true)).removeRecursively();
+    }
+    void TearDown() override
+    {
+        if (!global)
+            return;
+        delete VEXLaunchWizardView::instance();
+        SetGlobalConfig(nullptr);
+        config_close(global);
+    }
+
+    // The wizard shown as at start, once its banners are in.
+    VEXLaunchWizardView *showWizard()
+    {
+        VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+        wizard->firstShow();
+        EXPECT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(wizard));
+        EXPECT_TRUE(QTest::qWaitFor([wizard] { return wizard->allBannersLoaded(); }, 15000));
+        left = wizard->findChild<QPushButton *>(QStringLiteral("leftButton"));
+        right = wizard->findChild<QPushButton *>(QStringLiteral("rightButton"));
+        EXPECT_NE(left, nullptr);
+        EXPECT_NE(right, nullptr);
+        return wizard;
+    }
+
+    // The whole screen once the pointer's move and the drawing have settled.
+    static QImage screen(const char *name)
+    {
+        QTest::qWait(400);
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-widzard_banner_arrows_%1").arg(QLatin1String(name)));
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    }
+
+    static void pointAt(QWidget *widget, const QPoint &at)
+    {
+        QCursor::setPos(widget->mapToGlobal(at));
+        QTest::mouseMove(widget, at);
+    }
+
+    vex::test::ProductStandIn services;
+    vex::test::WizardStandIn &banners = services.wizard();
+    QTemporaryDir folder;
+    config_t *global = nullptr;
+    QPushButton *left = nullptr;
+    QPushButton *right = nullptr;
+};
+
+TEST_F(LaunchWizardScreen, OneBannerShowsBothArrowsDimmed)
+{
+    banners.offerBanners(QStringLiteral("US"), {{QStringLiteral("only.svg"), QString()}});
+    VEXLaunchWizardView *wizard = showWizard();
+    ASSERT_TRUE(left && right);
+    ASSERT_FALSE(left->isEnabled());
+    ASSERT_FALSE(right->isEnabled());
+    QCursor::setPos(wizard->mapToGlobal(QPoint(5, wizard->height() - 5)));
+    const QImage shot = screen("one_banner");
+    for (QPushButton *arrow : {left, right}) {
+        SCOPED_TRACE(arrow->objectName().toStdString());
+        ASSERT_TRUE(arrow->isVisible());
+        EXPECT_GE(pixelsNear(shot, arrow, kDimChevron), kStroke) << "a dim chevron: nothing to page to";
+        EXPECT_EQ(pixelsNear(shot, arrow, kChevron), 0);
+    }
+}
+
+TEST_F(LaunchWizardScreen, SeveralBannersShowArrowsThatLightUnderThePointerAndWhenPressed)
+{
+    banners.offerBanners(QStringLiteral("US"), {{QStringLiteral("a.svg"), QString()},
+                                                {QStringLiteral("b.svg"), QString()},
+                                                {QStringLiteral("c.svg"), QString()}});
+    VEXLaunchWizardView *wizard = showWizard();
+    ASSERT_TRUE(left && right);
+    ASSERT_TRUE(left->isEnabled());
+
+    // Away from the banners, and over them (the arrows' plates light up): a grey chevron on each side.
+    auto *bannerFrame = wizard->findChild<QWidget *>(QStringLiteral("bannerFrame"));
+    ASSERT_NE(bannerFrame, nullptr);
+    QCursor::setPos(wizard->mapToGlobal(QPoint(5, wizard->height() - 5)));
+    QImage shot = screen("away");
+    for (QPushButton *arrow : {left, right})
+        EXPECT_GE(pixelsNear(shot, arrow, kChevron), kStroke) << arrow->objectName().toStdString();
+    pointAt(bannerFrame, bannerFrame->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return right->property("isOn").toBool(); }, 3000));
+    shot = screen("over_banners");
+    for (QPushButton *arrow : {left, right}) {
+        EXPECT_GE(pixelsNear(shot, arrow, kChevron), kStroke) << arrow->objectName().toStdString();
+        EXPECT_EQ(pixelsNear(shot, arrow, kHoverChevron), 0) << arrow->objectName().toStdString();
+    }
+
+    // Under the pointer the right arrow's chevron turns white; pressed, yellow; the release pages on.
+    pointAt(right, right->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return right->underMouse(); }, 3000));
+    shot = screen("hover");
+    EXPECT_GE(pixelsNear(shot, right, kHoverChevron), kStroke);
+    EXPECT_EQ(pixelsNear(shot, left, kHoverChevron), 0) << "only the arrow under the pointer lights";
+    const int before = wizard->currentIndex();
+    QTest::mousePress(right, Qt::LeftButton, {}, right->rect().center());
+    shot = screen("pressed");
+    EXPECT_GE(pixelsNear(shot, right, kPressedChevron), kStroke);
+    QTest::mouseRelease(right, Qt::LeftButton, {}, right->rect().center());
+    EXPECT_EQ(wizard->currentIndex(), (before + 1) % 3);
+}
+
+} // namespace
