@@ -1,7 +1,8 @@
 // The guide tips on the X display as the screen shows them (the root window's picture): on a
 // desktop without a compositing manager (this Xvfb) the tips and their cover are child widgets of
 // the frame, drawn with it, and a press anywhere on the frame (one its native child window takes
-// included) closes them; with a compositing manager (a selection owner the test makes) they are
+// included) closes them, and native child windows made after a tip (the mixer's meters) stay under
+// its nearly opaque bubble; with a compositing manager (a selection owner the test makes) they are
 // windows of their own.
 #include <GuideRegisterManager.h>
 #include <VEXGuideTipsFrame.h>
@@ -254,4 +255,51 @@ TEST_F(GuideTips, WithACompositingManagerTheTipsAndCoverAreWindowsOfTheirOwn)
     // The display server drops the claim once it has read the closed connection.
     EXPECT_TRUE(QTest::qWaitFor([] { return !vex_guide_translucent_windows_shown(); }, 5000))
         << "the claim ended with its connection";
+}
+
+TEST_F(GuideTips, ARowOfNativeControlsMadeAfterTheTipStaysUnderItsBubble)
+{
+    ASSERT_FALSE(vex_guide_translucent_windows_shown()) << "no compositing manager on this display";
+    GuideRegisterManager *manager = GuideRegisterManager::instance();
+    manager->registerGuide(QStringLiteral("a.resolution"), resolution, &window, {}, 1, QStringLiteral("WinAndMac"));
+    manager->beginShow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->cover() && visibleTips().size() == 1; }, 3000));
+    VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+    if (QTest::qWaitFor([&] { return wizard->isVisible(); }, 2000))
+        wizard->hide();
+    QTest::qWait(600);
+    VEXGuideTipsFrame *tip = visibleTips().first();
+    auto *bubble = tip->findChild<QWidget *>(QStringLiteral("contentFrame"));
+    ASSERT_NE(bubble, nullptr);
+
+    // A mixer row under the bubble, red, whose meter is a native window, as the mixer's are; made after the tip.
+    auto *row = new QWidget(window.centralWidget());
+    row->setObjectName(QStringLiteral("mixerRow"));
+    row->setStyleSheet(QStringLiteral("#mixerRow { background: #ff0000; }"));
+    row->setAttribute(Qt::WA_StyledBackground);
+    auto *meter = new QWidget(row);
+    meter->setAttribute(Qt::WA_NativeWindow);
+    meter->setStyleSheet(QStringLiteral("background: #ff0000;"));
+    meter->setAttribute(Qt::WA_StyledBackground);
+    const QRect place(window.centralWidget()->mapFromGlobal(tip->mapToGlobal(QPoint(0, 0))), tip->size());
+    row->setGeometry(place.adjusted(-20, -10, 20, 10));
+    meter->setGeometry(QRect(QPoint(0, 0), row->size()));
+    row->show();
+    QTest::qWait(600);
+    saveScreenScreenshot(QStringLiteral("guide_tips_over_native_row"));
+
+    // The bubble stays in front: the row shows in it only as the bubble's 4 % tint, never in its own colour.
+    const QImage screen = window.screen()->grabWindow(0).toImage();
+    const QRect seen(bubble->mapToGlobal(QPoint(0, 0)), bubble->size());
+    qint64 tinted = 0;
+    qint64 red = 0;
+    for (int y = seen.top(); y <= seen.bottom(); ++y) {
+        for (int x = seen.left(); x <= seen.right(); ++x) {
+            const QRgb pixel = screen.pixel(x, y);
+            red += qRed(pixel) > 200 && qGreen(pixel) < 40 && qBlue(pixel) < 40; // the badge is #ff4d4d
+            tinted += qRed(pixel) >= 250 && std::abs(qGreen(pixel) - 245) <= 3 && std::abs(qBlue(pixel) - 245) <= 3;
+        }
+    }
+    EXPECT_GE(double(tinted) / double(seen.width() * seen.height()), 0.4);
+    EXPECT_LT(red, 10) << "the row is drawn over the bubble";
 }
