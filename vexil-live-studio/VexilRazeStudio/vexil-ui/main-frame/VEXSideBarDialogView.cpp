@@ -8,7 +8,9 @@
 
 #include <rir/config-file.h>
 
+#include <QGuiApplication>
 #include <QMetaEnum>
+#include <QScreen>
 
 namespace {
 
@@ -16,6 +18,25 @@ namespace {
 QWidget *mainFrame()
 {
     return vex_get_main_view();
+}
+
+// Moves the window's frame inside the available area of the screen it stands on, on every side: docked
+// beside a main window that fills the screen or stands low on it, a window reaches past the screen's bottom
+// or, with the window manager's frame, past its right edge, which the right-edge fit alone leaves there.
+void fitInsideScreen(QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    QScreen *screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // A window larger than the area keeps its top-left corner inside.
+    const int x = qMax(area.left(), qMin(frame.left(), area.left() + area.width() - frame.width()));
+    const int y = qMax(area.top(), qMin(frame.top(), area.top() + area.height() - frame.height()));
+    if (QPoint(x, y) != frame.topLeft())
+        window->move(x, y);
 }
 
 } // namespace
@@ -86,8 +107,10 @@ void VEXSideBarDialogView::showEvent(QShowEvent *event)
     writeShowMode();
     vex::QObjectPtr<QWidget> self(this);
     vex_async_invoke(qApp, [self] {
-        if (self.isValid())
-            vex_window_right_margin_fit(self.get());
+        if (!self.isValid())
+            return;
+        vex_window_right_margin_fit(self.get());
+        fitInsideScreen(self.get());
     });
     VEXDialogView::showEvent(event);
 }

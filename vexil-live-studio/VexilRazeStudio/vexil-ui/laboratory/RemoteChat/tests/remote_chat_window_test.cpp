@@ -32,11 +32,14 @@
 #include <vex-json.h>
 #include <vex-laboratory-stand-in.h>
 #include <vex-test-log-lines.h>
+#include <vex-window-faults.h>
 #include <vex_channel_const.h>
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QMenu>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrlQuery>
 
@@ -302,6 +305,68 @@ TEST_F(RemoteChatWindow, TheDetailPagesButtonOpensTheGuidePageThatHearsTheLive)
     EXPECT_NE(manager->webServer()->serverPort(), httpPort);
     vex_laboratory_click_open_button(QString::fromLatin1(kLabId), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && !manager->webServer(); }, 5000));
+}
+
+// Wherever the main window stands, the remote chat window opens beside it where there is room, else as near
+// as the screen allows, always whole inside the screen and in front of the main window.
+TEST_F(RemoteChatWindow, TheWindowOpensInsideTheScreenInFrontOfTheMainWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(true));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_GE(screen.width(), 1400) << "the cases are laid out for a screen of 1920 x 1080";
+    struct Case
+    {
+        const char *name;
+        QRect frame;
+        QPoint expected; // where the window docks, or (-1, -1) where it only has to fit
+    };
+    const Case cases[] = {
+        {"with room on its right", QRect(40, 60, 1000, 700), QPoint(40 + 1000 + kViewGap, 60)},
+        {"filling the screen", screen, QPoint(-1, -1)},
+        {"low on the screen", QRect(100, screen.bottom() - 380, 1000, 380), QPoint(-1, -1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window's place of an earlier case is forgotten: each opens as for the first time.
+        config_remove_value(GetGlobalConfig(), "LaboratoryConfig", "geometry");
+        frame->setGeometry(c.frame);
+        QTest::qWait(300);
+        VEXLaboratory *dialog = openFeature();
+        ASSERT_NE(dialog, nullptr);
+        clickOpenOnTheDetailPage(dialog);
+        ASSERT_TRUE(QTest::qWaitFor([] { return VEXRemoteChatManage::remoteChatView() != nullptr; }, 5000));
+        QPointer<VEXRemoteChatView> view = VEXRemoteChatManage::remoteChatView();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        QTest::qWait(600);
+        shot(qPrintable(QStringLiteral("placed_%1").arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), '_'))));
+
+        EXPECT_EQ(vex::test::outsideScreen(view).toStdString(), "");
+        if (c.expected != QPoint(-1, -1)) {
+            EXPECT_EQ(view->frameGeometry().topLeft(), c.expected) << "beside the main window, top edges aligned";
+        }
+        // In front of the main window: where the window stands, the screen shows the window's own drawing.
+        const QPoint corner = view->mapToGlobal(QPoint(0, 0));
+        const QImage seen =
+            view->screen()->grabWindow(0, corner.x(), corner.y(), view->width(), view->height()).toImage();
+        const QImage own = view->grab().toImage().convertToFormat(seen.format());
+        ASSERT_EQ(seen.size(), own.size());
+        qint64 same = 0;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QRgb a = seen.pixel(x, y);
+                const QRgb b = own.pixel(x, y);
+                same += std::abs(qRed(a) - qRed(b)) <= 4 && std::abs(qGreen(a) - qGreen(b)) <= 4 &&
+                        std::abs(qBlue(a) - qBlue(b)) <= 4;
+            }
+        }
+        EXPECT_GE(double(same) / double(seen.width() * seen.height()), 0.9) << "the window is covered";
+
+        vex_laboratory_click_open_button(QString::fromLatin1(kLabId), false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull(); }, 5000));
+        QPointer<QDialog> laboratory = VEXBasic::laboratoryDialog();
+        laboratory->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return laboratory.isNull(); }, 5000));
+    }
 }
 
 TEST_F(RemoteChatWindow, TheShippedRemoteMessageInstallsFromTheFileMenuAndItsGuidePageConnects)
