@@ -36,12 +36,6 @@ using vex::test::ProductWindowFixture;
 // finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
 // line is taken out. The table is to be emptied once those mends are in.
 const std::multimap<QString, QString> kFaultsBeingMended = {
-    // The channels bar and the dock titles.
-    {QStringLiteral("Main window"), QStringLiteral("HeaderFrame/MyChannelsIconBtn: the button")},
-    {QStringLiteral("Main window"), QStringLiteral("TailFrame/FoldUpButton: the button")},
-    {QStringLiteral("Main window"), QStringLiteral("scenesDock/addBtn: the button")},
-    {QStringLiteral("Main window"), QStringLiteral("scenesDock/switchEffectBtn: the button")},
-    {QStringLiteral("Main window"), QStringLiteral("sourcesDock/addSourceBtn: the button")},
     // The settings dialog's texts.
     {QStringLiteral("Settings Advanced"), QStringLiteral("\"DisableOSXVSync\": the label is a locale key")},
     {QStringLiteral("Settings Advanced"), QStringLiteral("\"ResetOSXVSyncOnExit\": the label is a locale key")},
@@ -52,7 +46,6 @@ const std::multimap<QString, QString> kFaultsBeingMended = {
     // The launch wizard's banner arrows and banner dot.
     {QStringLiteral("Launch Wizard"), QStringLiteral("bannerFrame/leftButton: the button")},
     {QStringLiteral("Launch Wizard"), QStringLiteral("bannerFrame/rightButton: the button")},
-    {QStringLiteral("Launch Wizard"), QStringLiteral("bannerPointFrame/wizardBannerPointer: the button")},
 };
 
 // Proper names written as one run-together word, which are no locale key.
