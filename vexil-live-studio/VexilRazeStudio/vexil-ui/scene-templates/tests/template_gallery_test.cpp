@@ -27,6 +27,7 @@
 #include <vex-modal-answer.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFileInfo>
@@ -236,20 +237,40 @@ int catalogueRequests(vex::test::ProductStandIn &services)
 }
 
 // A catalogue whose download failed falls back on the built-in copy, which lists no group: the
-// gallery goes by the loaded catalogue and shows no retry view over it; the next opening downloads
-// the category again.
-TEST_F(TemplateGallery, AFailedCatalogueDownloadShowsTheBuiltInCopyWithoutARetryView)
+// gallery shows its retry view (picture, words and Retry) instead of an empty selector over an empty
+// page, and Retry, once the catalogue is served, shows the templates.
+TEST_F(TemplateGallery, AFailedCatalogueDownloadWithAnEmptyBuiltInCopyOffersRetry)
 {
     const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500);
     ASSERT_NO_FATAL_FAILURE(openGallery(true));
     ASSERT_TRUE(waitUntil([&] { return catalogueRequests(services) >= 1; }, 30000));
-    QTest::qWait(1000);
     EXPECT_EQ(category->getJsonState(), vex::rsm::State::Ok) << "the built-in copy is loaded";
-    EXPECT_TRUE(!page()->retryView() || !page()->retryView()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 10000))
+        << "an empty page without Retry";
     EXPECT_EQ(page()->comboBox()->count(), 0);
-    EXPECT_EQ(page()->tile("ST_1"), nullptr);
+    EXPECT_FALSE(page()->comboBox()->isVisible()) << "an empty drop-down is shown";
+    EXPECT_EQ(page()->loadingOverlay(), nullptr);
+    ASSERT_NE(page()->retryButton(), nullptr);
+    EXPECT_TRUE(page()->retryButton()->isVisible());
+    EXPECT_EQ(page()->retryButton()->text(), QTStr("SceneTemplate.Button.Retry"));
+    auto *words = page()->retryView()->findChild<QLabel *>(QStringLiteral("labelRetry"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), QTStr("SceneTemplate.Label.Retry"));
+    // The Retry button shows its yellow face on the dark view.
+    const QImage face = page()->retryButton()->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() / 2, 2), QColor("#effc35")) << "Retry is drawn dark on dark";
     EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-built-in-copy"));
+
+    // Retry asks for the catalogue again, under the loading overlay; while it still offers nothing, the
+    // retry view comes back.
+    QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(page()->retryView()->isVisible());
+    ASSERT_NE(page()->loadingOverlay(), nullptr);
+    EXPECT_EQ(page()->loadingOverlay()->property("loadingText").toString(),
+              QStringLiteral("SceneTemplate.Label.Loading"));
+    EXPECT_TRUE(waitUntil([&] { return page()->retryView()->isVisible(); }, 20000)) << "the loading never ends";
+    EXPECT_EQ(page()->loadingOverlay(), nullptr);
 }
 
 // The retry view's Retry without network warns and keeps the view; with the network it shows the
