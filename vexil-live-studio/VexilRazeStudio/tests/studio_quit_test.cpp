@@ -2,9 +2,10 @@
 // not be aborted (the run records) get a bounded wait, and no quit needs the exit
 // watchdog, which would end the program with SIGKILL after 10 s. A Ctrl+C while the
 // start still waits on the services ends the start before its login window. A quit signal
-// to a studio that records closes it without its exit question: the recording ends playable
-// and the collection is saved.
+// to a studio that records or streams closes it without its exit question: the recording ends
+// playable, the stream ends at the ingest, and the collection is saved.
 #include <vex-media-servers.h>
+#include <vex-own-live-stand-in.h>
 #include <vex-product-stand-in.h>
 #include <vex-stand-in-server.h>
 #include <vex-studio-run.h>
@@ -15,9 +16,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
 #include <csignal>
@@ -247,4 +250,98 @@ TEST(StudioQuit, ASigtermWhileRecordingQuitsWithoutAskingAndTheRecordingPlays)
 
     const QJsonObject saved = vex::test::readJson(collectionPath);
     EXPECT_EQ(saved.value("current_program_scene").toString(), QStringLiteral("Second")) << "the collection is saved";
+}
+
+namespace {
+
+// The account's custom server channel that points at the ingest.
+QJsonObject ingestChannel(const QString &server, const QString &key)
+{
+    return {{"channel_uuid", "quit-ingest"},
+            {"data_type", 3},
+            {"channel_name", "Custom RTMP"},
+            {"fix_platform_name", "Custom RTMP"},
+            {"display_name", "Quit ingest"},
+            {"display_line1", "Quit ingest"},
+            {"channel_status", 7},
+            {"display_state", true},
+            {"rtmp_url", server},
+            {"stream_key", key}};
+}
+
+// A run in which the user turns the account's ingest channel on; the program keeps that for the next run.
+void turnOnTheIngestChannel(ProductStandIn &services, const QString &report)
+{
+    StudioRun setUp;
+    setUp.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+    setUp.environment().insert(QStringLiteral("RIR_PLUGINS_PATH"), VEX_CHANNEL_PROBE_PLUGINS);
+    setUp.environment().insert(QStringLiteral("RIR_PLUGINS_DATA_PATH"), VEX_CHANNEL_PROBE_PLUGINS);
+    setUp.environment().insert(QStringLiteral("VEX_CHANNEL_PROBE_REPORT"), report);
+    ASSERT_TRUE(setUp.start({}));
+    ASSERT_TRUE(vex::test::waitForReport(report, "selected")) << setUp.log().right(8000).toStdString();
+    QThread::msleep(2000);
+    setUp.interrupt();
+    ASSERT_TRUE(setUp.waitForExit(60000));
+}
+
+} // namespace
+
+// SIGTERM to a studio that streams to the channel the user turned on (the exit question on): it
+// quits as fast, the live ends at the ingest, whose recording of it plays to its end.
+TEST(StudioQuit, ASigtermWhileStreamingQuitsWithoutAskingAndEndsTheLive)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    ProductStandIn services;
+    vex::test::OwnLiveServiceStandIn ownLive;
+    ownLive.installRazeRoutes(services.server());
+    const QString key = QStringLiteral("quitting");
+    services.customData().addObject(ingestChannel(ingest.server_url(), key));
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    StudioRun::enableLocalLog();
+
+    QTemporaryDir folder;
+    vex::test::writeFile(userPath(QStringLiteral("basic/scenes/fixture.json")), kCollection);
+    vex::test::writeFile(userPath(QStringLiteral("basic/profiles/Untitled/basic.ini")),
+                         "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+                         "FPSType=1\nFPSInt=30\nColorFormat=NV12\n[Output]\nMode=Simple\n[SimpleOutput]\n"
+                         "VBitrate=600\nStreamEncoder=x264\n");
+    vex::test::writeFile(userPath(QStringLiteral("global.ini")),
+                         "[Basic]\nProfile=Untitled\nProfileDir=Untitled\nSceneCollection=Fixture\n"
+                         "SceneCollectionFile=fixture\n[General]\nConfirmOnExit=true\n[BasicWindow]\n"
+                         "WarnBeforeStartingStream=false\nWarnBeforeStoppingStream=false\n");
+    turnOnTheIngestChannel(services, folder.filePath(QStringLiteral("channel.json")));
+    if (HasFatalFailure())
+        return;
+
+    StudioRun run;
+    run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+    ASSERT_TRUE(run.start({QStringLiteral("--startstreaming")}));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("VexilRazeStudio launch duration"), 120000)) << run.log().toStdString();
+    const QString recording = ingest.recording(key);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(recording).size() > 20000; }, 90000))
+        << "nothing reached the ingest\n"
+        << run.log().right(12000).toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    run.sendSignal(SIGTERM);
+    ASSERT_TRUE(run.waitForExit(30000)) << "the studio still runs 30 s after SIGTERM\n"
+                                        << run.log().right(12000).toStdString();
+    const qint64 took = clock.elapsed();
+    const QString log = run.log();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("quit asked by SIGTERM")));
+    EXPECT_TRUE(log.contains(QStringLiteral("no exit question"))) << log.right(12000).toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("VEXIL exit timeout"))) << "the watchdog ended it";
+    EXPECT_LT(took, 10000) << log.right(12000).toStdString();
+    std::printf("a SIGTERM while streaming ended the studio in %lld ms\n", took);
+    ingest.stop();
+    const vex::test::ProbeResult probe = vex::test::probe_media(recording, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
+    EXPECT_GT(probe.video_frames, 10);
+    EXPECT_EQ(decodeErrors(recording), QString()) << "the stream the ingest recorded plays to its end";
 }

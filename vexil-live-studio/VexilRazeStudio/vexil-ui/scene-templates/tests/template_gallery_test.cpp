@@ -314,16 +314,15 @@ TEST_F(TemplateGallery, ARetryThatFailsAgainOffersTheRetryAgainAndTheNextOneBrin
         ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }, 60000)) << "the retry's download never ended";
         EXPECT_EQ(ends.last().first().toBool(), served);
         if (!served) {
-            ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible(); }, 10000))
+            ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible() && !page()->loadingOverlay(); }, 10000))
                 << "the failed retry offers the retry again";
-            EXPECT_EQ(page()->loadingOverlay(), nullptr);
             EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-failed-again"));
         }
     }
     ASSERT_TRUE(waitForTiles(1)) << tileIds(page()).join(',').toStdString();
     EXPECT_NE(page()->tile("ST_1"), nullptr);
     EXPECT_FALSE(page()->retryView()->isVisible());
-    EXPECT_EQ(page()->loadingOverlay(), nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !page()->loadingOverlay(); }, 10000));
 }
 
 TEST_F(TemplateGallery, IncompletePackagesAreOfferedByTheirStateAndAFailedGroupOffersARefresh)
