@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -304,6 +305,45 @@ TEST_F(TemplateGallery, TheRetryButtonWarnsOfflineAndDownloadsAgainOnline)
     EXPECT_FALSE(page()->retryView()->isVisible());
     EXPECT_NE(page()->loadingOverlay(), nullptr);
     EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-again"));
+}
+
+// The only template's package fails: the end of the category's download offers the retry. A Retry
+// that fails again ends as any download does (its failure is not held back as the retry's own):
+// the retry view comes back; the next Retry, with the package served, brings the template.
+TEST_F(TemplateGallery, ARetryThatFailsAgainOffersTheRetryAgainAndTheNextOneBringsTheTemplate)
+{
+    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
+    SceneTemplateOffer failing = offer("ST_1", {{"Popular", 1}}, bytes);
+    failing.packageStatus = 500;
+    vex::test::offerSceneTemplates(services, {failing});
+    QSignalSpy ends(category, &CategorySceneTemplate::onAllDownloaded);
+    ASSERT_NO_FATAL_FAILURE(openGallery(false));
+    ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }, 60000)) << "the download never ended";
+    EXPECT_FALSE(ends.last().first().toBool());
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 10000));
+
+    for (int retry = 1; retry <= 2; ++retry) {
+        SCOPED_TRACE(retry);
+        const bool served = retry == 2;
+        SceneTemplateOffer now = offer("ST_1", {{"Popular", 1}}, bytes);
+        now.packageStatus = served ? 200 : 500;
+        vex::test::offerSceneTemplates(services, {now});
+        ends.clear();
+        QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
+        EXPECT_FALSE(page()->retryView()->isVisible());
+        EXPECT_NE(page()->loadingOverlay(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }, 60000)) << "the retry's download never ended";
+        EXPECT_EQ(ends.last().first().toBool(), served);
+        if (!served) {
+            ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible() && !page()->loadingOverlay(); }, 10000))
+                << "the failed retry offers the retry again";
+            EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-failed-again"));
+        }
+    }
+    ASSERT_TRUE(waitForTiles(1)) << tileIds(page()).join(',').toStdString();
+    EXPECT_NE(page()->tile("ST_1"), nullptr);
+    EXPECT_FALSE(page()->retryView()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !page()->loadingOverlay(); }, 10000));
 }
 
 TEST_F(TemplateGallery, IncompletePackagesAreOfferedByTheirStateAndAFailedGroupOffersARefresh)
