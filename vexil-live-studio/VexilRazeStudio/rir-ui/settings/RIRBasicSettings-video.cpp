@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <tuple>
@@ -213,14 +215,29 @@ void RIRBasicSettings::alignVideoPage()
     for (QFormLayout *form : ui->videoPage->findChildren<QFormLayout *>())
         labels.append(getLabelsFromForm(form));
     QComboBox *fpsType = videoPageUi->fpsType;
-    int width = QFontMetrics(fpsType->font()).horizontalAdvance(fpsType->currentText());
-    for (const QLabel *label : labels)
+    // Measured with the fonts the style sheets give, not the ones before the page is polished.
+    fpsType->ensurePolished();
+    const QFontMetrics fpsMetrics(fpsType->font());
+    int width = fpsMetrics.horizontalAdvance(fpsType->currentText());
+    for (QLabel *label : labels) {
+        label->ensurePolished();
         width = std::max(width, QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    }
     for (QLabel *label : labels) {
         label->setWordWrap(true);
         label->setMinimumWidth(width);
     }
-    fpsType->setMinimumWidth(width);
+    // The list's text needs that width inside the box, beside its padding and arrow, or it shows as
+    // "Common FPS …": the box is as wide as its widest entry needs, at least the label width.
+    int widest = width;
+    for (int i = 0; i < fpsType->count(); ++i)
+        widest = std::max(widest, fpsMetrics.horizontalAdvance(fpsType->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(fpsType);
+    option.currentText = fpsType->currentText();
+    const QSize needed =
+        fpsType->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fpsMetrics.height()), fpsType);
+    fpsType->setMinimumWidth(std::max(width, needed.width()));
 }
 
 void RIRBasicSettings::on_tabWidgetDualOutputVideo_currentChanged(int index)
