@@ -8,11 +8,19 @@
 #include <vex-ui-css.h>
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyleOptionGroupBox>
+#include <QSvgRenderer>
 #include <QComboBox>
 #include <QStackedWidget>
 #include <QAbstractItemView>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -124,6 +132,89 @@ TEST_F(SettingsTexts, ADisabledApplyLooksDisabledBesideOk)
     QTest::qWait(100);
     EXPECT_EQ(fill(apply), okBlue);
     screenScreenshot("apply_enabled");
+}
+
+// The simple page's Replay Buffer group draws its check box with the pictures every check box of
+// the dialog wears, in both states, not the style's own white box.
+TEST_F(SettingsTexts, TheReplayBufferGroupsBoxWearsTheCheckBoxPictures)
+{
+    openWindow();
+    openDialog();
+    showPage(RIRBasicSettings::OutputPage);
+    auto *group = child<QGroupBox>("simpleReplayBuf");
+    ASSERT_NE(group, nullptr);
+    group->ensurePolished();
+    child<QScrollArea>("simpleOutScroll")->ensureWidgetVisible(group);
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked);
+        if (group->isChecked() != checked) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+            option.features = QStyleOptionFrame::None;
+            option.text = group->title();
+            const QRect box =
+                group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, group);
+            QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
+            ASSERT_EQ(group->isChecked(), checked);
+        }
+        QTest::mouseMove(child<QWidget>("listWidget"));
+        QTest::qWait(100);
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+        option.text = group->title();
+        const QRect box =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, group);
+        ASSERT_EQ(box.size(), QSize(15, 15));
+        const QImage drawn = group->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+        // The picture of a check box in that state, on the group's own background.
+        const QColor background = group->grab(QRect(box.left() - 3, box.top(), 1, 1)).toImage().pixelColor(0, 0);
+        QImage expected(box.size() * drawn.devicePixelRatio(), QImage::Format_RGB32);
+        expected.fill(background);
+        {
+            QPainter painter(&expected);
+            QSvgRenderer(QStringLiteral(":/libwidget/resource/images/txt-%1box-normal.svg")
+                             .arg(QLatin1String(checked ? "cheked" : "uncheked")))
+                .render(&painter, QRectF(QPointF(), QSizeF(expected.size())));
+        }
+        ASSERT_EQ(drawn.size(), expected.size());
+        qint64 difference = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = drawn.pixelColor(x, y), b = expected.pixelColor(x, y);
+                difference +=
+                    std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            }
+        EXPECT_LT(difference / (drawn.width() * drawn.height()), 40) << "a box unlike the check box pictures";
+        screenScreenshot(checked ? "replay_group_box_checked" : "replay_group_box_unchecked");
+    }
+}
+
+// Without a channel the Output page's service box is empty and greyed; its hint then says where the
+// service comes from instead of asking for a server and key that the page has no field for, and the
+// audio bitrate list, whose entries are bare numbers, names its unit.
+TEST_F(SettingsTexts, TheOutputPagesHintAndAudioBitrateSayWhatTheyAre)
+{
+    EnglishTexts english;
+    openWindow();
+    openDialog();
+    showPage(RIRBasicSettings::OutputPage);
+    QWidget *page = pageHost(RIRBasicSettings::OutputPage);
+    auto *service = child<QComboBox>("service");
+    EXPECT_EQ(service->count(), 0);
+    EXPECT_FALSE(service->isEnabled());
+    const QString hint = child<QLabel>("severiceExplainLabel")->text();
+    EXPECT_TRUE(hint.contains(QLatin1String("channel"))) << hint.toStdString();
+    EXPECT_FALSE(hint.contains(QLatin1String("enter"), Qt::CaseInsensitive)) << hint.toStdString();
+    // No field of the page takes a server or key of one's own while no channel is chosen.
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+        EXPECT_FALSE(edit->isVisibleTo(page) && edit->objectName() == QLatin1String("customServer"));
+    const QString audio = child<QLabel>("simpleOutputABitrateLabel")->text();
+    EXPECT_TRUE(audio.contains(QLatin1String("Kbps")) ||
+                child<QComboBox>("simpleOutputABitrate")->currentText().contains(QLatin1String("Kbps")))
+        << audio.toStdString();
+    screenScreenshot("output_hint_and_units");
 }
 
 } // namespace
