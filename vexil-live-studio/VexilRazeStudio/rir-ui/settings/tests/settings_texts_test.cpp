@@ -217,4 +217,30 @@ TEST_F(SettingsTexts, TheOutputPagesHintAndAudioBitrateSayWhatTheyAre)
     screenScreenshot("output_hint_and_units");
 }
 
+// The warning lines stand under the page, not over it: the page ends where they begin, and its
+// "Recording Format" row, cut at that edge, scrolls into full view above them.
+TEST_F(SettingsTexts, TheWarningLinesStandUnderThePageWhoseRowsScrollAboveThem)
+{
+    EnglishTexts english;
+    openWindow();
+    openDialog();
+    showPage(RIRBasicSettings::OutputPage);
+    auto *alerts = child<QScrollArea>("alertMessageFrame");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts->isVisible(); }, 5000)) << "a warning line shows";
+    QTest::qWait(100);
+    auto *scroll = child<QScrollArea>("simpleOutScroll");
+    const int pageBottom = scroll->viewport()->mapTo(dialog, QPoint(0, scroll->viewport()->height())).y();
+    const int alertsTop = alerts->mapTo(dialog, QPoint(0, 0)).y();
+    EXPECT_LE(pageBottom, alertsTop) << "the page runs under the warning lines";
+    screenScreenshot("output_warning_under_page");
+
+    auto *format = child<QWidget>("simpleOutRecFormat");
+    scroll->ensureWidgetVisible(format);
+    QTest::qWait(100);
+    const QRect shown(format->mapTo(dialog, QPoint(0, 0)), format->size());
+    EXPECT_LE(shown.bottom(), alertsTop) << "the row scrolled into view stands above the warning lines";
+    EXPECT_EQ(format->visibleRegion().boundingRect().size(), format->size()) << "the whole row shows";
+    screenScreenshot("output_warning_format_row");
+}
+
 } // namespace
