@@ -36,13 +36,6 @@ using vex::test::ProductWindowFixture;
 // finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
 // line is taken out. The table is to be emptied once those mends are in.
 const std::multimap<QString, QString> kFaultsBeingMended = {
-    // The settings dialog's texts.
-    {QStringLiteral("Settings Advanced"), QStringLiteral("\"DisableOSXVSync\": the label is a locale key")},
-    {QStringLiteral("Settings Advanced"), QStringLiteral("\"ResetOSXVSyncOnExit\": the label is a locale key")},
-    {QStringLiteral("Settings Advanced"),
-     QStringLiteral("\"Basic.Settings.Output.ReplayBuffer.Prefix\": the label is a locale key")},
-    {QStringLiteral("Settings Advanced"),
-     QStringLiteral("\"Basic.Settings.Output.ReplayBuffer.Suffix\": the label is a locale key")},
     // The launch wizard's banner arrows and banner dot.
     {QStringLiteral("Launch Wizard"), QStringLiteral("bannerFrame/leftButton: the button")},
     {QStringLiteral("Launch Wizard"), QStringLiteral("bannerFrame/rightButton: the button")},
