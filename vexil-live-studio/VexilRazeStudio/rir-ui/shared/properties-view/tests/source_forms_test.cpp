@@ -1,6 +1,8 @@
 // The form of every core source type with properties, edited as a user would:
 // each property kind changed through its widget, the source's settings
 // following, one update per edited row once editing ends, and cancel restoring.
+#include "vex-browser-test-env.h"
+
 #include "frame-rate-widget.hpp"
 #include "properties-view.hpp"
 #include "view-test-support.h"
