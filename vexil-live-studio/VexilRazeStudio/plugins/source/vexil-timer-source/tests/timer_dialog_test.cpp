@@ -420,6 +420,17 @@ TEST_F(TimerDialog, TheFontBoxesNameTheFontTheDigitsAreDrawnInAndAChosenFontDraw
         << "no font boxes on the settings page";
     QTest::qWait(300);
     vex::test::saveScreenScreenshot(QStringLiteral("timer-dialog-font"));
+    // The countdown's tip reads whole, with no identifier beside it.
+    bool tipShown = false;
+    for (VEXLabel *tip : dialog->findChildren<VEXLabel *>("songTipsLabel"))
+        if (tip->isVisible()) {
+            tipShown = true;
+            EXPECT_EQ(tip->text(), tip->Text()) << "the tip is cut: " << tip->text().toStdString();
+        }
+    EXPECT_TRUE(tipShown) << "the countdown shows no tip";
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        EXPECT_FALSE(label->isVisible() && label->text().endsWith(QLatin1String("_tip")))
+            << "an identifier shows: " << label->text().toStdString();
     // The end sound's listen button beside its list draws its picture.
     auto *listen = dialog->findChild<QPushButton *>("listenBtn");
     ASSERT_NE(listen, nullptr);
