@@ -2,12 +2,22 @@
 #include "VEXCombinedLabel.h"
 #include "VEXCopyLabel.h"
 #include "VEXEdits.h"
+#include "VEXUiApp.h"
+#include "vex-ui-css.h"
 #include "widgets-test-support.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QScreen>
+#include <QScopeGuard>
+#include <QStyleFactory>
+#include <QStyleOptionSpinBox>
 #include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -227,4 +237,97 @@ TEST(SpinBoxes, TheWheelChangesNothing)
     auto *edit = spin.findChild<QLineEdit *>();
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->contentsMargins(), QMargins(0, 0, 0, 1));
+}
+
+namespace {
+
+// The rows of light pixels (an arrow drawn on the dark step button) inside an area of the screen:
+// for each row that has any, how many it has, top to bottom.
+QList<int> lightRows(const QImage &screen, const QRect &area)
+{
+    QList<int> rows;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        int light = 0;
+        for (int x = area.left(); x <= area.right(); ++x)
+            light += qGray(screen.pixel(x, y)) > 140 ? 1 : 0;
+        if (light > 0)
+            rows << light;
+    }
+    return rows;
+}
+
+QRect stepButtonOnScreen(QAbstractSpinBox *box, QStyle::SubControl which)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(box);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
+    option.frame = box->hasFrame();
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    const QRect local = box->style()->subControlRect(QStyle::CC_SpinBox, &option, which, box);
+    return QRect(box->mapToGlobal(local.topLeft()), local.size());
+}
+
+} // namespace
+
+TEST(SpinBoxes, UnderTheApplicationSheetsTheStepButtonsShowArrowsAndStep)
+{
+    // The sheets and style the application installs for every window.
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    QStyle *before = QApplication::style();
+    QApplication::setStyle(new VEXStyle(QStyleFactory::create(before->name())));
+    const auto restore = qScopeGuard([] {
+        vex_set_global_css({}, {});
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    });
+
+    QWidget window;
+    window.setObjectName(QStringLiteral("spinHost"));
+    window.setStyleSheet(QStringLiteral("#spinHost { background-color: #272727; }"));
+    auto *row = new QHBoxLayout(&window);
+    auto *whole = new VEXSpinBox(&window);
+    whole->setRange(0, 100);
+    whole->setValue(40);
+    auto *fraction = new VEXDoubleSpinBox(&window);
+    fraction->setRange(0, 10);
+    fraction->setValue(2.5);
+    row->addWidget(whole);
+    row->addWidget(fraction);
+    window.resize(360, 60);
+    window.move(40, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    shot.save(QStringLiteral(VEX_SCREENSHOT_DIR "/spin-box-arrows.png"));
+    const QImage screen = shot.toImage();
+
+    for (QAbstractSpinBox *box : {static_cast<QAbstractSpinBox *>(whole), static_cast<QAbstractSpinBox *>(fraction)}) {
+        const char *kind = box->metaObject()->className();
+        const QRect up = stepButtonOnScreen(box, QStyle::SC_SpinBoxUp);
+        const QRect down = stepButtonOnScreen(box, QStyle::SC_SpinBoxDown);
+        ASSERT_GE(up.width(), 12) << kind << ": the up button is a sliver";
+        ASSERT_GE(down.width(), 12) << kind << ": the down button is a sliver";
+        EXPECT_LE(up.bottom(), down.top()) << kind << ": up sits above down";
+        // A chevron: its point is its narrowest row, at the top of the up arrow and the bottom of the down one.
+        const QList<int> upRows = lightRows(screen, up);
+        const QList<int> downRows = lightRows(screen, down);
+        ASSERT_GE(upRows.size(), 3) << kind << ": no arrow on the up button";
+        ASSERT_GE(downRows.size(), 3) << kind << ": no arrow on the down button";
+        EXPECT_LT(upRows.first(), upRows.last()) << kind << ": the up arrow does not point up";
+        EXPECT_GT(downRows.first(), downRows.last()) << kind << ": the down arrow does not point down";
+    }
+
+    // The arrows step the value where they are drawn.
+    QTest::mouseClick(whole, Qt::LeftButton, {},
+                      whole->mapFromGlobal(stepButtonOnScreen(whole, QStyle::SC_SpinBoxUp).center()));
+    EXPECT_EQ(whole->value(), 41);
+    QTest::mouseClick(whole, Qt::LeftButton, {},
+                      whole->mapFromGlobal(stepButtonOnScreen(whole, QStyle::SC_SpinBoxDown).center()));
+    QTest::mouseClick(whole, Qt::LeftButton, {},
+                      whole->mapFromGlobal(stepButtonOnScreen(whole, QStyle::SC_SpinBoxDown).center()));
+    EXPECT_EQ(whole->value(), 39);
+    QTest::mouseClick(fraction, Qt::LeftButton, {},
+                      fraction->mapFromGlobal(stepButtonOnScreen(fraction, QStyle::SC_SpinBoxUp).center()));
+    EXPECT_DOUBLE_EQ(fraction->value(), 3.5);
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the drop-down and menu arrows, menu check, copy button, more button and loading spinner (SVG)."""
+"""Writes the pictures of the drop-down, spin-box and menu arrows, menu check, copy button, more button and loading spinner (SVG)."""
 import math
 import os
 
@@ -18,6 +18,13 @@ arrow = '<path d="M6 11 L15 20 L24 11" fill="none" stroke="%s" stroke-width="3" 
 for state, colour in {"normal": "#bababa", "over": "#ffffff", "disable": "#555555", "click": "#effc35"}.items():
     names.append("txt-dropbox-open-%s.svg" % state)
     write(names[-1], arrow % colour)
+# Spin-box steps: a chevron up and one down, 12 x 8.
+spin = {"up": '<path d="M2 6.5 L6 2.5 L10 6.5" fill="none" stroke="%s" stroke-width="1.6" stroke-linecap="round" stroke-linejoin="round"/>',
+        "down": '<path d="M2 1.5 L6 5.5 L10 1.5" fill="none" stroke="%s" stroke-width="1.6" stroke-linecap="round" stroke-linejoin="round"/>'}
+for way, body in spin.items():
+    for state, colour in {"normal": "#bababa", "over": "#ffffff", "click": "#effc35", "disable": "#555555"}.items():
+        names.append("txt-spinbox-%s-%s.svg" % (way, state))
+        write(names[-1], body % colour, "0 0 12 8")
 copy = ('<rect x="9" y="9" width="15" height="15" rx="2" fill="none" stroke="%s" stroke-width="2"/>'
         '<path d="M6 20 V6 H20" fill="none" stroke="%s" stroke-width="2"/>')
 for state, colour in {"normal": "#bababa", "hover": "#ffffff", "pressed": "#effc35", "disabled": "#555555"}.items():

@@ -132,7 +132,6 @@ void SourceHost::openView()
     m_page->setAudioMuted(m_settings.rerouteAudio);
     m_view->setPage(m_page);
     m_view->resize(m_settings.width, m_settings.height);
-    m_view->show();
     connect(m_page, &BridgedPage::messageReceived, this, [this](const QString &, const QString &msg) {
         const QByteArray text = msg.toUtf8();
         m_slot->withSource([&](rir_source_t *source) {
@@ -153,6 +152,16 @@ void SourceHost::openView()
     });
     m_page->openTrusted(m_settings.url);
     watchContent();
+}
+
+void SourceHost::showView()
+{
+    // Shown only once the page has its content widget: Qt makes a window again when a child
+    // that draws through OpenGL joins it after it was made, and maps the new one on the screen
+    // whatever WA_DontShowOnScreen says (an empty window at the screen's corner). Made with its
+    // content widget, the window has the right surface from the start and is never mapped.
+    if (m_view && !m_view->isVisible() && content())
+        m_view->show();
 }
 
 void SourceHost::closePage()
@@ -196,6 +205,7 @@ QWidget *SourceHost::content() const
 
 void SourceHost::watchContent()
 {
+    showView();
     QWidget *widget = content();
     if (!widget || widget == m_watched)
         return;

@@ -94,6 +94,7 @@ protected:
 
 private:
     void openView();
+    void showView();
     void watchContent();
     void frameArrived();
     void capture();

@@ -15,6 +15,7 @@
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -52,9 +53,16 @@ std::mutex &connection_mutex()
     return mutex;
 }
 
+int ignore_x_errors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// A window that goes while it is read gives an error that must not end the program.
 Display *open_connection()
 {
     std::lock_guard lock(connection_mutex());
+    XSetErrorHandler(ignore_x_errors);
     return XOpenDisplay(nullptr);
 }
 
@@ -62,11 +70,6 @@ void close_connection(Display *display)
 {
     std::lock_guard lock(connection_mutex());
     XCloseDisplay(display);
-}
-
-int ignore_x_errors(Display *, XErrorEvent *)
-{
-    return 0;
 }
 
 void free_shm(ScreenCapture *s)
@@ -99,7 +102,6 @@ bool open_display(ScreenCapture *s)
     s->display = open_connection();
     if (!s->display)
         return false;
-    XSetErrorHandler(ignore_x_errors);
     std::lock_guard lock(connection_mutex());
     s->use_shm = XShmQueryExtension(s->display);
     return true;
@@ -278,6 +280,113 @@ std::vector<Device> screens()
     return list;
 }
 
+// A text property of the window in UTF-8: the EWMH one (UTF8_STRING) when set, else the ICCCM
+// one in whichever encoding its program wrote it (STRING, COMPOUND_TEXT, UTF8_STRING).
+std::string window_text(Display *d, Window w, const char *ewmh, Atom icccm)
+{
+    std::string text;
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(d, w, XInternAtom(d, ewmh, False), 0, 1024, False, utf8, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (type == utf8 && format == 8)
+            text.assign(reinterpret_cast<const char *>(data), count);
+        XFree(data);
+    }
+    if (!text.empty())
+        return text;
+    XTextProperty property{};
+    if (XGetTextProperty(d, w, &property, icccm) && property.value) {
+        char **list = nullptr;
+        int entries = 0;
+        if (Xutf8TextPropertyToTextList(d, &property, &list, &entries) >= Success && list && entries > 0 && list[0])
+            text = list[0];
+        if (list)
+            XFreeStringList(list);
+        XFree(property.value);
+    }
+    return text;
+}
+
+bool has_property(Display *d, Window w, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    const bool found = XGetWindowProperty(d, w, property, 0, 0, False, AnyPropertyType, &type, &format, &count, &after,
+                                          &data) == Success &&
+                       type != None;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// The program's own window in a window manager's frame: the one below it that carries WM_STATE.
+// Without a window manager no window carries it, and the top-level window is the program's.
+Window client_window(Display *d, Window top, Atom wm_state, int depth = 0)
+{
+    if (has_property(d, top, wm_state))
+        return top;
+    if (depth >= 3)
+        return 0;
+    Window root = 0, parent = 0, found = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, top, &root, &parent, &children, &count)) {
+        for (unsigned int i = count; i-- > 0 && !found;)
+            found = client_window(d, children[i], wm_state, depth + 1);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// Desktops and panels are part of the screen, not windows a user captures.
+bool is_desktop_part(Display *d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool part = false;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), 0, 32, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) == Success &&
+        data) {
+        const Atom desktop = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        const Atom dock = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        const auto *types = reinterpret_cast<const unsigned long *>(data);
+        for (unsigned long i = 0; type == XA_ATOM && format == 32 && i < count; ++i)
+            part = part || types[i] == desktop || types[i] == dock;
+        XFree(data);
+    }
+    return part;
+}
+
+long window_pid(Display *d, Window w)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            pid = long(*reinterpret_cast<const unsigned long *>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+// The windows a user can capture, named "[Program] Title" (the program from the window's class),
+// in stacking order with those of other programs first: the first entry is the one a new window
+// capture takes, and a capture of the studio's own window is rarely what is meant.
 std::vector<Device> windows()
 {
     std::vector<Device> list;
@@ -286,25 +395,45 @@ std::vector<Device> windows()
     Display *d = open_connection();
     if (!d)
         return list;
+    const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+    std::vector<Device> own;
     Window root_ret, parent;
     Window *children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(d, DefaultRootWindow(d), &root_ret, &parent, &children, &count)) {
         for (unsigned int i = 0; i < count; ++i) {
             XWindowAttributes attrs{};
-            if (!XGetWindowAttributes(d, children[i], &attrs) || attrs.map_state != IsViewable)
+            if (!XGetWindowAttributes(d, children[i], &attrs) || attrs.map_state != IsViewable ||
+                attrs.override_redirect || attrs.c_class != InputOutput)
                 continue;
-            char *name = nullptr;
-            XFetchName(d, children[i], &name);
-            const std::string title = name && *name ? name : "window " + std::to_string(children[i]);
-            if (name)
-                XFree(name);
-            list.emplace_back(title, std::to_string(children[i]));
+            Window window = client_window(d, children[i], wm_state);
+            if (!window)
+                window = children[i];
+            if (is_desktop_part(d, window))
+                continue;
+            const std::string title = window_text(d, window, "_NET_WM_NAME", XA_WM_NAME);
+            std::string program;
+            XClassHint hint{};
+            if (XGetClassHint(d, window, &hint)) {
+                program = hint.res_class && *hint.res_class ? hint.res_class : (hint.res_name ? hint.res_name : "");
+                if (hint.res_name)
+                    XFree(hint.res_name);
+                if (hint.res_class)
+                    XFree(hint.res_class);
+            }
+            // A window that tells neither its title nor its program is no window a user knows.
+            if (title.empty() && program.empty())
+                continue;
+            std::string label = program.empty() ? title : "[" + program + "]";
+            if (!program.empty() && !title.empty())
+                label += " " + title;
+            (window_pid(d, window) == long(getpid()) ? own : list).emplace_back(label, std::to_string(window));
         }
         if (children)
             XFree(children);
     }
     close_connection(d);
+    list.insert(list.end(), own.begin(), own.end());
     return list;
 }
 

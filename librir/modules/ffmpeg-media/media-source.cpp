@@ -540,10 +540,20 @@ rir_media_state media_get_state(void *data)
     return m->state;
 }
 
+// A local file shows its path, a network source its address.
+bool media_local_file_toggled(rir_properties_t *props, rir_property_t *, rir_data_t *settings)
+{
+    const bool local = rir_data_get_bool(settings, "is_local_file");
+    rir_property_set_visible(rir_properties_get(props, "local_file"), local);
+    rir_property_set_visible(rir_properties_get(props, "input"), !local);
+    return true;
+}
+
 rir_properties_t *media_properties(void *)
 {
     rir_properties_t *props = rir_properties_create();
-    rir_properties_add_bool(props, "is_local_file", rir_module_text("LocalFile"));
+    rir_property_t *local = rir_properties_add_bool(props, "is_local_file", rir_module_text("LocalFile"));
+    rir_property_set_modified_callback(local, media_local_file_toggled);
     rir_properties_add_path(props, "local_file", rir_module_text("LocalFile"), RIR_PATH_FILE, nullptr, nullptr);
     rir_properties_add_text(props, "input", rir_module_text("Input"), RIR_TEXT_DEFAULT);
     rir_properties_add_bool(props, "looping", rir_module_text("Looping"));

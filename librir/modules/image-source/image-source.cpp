@@ -13,8 +13,10 @@
 #include "rir/rir-source.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QStandardPaths>
 
 #include <cstring>
 #include <mutex>
@@ -189,6 +191,11 @@ rir_properties_t *image_properties(void *data)
         std::lock_guard lock(s->mutex);
         if (!s->file.empty())
             folder = QFileInfo(QString::fromStdString(s->file)).absolutePath().toStdString();
+    }
+    // Without a picture yet the dialog opens in the user's pictures, else the home folder.
+    if (folder.empty()) {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        folder = (QDir(pictures).exists() ? pictures : QDir::homePath()).toStdString();
     }
     rir_properties_t *props = rir_properties_create();
     rir_properties_add_path(props, "file", rir_module_text("ImageInput.File"), RIR_PATH_FILE, kImageFilter,

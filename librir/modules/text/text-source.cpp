@@ -278,15 +278,30 @@ void text_defaults(rir_data_t *settings)
     rir_data_set_default_bool(settings, "antialiasing", true);
 }
 
+// Typed text or a file: the fields of the other way are hidden, and the chat log options (which
+// read the file's last lines) show only with a file, the number of lines only in chat log mode.
+bool text_input_mode_changed(rir_properties_t *props, rir_property_t *, rir_data_t *settings)
+{
+    const bool from_file = rir_data_get_bool(settings, "from_file");
+    const bool log_mode = rir_data_get_bool(settings, "log_mode");
+    rir_property_set_visible(rir_properties_get(props, "text"), !from_file);
+    rir_property_set_visible(rir_properties_get(props, "text_file"), from_file);
+    rir_property_set_visible(rir_properties_get(props, "log_mode"), from_file);
+    rir_property_set_visible(rir_properties_get(props, "log_lines"), from_file && log_mode);
+    return true;
+}
+
 rir_properties_t *text_properties(void *)
 {
     rir_properties_t *props = rir_properties_create();
     rir_properties_add_font(props, "font", rir_module_text("Font"));
     rir_properties_add_text(props, "text", rir_module_text("Text"), RIR_TEXT_MULTILINE);
-    rir_properties_add_bool(props, "from_file", rir_module_text("TextInputMode.FromFile"));
+    rir_property_t *from_file = rir_properties_add_bool(props, "from_file", rir_module_text("TextInputMode.FromFile"));
+    rir_property_set_modified_callback(from_file, text_input_mode_changed);
     rir_properties_add_path(props, "text_file", rir_module_text("TextFile"), RIR_PATH_FILE,
                             "Text Files (*.txt);;All Files (*.*)", nullptr);
-    rir_properties_add_bool(props, "log_mode", rir_module_text("ChatLogMode"));
+    rir_property_t *log_mode = rir_properties_add_bool(props, "log_mode", rir_module_text("ChatLogMode"));
+    rir_property_set_modified_callback(log_mode, text_input_mode_changed);
     rir_properties_add_int(props, "log_lines", rir_module_text("ChatLogLines"), 1, 1000, 1);
     rir_properties_add_color_alpha(props, "color1", rir_module_text("Color1"));
     rir_properties_add_color_alpha(props, "color2", rir_module_text("Color2"));

@@ -206,14 +206,33 @@ void ComboSelectToolbar::on_device_currentIndexChanged(int index)
     SetUndoProperties(source, false);
 }
 
+namespace {
+
+// The module that brings the capture kinds on this system, and how its lists hold their values.
+#ifdef Q_OS_MACOS
+constexpr const char *kCaptureModule = "mac-capture";
+constexpr bool kWindowIdsAreIntegers = true;
+constexpr const char *kDisplayList = "display_uuid";
+constexpr bool kDisplayIdsAreIntegers = false;
+#else
+// Here the core's own capture module brings them: its window list holds the window ids as text
+// and its display list the X screens by number.
+constexpr const char *kCaptureModule = "rir-capture";
+constexpr bool kWindowIdsAreIntegers = false;
+constexpr const char *kDisplayList = "display";
+constexpr bool kDisplayIdsAreIntegers = true;
+#endif
+
+} // namespace
+
 void AudioCaptureToolbar::Init()
 {
-    InitKind("mac-capture", "CoreAudio.Device", "device_id", false);
+    InitKind(kCaptureModule, "CoreAudio.Device", "device_id", false);
 }
 
 void WindowCaptureToolbar::Init()
 {
-    InitKind("mac-capture", "WindowUtils.Window", "window", true);
+    InitKind(kCaptureModule, "WindowUtils.Window", "window", kWindowIdsAreIntegers);
 }
 
 void ApplicationAudioCaptureToolbar::Init()
@@ -223,7 +242,7 @@ void ApplicationAudioCaptureToolbar::Init()
 
 void DisplayCaptureToolbar::Init()
 {
-    InitKind("mac-capture", "DisplayCapture.Display", "display_uuid", false);
+    InitKind(kCaptureModule, "DisplayCapture.Display", kDisplayList, kDisplayIdsAreIntegers);
 }
 
 DeviceCaptureToolbar::DeviceCaptureToolbar(QWidget *parent, RIRSource source)

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cctype>
 #include <cstdlib>
@@ -152,6 +151,12 @@ QString text(const QJsonObject &data, const char *key)
     return data.value(QLatin1String(key)).toString();
 }
 
+// A member as it stands; null when absent.
+QJsonValue copied(const QJsonValue &value)
+{
+    return value.isUndefined() ? QJsonValue(QJsonValue::Null) : value;
+}
+
 // AA RR GG BB becomes AA BB GG RR.
 qint64 colour(const QJsonObject &data, const char *key)
 {
@@ -264,16 +269,15 @@ QJsonObject translate_source(const QJsonObject &source, const SourceRecords &sou
         settings = {{"window", fromUtf8(window + ":" + windowClass + ":")}, {"priority", 0}};
     } else if (legacyClass == QLatin1String("CLRBrowserSource")) {
         kind("browser_source");
-        QJsonParseError error{};
-        const QJsonDocument decoded =
-            QJsonDocument::fromJson(QByteArray::fromBase64(text(data, "sourceSettings").toUtf8()), &error);
-        if (error.error != QJsonParseError::NoError)
+        // Any JSON value decodes (a bare one too); what it lacks reads as null and 0.
+        QJsonValue decoded;
+        if (!ImporterParseJson(QByteArray::fromBase64(text(data, "sourceSettings").toUtf8()), decoded))
             return {};
-        const QJsonObject browser = decoded.object();
-        settings = {{"css", browser.value(QStringLiteral("CSS"))},
+        const QJsonObject browser = decoded.toObject();
+        settings = {{"css", copied(browser.value(QStringLiteral("CSS")))},
                     {"height", integer(browser, "Height")},
                     {"width", integer(browser, "Width")},
-                    {"url", browser.value(QStringLiteral("Url"))}};
+                    {"url", copied(browser.value(QStringLiteral("Url")))}};
     } else if (legacyClass == QLatin1String("DeviceCapture")) {
         kind("dshow_input");
         settings = {{"video_device_id", text(data, "deviceName") + QLatin1Char(':') + text(data, "deviceID")},

@@ -2,6 +2,9 @@
 
 #include <rir/platform.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 std::vector<std::unique_ptr<Importer>> importers;
 
@@ -66,6 +69,23 @@ std::vector<std::string> ImportersFindFiles()
         files.insert(files.end(), found.begin(), found.end());
     }
     return files;
+}
+
+bool ImporterParseJson(const QByteArray &text, QJsonValue &value)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::NoError) {
+        value = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        return true;
+    }
+    // The document reader takes only objects and arrays, so a bare value is
+    // read as the one element of an array.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + text + "]", &error);
+    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
+        return false;
+    value = wrapped.array().first();
+    return true;
 }
 
 std::vector<std::string> ImporterFilesWithSuffix(const std::string &folder, const char *suffix)

@@ -2,7 +2,9 @@
 // Importers of other streaming programs' scene collections, one per program,
 // asked in a fixed order; each reports through a result code and never logs.
 // Documents are scene collections in the collection JSON form. Main thread.
+#include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 
 #include <memory>
 #include <string>
@@ -94,6 +96,9 @@ std::vector<std::string> ImportersFindFiles();
 void TranslateOSStudio(QJsonObject &res);
 void TranslatePaths(QJsonObject &res, const std::string &dir);
 std::string CheckPath(const std::string &path, const std::string &root);
+// The JSON value of the text, a bare value (a number, a string, true, null)
+// included; false when the text is not JSON.
+bool ImporterParseJson(const QByteArray &text, QJsonValue &value);
 // The folder holding the file, as the importers pass it to TranslatePaths.
 std::string ImporterFolderOf(const std::string &path);
 // The names of a folder's files (no folders, no hidden names) whose first

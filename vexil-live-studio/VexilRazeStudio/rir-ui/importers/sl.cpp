@@ -7,7 +7,6 @@
 #include <rir/platform.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cmath>
 #include <limits>
@@ -29,19 +28,7 @@ bool readJson(const std::string &path, QJsonValue &root)
         return false;
     const QByteArray bytes(text);
     bfree(text);
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError) {
-        root = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-        return true;
-    }
-    // A bare value (a number, a string, true, null) is JSON too; the document reader takes only
-    // objects and arrays, so it is read as the one element of an array.
-    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + bytes + "]", &error);
-    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
-        return false;
-    root = wrapped.array().first();
-    return true;
+    return ImporterParseJson(bytes, root);
 }
 
 bool isRootNode(const QJsonValue &root)

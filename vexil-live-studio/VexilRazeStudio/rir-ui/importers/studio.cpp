@@ -129,7 +129,9 @@ std::string CheckPath(const std::string &path, const std::string &root)
     const std::string resolved = absolutePath(candidate);
     if (resolved.empty())
         return path;
-    // A reference leading outside the collection's folder is kept as it is.
+    // A reference leading outside the collection's folder is kept as it is;
+    // so is every reference when the folder itself does not resolve (an empty
+    // folder would be a prefix of any path, letting references escape it).
     if (base.empty() || resolved.size() <= base.size() || resolved.compare(0, base.size(), base) != 0 ||
         resolved[base.size()] != '/')
         return path;

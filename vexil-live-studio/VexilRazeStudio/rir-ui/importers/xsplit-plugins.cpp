@@ -109,6 +109,9 @@ XSplitPlugin translate_plugin(const QString &text)
     return {};
 }
 
+// Letters count in either case and any other character makes the text 0:
+// valuing every non-digit as its code minus 55 turned "#ff8000" and other
+// lower-case colours into wrong ones.
 int32_t hex_string_to_int(std::string text)
 {
     if (!text.empty() && text.front() == '#')

@@ -4,6 +4,7 @@
 #include "RIRBasic.h"
 #include "main-window-constants.h"
 #include "main-window-log.h"
+#include "show-folder.h"
 #include "ui_RIRBasic.h"
 
 #include <RIRAbout.h>
@@ -199,10 +200,12 @@ void RIRBasic::addRIRThirdPlugins() {}
 
 void RIRBasic::on_actionShowSettingsFolder_triggered()
 {
+    // Without the studio's application object (a test), the user's configuration folder.
     const RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
-    if (!app)
-        return;
-    openFolder(QString::fromStdString(app->ConfigLocation().string()) + QStringLiteral("/VexilRazeStudio"));
+    const QString folder =
+        app ? QString::fromStdString(app->ConfigLocation().string()) + QStringLiteral("/VexilRazeStudio")
+            : configFolder("VexilRazeStudio");
+    vex_show_folder(this, folder);
 }
 
 QString RIRBasic::RecordingFolder(bool followRecordType) const

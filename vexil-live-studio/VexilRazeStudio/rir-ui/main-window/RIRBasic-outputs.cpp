@@ -404,6 +404,7 @@ void RIRBasic::StreamingStart()
     tray->SetEnabled(RIRBasicTray::Stream, true);
     UpdateControlButton("streamButton", QTStr("Basic.Main.StopStreaming"));
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STARTED);
+    updateRazeStartUI();
     OnActivate(false);
     if (youtubeAppDock && YouTubeAppDock::IsYTServiceSelected())
         youtubeAppDock->IngestionStarted();

@@ -90,11 +90,9 @@ RIRBasic::RIRBasic(QWidget *parent)
     // Without a product layer the window's own commands take the store's steps.
     RIRChannelCommands::installIfNone(this);
 
+    // The scene view lays itself out with its own form's layout: the window's form gives it none (Qt
+    // refused a second one with a warning and left it without an owner).
     ui->setupUi(this);
-    // The scene view lays itself out: the form's inner layout cannot take its place and would be left
-    // without an owner.
-    if (!ui->verticalLayout_12->parent())
-        ui->verticalLayout_12->setParent(ui->scenesFrame);
     vex_connect_main_window_actions(this, ui.get());
     ui->preview->SetMainWindow(this);
     ui->sourcesToolbar->hide();

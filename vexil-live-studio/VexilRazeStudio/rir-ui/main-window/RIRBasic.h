@@ -302,6 +302,8 @@ public:
     rir_source_t *GetCurrentScene() override;
     // The close with no question asked (a running output does not hold it back).
     void CloseForSignal() override;
+    // The close under way was asked by a quit signal: nobody is there to answer a question.
+    bool IsClosingForSignal() const { return closingForSignal; }
 
     void SetShowing(bool showing, bool restore = true);
     void SetDisplayAffinity(QWindow *window);

@@ -128,8 +128,9 @@ void EndSolid(gs_technique_t *tech)
     gs_technique_end(tech);
 }
 
+// distance: the measured length in canvas pixels, the number the label shows.
 void RenderSpacingHelper(RIRBasicPreview *preview, int index, vec3 &start, vec3 &end, vec3 &viewport, float pixelRatio,
-                         bool dashed)
+                         bool dashed, float distance)
 {
     const bool horizontal = index >= 2 && index <= 5;
     if (index == 2 || index == 3) {
@@ -139,9 +140,10 @@ void RenderSpacingHelper(RIRBasicPreview *preview, int index, vec3 &start, vec3 
         if (end.y < start.y)
             return;
     }
-    const vec2 canvas = GetRIRScreenSize(preview->verticalCanvas);
-    const float length = Length(start, end);
-    const float px = length * (horizontal ? canvas.x : canvas.y);
+    // The label reads the distance in canvas pixels measured on the canvas itself. Read back from the
+    // line's fractions of the preview (its whole-pixel size against the exact scale), the number came out
+    // a pixel off: 1281 and 599 for the 1280 and 600 pixels beside a 640 x 480 image on a 1920 x 1080 canvas.
+    const float px = distance;
     if (px <= 0.0f)
         return;
 
@@ -177,7 +179,8 @@ void RenderSpacingHelper(RIRBasicPreview *preview, int index, vec3 &start, vec3 
 
     if (!label)
         return;
-    const int value = int(px);
+    // Truncated, past the float noise of the item's transform (639.99994 is 640).
+    const int value = int(px + 0.001f);
     if (value != preview->spacingLabelValues[index]) {
         RIRDataAutoRelease settings(rir_source_get_settings(label));
         rir_data_set_string(settings.Get(), "text", (std::to_string(value) + "px").c_str());
@@ -317,19 +320,19 @@ void RIRBasicPreview::DrawSpacingHelpers()
     const auto fraction = [&](float x, float y) { return Vec3(x / viewport.x * S, y / viewport.y * S, 1.0f); };
     const vec3 t = fraction(tp.x, tp.y);
     vec3 start = Vec3(t.x, 0.0f, 1.0f), end = Vec3(t.x, t.y, 1.0f);
-    RenderSpacingHelper(this, 0, start, end, viewport, ratio, false);
+    RenderSpacingHelper(this, 0, start, end, viewport, ratio, false, tp.y);
     const vec3 b = fraction(bp.x, canvas.y - bp.y);
     start = Vec3(b.x, 1.0f - b.y, 1.0f);
     end = Vec3(b.x, 1.0f, 1.0f);
-    RenderSpacingHelper(this, 1, start, end, viewport, ratio, false);
+    RenderSpacingHelper(this, 1, start, end, viewport, ratio, false, canvas.y - bp.y);
     const vec3 l = fraction(lp.x, lp.y);
     start = Vec3(0.0f, l.y, 1.0f);
     end = Vec3(l.x, l.y, 1.0f);
-    RenderSpacingHelper(this, 2, start, end, viewport, ratio, false);
+    RenderSpacingHelper(this, 2, start, end, viewport, ratio, false, lp.x);
     const vec3 q = fraction(canvas.x - rp.x, rp.y);
     start = Vec3(1.0f - q.x, q.y, 1.0f);
     end = Vec3(1.0f, q.y, 1.0f);
-    RenderSpacingHelper(this, 3, start, end, viewport, ratio, false);
+    RenderSpacingHelper(this, 3, start, end, viewport, ratio, false, canvas.x - rp.x);
 }
 
 void RIRBasicPreview::DrawOverflowDistance(const matrix4 &box, const vec3 &canvasSize, vec3 &viewport, float pixelRatio)
@@ -352,25 +355,25 @@ void RIRBasicPreview::DrawOverflowDistance(const matrix4 &box, const vec3 &canva
         vec3 q = fraction(*leftMost);
         vec3 start = Vec3(0.0f, q.y, 1.0f);
         if (Length(start, q) * viewport.x >= 20.0f)
-            RenderSpacingHelper(this, 4, start, q, viewport, pixelRatio, true);
+            RenderSpacingHelper(this, 4, start, q, viewport, pixelRatio, true, -leftMost->x);
     }
     if (rightMost) {
         vec3 q = fraction(*rightMost);
         vec3 end = Vec3(1.0f, q.y, 1.0f);
         if (Length(q, end) * viewport.x >= 20.0f)
-            RenderSpacingHelper(this, 5, q, end, viewport, pixelRatio, true);
+            RenderSpacingHelper(this, 5, q, end, viewport, pixelRatio, true, rightMost->x - canvasSize.x);
     }
     if (topMost) {
         vec3 q = fraction(*topMost);
         vec3 start = Vec3(q.x, 0.0f, 1.0f);
         if (Length(start, q) * viewport.y >= 20.0f)
-            RenderSpacingHelper(this, 6, start, q, viewport, pixelRatio, true);
+            RenderSpacingHelper(this, 6, start, q, viewport, pixelRatio, true, -topMost->y);
     }
     if (bottomMost) {
         vec3 q = fraction(*bottomMost);
         vec3 end = Vec3(q.x, 1.0f, 1.0f);
         if (Length(q, end) * viewport.y >= 20.0f)
-            RenderSpacingHelper(this, 7, q, end, viewport, pixelRatio, true);
+            RenderSpacingHelper(this, 7, q, end, viewport, pixelRatio, true, bottomMost->y - canvasSize.y);
     }
 }
 

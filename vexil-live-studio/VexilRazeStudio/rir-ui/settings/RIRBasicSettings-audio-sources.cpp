@@ -151,10 +151,12 @@ void RIRBasicSettings::LoadAudioSources()
                                 pushToMuteDelay, pushToTalk, pushToTalkDelay});
 
         auto *label = new RIRSourceLabel(source);
-        // The label paints its own text: it shows the shortened one.
+        // The row shows the shortened name as a right-aligned label text. The source label also
+        // paints a text of its own (left-aligned, over the label's): that one stays empty, or the
+        // name would be drawn twice.
         const auto shorten = [label](const QString &name) {
             TruncateLabel(label, name, kSourceNameLimit);
-            label->setText(label->QLabel::text());
+            label->SourceLabel::setText(QString());
         };
         shorten(QString::fromUtf8(rir_source_get_name(source)));
         connect(label, &RIRSourceLabel::Renamed, label,

@@ -40,6 +40,8 @@
 namespace {
 
 constexpr int kHotkeyLabelLength = 80;
+// Past this width a hotkey's name wraps between its words.
+constexpr int kHotkeyLabelMaxWidth = 320;
 constexpr const char *kCanvasTabsStyle =
     "QTabWidget::pane { padding-top: 0px; } QTabBar::tab:selected { padding-bottom: 7px; } "
     "QTabBar::tab:!selected { font-weight:bold; }";
@@ -167,6 +169,16 @@ void addHotkeyBlock(QFormLayout *form, std::vector<OwnedHotkey> &list, bool spli
     }
 }
 
+// A word-wrapped label picks a narrow width of its own (about twenty letters), which broke "Start
+// Replay Buffer *" before its pair mark and "Show 'Mic/Aux'" inside the name: each hotkey label is at
+// least as wide as its text on one line, up to the widest a name gets before it wraps.
+void fitHotkeyLabel(QLabel *label)
+{
+    label->ensurePolished();
+    const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 1;
+    label->setMinimumWidth(std::min(oneLine, kHotkeyLabelMaxWidth));
+}
+
 // Marks label a as the pair partner of b.
 void markPair(RIRHotkeyLabel *a, RIRHotkeyLabel *b, const QString &pairText)
 {
@@ -281,6 +293,10 @@ void RIRBasicSettings::initHotkeySignals()
             vex_async_call(dialog, [dialog, id] { dialog->ReloadHotkeys(id); });
         },
         this);
+    // A fifth core signal beside "source_create", "channel_change" and the two above: the timer
+    // source renames its start and cancel hotkeys as its state changes (Start, Pause, Resume...),
+    // and without it their rows would keep the old name, naming a key for what it no longer does,
+    // until the list is next reloaded.
     hotkeyRenamed.Connect(
         rir_get_signal_handler(), "hotkey_description_changed",
         [](void *data, calldata_t *params) {
@@ -312,6 +328,7 @@ void RIRBasicSettings::RenameHotkey(rir_hotkey_id id, const QString &description
         } else {
             label->setToolTip(description);
         }
+        fitHotkeyLabel(label);
     }
 }
 
@@ -529,6 +546,9 @@ void RIRBasicSettings::LoadHotkeySettings(rir_hotkey_id skipId)
     addHotkeyBlock(form, load.sources, dual, true);
     addHotkeyBlock(form, load.encoders, false, false);
     addHotkeyBlock(form, load.services, false, false);
+
+    for (RIRHotkeyLabel *label : container->findChildren<RIRHotkeyLabel *>())
+        fitHotkeyLabel(label);
 
     ScanDuplicateHotkeys(form);
 

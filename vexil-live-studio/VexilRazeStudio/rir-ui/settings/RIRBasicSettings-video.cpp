@@ -19,8 +19,12 @@
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 
 #include <algorithm>
 #include <tuple>
@@ -49,6 +53,30 @@ void moveRow(QFormLayout *to, QFormLayout *from, QWidget *label, QWidget *field)
     }
     to->addRow(label, field);
 }
+
+} // namespace
+
+namespace {
+
+// The question mark beside the dual-output switch: a click shows its help too, just under the mark
+// (a click did nothing, and the hover tip alone is easily missed on an 18 px mark).
+class HelpMarkClick : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *mark = qobject_cast<QWidget *>(watched);
+        if (mark && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !mark->toolTip().isEmpty()) {
+            QToolTip::showText(mark->mapToGlobal(QPoint(0, mark->height())), mark->toolTip(), mark, mark->rect());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 
@@ -109,6 +137,9 @@ void RIRBasicSettings::initVideoPage()
             &RIRBasicSettings::on_outputResolution_2_editTextChanged);
     connect(form->tabWidgetDualOutputVideo, &QTabWidget::currentChanged, this,
             &RIRBasicSettings::on_tabWidgetDualOutputVideo_currentChanged);
+
+    form->labelDualOutputTooltip->installEventFilter(new HelpMarkClick(form->labelDualOutputTooltip));
+    form->labelDualOutputTooltip->setCursor(Qt::PointingHandCursor);
 
     alignLabels(ui->videoPage);
     loading = false;
@@ -213,14 +244,29 @@ void RIRBasicSettings::alignVideoPage()
     for (QFormLayout *form : ui->videoPage->findChildren<QFormLayout *>())
         labels.append(getLabelsFromForm(form));
     QComboBox *fpsType = videoPageUi->fpsType;
-    int width = QFontMetrics(fpsType->font()).horizontalAdvance(fpsType->currentText());
-    for (const QLabel *label : labels)
+    // Measured with the fonts the style sheets give, not the ones before the page is polished.
+    fpsType->ensurePolished();
+    const QFontMetrics fpsMetrics(fpsType->font());
+    int width = fpsMetrics.horizontalAdvance(fpsType->currentText());
+    for (QLabel *label : labels) {
+        label->ensurePolished();
         width = std::max(width, QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    }
     for (QLabel *label : labels) {
         label->setWordWrap(true);
         label->setMinimumWidth(width);
     }
-    fpsType->setMinimumWidth(width);
+    // The list's text needs that width inside the box, beside its padding and arrow, or it shows as
+    // "Common FPS …": the box is as wide as its widest entry needs, at least the label width.
+    int widest = width;
+    for (int i = 0; i < fpsType->count(); ++i)
+        widest = std::max(widest, fpsMetrics.horizontalAdvance(fpsType->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(fpsType);
+    option.currentText = fpsType->currentText();
+    const QSize needed =
+        fpsType->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fpsMetrics.height()), fpsType);
+    fpsType->setMinimumWidth(std::max(width, needed.width()));
 }
 
 void RIRBasicSettings::on_tabWidgetDualOutputVideo_currentChanged(int index)

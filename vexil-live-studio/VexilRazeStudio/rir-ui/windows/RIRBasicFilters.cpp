@@ -712,6 +712,21 @@ void RIRBasicFilters::SetPasteRecorder(PasteRecorder recorder)
     pasteRecorder() = std::move(recorder);
 }
 
+namespace {
+
+// The list item takes the height of its row widget and the 1 px margins the style sheet gives list items
+// above and below it. Without it the item kept the height of an empty text line: the row widget, taller,
+// hung half a row below the band the list paints and selects under the mouse, and the rows touched.
+void FitItemToRow(QListWidgetItem *item, QWidget *row)
+{
+    constexpr int kItemMargins = 2;
+    row->ensurePolished();
+    const QSize wanted = row->sizeHint().expandedTo(row->minimumSize()).boundedTo(row->maximumSize());
+    item->setSizeHint(QSize(wanted.width(), wanted.height() + kItemMargins));
+}
+
+} // namespace
+
 void RIRBasicFilters::SetupRow(QListWidget *list, QListWidgetItem *item, rir_source_t *filter)
 {
     const FilterWindowForms &forms = productForms();
@@ -720,11 +735,13 @@ void RIRBasicFilters::SetupRow(QListWidget *list, QListWidgetItem *item, rir_sou
             forms.connectRowMenu(product, this,
                                  [this](const QPoint &pos, bool async) { CustomContextMenu(pos, async); });
         list->setItemWidget(item, product);
+        FitItemToRow(item, product);
         return;
     }
     auto *row = new FilterListRow(filter);
     connect(row, &FilterListRow::OnCreateCustomContextMenu, this, &RIRBasicFilters::CustomContextMenu);
     list->setItemWidget(item, row);
+    FitItemToRow(item, row);
 }
 
 void RIRBasicFilters::UpdateFilters()

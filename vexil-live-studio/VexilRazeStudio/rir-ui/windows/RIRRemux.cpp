@@ -74,6 +74,9 @@ RIRRemux::RIRRemux(const char *path, QWidget *parent, bool autoRemux)
         ui->verticalSpacer_2->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
         ui->verticalSpacer->changeSize(0, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
     } else {
+        // The form's 850 x 400 under the title bar: shown at its minimum, the window was narrower
+        // than the form and squeezed the buttons below the width of their texts.
+        resize(850, 400 + titleBarHeight());
         ui->verticalSpacer_2->changeSize(0, 18, QSizePolicy::Minimum, QSizePolicy::Minimum);
         ui->verticalSpacer->changeSize(0, 14, QSizePolicy::Minimum, QSizePolicy::Minimum);
     }

@@ -247,8 +247,10 @@ PlatformRazeTime VEXSyncServerManager::getPlatformRazeTime(bool directRaze, cons
     PlatformRazeTime time;
     for (const QVariant &minutes : entry.value(QStringLiteral("countdownReminderMinutesList")).toList())
         time.countdownReminderMinutesList.append(QString::number(minutes.toLongLong()));
-    // A missing entry or number reads as 0: the live of a group the policy does not name ends at once.
-    time.maxRazeMinutes = entry.value(QStringLiteral("maxRazeMinutes")).toInt();
+    // A group the policy does not name (or an entry without a limit) has no limit. Read as 0
+    // minutes, it armed a timer of 0 minutes that ended every such live as soon as it started.
+    const QVariant limit = entry.value(QStringLiteral("maxRazeMinutes"));
+    time.maxRazeMinutes = limit.isValid() ? limit.toInt() : kNoRazeTimeLimit;
     SYNC_INFO("sync server status: get platform live time finished , countdownReminderMinutesList size is %d , "
               "maxRazeMinutes is %d , platformName is %s",
               int(time.countdownReminderMinutesList.size()), time.maxRazeMinutes, qUtf8Printable(platformName));

@@ -28,10 +28,13 @@ struct RtmpDestination
     qint32 order = 0;
 };
 
+// A negative limit: the live has no end of its own.
+constexpr qint32 kNoRazeTimeLimit = -1;
+
 struct PlatformRazeTime
 {
     QStringList countdownReminderMinutesList;
-    qint32 maxRazeMinutes = 0;
+    qint32 maxRazeMinutes = kNoRazeTimeLimit;
 };
 
 class VEXSyncServerManager : public QObject

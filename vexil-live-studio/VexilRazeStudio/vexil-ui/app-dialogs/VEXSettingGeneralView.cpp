@@ -103,9 +103,13 @@ VEXSettingGeneralView::VEXSettingGeneralView(QWidget *parent) : QWidget(parent)
     m_deleteAccount->setObjectName(QStringLiteral("pushButton_del_account"));
     m_changePassword = new QPushButton(QTStr("login.change.password"), this);
     m_changePassword->setObjectName(QStringLiteral("pushButton_change_pwd"));
-    // Each button is 116 x 27 px, with 6 px after it (the settings dialog's look).
+    // Each button is 27 px high and 116 px wide, with 6 px after it (the settings dialog's look); a
+    // text wider than that in this system's font widens its button, which at a fixed 116 px showed
+    // "Change Password" as "hange Passwor".
     for (QPushButton *button : {m_logout, m_deleteAccount, m_changePassword}) {
-        button->setFixedSize(116, 27);
+        button->setFixedHeight(27);
+        button->setMinimumWidth(116);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_buttonRow->addWidget(button);
         m_buttonRow->addSpacing(6);
     }

@@ -125,6 +125,14 @@ void finishTask(const QString &uuid)
     FinishTaskReleaser releaser(uuid);
 }
 
+// A channel that cannot go live is turned off through the store's selection, as the user's
+// switch does. Written as a bare value, the platform manager never heard of it and kept the
+// channel's platform active.
+void turnChannelOff(const QString &uuid)
+{
+    store()->setChannelUserStatus(uuid, Disabled, true, true);
+}
+
 // The end of one platform update: the handler's answer or its time-out,
 // whichever comes first; the other is dropped.
 struct UpdateOnce
@@ -454,13 +462,13 @@ bool handleChannelStatus(const QVariantMap &record)
         return false;
     case UnInitialized:
     case Empty:
-        data->setValueOfChannel(uuid, g_channelUserStatus, int(Disabled));
+        turnChannelOff(uuid);
         data->setValueOfChannel(uuid, g_errorString, QTStr("Channels.emptyChannelError"));
         emit data->channelGoToInitialize(uuid);
         finishTask(uuid);
         return false;
     case Waiting:
-        data->setValueOfChannel(uuid, g_channelUserStatus, int(Disabled));
+        turnChannelOff(uuid);
         data->setValueOfChannel(uuid, g_errorString, QTStr("Channels.initialChannelError"));
         finishTask(uuid);
         return false;

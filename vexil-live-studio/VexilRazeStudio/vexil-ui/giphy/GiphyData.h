@@ -52,5 +52,8 @@ struct TaskResponData
     QString errorMsg;
     int errorType = 1; // 0 a time-out
     QByteArray data;
+    // The failure got no answer from the server at all (no network, refused, unknown host,
+    // timed out), unlike an error status the server sent.
+    bool serverUnreachable = false;
 };
 Q_DECLARE_METATYPE(TaskResponData)

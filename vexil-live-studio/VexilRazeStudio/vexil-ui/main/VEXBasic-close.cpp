@@ -130,6 +130,13 @@ void VEXBasic::mainViewIsShown()
 
 bool VEXBasic::checkMainViewClose(QCloseEvent *)
 {
+    // A quit signal (a log-out, a shut-down, kill, Ctrl+C) closes without asking: the modal
+    // question kept the outputs running until someone answered, and a shut-down then killed
+    // the studio in the middle of its recording.
+    if (IsClosingForSignal()) {
+        MAIN_LOG_INFO("the main window closes for a quit signal: no exit question");
+        return true;
+    }
     config_t *global = GetGlobalConfig();
     const bool confirm = global && config_get_bool(global, cfg::kSectionGeneral, cfg::kConfirmOnExit);
     const bool livingOrRecording = IsStreamingActive() || IsRecordingActive();

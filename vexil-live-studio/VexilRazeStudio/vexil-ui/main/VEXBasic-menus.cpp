@@ -13,6 +13,7 @@
 #include <VEXContactView.h>
 #include <VEXOpenSourceView.h>
 #include <VEXSyncServerManager.h>
+#include <show-folder.h>
 #include <ui_RIRBasic.h>
 
 #include <liblog.h>
@@ -80,6 +81,11 @@ void VEXBasic::adjustFileMenu()
     file->insertAction(form->actionShowSettingsFolder, laboratory);
     file->insertSeparator(form->actionShowSettingsFolder);
     file->insertSeparator(form->actionRemux);
+    // On a Mac the menu bar takes Exit into the application menu; left here it would stand between
+    // the two folder entries: it closes the menu, after a separator, as this platform's menus do.
+    file->removeAction(form->actionE_xit);
+    file->addSeparator();
+    file->addAction(form->actionE_xit);
 }
 
 QString VEXBasic::videosFolder() const
@@ -97,7 +103,7 @@ QString VEXBasic::videosFolder() const
 
 void VEXBasic::on_actionShowVideosFolder_triggered()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(videosFolder()));
+    vex_show_folder(this, videosFolder());
 }
 
 void VEXBasic::initVirtualCamMenu()

@@ -4,6 +4,7 @@
 #include <vex-text-motion-template-helper.h>
 #include "VEXPropertiesView.h"
 #include "properties-log.h"
+#include "properties-view-resources.h"
 #include <CategoryVirtualTemplate.h>
 
 #include <RIRQTDisplay.h>
@@ -115,6 +116,7 @@ VEXBasicProperties::VEXBasicProperties(QWidget *parent, RIRSource source_, unsig
     okButtonSignal = RIRSignal(rir_source_get_signal_handler(source), "update_properties_ok_button_enable",
                                VEXBasicProperties::UpdatePropertiesOkButtonEnable, this);
 
+    vex_properties_view_init_resources();
     vex_set_css(this, {"VEXBasicProperties", "VEXLoadingBtn"});
     const QSize size = calcSize(QSize(720, 710));
     initSize(size);

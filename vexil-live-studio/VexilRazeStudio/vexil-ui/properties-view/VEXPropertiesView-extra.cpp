@@ -93,6 +93,9 @@ void VEXPropertiesView::AddFontSimple(rir_property_t *property, QFormLayout *lay
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
+    // A stored family this machine lacks is drawn in the font system's substitute: the boxes show that one
+    // and its styles, not the first family of the list with no style at all.
+    family = vexDrawnFontFamily(family);
     auto *familyBox = new VEXComboBox;
     familyBox->setObjectName("FontCheckedFamilyBox");
     familyBox->addItem(family);

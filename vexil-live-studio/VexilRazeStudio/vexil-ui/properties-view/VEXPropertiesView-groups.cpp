@@ -441,7 +441,8 @@ void VEXPropertiesView::AddTips(rir_property_t *property, QFormLayout *layout)
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(10);
     const QString name = utf8(rir_property_name(property));
-    if (!name.isEmpty()) {
+    // The timer names its tips by identifiers ("control_tip"), not by a text to show beside them.
+    if (!name.isEmpty() && getSourceId() != "vexil_timer_source") {
         auto *count = new QLabel(name);
         count->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
         count->setObjectName(getSourceId() == "vexil_audio_visualizer_source" ? "tmLabel" : "songCountLabel");

@@ -4,6 +4,7 @@
 
 #include <vex-text-motion-template-helper.h>
 #include "properties-log.h"
+#include "properties-view-resources.h"
 #include "rir-app-text.h"
 
 #include <vex-frontend-api.h>
@@ -94,6 +95,7 @@ VEXPropertiesView::~VEXPropertiesView()
 
 void VEXPropertiesView::setInitData(bool showFilters, bool refreshAfterLoad, bool loadNow)
 {
+    vex_properties_view_init_resources();
     vex_add_css(this, {"VEXPropertiesView", "VEXMotionImageListView"});
     setProperty("sourceId", QString::fromStdString(getSourceId()));
     showFiltersButton = showFilters;

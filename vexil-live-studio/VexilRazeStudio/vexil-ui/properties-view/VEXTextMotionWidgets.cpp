@@ -4,17 +4,40 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+
+// Qt lists a family installed from several foundries once per foundry, as "Family [Foundry]"; a page (and
+// the font system) knows it only by its bare name, so a bracketed name stored from the list drew nothing of it.
+static QString bareFamily(const QString &family)
+{
+    const int bracket = family.indexOf(QLatin1String(" ["));
+    return bracket > 0 && family.endsWith(QLatin1Char(']')) ? family.left(bracket) : family;
+}
 
 QStringList vexFilteredFontFamilies()
 {
     QStringList families;
-    for (const QString &family : QFontDatabase::families())
-        if (!family.startsWith('.'))
-            families << family;
+    for (const QString &family : QFontDatabase::families()) {
+        const QString bare = bareFamily(family);
+        if (!bare.startsWith('.') && !families.contains(bare))
+            families << bare;
+    }
     return families;
+}
+
+QString vexDrawnFontFamily(const QString &family)
+{
+    const QStringList installed = vexFilteredFontFamilies();
+    if (family.isEmpty() || installed.contains(family))
+        return family;
+    QFont font(family);
+    font.setStyleHint(QFont::SansSerif);
+    const QString drawn = bareFamily(QFontInfo(font).family());
+    return installed.contains(drawn) ? drawn : family;
 }
 
 void vexUpdateFontStyle(const QString &family, QComboBox *box)

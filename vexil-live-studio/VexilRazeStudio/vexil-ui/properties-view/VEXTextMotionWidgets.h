@@ -8,8 +8,11 @@
 class QComboBox;
 class QLabel;
 
-// Installed families without the hidden ones (names starting with ".").
+// Installed families by their bare names (without a foundry), without the hidden ones (names starting with ".").
 QStringList vexFilteredFontFamilies();
+// The installed family that text asking for family is drawn in: family itself when it is installed, else the
+// font system's substitute for it (a sans-serif one, as the pages ask for).
+QString vexDrawnFontFamily(const QString &family);
 // Fills box with the styles of family, signals blocked.
 void vexUpdateFontStyle(const QString &family, QComboBox *box);
 

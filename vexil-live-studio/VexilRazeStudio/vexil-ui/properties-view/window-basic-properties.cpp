@@ -81,8 +81,8 @@ void Ui_RIRBasicProperties::setupUi(QWidget *content)
     propertiesLayout->setObjectName("propertiesLayout");
     propertiesLayout->setContentsMargins(10, 0, 0, 0);
     windowSplitter->addWidget(propertiesFrame);
-    // No stretch factor: the splitter and the button row (with its expanding spacer) share the height the window
-    // gains.
+    // The button row keeps the height the window's sheet gives it, its spacer the room under the buttons: the
+    // splitter takes the height the window gains.
     verticalLayout->addWidget(windowSplitter);
     bottomLineWidget = new QWidget(content);
     bottomLineWidget->setObjectName("bottomLineWidget");

@@ -115,7 +115,9 @@ void VEXSceneCollectionManagement::Resize(int rows)
 {
     ui->listview->setProperty("fixed", rows == 2);
     vex_flush_style(ui->listview);
-    resize(198, rows * 40 + 3);
+    // Fixed, so that the menu that holds the popup lays it out at this size: with a plain resize the
+    // menu gave it the list's own size hint and cut its bar off below the menu's edge.
+    setFixedSize(198, rows * 40 + 3);
 }
 
 QList<VEXSceneCollectionData> VEXSceneCollectionManagement::GetDatas() const

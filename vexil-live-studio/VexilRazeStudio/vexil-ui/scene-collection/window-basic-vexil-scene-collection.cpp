@@ -25,6 +25,7 @@
 
 #include <liblog.h>
 #include <vex-path.h>
+#include <vex-ui-css.h>
 
 #include <rir/platform.h>
 #include <rir/rir-data.h>
@@ -459,6 +460,9 @@ void VEXSceneCollections::InitSceneCollections()
         QMenu *menu = sceneCollectionManageTitle->GetPopupMenu();
         auto *action = new QWidgetAction(menu);
         sceneCollectionManagement = new VEXSceneCollectionManagement(menu);
+        // The menu frames the popup without a padding of its own (the program's menu padding pushed
+        // the popup's bar below the menu's fixed edge).
+        vex_add_css(menu, {QStringLiteral("VEXSceneCollectionManagement")});
         action->setDefaultWidget(sceneCollectionManagement);
         menu->addAction(action);
         connect(sceneCollectionManagement, &VEXSceneCollectionManagement::ShowSceneCollectionView, this, [this] {

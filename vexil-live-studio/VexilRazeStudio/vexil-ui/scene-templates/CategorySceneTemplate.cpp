@@ -140,6 +140,16 @@ void CategorySceneTemplate::allDownload(vex::rsm::IResourceManager *, bool ok)
     emit onAllDownloaded(ok);
 }
 
+void CategorySceneTemplate::downloadFailed(vex::rsm::IResourceManager *)
+{
+    // A download asked for by name that could not even start (the category list failed or does not name
+    // the category) ends here and nowhere else: told as a whole download that failed, so that the gallery
+    // leaves its loading overlay for the retry view instead of spinning for ever.
+    vex_info(false, moduleName(), kResourceMgrFile, __LINE__, 2, "%p-%s", static_cast<const void *>(this),
+             "downloadFailed");
+    emit onAllDownloaded(false);
+}
+
 bool CategorySceneTemplate::checkItem(const vex::scenetemplate::SceneTemplateItem &item) const
 {
     for (const QString &path :

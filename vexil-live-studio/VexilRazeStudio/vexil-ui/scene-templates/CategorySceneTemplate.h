@@ -32,6 +32,7 @@ public:
                          const std::list<vex::rsm::DownloadResult> &results) const override;
     bool checkItem(vex::rsm::IResourceManager *manager, vex::rsm::Item item) const override;
     void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
+    void downloadFailed(vex::rsm::IResourceManager *manager) override;
 
     using vex::rsm::ICategory::categoryId;
     using vex::rsm::ICategory::checkItem;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +29,8 @@
 namespace {
 
 const char kLoadingKey[] = "SceneTemplate.Label.Loading";
+// How long Retry waits for the catalogue before it offers Retry again.
+constexpr int kRetryAnswerMs = 10000;
 
 CategorySceneTemplate *category()
 {
@@ -146,6 +149,15 @@ void VEXSceneTemplateMainScene::fillComboBox(const QList<vex::rsm::Group> &group
     mainSceneComboBox->clear();
     for (const vex::rsm::Group &group : groups)
         mainSceneComboBox->addItem(QIcon(), QTStr(group.groupId().toUtf8().constData()), group.groupId());
+    // A catalogue without groups (the built-in copy left when the download failed) offers nothing: the
+    // retry view says so and offers Retry, the empty selector is not shown. It used to leave one
+    // sentence, an empty drop-down and an empty page, with no way to try again.
+    mainSceneComboBox->setVisible(!groups.isEmpty());
+    if (groups.isEmpty()) {
+        hideLoading();
+        showRetry();
+        return;
+    }
     updateSceneList();
 }
 
@@ -351,7 +363,6 @@ void VEXSceneTemplateMainScene::showRetry()
         retry->setObjectName(QStringLiteral("retryView"));
         retry->setAttribute(Qt::WA_DontCreateNativeAncestors);
         retry->setAttribute(Qt::WA_NativeWindow);
-        // Kept to the view: a rule for every child would paint over the Retry button's own colours.
         retry->setStyleSheet(QStringLiteral("background-color: #272727;"));
         auto *column = new QVBoxLayout(retry);
         column->setSpacing(22);
@@ -367,6 +378,9 @@ void VEXSceneTemplateMainScene::showRetry()
         column->addWidget(label, 0, Qt::AlignCenter);
         retryBtn = new QPushButton(QTStr("SceneTemplate.Button.Retry"), retry);
         retryBtn->setObjectName(QStringLiteral("buttonRetry"));
+        // The view's own rule has no selector and so reaches its children: the button takes the
+        // gallery's sheet as its own, which is nearer and keeps its yellow face (it was drawn dark on dark).
+        vex_add_css(retryBtn, {QStringLiteral("VEXSceneTemplateContainer")});
         column->addWidget(retryBtn, 0, Qt::AlignCenter);
         column->addSpacing(90);
         column->addStretch();
@@ -390,6 +404,14 @@ void VEXSceneTemplateMainScene::onRetryClicked()
         showLoading(this, kLoadingKey);
         hideRetry();
         category()->download();
+        // A bounded wait: a download the resource manager does not run (one still marked under way) sends
+        // no answer, and the loading overlay spun for ever. Still nothing to show then: the retry view.
+        QTimer::singleShot(kRetryAnswerMs, this, [this] {
+            if (loading && mainSceneComboBox->count() == 0) {
+                hideLoading();
+                showRetry();
+            }
+        });
         return;
     }
     VEXAlertView::warning(vex_get_toplevel_view(this, vex_get_main_view()), QTStr("Alert.Title"),

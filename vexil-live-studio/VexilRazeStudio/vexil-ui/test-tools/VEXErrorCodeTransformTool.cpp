@@ -173,7 +173,9 @@ void VEXErrorCodeTransformTool::startTransform()
         readLines();
     }
     if (silent) {
-        // A script that stays silent this long is ended, as a failed run.
+        // A script that stays silent this long is ended, as a failed run: read while it still runs, its
+        // exit code would be 0, and a hung script would count as a success that stores its paths and
+        // reloads the error table.
         process.kill();
         process.waitForFinished(1000);
         finishRun(-1, false);

@@ -353,6 +353,8 @@ void VEXPerformanceTool::storePath(const char *key, const QString &path)
 
 void VEXPerformanceTool::on_browseSaveJsonFileButton_clicked()
 {
+    // The dialogs start in the home folder where a Windows drive root ("C:/") would be named: on this
+    // system such a path is a relative folder "C:" that does not exist.
     const QString proposed = QDir::homePath() + u'/' +
                              QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss")) +
                              QStringLiteral(".json");
@@ -364,6 +366,7 @@ void VEXPerformanceTool::on_browseSaveJsonFileButton_clicked()
 
 void VEXPerformanceTool::on_browseMergeJsonFileButton_clicked()
 {
+    // The home folder in place of a drive root, as for the save file.
     const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Merge Performance Data"), QDir::homePath(),
                                                       QStringLiteral("JSON Files (*.json)"));
     ui->mergeJsonFilePath->setText(path);

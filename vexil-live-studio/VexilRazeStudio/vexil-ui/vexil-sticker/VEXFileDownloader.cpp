@@ -195,6 +195,7 @@ void VEXFileDownloader::DownloadFlow(const DownloadTaskData &task)
     TaskResponData result;
     result.resultCode = 1;
     result.errorMsg = QStringLiteral("Network is not accessible");
+    result.serverUnreachable = true;
     result.taskData = task;
     if (task.dataCallback)
         task.dataCallback(QByteArray(), result);
@@ -248,6 +249,7 @@ void VEXFileDownloader::OnRequestTimeout(const DownloadTaskData &task)
     TaskResponData result;
     result.resultCode = 1;
     result.errorType = 0;
+    result.serverUnreachable = true;
     result.taskData = task;
     Finish(result, true);
 }
@@ -281,6 +283,8 @@ void VEXFileDownloader::downloadFinished(const vex::http::Reply &reply, const Do
         return;
     }
     result.resultCode = 1;
+    // No status at all: the server never answered.
+    result.serverUnreachable = reply.statusCode() <= 0;
     Finish(result, true);
 }
 

@@ -84,6 +84,18 @@ void setSelected(VEXThumbnailLabel *tile, bool selected)
         vex_flush_style(tile->borderLabel(), "select", selected);
 }
 
+// A group's tab title: its text in the locale ("main.vexil.sticker.group." and the id), else
+// "Popping" for the random-touch group and the id itself for the others. The ids are the
+// catalogue's keys ("TOUCH"), which the stickers' settings refer to, so they stay as they are.
+QString groupTitle(const QString &groupId)
+{
+    const QByteArray key = QByteArrayLiteral("main.vexil.sticker.group.") + groupId.toUtf8();
+    const QString text = QTStr(key.constData());
+    if (text != QString::fromUtf8(key))
+        return text;
+    return groupId == QLatin1String(cfg::kRandomTouchGroup) ? QStringLiteral("Popping") : groupId;
+}
+
 } // namespace
 
 VEXVexilSticker::VEXVexilSticker(QWidget *parent) : VEXSideBarDialogView(stickerDialogInfo(), parent)
@@ -118,6 +130,9 @@ VEXVexilSticker::VEXVexilSticker(QWidget *parent) : VEXSideBarDialogView(sticker
             return;
         vex_async_call(self, [self, accessible] { self.get()->OnNetworkAccessibleChanged(accessible); });
     });
+
+    connect(&VEXFileDownloader::instance(), &VEXFileDownloader::downloadResult, this,
+            &VEXVexilSticker::OnThumbnailResult, Qt::QueuedConnection);
 
     m_moreButton = new QPushButton(m_tabBar);
     m_moreButton->hide();
@@ -239,10 +254,8 @@ void VEXVexilSticker::InitCategory()
     connect(m_tabGroup, &QButtonGroup::buttonClicked, this, &VEXVexilSticker::OnCategoryBtnClicked);
     QList<QPair<QString, QString>> tabs{{QString::fromLatin1(cfg::kTabAll), QTStr("All")},
                                         {QString::fromLatin1(cfg::kTabRecent), QTStr("main.vexil.sticker.recent")}};
-    for (const vex::rsm::Group &group : category().getGroups()) {
-        const QString id = group.groupId();
-        tabs.append({id, id == QLatin1String(cfg::kRandomTouchGroup) ? QStringLiteral("Popping") : id});
-    }
+    for (const vex::rsm::Group &group : category().getGroups())
+        tabs.append({group.groupId(), groupTitle(group.groupId())});
     for (const auto &tab : tabs) {
         auto *button = new VEXCategoryButton(m_tabBar);
         button->setCheckable(true);
@@ -497,6 +510,8 @@ void VEXVexilSticker::LoadStickerAsync(const StickerData &data, QLayout *layout,
     tile->setRadio(0.75);
     tile->SetTimer(m_animationTimer);
     tile->setProperty("stickerData", QVariant::fromValue(data));
+    // The picture alone does not name the sticker, and it is grey until it arrives.
+    tile->setToolTip(data.title);
     tile->setCacheDir(thumbnailCacheDir());
     tile->SetUrl(QUrl(data.thumbnailUrl), data.version);
     QPointer<VEXThumbnailLabel> guarded(tile);
@@ -615,6 +630,25 @@ void VEXVexilSticker::OnNetworkAccessibleChanged(bool accessible)
     ShowNoNetworkPage(QTStr("main.giphy.network.toast.error"), NoNetwork);
 }
 
+void VEXVexilSticker::OnThumbnailResult(const TaskResponData &result)
+{
+    if (vex_get_app_exiting() || !isThumbnailTask(result.taskData))
+        return;
+    if (result.resultCode == 0) {
+        m_thumbnailReached = true;
+        return;
+    }
+    // The network state can report a network while the stickers' server is out of reach (a
+    // machine without the internet, a server that is down): every tile would stay a grey
+    // placeholder whose click fails. While no picture has come, the first failure that got no
+    // answer shows the offline page with its retry instead.
+    if (!result.serverUnreachable || m_thumbnailReached || !hasTabs() || m_networkPage)
+        return;
+    ShowNoNetworkPage(
+        QTStr(result.errorType == 0 ? "main.giphy.network.request.timeout" : "main.giphy.network.toast.error"),
+        NoNetwork);
+}
+
 void VEXVexilSticker::ShowNoNetworkPage(const QString &text, RetryType type)
 {
     if (m_networkPage)
@@ -666,6 +700,9 @@ void VEXVexilSticker::OnRetryOnNoNetwork()
         if (m_networkPage)
             m_networkPage->deleteLater();
         m_networkPage = nullptr;
+        // The pictures that did not come are asked for again; should their server still be
+        // out of reach, the page comes back with their failures.
+        VEXFileDownloader::instance().Retry(isThumbnailTask);
         return;
     }
     vex::QObjectPtr<VEXVexilSticker> self(this);

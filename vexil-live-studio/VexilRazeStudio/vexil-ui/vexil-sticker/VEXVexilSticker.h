@@ -5,6 +5,8 @@
 // the retry pages, a loading overlay and toasts. Closing only hides it.
 #include "VEXStickerDataHandler.h"
 
+#include <GiphyData.h>
+
 #include <VEXLoadingEvent.h>
 #include <VEXSideBarDialogView.h>
 
@@ -63,6 +65,7 @@ public slots:
     void OnRetryOnTimeOut();
     void OnRetryOnNoNetwork();
     void HideLoading();
+    void OnThumbnailResult(const TaskResponData &result);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,4 +122,6 @@ private:
     VEXLoadingEvent m_loadingEvent;
     QWidget *m_loadingOverlay = nullptr;
     QPointer<NoDataPage> m_networkPage;
+    // A tile's picture came from its server since the panel was made.
+    bool m_thumbnailReached = false;
 };

@@ -400,14 +400,6 @@ void VEXLaunchWizardView::checkBannerButtonsState()
     updateGuideButtonState(on);
     if (m_bannerScrollArea)
         m_bannerScrollArea->setProperty("showHandCursor", !m_bannerPaths.isEmpty());
-    // A single banner has nothing to page to: its indicator alone would be a stray dot.
-    const bool pages = m_bannerLayout && m_bannerLayout->count() > 1;
-    for (QAbstractButton *pointer : m_buttonGroup->buttons()) {
-        QSizePolicy policy = pointer->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
-        pointer->setSizePolicy(policy);
-        pointer->setVisible(pages);
-    }
 }
 
 void VEXLaunchWizardView::updateGuideButtonState(bool on)

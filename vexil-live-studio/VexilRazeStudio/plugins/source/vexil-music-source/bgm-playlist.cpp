@@ -128,8 +128,9 @@ rir_properties_t *buildProperties(BgmSource &s)
 
     const std::string tips = std::to_string(count) + rir_module_text("SongCount");
     rir_property_t *tip = vex_properties_bgm_add_tips(props, tips.c_str(), rir_module_text("Tips"));
-    // No label.
-    vex_property_set_flags(tip, VEX_PROPERTY_FLAG_NO_LABEL_HEADER);
+    // No label. The tips kind's never-elided flag stays: without it the properties view cuts the
+    // count line to "…" in its narrow row.
+    vex_property_set_flags(tip, vex_property_get_flags(tip) | VEX_PROPERTY_FLAG_NO_LABEL_HEADER);
 
     rir_property_t *songs = vex_properties_bgm_add_list(props, "music", rir_module_text("PlayList"));
     rir_property_set_enabled(songs, true);

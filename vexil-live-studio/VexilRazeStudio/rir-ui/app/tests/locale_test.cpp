@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -118,4 +121,36 @@ TEST(Locale, TheBundlesTextFilesNameEachKeyOnce)
         }
         EXPECT_TRUE(twice.isEmpty()) << twice.join(QStringLiteral(", ")).toStdString();
     }
+}
+
+// The alert of a channel without a broadcast channel (code 10005) takes its text from the locale
+// through the error table's key: every entry of that code has its English text there, the table's
+// own words, so that other languages can translate it.
+TEST(Locale, TheEmptyChannelAlertsOfTheErrorTableHaveTheirEnglishTexts)
+{
+    const QString data = QStringLiteral(VEX_TEST_SOURCE_DIR "/../../../../data");
+    lookup_t *texts = nullptr;
+    vex_load_locale(texts, data + QStringLiteral("/data/vexil-studio/locale"), "en-US");
+    ASSERT_TRUE(texts);
+    QFile file(data + QStringLiteral("/errorCode.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+    QStringList keys;
+    for (const QJsonValue &section : table) {
+        for (const QJsonValue &entry : section.toObject().value("data").toArray()) {
+            const QJsonObject error = entry.toObject().value("err").toObject();
+            if (error.value("vexilCode").toInt() != 10005)
+                continue;
+            const QString key = error.value("msgKey").toString();
+            keys << key;
+            SCOPED_TRACE(key.toStdString());
+            const std::optional<std::string> english = lookup(texts, key.toUtf8().constData());
+            ASSERT_TRUE(english.has_value()) << "no English text";
+            if (error.contains("msgText")) {
+                EXPECT_EQ(QString::fromStdString(*english), error.value("msgText").toString());
+            }
+        }
+    }
+    text_lookup_destroy(texts);
+    EXPECT_TRUE(keys.contains(QStringLiteral("Channels.GotoYoutubetoSet"))) << keys.join(", ").toStdString();
 }

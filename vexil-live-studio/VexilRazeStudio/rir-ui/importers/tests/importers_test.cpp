@@ -273,6 +273,7 @@ TEST_F(Importers, ReferencesBecomeAbsoluteOnlyInsideTheCollectionFolder)
             << "nested: " << cases[i].value.toStdString();
     }
     EXPECT_TRUE(collection.contains("./name-is-a-key")) << "member names stay";
+    EXPECT_EQ(CheckPath("./tmp", ""), "./tmp") << "no folder to stay inside: nothing is made absolute";
 
     // A collection imported from its file: its references resolve beside it.
     const QString file = root + "/show.json";
@@ -492,4 +493,53 @@ TEST_F(Importers, ClassicSceneFilesConvertIntoCollections)
     QJsonObject untouched;
     EXPECT_EQ(classic.ImportScenes(dir.filePath("missing.xconfig").toStdString(), none, untouched), 3);
     EXPECT_TRUE(untouched.isEmpty());
+}
+
+TEST_F(Importers, ClassicBrowserPagesKeepTheirSourceForAnyJsonSettings)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray settings;
+        QJsonObject expected;
+    };
+    const Case cases[] = {
+        {"a page without style or address",
+         R"({"Height": 200, "Width": 100})",
+         {{"css", QJsonValue::Null}, {"height", 200}, {"width", 100}, {"url", QJsonValue::Null}}},
+        {"a bare value",
+         R"("just text")",
+         {{"css", QJsonValue::Null}, {"height", 0}, {"width", 0}, {"url", QJsonValue::Null}}},
+    };
+    ImportersInit();
+    for (const Case &c : cases) {
+        const QString path = dir.filePath("page.xconfig");
+        writeFile(path, classicText({"scenes : {", "  Main : {", "    class : Scene", "    sources : {",
+                                     "      Page : {", "        class : CLRBrowserSource", "        data : {",
+                                     "          sourceSettings : " + QString::fromLatin1(c.settings.toBase64()),
+                                     "        }", "      }", "    }", "  }", "}"}));
+        std::string name;
+        QJsonObject res;
+        ASSERT_EQ(ImportSC(path.toStdString(), name, res), 0) << c.what;
+        const QJsonObject page = sourceNamed(res, "Page");
+        EXPECT_EQ(page.value("id").toString(), "browser_source") << c.what;
+        EXPECT_EQ(page.value("settings").toObject(), c.expected)
+            << c.what << ": " << QJsonDocument(page.value("settings").toObject()).toJson().toStdString();
+        const QJsonArray items = sourceNamed(res, "Main").value("settings").toObject().value("items").toArray();
+        ASSERT_EQ(items.size(), 1) << c.what;
+        EXPECT_EQ(items.at(0).toObject().value("name").toString(), "Page") << c.what;
+    }
+
+    // Settings that are not JSON at all still give the empty record.
+    const QString path = dir.filePath("broken.xconfig");
+    writeFile(path, classicText({"scenes : {", "  Main : {", "    class : Scene", "    sources : {", "      Page : {",
+                                 "        class : CLRBrowserSource", "        data : {",
+                                 "          sourceSettings : " + QString::fromLatin1(QByteArray("{no").toBase64()),
+                                 "        }", "      }", "    }", "  }", "}"}));
+    std::string name;
+    QJsonObject res;
+    ASSERT_EQ(ImportSC(path.toStdString(), name, res), 0);
+    const QJsonArray items = sourceNamed(res, "Main").value("settings").toObject().value("items").toArray();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_TRUE(items.at(0).toObject().value("name").isNull());
 }

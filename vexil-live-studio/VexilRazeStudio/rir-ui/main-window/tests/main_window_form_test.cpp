@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QLayout>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
@@ -48,13 +49,29 @@ protected:
     bool IsProductWindowReady() const override { return true; }
 };
 
+// The warnings Qt gives while a window is built.
+QStringList &qtWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+void collectQtWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qtWarnings().append(message);
+}
+
 class MainWindowForm : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(vex::test::openGlobalConfig(global, folder.filePath("global.ini")));
+        qtWarnings().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectQtWarning);
         window = std::make_unique<ProductWindow>();
+        qInstallMessageHandler(previous);
         ui = window->Ui();
     }
     void TearDown() override
@@ -277,15 +294,22 @@ qsizetype CountInForm(QWidget *window, const char *name)
     return count;
 }
 
+// Building the window: Qt has nothing to warn of (a second layout given to a widget that has one,
+// which Qt refuses and leaves without an owner, among others).
+TEST_F(MainWindowForm, BuildingTheWindowGivesQtNothingToWarnOf)
+{
+    EXPECT_TRUE(qtWarnings().isEmpty()) << qtWarnings().join('\n').toStdString();
+}
+
 TEST_F(MainWindowForm, EveryObjectOfTheFormExistsOnce)
 {
     for (const char *name : kFormNames)
         EXPECT_EQ(CountInForm(window.get(), name), 1) << name;
-    // The scene view's inner layout of the form: one object of that name, on the scene view itself.
-    const QList<QObject *> sceneLayouts = window->findChildren<QObject *>(QStringLiteral("verticalLayout_12"));
-    ASSERT_EQ(sceneLayouts.size(), 1);
-    EXPECT_EQ(sceneLayouts.first(), ui->verticalLayout_12);
-    EXPECT_EQ(sceneLayouts.first()->parent(), ui->scenesFrame);
+    // The scene view is laid out by its own form alone.
+    ASSERT_NE(ui->scenesFrame->layout(), nullptr);
+    EXPECT_EQ(ui->scenesFrame->layout()->parent(), ui->scenesFrame);
+    EXPECT_EQ(ui->scenesFrame->findChildren<QLayout *>(QString(), Qt::FindDirectChildrenOnly).size(), 1)
+        << "a layout of the scene view that nothing lays out";
     EXPECT_EQ(window->objectName(), QStringLiteral("RIRBasic"));
     EXPECT_EQ(window->size(), QSize(1204, 729));
     EXPECT_TRUE(qobject_cast<RIRBasicPreview *>(ui->preview));

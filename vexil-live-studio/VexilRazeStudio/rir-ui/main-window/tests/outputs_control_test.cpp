@@ -119,6 +119,10 @@ public:
         RIRBasic::SysTrayNotify(text, icon);
     }
 
+    // The product's live indicators (the preview title, the scene list, the status bar).
+    int liveIndicatorsLit = 0;
+    void updateRazeStartUI() override { ++liveIndicatorsLit; }
+
 protected:
     bool IsProductWindowReady() const override { return true; }
 };
@@ -197,17 +201,18 @@ protected:
         ingest.stop();
     }
 
-    void writeProfile(const QString &quality)
+    // `output`: more lines of the profile's [Output] section.
+    void writeProfile(const QString &quality, const QString &output = QString())
     {
         writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
                   QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=%1\nBaseCY=%2\nOutputCX=%1\nOutputCY=%2\n"
                                  "BaseCXV=%2\nBaseCYV=%1\nOutputCXV=%2\nOutputCYV=%1\nFPSType=1\nFPSInt=30\n"
-                                 "ColorFormat=NV12\n[Output]\nMode=Simple\nRetryDelay=1\nMaxRetries=40\n"
+                                 "ColorFormat=NV12\n[Output]\n%5Mode=Simple\nRetryDelay=1\nMaxRetries=40\n"
                                  "[SimpleOutput]\nFilePath=%3\nRecFormat2=mkv\nRecQuality=%4\nVBitrate=600\n"
                                  "RecRB=true\nRecRBTime=5\nRecEncoder=x264\n")
                       .arg(kCanvasCX)
                       .arg(kCanvasCY)
-                      .arg(recordings, quality)
+                      .arg(recordings, quality, output)
                       .toUtf8());
     }
 
@@ -295,6 +300,8 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
     EXPECT_EQ(window->getState(0), 1);
     EXPECT_TRUE(window->IsStreamingActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->liveIndicatorsLit > 0; }, 10000))
+        << "the started stream lights the live indicators";
     click("recordButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
     EXPECT_EQ(window->getState(4), 1);
@@ -375,6 +382,32 @@ TEST_F(OutputsControl, StreamsAndRecordsFromTheControlsAndReconnects)
     EXPECT_EQ(file.height, kCanvasCY);
     EXPECT_EQ(file.frameRate, QStringLiteral("30/1"));
     EXPECT_GT(file.frames, 120);
+}
+
+// A stream delay set in the settings: the output's start tells the window of the delay, whose
+// status bar counts it down, and the live indicators light from then on.
+TEST_F(OutputsControl, ADelayedStreamShowsItsDelayAndLightsTheLiveIndicators)
+{
+    writeProfile(QStringLiteral("Stream"), QStringLiteral("DelayEnable=true\nDelaySec=3\n"));
+    openWindow(QStringLiteral("delayed"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    RIRBasicStatusBar *status = window->Ui()->statusbar;
+    status->show();
+    const Ui::StatusBarWidget &bar = *status->BarWidget()->ui;
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
+    const QString counting = QString::fromUtf8(Str("Basic.StatusBar.DelayStartingIn")).section('%', 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.delayInfo->text().startsWith(counting); }, 10000))
+        << bar.delayInfo->text().toStdString();
+    EXPECT_TRUE(bar.delayFrame->isVisible());
+    EXPECT_GT(window->liveIndicatorsLit, 0) << "the live indicators light as the delay starts";
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return control("streamButton")->text() == QTStr("Basic.Main.StopStreaming"); }, 10000));
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    status->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/status-bar-stream-delay.png"));
+    // A delayed stop asks once more (the delay holds the last seconds back): stopped at once here.
+    outputs.StopStreaming(true, VEXOutputHandler::Both);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
 }
 
 TEST_F(OutputsControl, TheCommandLinesSceneAndRecordingAreTakenOnceWithTheWindow)

@@ -575,6 +575,69 @@ TEST_F(PreviewEditing, SpacingHelpersAndOverflowDistancesMeasureTheSelectedItem)
     EXPECT_EQ(shown[3], last[3]);
 }
 
+// On a full-HD canvas fitted into the preview, the labels read the item's distances to the canvas
+// edges in whole canvas pixels, whatever the preview's scale.
+TEST_F(PreviewEditing, SpacingLabelsOfAFittedFullHdCanvasReadWholeCanvasPixels)
+{
+    for (const char *name : {"BaseCX", "OutputCX"})
+        config_set_uint(window->Config, "Video", name, 1920);
+    for (const char *name : {"BaseCY", "OutputCY"})
+        config_set_uint(window->Config, "Video", name, 1080);
+    ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
+    window->Ui()->actionScaleWindow->trigger();
+    window->ResizePreview(UINT32_MAX, UINT32_MAX);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->PreviewSize().width() > 0 && window->PreviewSize().width() < 1920; }, 10000));
+    config_set_bool(global, "BasicWindow", "SpacingHelpersEnabled", true);
+    window->UpdatePreviewSpacingHelpers();
+    rir_sceneitem_select(blue, false);
+    rir_sceneitem_select(red, true);
+    rir_source_t *source = rir_sceneitem_get_source(red);
+
+    // Label indices: 0 top, 1 bottom, 2 left, 3 right; -1: a side on the canvas edge draws no label.
+    struct Case
+    {
+        const char *what;
+        int width, height;
+        float x, y;
+        int top, bottom, left, right;
+    };
+    const Case cases[] = {
+        {"a 640 x 480 image at the top left", 640, 480, 0, 0, -1, 600, -1, 1280},
+        {"an 800 x 600 page at the top left", 800, 600, 0, 0, -1, 480, -1, 1120},
+        {"a 640 x 480 image inside the canvas", 640, 480, 320, 300, 300, 300, 320, 960},
+    };
+    const auto labelText = [&](int index) {
+        RIRSource label = preview->spacingLabels[index];
+        if (!label)
+            return QString();
+        RIRDataAutoRelease settings(rir_source_get_settings(label));
+        return QString::fromUtf8(rir_data_get_string(settings, "text"));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RIRDataAutoRelease size(rir_data_create());
+        rir_data_set_int(size, "width", c.width);
+        rir_data_set_int(size, "height", c.height);
+        rir_source_update(source, size);
+        vec2 pos{c.x, c.y};
+        rir_sceneitem_set_pos(red, &pos);
+        const int expected[] = {c.top, c.bottom, c.left, c.right};
+        const auto shows = [&] {
+            for (int i = 0; i < 4; ++i)
+                if (expected[i] >= 0 && labelText(i) != QStringLiteral("%1px").arg(expected[i]))
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shows, 10000))
+            << "top " << labelText(0).toStdString() << " bottom " << labelText(1).toStdString() << " left "
+            << labelText(2).toStdString() << " right " << labelText(3).toStdString();
+    }
+    ShownCanvas();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-spacing-full-hd.png")));
+}
+
 TEST_F(PreviewEditing, ArrowKeysNudgeAndABurstIsOneUndoEntry)
 {
     window->activateWindow();

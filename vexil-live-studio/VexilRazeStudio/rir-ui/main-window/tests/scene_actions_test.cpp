@@ -39,6 +39,7 @@
 #include <rir/rir-transition.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
+#include <rir/text-lookup.h>
 
 #include <vex-studio-config.h>
 #include <vex-frontend-api.h>
@@ -1803,6 +1804,42 @@ TEST_F(MainWindowMenus, SourceListMenuOfAnItemListsItsEntriesInOrder)
     for (QMenu *menu : window->findChildren<QMenu *>(QStringLiteral("colorMenu")))
         colourMenus += menu ? 1 : 0;
     EXPECT_EQ(colourMenus, 1);
+}
+
+// The source menu shows words: the text of every entry and sub-menu, and of the show and hide
+// transition menus' own entries, is a key with English text in the bundle's locale file (the
+// transition types show their own display names).
+TEST_F(MainWindowMenus, EveryEntryOfTheSourceMenuHasEnglishWords)
+{
+    ShowBlue();
+    ASSERT_TRUE(ClickRow("WhiteSquare"));
+    const QByteArray english = QByteArrayLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini");
+    lookup_t *texts = text_lookup_create(english.constData());
+    ASSERT_NE(texts, nullptr) << english.constData();
+    QStringList missing;
+    const auto check = [&](const QString &key) {
+        const char *found = nullptr;
+        if (!text_lookup_getstr(texts, key.toUtf8().constData(), &found) || !found || !*found)
+            missing << key;
+    };
+    SourceTree *list = window->Ui()->sources;
+    ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || qobject_cast<QWidgetAction *>(action))
+                continue;
+            check(action->menu() ? action->menu()->title() : action->text());
+        }
+        for (const char *title : {"ShowTransition", "HideTransition"}) {
+            QMenu *transitions = SubMenu(menu, {QString::fromLatin1(title)});
+            ASSERT_NE(transitions, nullptr) << title;
+            for (QAction *action : transitions->actions())
+                if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action) &&
+                    action->property("transition_id").toString().isEmpty())
+                    check(action->text());
+        }
+    }));
+    text_lookup_destroy(texts);
+    EXPECT_TRUE(missing.isEmpty()) << "shown as keys: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(MainWindowMenus, SourceMenuEntriesChangeTheItem)

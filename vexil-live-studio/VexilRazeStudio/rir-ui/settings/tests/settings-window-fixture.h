@@ -21,8 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +164,16 @@ protected:
         QTest::qWait(100);
         QWidget *shown = dialog && dialog->isVisible() ? static_cast<QWidget *>(dialog) : window;
         shown->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_%1.png").arg(QLatin1String(name)));
+    }
+
+    // The whole screen as the user sees it (the dialog over its main window).
+    static void screenScreenshot(const char *name)
+    {
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        QTest::qWait(200);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_%1.png").arg(QLatin1String(name))))
+            << name;
     }
 
     // Answers the next alerts in turn and keeps their texts.

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QScreen>
 #include <QStandardItemModel>
 
 using namespace settingstest;
@@ -152,6 +153,52 @@ protected:
 
     std::vector<rir_source_t *> sources;
 };
+
+// Only the devices form lies flush with its group; the other forms keep the style's own margins,
+// so their first label stands inset from its group's frame by that margin, on every opening.
+TEST_F(AudioPage, OnlyTheDevicesFormHasNoMargins)
+{
+    const struct
+    {
+        const char *group;
+        const char *layout;
+        const char *firstLabel;
+        bool flush;
+    } cases[] = {{"audioGeneralGroupBox", "audioGeneralLayout", "sampleRateLabel", false},
+                 {"audioDevicesGroupBox", "audioDevicesLayout", "desktopAudioDevice1Label", true},
+                 {"audioMetersGroupBox", "audioMetersLayout", "meterDecayRateLabel", false},
+                 {"audioAdvGroupBox", "audioAdvLayout", "monitoringDeviceLabel", false},
+                 {"audioHotkeysGroupBox", "audioSourceLayout", nullptr, false}};
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        if (opening == 0)
+            open();
+        else
+            reopen();
+        for (const auto &c : cases) {
+            auto *group = child<QGroupBox>(c.group);
+            auto *form = group->findChild<QFormLayout *>(QString::fromLatin1(c.layout));
+            ASSERT_NE(form, nullptr) << c.layout;
+            const int styleMargin = group->style()->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, group);
+            ASSERT_GT(styleMargin, 0);
+            const QMargins margins = form->contentsMargins();
+            EXPECT_EQ(margins, c.flush ? QMargins() : QMargins(styleMargin, styleMargin, styleMargin, styleMargin))
+                << c.layout;
+            if (!c.firstLabel)
+                continue;
+            auto *label = child<QWidget>(c.firstLabel);
+            ASSERT_TRUE(label->isVisible()) << c.firstLabel;
+            // Where the user sees the label within its group's box.
+            const int inset = label->mapTo(group, QPoint(0, 0)).x() - group->contentsRect().left();
+            EXPECT_EQ(inset, c.flush ? 0 : styleMargin) << c.firstLabel;
+        }
+    }
+    // The whole screen, as the user sees the page.
+    QTest::qWait(200);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_audio_page_form_margins.png")));
+}
 
 TEST_F(AudioPage, ChoosingADeviceCreatesItsSourceAndDisabledRemovesIt)
 {
@@ -455,13 +502,32 @@ TEST_F(AudioPage, EachAudioSourceHasItsPushToMuteAndTalkRows)
     EXPECT_FALSE(switches[2]->isChecked());
     QStringList names;
     QString tip;
+    RIRSourceLabel *micLabel = nullptr;
     for (RIRSourceLabel *label : dialog->findChildren<RIRSourceLabel *>()) {
-        names << label->GetText();
-        if (label->GetText().endsWith(QStringLiteral("...")))
+        names << label->QLabel::text();
+        if (label->QLabel::text().endsWith(QStringLiteral("...")))
             tip = label->toolTip();
+        if (label->QLabel::text() == QLatin1String("Desk mic"))
+            micLabel = label;
     }
     EXPECT_EQ(names, (QStringList{"Desk mic", QStringLiteral("N").repeated(80) + "..."}));
     EXPECT_EQ(tip, longName);
+    // Each name is drawn once, at the right of its label as the form's labels are: no second copy
+    // at the left.
+    ASSERT_NE(micLabel, nullptr);
+    QCoreApplication::processEvents();
+    const QImage drawn = micLabel->grab().toImage();
+    const QRgb background = drawn.pixel(0, 0);
+    int firstInk = drawn.width();
+    for (int x = 0; x < drawn.width(); ++x) {
+        for (int y = 0; y < drawn.height() && firstInk == drawn.width(); ++y) {
+            if (drawn.pixel(x, y) != background)
+                firstInk = x;
+        }
+    }
+    const int textWidth = micLabel->fontMetrics().horizontalAdvance(micLabel->QLabel::text());
+    ASSERT_GT(micLabel->width(), 2 * textWidth) << "room for two copies side by side";
+    EXPECT_GE(firstInk, micLabel->width() - textWidth - 2) << "ink from x " << firstInk;
     EXPECT_FALSE(button(QDialogButtonBox::Apply)->isEnabled());
 
     // Changed elsewhere: the row follows without counting as an edit.
@@ -493,7 +559,7 @@ TEST_F(AudioPage, EachAudioSourceHasItsPushToMuteAndTalkRows)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->findChildren<SilentUpdateCheckBox *>().size() == 2; }, 5000));
     names.clear();
     for (RIRSourceLabel *label : dialog->findChildren<RIRSourceLabel *>())
-        names << label->GetText();
+        names << label->QLabel::text();
     EXPECT_EQ(names, QStringList{"Desk mic"});
     QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_EQ(rir_source_get_push_to_mute_delay(longOne), 41u) << "a removed source is not written";

@@ -13,6 +13,7 @@
 #include <rir/rir-source.h>
 #include <rir/rir-vertical.h>
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -539,6 +540,46 @@ TEST_F(HotkeysPage, ASourceHotkeyRenamedWhileThePageShowsTakesItsNewTextAndKeeps
     delete dialog;
     rir_source_remove(timer);
     rir_source_release(timer);
+}
+
+// Names stay whole on one line: a pair's mark does not stand alone on a line of its own, and a
+// name with a slash is not broken at it.
+TEST_F(HotkeysPage, NamesKeepToOneLineWithTheirPairMark)
+{
+    pair = rir_hotkey_pair_register_frontend("Test.StartReplay", "Start Replay Buffer", "Test.StopReplay",
+                                             "Stop Replay Buffer", pairPress, pairPress, nullptr, nullptr);
+    registerHotkey("Test.MuteMic", "Mute 'Mic/Aux'");
+    rir_source_t *mic = rir_source_create("color_source", "Mic/Aux", nullptr, nullptr);
+    ASSERT_NE(mic, nullptr);
+    registered.push_back(
+        rir_hotkey_register_source(mic, "Test.MicTalk", "Push-to-talk 'Mic/Aux'", countPress, nullptr));
+    openWindow();
+    openDialog();
+    showHotkeys();
+    QTest::qWait(100);
+    for (const char *name : {"Start Replay Buffer", "Stop Replay Buffer", "Mute 'Mic/Aux'", "Push-to-talk 'Mic/Aux'"}) {
+        SCOPED_TRACE(name);
+        RIRHotkeyLabel *label = row(name);
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->isVisible());
+        const QFontMetrics metrics(label->font());
+        EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(label->text()))
+            << label->text().toStdString();
+        EXPECT_LT(label->height(), 2 * metrics.lineSpacing()) << "one line, not " << label->height() << " px";
+    }
+    EXPECT_TRUE(row("Start Replay Buffer")->text().endsWith(QStringLiteral(" *")));
+    screenshot("hotkeys_one_line_names");
+
+    // A renamed hotkey keeps to one line too.
+    ASSERT_TRUE(rir_hotkey_set_description(registered[0], "Mute the desk microphone 'Mic/Aux'"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row("Mute the desk microphone 'Mic/Aux'") != nullptr; }, 5000));
+    QTest::qWait(100);
+    RIRHotkeyLabel *renamed = row("Mute the desk microphone 'Mic/Aux'");
+    EXPECT_LT(renamed->height(), 2 * QFontMetrics(renamed->font()).lineSpacing());
+
+    delete dialog;
+    rir_source_remove(mic);
+    rir_source_release(mic);
 }
 
 TEST_F(HotkeysPage, WithDualOutputTheItemHotkeysSplitByCanvasAndOneKeyOnBothIsADuplicate)

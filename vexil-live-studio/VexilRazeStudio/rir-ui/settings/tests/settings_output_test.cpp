@@ -4,12 +4,16 @@
 // encoder settings it saved, the rows' warnings and the refusal of a
 // recording without tracks, the locks while recording, and what a save must
 // leave alone (service.json without usable rows, the replay estimate's range).
+#include "english-texts.h"
 #include "output-page-fixture.h"
 
 #include <audio-encoders.h>
 #include <auth.h>
 
 #include <QFormLayout>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -704,8 +708,24 @@ QComboBox *rateControlList(RIRPropertiesView *view)
     return nullptr;
 }
 
+// The Replay tab's note or estimate as the user sees it: on one line of the tab (it has no word wrap),
+// and, when whole is asked, with all of its text inside the label and the tab.
+void expectOneLine(const QLabel *label, bool whole = true)
+{
+    ASSERT_TRUE(label->isVisible()) << label->objectName().toStdString();
+    const QFontMetrics metrics(label->font());
+    const QString text = label->text();
+    EXPECT_LT(label->height(), 2 * metrics.lineSpacing()) << "wrapped onto more lines: " << text.toStdString();
+    if (!whole)
+        return;
+    EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(text)) << "cut: " << text.toStdString();
+    EXPECT_GE(label->visibleRegion().boundingRect().width(), metrics.horizontalAdvance(text)) << text.toStdString();
+}
+
 TEST_F(OutputPage, TheAdvancedReplayEstimateFollowsTheEncoderFormAndTheRecordingTracks)
 {
+    // The forms in English, so that the note has the words it wraps between.
+    vex::test::EnglishTexts english;
     writeFile(profileDir + QStringLiteral("/streamEncoder.json"),
               QByteArray(R"({"bitrate": 6000, "rate_control": "CBR"})"));
     openWindow();
@@ -729,6 +749,8 @@ TEST_F(OutputPage, TheAdvancedReplayEstimateFollowsTheEncoderFormAndTheRecording
     EXPECT_EQ(estimate->text(), estimateOf(14));
     EXPECT_FALSE(child<QSpinBox>("advRBMegsMax")->isVisibleTo(dialog.get())) << "a known size needs no limit";
     EXPECT_TRUE(frame->isEnabled());
+    QCoreApplication::processEvents();
+    expectOneLine(estimate);
     screenshot("advanced_replay_estimate");
 
     // A second recording track adds its bitrate, and leaves again with it.
@@ -760,6 +782,8 @@ TEST_F(OutputPage, TheAdvancedReplayEstimateFollowsTheEncoderFormAndTheRecording
     EXPECT_EQ(estimate->text(), QTStr("Basic.Settings.Output.ReplayBuffer.EstimateUnknown"));
     auto *limit = child<QSpinBox>("advRBMegsMax");
     EXPECT_TRUE(limit->isVisibleTo(dialog.get()));
+    QCoreApplication::processEvents();
+    expectOneLine(estimate);
     EXPECT_EQ(limit->maximum(), int(vex::settings::ReplayMemoryLimitMB()));
     screenshot("advanced_replay_unknown");
 
@@ -771,9 +795,21 @@ TEST_F(OutputPage, TheAdvancedReplayEstimateFollowsTheEncoderFormAndTheRecording
     QCoreApplication::processEvents();
     showTab(3);
     EXPECT_TRUE(note->isVisibleTo(dialog.get()));
-    // The note and the estimate each keep to one line.
+    // The note and the estimate each keep to one line, whole.
     EXPECT_FALSE(note->wordWrap());
     EXPECT_FALSE(estimate->wordWrap());
+    EXPECT_TRUE(note->text().contains(QLatin1Char(' '))) << "the note in words";
+    QTest::qWait(50);
+    expectOneLine(note);
+    expectOneLine(estimate);
+    // Also in the narrowest dialog the note stays on its one line (the tab then cuts its end).
+    const QSize shown = dialog->size();
+    dialog->resize(700, shown.height());
+    QTest::qWait(100);
+    expectOneLine(note, false);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_advanced_replay_ffmpeg_screen.png")));
+    dialog->resize(shown);
     EXPECT_FALSE(child<VEXCheckBox>("advReplayBuf")->isEnabled());
     EXPECT_FALSE(frame->isEnabled());
     screenshot("advanced_replay_ffmpeg");

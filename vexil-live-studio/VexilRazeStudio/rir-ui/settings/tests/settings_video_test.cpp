@@ -14,11 +14,13 @@
 
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolTip>
 
 using namespace settingstest;
 
@@ -354,6 +356,37 @@ TEST_F(VideoPage, TheDownscaleFilterFollowsTheSizes)
     EXPECT_EQ(filters->currentData().toString(), QStringLiteral("bicubic"));
     QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
     EXPECT_STREQ(config_get_string(profile(), "Video", "ScaleType"), "bicubic");
+}
+
+// The question mark beside the dual-output switch tells what dual output is: on hover, and on a
+// click, which leaves the switch as it is.
+TEST_F(VideoPage, TheDualOutputQuestionMarkShowsItsHelpOnHoverAndOnClick)
+{
+    open();
+    auto *mark = child<QLabel>("labelDualOutputTooltip");
+    ASSERT_TRUE(mark->isVisible());
+    const QString help = mark->toolTip();
+    ASSERT_FALSE(help.isEmpty());
+
+    // A click shows the help under the mark.
+    QToolTip::hideText();
+    QTest::mouseClick(mark, Qt::LeftButton, {}, mark->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) << "a click shows the help";
+    EXPECT_EQ(QToolTip::text(), help);
+    EXPECT_FALSE(child<VEXCheckBox>("checkBoxDualOutput")->isChecked());
+    EXPECT_FALSE(vex_is_dual_output_on());
+    QTest::qWait(100);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_video_dual_output_help.png")));
+
+    // Hovering shows it too.
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    QTest::mouseMove(child<VEXCheckBox>("checkBoxDualOutput"));
+    QTest::mouseMove(mark, mark->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "hovering shows the help";
+    EXPECT_EQ(QToolTip::text(), help);
+    QToolTip::hideText();
 }
 
 TEST_F(VideoPage, TheDualOutputBoxSwitchesTheVerticalCanvasAtOnce)

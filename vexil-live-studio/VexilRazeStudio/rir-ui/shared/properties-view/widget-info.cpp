@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -106,6 +107,9 @@ bool WidgetInfo::PathChanged(const char *setting)
     QString start = edit->text();
     if (start.isEmpty())
         start = QString::fromUtf8(defaultPath ? defaultPath : "");
+    // With no start at all the dialog would open in the working folder, the program's own: the home instead.
+    if (start.isEmpty())
+        start = QDir::homePath();
     QPointer<QLineEdit> guard(edit);
     QPointer<RIRPropertiesView> viewGuard(view);
     // The view may rebuild its rows while the dialog is open, deleting this one and its property.

@@ -15,19 +15,25 @@
 
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -451,4 +457,53 @@ TEST_F(RemuxWindow, ThePathButtonsAndTheInfoButtonShowTheirMarks)
         EXPECT_LT(seen.corner.lightness(), 0x80)
             << widget->objectName().toStdString() << " is no light square on the dark window";
     }
+}
+
+// In the program's look (its style and global sheets): the buttons show their whole texts, and with
+// an empty list Remux and Clear All are drawn off, grey like a disabled button, not in Ok's blue.
+TEST_F(RemuxWindow, TheButtonsShowTheirWholeTextsAndAreDrawnOffWithAnEmptyList)
+{
+    QStyle *before = QApplication::style();
+    const QString styleName = before->name();
+    const QString sheet = qApp->styleSheet();
+    QApplication::setStyle(new VEXStyle);
+    vex_add_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto restore = qScopeGuard([&] {
+        window.reset();
+        vex_set_global_css({}, {});
+        qApp->setStyleSheet(sheet);
+        QApplication::setStyle(styleName);
+    });
+    open();
+    QTest::qWait(200);
+    for (QDialogButtonBox::StandardButton which :
+         {QDialogButtonBox::Ok, QDialogButtonBox::Reset, QDialogButtonBox::RestoreDefaults, QDialogButtonBox::Close}) {
+        QPushButton *shown = button(which);
+        ASSERT_TRUE(shown && shown->isVisible());
+        QStyleOptionButton option;
+        option.initFrom(shown);
+        option.text = shown->text();
+        const int room = shown->style()->subElementRect(QStyle::SE_PushButtonContents, &option, shown).width();
+        EXPECT_GE(room, shown->fontMetrics().horizontalAdvance(shown->text()))
+            << shown->objectName().toStdString() << ": " << shown->text().toStdString() << " is cut";
+    }
+    // The button's own colour, at its left padding where no text is.
+    const auto fill = [](QPushButton *shown) { return QColor(shown->grab().toImage().pixel(4, shown->height() / 2)); };
+    QPushButton *remux = button(QDialogButtonBox::Ok);
+    ASSERT_FALSE(remux->isEnabled()) << "nothing to remux yet";
+    for (QPushButton *off : {remux, button(QDialogButtonBox::RestoreDefaults)}) {
+        const QColor colour = fill(off);
+        EXPECT_LT(colour.saturation(), 40) << off->objectName().toStdString() << " " << colour.name().toStdString();
+    }
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/remux-buttons-empty-list.png")));
+
+    // One recording in the list turns Remux on, in its blue.
+    const QString clip = dir.filePath(QStringLiteral("clip.mkv"));
+    vex::test::writeFile(clip, "a recording");
+    drop({QUrl::fromLocalFile(clip)});
+    ASSERT_TRUE(remux->isEnabled());
+    QTest::qWait(100);
+    EXPECT_GT(fill(remux).saturation(), 100) << fill(remux).name().toStdString();
 }

@@ -437,39 +437,53 @@ TEST_F(PlatformGoLive, ThePlatformEndingTheOnlyLiveAsksOnceNotTwice)
     EXPECT_EQ(api->getRazeStatus(), AllRazeStarted);
 }
 
-// A group the policy does not name has a limit of 0 minutes and no marks: the live ends at once
-// with the limit's alert. A negative limit (the built-in policy's direct live) arms nothing.
-TEST_F(PlatformGoLive, APolicyWithoutAGroupsEntryEndsItsLiveAtOnce)
+// A policy without a limit for the live's group (a downloaded one without "general") and one
+// whose limit is negative: the general holder arms no timer, logs that it needs none, and the
+// live goes on. The other groups keep their limits.
+TEST_F(PlatformGoLive, WithoutALimitForItsGroupTheLiveArmsNoTimerAndGoesOn)
 {
+    static const bool logging = [] {
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "platform-golive");
+        return true;
+    }();
+    Q_UNUSED(logging);
     const QJsonObject tribu{{"maxRazeMinutes", 120}, {"countdownReminderMinutesList", QJsonArray{10, 1, 0}}};
-    const DownloadedPublishPolicy downloaded(QJsonObject{{"directRaze", QJsonObject{{"tribu", tribu}}}});
-    VEXSyncServerManager *policy = VEXSyncServerManager::instance();
-    const PlatformRazeTime general = policy->getPlatformRazeTime(true, "General_Platform");
-    EXPECT_EQ(general.maxRazeMinutes, 0);
-    EXPECT_TRUE(general.countdownReminderMinutesList.isEmpty());
-    EXPECT_EQ(policy->getPlatformRazeTime(true, "TRIBU").maxRazeMinutes, 120);
+    struct Case
+    {
+        const char *name;
+        QJsonObject direct;
+    };
+    const Case cases[] = {
+        {"no general entry", QJsonObject{{"tribu", tribu}}},
+        {"a general entry without a limit", QJsonObject{{"tribu", tribu}, {"general", QJsonObject{}}}},
+        {"a negative limit", QJsonObject{{"tribu", tribu}, {"general", QJsonObject{{"maxRazeMinutes", -1}}}}},
+    };
+    for (const Case &one : cases) {
+        SCOPED_TRACE(one.name);
+        const DownloadedPublishPolicy downloaded(QJsonObject{{"directRaze", one.direct}});
+        VEXSyncServerManager *policy = VEXSyncServerManager::instance();
+        const PlatformRazeTime general = policy->getPlatformRazeTime(true, "General_Platform");
+        EXPECT_LT(general.maxRazeMinutes, 0) << "no limit";
+        EXPECT_TRUE(general.countdownReminderMinutesList.isEmpty());
+        EXPECT_EQ(policy->getPlatformRazeTime(true, "TRIBU").maxRazeMinutes, 120);
 
-    addPlatforms(1);
-    QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
-    goLive();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stops.count() > 0; }, 3000)) << "the live ends at once";
-    EXPECT_EQ(stops.first().first().toInt(), int(All));
-    EXPECT_EQ(table.alerts, QStringList{"MQTT.Max.Raze.Time.General.Platform.End.Raze"});
-}
-
-TEST_F(PlatformGoLive, ANegativeLimitArmsNoTimer)
-{
-    const QJsonObject general{{"maxRazeMinutes", -1}};
-    const DownloadedPublishPolicy downloaded(QJsonObject{{"directRaze", QJsonObject{{"general", general}}}});
-    EXPECT_EQ(VEXSyncServerManager::instance()->getPlatformRazeTime(true, "General_Platform").maxRazeMinutes, -1);
-    addPlatforms(1);
-    QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
-    goLive();
-    ASSERT_NE(api->generalMaxTimeHolder(), nullptr);
-    EXPECT_FALSE(api->generalMaxTimeHolder()->maxRazeTimerRunning) << "no limit: no timer";
-    QTest::qWait(50);
-    EXPECT_EQ(stops.count(), 0) << "the live does not end";
-    EXPECT_TRUE(table.alerts.isEmpty());
+        LogLines log;
+        addPlatforms(1);
+        QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
+        goLive();
+        ASSERT_NE(api->generalMaxTimeHolder(), nullptr);
+        EXPECT_FALSE(api->generalMaxTimeHolder()->maxRazeTimerRunning) << "no limit: no timer";
+        EXPECT_GE(log.count("mqtt max live time status: not need max live timer"), 1);
+        QTest::qWait(200);
+        EXPECT_EQ(stops.count(), 0) << "the live does not end";
+        EXPECT_TRUE(table.alerts.isEmpty()) << table.alerts.join('\n').toStdString();
+        // The next case starts from no live and no channel.
+        api->stopMqtt(All);
+        api->stopGeneralMaxTimeRazeTimer();
+        api->setRazeStatus(Normal);
+        api->onClearChannel();
+        store->clearAll();
+    }
 }
 
 TEST_F(PlatformGoLive, TheChatBridgeServesOnlyTheProductsOwnChatPages)

@@ -5,7 +5,9 @@
 #include "vex-test-x11.h"
 #include "golive-test-support.h"
 
+#include <ChannelRefresh.h>
 #include <GoRazePannel.h>
+#include <IChannelHandler.h>
 #include <RIRApp.h>
 #include <RIRBasic.h>
 #include <VEXChannelCommands.h>
@@ -625,6 +627,78 @@ TEST_F(PlatformGoLiveWindow, ClosingTheWindowWhileLiveStopsTheOutputsWithinTheWa
         liveRecord = liveRecord || (record.first == "/vexilpc/liverecord" && record.second.value("raze").toBool());
     EXPECT_TRUE(liveRecord) << "the live's analytics record was sent";
     screenshot(window.get(), "golive-closed-live");
+}
+
+// The channels bar's "Refresh channels" finds a selected channel empty (its account has no
+// channel) or still being set up: the channel is turned off as the user's switch turns it off,
+// and its platform with it, so that no go-live prepares it.
+TEST_F(PlatformGoLiveWindow, ARefreshThatFindsAChannelEmptyOrNotReadyTurnsItAndItsPlatformOff)
+{
+    struct TwitchHandler : IChannelHandler
+    {
+        QString getPlatformName() const override { return QStringLiteral("Twitch"); }
+    };
+    store->registerPlatformHandler(new TwitchHandler);
+    store->connectSignals();
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *view) {
+        alerts << view->objectName();
+        QTimer::singleShot(0, view, [view] { view->reject(); });
+    });
+    const auto restore = qScopeGuard([] {
+        VEXAlertView::setRunHook({});
+        setChannelHandlerCalls({});
+    });
+    struct Case
+    {
+        const char *name;
+        int status;
+        const char *errorKey;
+    };
+    const Case cases[] = {
+        {"empty", channel_data::Empty, "Channels.emptyChannelError"},
+        {"not ready", channel_data::Waiting, "Channels.initialChannelError"},
+    };
+    for (const Case &one : cases) {
+        SCOPED_TRACE(one.name);
+        const QVariantMap record{{channel_data::g_channelUUID, "twitch"},
+                                 {channel_data::g_data_type, channel_data::ChannelType},
+                                 {channel_data::g_fixPlatformName, "Twitch"},
+                                 {channel_data::g_channelName, "Twitch"},
+                                 {channel_data::g_nickName, "Ann"},
+                                 {channel_data::g_displayOrder, 1},
+                                 {channel_data::g_isLeader, true},
+                                 {channel_data::g_isUpdated, true},
+                                 {channel_data::g_channelStatus, channel_data::Valid},
+                                 {channel_data::g_channelUserStatus, channel_data::Enabled}};
+        store->setChannelData("twitch", record);
+        api->onAddChannel("twitch");
+        api->onActive("twitch");
+        ASSERT_EQ(api->getActivePlatforms().size(), 1u);
+
+        // The platform answers the refresh later, as its web request does, with the status.
+        const int status = one.status;
+        setChannelHandlerCalls({[this, status](IChannelHandler *, const QVariantMap &asked,
+                                               const std::function<void(const QList<QVariantMap> &)> &answer) {
+                                    QVariantMap reply = asked;
+                                    reply.insert(channel_data::g_channelStatus, status);
+                                    QMetaObject::invokeMethod(
+                                        store, [answer, reply] { answer({reply}); }, Qt::QueuedConnection);
+                                    return true;
+                                },
+                                {},
+                                {}});
+        QSignalSpy refreshed(store, &VEXChannelDataAPI::channelRefreshEnd);
+        emit store->sigRefreshAllChannels();
+        ASSERT_TRUE(refreshed.wait(10000)) << "the refresh had no answer";
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return store->getChannelUserStatus("twitch") == channel_data::Disabled; }, 10000));
+        EXPECT_EQ(store->getValueOfChannel("twitch", channel_data::g_errorString, QString()), QTStr(one.errorKey));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return api->getActivePlatforms().empty(); }, 5000))
+            << "the platform of the channel turned off stays active";
+        api->onClearChannel();
+        store->clearAll();
+    }
 }
 
 } // namespace

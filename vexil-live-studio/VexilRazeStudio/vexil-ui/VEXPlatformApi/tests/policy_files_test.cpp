@@ -104,7 +104,7 @@ TEST_F(PolicyFiles, WithOnlyTheBuiltInPolicyTheQueriesAnswerItsValues)
     EXPECT_EQ(youtube.maxRazeMinutes, 2880);
     const PlatformRazeTime business = sync->getPlatformRazeTime(true, "ORBIN Cloud B2B");
     EXPECT_TRUE(business.countdownReminderMinutesList.isEmpty());
-    EXPECT_EQ(business.maxRazeMinutes, 0) << "no entry for the group: 0 minutes";
+    EXPECT_LT(business.maxRazeMinutes, 0) << "no entry for the group: no limit";
     EXPECT_EQ(sync->getPlatformRazeTime(true, "YouTube").maxRazeMinutes, -1);
     EXPECT_EQ(sync->getRemoteControlMobilePlatform("ORBIN TV"), "orbinTV");
     EXPECT_EQ(sync->getRemoteControlMobilePlatform("Nowhere"), "");

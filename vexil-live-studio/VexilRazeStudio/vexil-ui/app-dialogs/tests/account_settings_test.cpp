@@ -26,6 +26,8 @@
 #include <QMutex>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -304,8 +306,9 @@ TEST_F(AccountSettings, APlatformAccountShowsItsRoundStoredAvatarWithTheBadge)
     EXPECT_TRUE(svg.platformLabel()->isVisibleTo(&svg));
 }
 
-// The account row's buttons are 116 x 27 px in the settings dialog, with 12 px texts.
-TEST_F(AccountSettings, TheAccountButtonsHaveTheirFixedSize)
+// The account row's buttons are 27 px high and at least 116 px wide in the settings dialog, with 12 px
+// texts that each shows whole ("Change Password" was cut to "hange Passwor" at a fixed 116 px).
+TEST_F(AccountSettings, TheAccountButtonsShowTheirWholeTexts)
 {
     signIn({{"token", "session-token"},
             {"userCode", "U-43"},
@@ -314,11 +317,20 @@ TEST_F(AccountSettings, TheAccountButtonsHaveTheirFixedSize)
             {"authType", "email"}});
     openWindow();
     openDialog(&host);
+    QTest::qWait(50);
     for (const char *name : {"pushButton_logout", "pushButton_del_account", "pushButton_change_pwd"}) {
         auto *button = child<QPushButton>(name);
         ASSERT_TRUE(button && button->isVisible()) << name;
-        EXPECT_EQ(button->size(), QSize(116, 27)) << name << ": " << button->text().toStdString();
+        EXPECT_EQ(button->height(), 27) << name;
+        EXPECT_GE(button->width(), 116) << name;
         EXPECT_EQ(button->font().pixelSize(), 12) << name;
+        // The room inside the button's frame and padding holds the whole text.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        EXPECT_GE(room, button->fontMetrics().horizontalAdvance(button->text()))
+            << name << ": " << button->text().toStdString();
     }
     // The block's own look: 112 px high, the nickname large and bold.
     auto *block = dialog->findChild<VEXSettingGeneralView *>();
@@ -329,4 +341,5 @@ TEST_F(AccountSettings, TheAccountButtonsHaveTheirFixedSize)
     EXPECT_EQ(nick->font().pixelSize(), 20);
     EXPECT_TRUE(nick->font().bold());
     screenshot("account_block_buttons");
+    screenScreenshot("account_block_buttons_screen");
 }

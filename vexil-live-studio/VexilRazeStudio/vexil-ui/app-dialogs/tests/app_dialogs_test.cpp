@@ -449,15 +449,20 @@ TEST(AccountBlock, EmailAndPlatformLoginsShowTheirParts)
         EXPECT_EQ(block->userIcon()->platformLabel()->isVisible(), !c.emailLogin) << c.authType;
         EXPECT_EQ(block->findChild<VEXCopyLabel *>(QStringLiteral("userCode"))->getText(), QStringLiteral("U-1234"));
         EXPECT_EQ(block->nickNameLabel()->text(), QStringLiteral("Streamer of the North"));
-        // The buttons are 116 x 27 px; a platform login's two are packed to the left under the
-        // nickname, an e-mail login's three spread over the row, in their order.
+        // The buttons are 27 px high and at least 116 px wide, wider where their text needs it; a
+        // platform login's two are packed to the left under the nickname, an e-mail login's three
+        // spread over the row, in their order.
         auto *logout = block->findChild<QPushButton *>(QStringLiteral("pushButton_logout"));
         auto *remove = block->findChild<QPushButton *>(QStringLiteral("pushButton_del_account"));
-        EXPECT_EQ(logout->size(), QSize(116, 27)) << c.authType;
-        EXPECT_EQ(remove->size(), QSize(116, 27)) << c.authType;
+        const auto sizedForItsText = [](const QPushButton *button) {
+            return button->height() == 27 && button->width() >= 116 &&
+                   button->width() >= button->fontMetrics().horizontalAdvance(button->text());
+        };
+        EXPECT_TRUE(sizedForItsText(logout)) << c.authType;
+        EXPECT_TRUE(sizedForItsText(remove)) << c.authType;
         const int textLeft = block->nickNameLabel()->mapTo(block, QPoint()).x();
         if (c.emailLogin) {
-            EXPECT_EQ(changePassword->size(), QSize(116, 27));
+            EXPECT_TRUE(sizedForItsText(changePassword));
             EXPECT_GE(remove->x(), logout->x() + logout->width() + 6);
             EXPECT_GE(changePassword->x(), remove->x() + remove->width() + 6);
         } else {

@@ -14,6 +14,7 @@
 #include <main-window-text.h>
 #include <vex-product-stand-in.h>
 #include <rir/rir-properties-vex.h>
+#include <rir/text-lookup.h>
 #include <vex-stand-in-server.h>
 
 #include <QButtonGroup>
@@ -327,11 +328,25 @@ TEST_F(ProductChatTemplates, TheTenthLookIsTheLastAndCancelStoresNothing)
         ten.append(QJsonObject{{"itemId", 5000 + 100 * i}, {"title", QStringLiteral("Look %1").arg(i)}});
     helper->getChatTemplateFromsceneCollection(ten);
     int limits = 0;
+    QString told;
     vex::test::answerNextModal<VEXAlertView>(
-        [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Ok)->click(); }, &limits);
+        [&told](VEXAlertView *alert) {
+            told = alert->messageLabel() ? alert->messageLabel()->text() : QString();
+            vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_chat_template_limit"));
+            alert->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        },
+        &limits);
     RIRDataAutoRelease settings = rir_data_create();
     EXPECT_FALSE(helper->saveCustomObj(RIRData(settings.Get()), 1000));
     EXPECT_EQ(limits, 1);
+    // The box tells the limit in the words of the bundle's English texts.
+    EXPECT_EQ(told, QTStr("ChatTemplate.Over.Number.Ten"));
+    std::unique_ptr<lookup_t, decltype(&text_lookup_destroy)> english(text_lookup_create(VEX_ENGLISH_TEXTS),
+                                                                      &text_lookup_destroy);
+    ASSERT_TRUE(english) << VEX_ENGLISH_TEXTS;
+    const char *words = nullptr;
+    ASSERT_TRUE(text_lookup_getstr(english.get(), "ChatTemplate.Over.Number.Ten", &words));
+    EXPECT_TRUE(QString::fromUtf8(words).contains(QLatin1String("10"))) << words;
     EXPECT_EQ(helper->getSaveTemplate().size(), 10);
 
     helper->getChatTemplateFromsceneCollection({});

@@ -35,21 +35,7 @@ using vex::test::ProductWindowFixture;
 // Faults the sweep finds in windows that are being mended elsewhere at this time, by window and a part of the
 // finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
 // line is taken out. The table is to be emptied once those mends are in.
-const std::multimap<QString, QString> kFaultsBeingMended = {
-    // The channels bar and the dock titles.
-    {QStringLiteral("Main window"), QStringLiteral("HeaderFrame/MyChannelsIconBtn: the button")},
-    {QStringLiteral("Main window"), QStringLiteral("TailFrame/FoldUpButton: the button")},
-    {QStringLiteral("Main window"), QStringLiteral("scenesDock/addBtn: the button")},
-    {QStringLiteral("Main window"), QStringLiteral("scenesDock/switchEffectBtn: the button")},
-    {QStringLiteral("Main window"), QStringLiteral("sourcesDock/addSourceBtn: the button")},
-    // The settings dialog's texts.
-    {QStringLiteral("Settings Advanced"), QStringLiteral("\"DisableOSXVSync\": the label is a locale key")},
-    {QStringLiteral("Settings Advanced"), QStringLiteral("\"ResetOSXVSyncOnExit\": the label is a locale key")},
-    {QStringLiteral("Settings Advanced"),
-     QStringLiteral("\"Basic.Settings.Output.ReplayBuffer.Prefix\": the label is a locale key")},
-    {QStringLiteral("Settings Advanced"),
-     QStringLiteral("\"Basic.Settings.Output.ReplayBuffer.Suffix\": the label is a locale key")},
-};
+const std::multimap<QString, QString> kFaultsBeingMended = {};
 
 // Proper names written as one run-together word, which are no locale key.
 const QStringList kProperNames = {QStringLiteral("YouTube"), QStringLiteral("TikTok"), QStringLiteral("PayPal")};

@@ -50,6 +50,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -468,6 +471,49 @@ TEST_F(ProductWindow, TheDocksMenusChatEntryShowsAndHidesTheChat)
     vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_docks_menu_chat"), 0);
     ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(entry));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !chat->isVisible(); }, 5000)) << "the chat hides again";
+}
+
+// The Settings menu as the user reads it: the two folder entries side by side and Exit last, after
+// a separator. On a machine where nothing opens folders, each folder entry says so, naming the folder.
+TEST_F(ProductWindow, TheSettingsMenuEndsWithExitAndItsFolderEntriesSayWhenNoFileManagerOpensThem)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    QMenu *file = form->menu_File;
+    QAction *videos = basic->findChild<QAction *>(QStringLiteral("actionShowVideosFolder"));
+    ASSERT_NE(videos, nullptr);
+    QStringList entries;
+    for (QAction *action : file->actions())
+        entries << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
+    const qsizetype settingsFolder = entries.indexOf(QStringLiteral("actionShowSettingsFolder"));
+    ASSERT_GE(settingsFolder, 0) << entries.join(' ').toStdString();
+    EXPECT_EQ(entries.value(settingsFolder + 1), QStringLiteral("actionShowVideosFolder"))
+        << entries.join(' ').toStdString();
+    EXPECT_EQ(entries.last(), QStringLiteral("actionE_xit")) << entries.join(' ').toStdString();
+    EXPECT_EQ(entries.value(entries.size() - 2), QStringLiteral("|"));
+    EXPECT_EQ(entries.count(QStringLiteral("actionE_xit")), 1);
+
+    // No file manager: the desktop finds no program for a folder on an empty search path.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        VEXAlertView::setRunHook({});
+    });
+    QStringList said;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        said << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] { box->done(0); });
+    });
+    config_set_string(basic->Config, "Output", "Mode", "Simple");
+    config_set_string(basic->Config, "SimpleOutput", "FilePath", "/tmp/simple-recordings");
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(videos));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.size() == 1; }, 5000)) << "the click says why nothing shows";
+    EXPECT_TRUE(said.first().contains(QStringLiteral("/tmp/simple-recordings"))) << said.first().toStdString();
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(form->actionShowSettingsFolder));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.size() == 2; }, 5000)) << "the click says why nothing shows";
+    EXPECT_TRUE(said.last().contains(QStringLiteral("VexilRazeStudio"))) << said.last().toStdString();
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_settings_menu_no_file_manager"), 0);
 }
 
 TEST_F(ProductWindow, MenuActionsDoTheirWork)

@@ -386,6 +386,74 @@ TEST_F(SourceProperties, TheFiltersWindowListsAndEditsFiltersInTheProductRowsAnd
     rir_source_filter_remove(back, crop);
 }
 
+// A filter row reacts where it is drawn: the band the list paints for the selected row lies behind
+// the row's name, a click on a name selects that filter, and the rows stand apart.
+TEST_F(SourceProperties, AFiltersRowIsSelectedWhereItsNameIsDrawn)
+{
+    openWindow();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    ASSERT_NE(back.Get(), nullptr);
+    RIRSourceAutoRelease crop = rir_source_create_private("crop_filter", "Crop/Pad", nullptr);
+    RIRSourceAutoRelease colour = rir_source_create_private("color_filter_v2", "Color Correction", nullptr);
+    ASSERT_TRUE(crop.Get() && colour.Get());
+    rir_source_filter_add(back, crop);
+    rir_source_filter_add(back, colour);
+
+    selectRow(0);
+    basic->UpdateContextBar(true);
+    QTest::mouseClick(basic->Ui()->sourceFiltersButton, Qt::LeftButton);
+    QPointer<RIRBasicFilters> filters = qobject_cast<RIRBasicFilters *>(basic->GetFiltersWindow());
+    ASSERT_FALSE(filters.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+    filters->activateWindow();
+    QListWidget *list = filters->Form()->effectFilters;
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->currentRow(), 0);
+    QCoreApplication::processEvents();
+
+    QRect previous;
+    for (int i = 0; i < list->count(); ++i) {
+        SCOPED_TRACE(i);
+        auto *row = qobject_cast<VEXFiltersItemView *>(list->itemWidget(list->item(i)));
+        ASSERT_NE(row, nullptr);
+        const QRect reacts = list->visualItemRect(list->item(i));
+        EXPECT_TRUE(reacts.contains(row->geometry()))
+            << "the row is drawn at y " << row->geometry().y() << " to " << row->geometry().bottom()
+            << ", it reacts at y " << reacts.y() << " to " << reacts.bottom() << " (x " << row->geometry().x() << " to "
+            << row->geometry().right() << " in " << reacts.x() << " to " << reacts.right() << ")";
+        if (i > 0) {
+            EXPECT_GE(row->geometry().top() - previous.bottom(), 2) << "the rows touch";
+        }
+        previous = row->geometry();
+    }
+
+    // The user points at the second name and clicks its text.
+    auto *second = qobject_cast<VEXFiltersItemView *>(list->itemWidget(list->item(1)));
+    QLabel *name = second->form()->nameLabel;
+    const QPoint onText = name->rect().center();
+    QTest::mouseMove(name, onText);
+    const QPointF at(onText);
+    QEnterEvent enter(at, at, name->mapToGlobal(at));
+    QCoreApplication::sendEvent(second, &enter);
+    QTest::mousePress(name, Qt::LeftButton, Qt::NoModifier, onText);
+    QTest::mouseRelease(name, Qt::LeftButton, Qt::NoModifier, onText);
+    EXPECT_EQ(list->currentRow(), 1) << "a click on the text of \"Color Correction\" kept another filter selected";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->GetCurrentState(); }, 5000));
+
+    // The selected band is painted behind the name: the list's #444444 sits left of the text, on its line.
+    const QImage shown = list->viewport()->grab().toImage();
+    const QPoint left = second->mapTo(list->viewport(), QPoint(8, second->height() / 2));
+    EXPECT_EQ(QColor(shown.pixel(left)), QColor(0x44, 0x44, 0x44)) << "no selected band behind the name";
+    const QPoint above = second->mapTo(list->viewport(), QPoint(8, -6));
+    EXPECT_NE(QColor(shown.pixel(above)), QColor(0x44, 0x44, 0x44)) << "the selected band reaches above the row";
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_filters_window_rows_selected_where_drawn"));
+
+    filters->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
+    rir_source_filter_remove(back, colour);
+    rir_source_filter_remove(back, crop);
+}
+
 // A plug-in filter's own form is not a generic one: the filter's "update_properties" leaves it
 // as the user sees it (its report stays), while a generic form reloads.
 TEST_F(SourceProperties, TheFiltersUpdateSignalReloadsOnlyAGenericForm)

@@ -812,8 +812,16 @@ TEST_F(MusicDock, AnOpenPropertiesWindowShowsTheSongsTheDockAdds)
     QPointer<QWidget> window = basic->GetPropertiesWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 5000));
-    // The window counts the songs of the play list.
+    // The window counts the songs of the play list, in words over the list: the count, then what it
+    // counts, with no word twice.
     EXPECT_TRUE(shownTexts(window).contains(QStringLiteral("0 songs"))) << shownTexts(window).toStdString();
+    {
+        auto *count = window->findChild<QLabel *>(QStringLiteral("songCountLabel"));
+        auto *about = window->findChild<VEXLabel *>(QStringLiteral("songTipsLabel"));
+        ASSERT_TRUE(count && about);
+        EXPECT_EQ((count->text() + QLatin1Char(' ') + about->Text()).toStdString(), "0 songs in the play list");
+        screenshot("music_properties_empty");
+    }
     // The tips text is never cut, however narrow its label gets (the form may still be rebuilt
     // once: the label is looked up again until one survives the narrowing).
     bool checked = false;

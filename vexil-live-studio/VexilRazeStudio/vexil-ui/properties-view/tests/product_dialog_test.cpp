@@ -21,6 +21,8 @@
 #include <VEXDialogButtonBox.h>
 #include <VEXRadioButton.h>
 #include <vex-ui-pixmap.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 
 #include <rir/rir-core.h>
 #include <rir/rir-display-frame.hpp>
@@ -50,6 +52,7 @@
 #include <QSpinBox>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <vex-core-video.h>
@@ -362,6 +365,23 @@ protected:
 };
 FixtureTemplateHelper *ProductDialog::helper = nullptr;
 
+// The sheets and style the application installs for every window, for as long as it lives.
+struct ApplicationSheets
+{
+    ApplicationSheets()
+    {
+        vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+        QApplication::setStyle(new VEXStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    }
+    ~ApplicationSheets()
+    {
+        vex_set_global_css({}, {});
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
+    ApplicationSheets(const ApplicationSheets &) = delete;
+    ApplicationSheets &operator=(const ApplicationSheets &) = delete;
+};
+
 void screenshot(QWidget *window, const QString &name)
 {
     vex::test::saveScreenshot(window, QStringLiteral("product-dialog-%1").arg(name));
@@ -476,8 +496,9 @@ TEST_F(ProductDialog, PreviewFollowsAColourChangedInTheFormAndCancelRestores)
     EXPECT_EQ(settingsJson(source), opening);
 }
 
-TEST_F(ProductDialog, TheButtonRowSharesTheHeightTheWindowGains)
+TEST_F(ProductDialog, TheButtonRowStandsAtTheBottomAndThePreviewTakesTheHeightTheWindowGains)
 {
+    const ApplicationSheets sheets;
     RIRDataAutoRelease start = rir_data_create();
     rir_data_set_int(start, "width", 320);
     rir_data_set_int(start, "height", 180);
@@ -487,24 +508,44 @@ TEST_F(ProductDialog, TheButtonRowSharesTheHeightTheWindowGains)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-    dialog->move(20, 20);
+    dialog->move(0, 0);
     Ui_RIRBasicProperties *form = dialog->form();
     QPushButton *ok = form->buttonBox->button(QDialogButtonBox::Ok);
     ASSERT_NE(ok, nullptr);
-    QTest::qWait(200);
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-opened"));
+
+    // As it opens: the preview and the fields at their sizes, the buttons on the bottom edge.
+    EXPECT_EQ(dialog->size(), QSize(720, 710));
+    const QList<int> opened = form->windowSplitter->sizes();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_NEAR(opened[0], 211, 3) << "the preview's height";
+    EXPECT_NEAR(opened[1], 404, 3) << "the fields' height";
+    const auto gapUnderButtons = [&] {
+        return dialog->mapFromGlobal(ok->mapToGlobal(QPoint(0, ok->height()))).y() > 0
+                   ? dialog->height() - dialog->mapFromGlobal(ok->mapToGlobal(QPoint(0, ok->height()))).y()
+                   : -1;
+    };
+    EXPECT_GE(gapUnderButtons(), 16);
+    EXPECT_LE(gapUnderButtons(), 40) << "the buttons do not stand at the bottom";
     const int rowBefore = form->buttonboxWidget->height();
-    const int splitterBefore = form->windowSplitter->height();
+    const int previewBefore = form->windowSplitter->sizes().value(0);
+    const int fieldsBefore = form->windowSplitter->sizes().value(1);
 
-    // The user makes the window 300 px taller.
-    dialog->resize(dialog->width(), dialog->height() + 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowSplitter->height() > splitterBefore; }, 3000));
-    QTest::qWait(200);
-    const int rowGain = form->buttonboxWidget->height() - rowBefore;
-    const int splitterGain = form->windowSplitter->height() - splitterBefore;
-    EXPECT_GE(rowGain, 100) << "the button row with its spacer takes a share";
-    EXPECT_GE(splitterGain, 100) << "and so does the splitter";
+    // The user makes the window taller, as far as the screen lets: the preview takes it, the buttons stay at
+    // the bottom.
+    const int gain = std::min(300, QGuiApplication::primaryScreen()->geometry().height() - dialog->height() - 10);
+    ASSERT_GE(gain, 40);
+    dialog->resize(dialog->width(), dialog->height() + gain);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowSplitter->sizes().value(0) > previewBefore; }, 3000));
+    QTest::qWait(300);
+    EXPECT_EQ(form->buttonboxWidget->height(), rowBefore) << "the button row grew";
+    EXPECT_EQ(form->windowSplitter->sizes().value(1), fieldsBefore);
+    EXPECT_GE(form->windowSplitter->sizes().value(0) - previewBefore, gain - 2)
+        << "the preview takes what the window gains";
+    EXPECT_LE(gapUnderButtons(), 40) << "the buttons left the bottom";
 
-    // On the screen the OK button stands at the top of its row, the spacer's gained height under it.
+    // On the screen the OK button is drawn where the layout put it.
     vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-taller"));
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     const QRect okArea(ok->mapToGlobal(QPoint(0, 0)), ok->size());
@@ -514,8 +555,6 @@ TEST_F(ProductDialog, TheButtonRowSharesTheHeightTheWindowGains)
         for (int x = 0; x < okArea.width(); ++x)
             same += screen.pixel(okArea.topLeft() + QPoint(x, y)) == drawn.pixel(x, y) ? 1 : 0;
     EXPECT_GE(same, okArea.width() * okArea.height() * 9 / 10) << "the OK button shows where the layout put it";
-    const QRect rowArea(form->buttonboxWidget->mapToGlobal(QPoint(0, 0)), form->buttonboxWidget->size());
-    EXPECT_GE(rowArea.bottom() - okArea.bottom(), 100);
     dialog->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
 }

@@ -18,11 +18,15 @@
 #include <VEXDialogButtonBox.h>
 #include <VEXMenuPushButton.h>
 #include <VEXNameDialog.h>
+#include <VEXLabels.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 #include <vex-modal-answer.h>
 #include <vex-app-info.h>
 
 #include <rir/bmem.h>
 #include <rir/rir.h>
+#include <rir/text-lookup.h>
 #include <rir-frontend-api.h>
 #include <vex-frontend-api.h>
 
@@ -42,6 +46,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -588,6 +593,79 @@ TEST_F(SceneCollections, ManagerWindowAndPopupDriveTheCollections)
         },
         5000));
     vex::test::saveScreenshot(view, QStringLiteral("scene-collection-manager"));
+}
+
+// Under the program's own style sheets the manager's three tiles are tiles of one size, the
+// template tile with its picture, title and guide; the popup's bar has room for its English text.
+TEST_F(SceneCollections, TheTilesAndThePopupsBarShowTheirWordsUnderTheProgramsStyle)
+{
+    writeBytes(pathOf("First"), collectionJson("First"));
+    open("First", "First");
+    vex_add_global_css(VEXUiApp::globalCssNames(), {});
+    const auto unstyle = qScopeGuard([] { vex_set_global_css({}, {}); });
+    registry->ShowSceneCollectionView();
+    VEXSceneCollectionView *view = registry->View();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QCoreApplication::processEvents();
+
+    QWidget *added = view->form()->newButton;
+    QPushButton *templates = view->form()->sceneTemplateButton;
+    EXPECT_EQ(templates->size(), added->size())
+        << "the template tile is " << templates->width() << " x " << templates->height();
+    for (const char *name : {"imageLabel", "textLabel", "descLabel"}) {
+        SCOPED_TRACE(name);
+        auto *part = templates->findChild<QLabel *>(QLatin1String(name));
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(part->isVisible());
+        EXPECT_TRUE(templates->rect().contains(part->geometry()))
+            << "drawn at " << part->y() << ".." << part->geometry().bottom() << " of a tile " << templates->height()
+            << " high";
+        if (name != std::string("imageLabel")) {
+            EXPECT_GE(part->height(), part->fontMetrics().height()) << "its text is cut";
+        }
+    }
+    vex::test::saveScreenScreenshot(QStringLiteral("scene-collection-manager-tiles"));
+
+    // The popup's bar: the English text of its label fits beside the go button.
+    const QByteArray english = QByteArrayLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini");
+    lookup_t *texts = text_lookup_create(english.constData());
+    ASSERT_NE(texts, nullptr);
+    const char *text = nullptr;
+    ASSERT_TRUE(text_lookup_getstr(texts, "Scene.Collection.View.Management", &text));
+    const QString management = QString::fromUtf8(text);
+    text_lookup_destroy(texts);
+    view->close();
+    // The user opens the scenes dock's collection menu (a click on its button runs the menu).
+    int labelWidth = -1;
+    bool labelShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        poll.stop();
+        QCoreApplication::processEvents();
+        QLabel *label = registry->Popup()->form()->managementLabel;
+        labelShown = label->isVisible();
+        labelWidth = label->width();
+        // The bar's label and button show inside the menu.
+        for (QWidget *part :
+             {static_cast<QWidget *>(label), static_cast<QWidget *>(registry->Popup()->form()->goBtn)}) {
+            // The line its text or picture takes: the part's middle, a text line high.
+            const int line = label->fontMetrics().height();
+            const QRect inMenu(part->mapTo(menu, QPoint(0, (part->height() - line) / 2)), QSize(part->width(), line));
+            EXPECT_TRUE(menu->rect().contains(inMenu))
+                << part->objectName().toStdString() << " lies at " << inMenu.y() << ".." << inMenu.bottom()
+                << " of a menu " << menu->height() << " high";
+        }
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(management), labelWidth)
+            << "\"" << management.toStdString() << "\" is cut in the popup's bar";
+        vex::test::saveScreenScreenshot(QStringLiteral("scene-collection-popup-bar"));
+        menu->close();
+    });
+    poll.start(20);
+    registry->MenuButton()->showMenu();
+    EXPECT_TRUE(labelShown) << "the collection menu showed no bar";
 }
 
 TEST_F(SceneCollections, TheManagersSearchFindsNamesWithoutRegardToCase)

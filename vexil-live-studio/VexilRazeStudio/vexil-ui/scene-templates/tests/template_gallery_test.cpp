@@ -27,12 +27,14 @@
 #include <vex-modal-answer.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPushButton>
+#include <QSignalSpy>
 
 namespace {
 
@@ -236,20 +238,40 @@ int catalogueRequests(vex::test::ProductStandIn &services)
 }
 
 // A catalogue whose download failed falls back on the built-in copy, which lists no group: the
-// gallery goes by the loaded catalogue and shows no retry view over it; the next opening downloads
-// the category again.
-TEST_F(TemplateGallery, AFailedCatalogueDownloadShowsTheBuiltInCopyWithoutARetryView)
+// gallery shows its retry view (picture, words and Retry) instead of an empty selector over an empty
+// page, and Retry, once the catalogue is served, shows the templates.
+TEST_F(TemplateGallery, AFailedCatalogueDownloadWithAnEmptyBuiltInCopyOffersRetry)
 {
     const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
     vex::test::offerSceneTemplates(services, {offer("ST_1", {{"Popular", 1}}, bytes)}, 500);
     ASSERT_NO_FATAL_FAILURE(openGallery(true));
     ASSERT_TRUE(waitUntil([&] { return catalogueRequests(services) >= 1; }, 30000));
-    QTest::qWait(1000);
     EXPECT_EQ(category->getJsonState(), vex::rsm::State::Ok) << "the built-in copy is loaded";
-    EXPECT_TRUE(!page()->retryView() || !page()->retryView()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 10000))
+        << "an empty page without Retry";
     EXPECT_EQ(page()->comboBox()->count(), 0);
-    EXPECT_EQ(page()->tile("ST_1"), nullptr);
+    EXPECT_FALSE(page()->comboBox()->isVisible()) << "an empty drop-down is shown";
+    EXPECT_EQ(page()->loadingOverlay(), nullptr);
+    ASSERT_NE(page()->retryButton(), nullptr);
+    EXPECT_TRUE(page()->retryButton()->isVisible());
+    EXPECT_EQ(page()->retryButton()->text(), QTStr("SceneTemplate.Button.Retry"));
+    auto *words = page()->retryView()->findChild<QLabel *>(QStringLiteral("labelRetry"));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->text(), QTStr("SceneTemplate.Label.Retry"));
+    // The Retry button shows its yellow face on the dark view.
+    const QImage face = page()->retryButton()->grab().toImage();
+    EXPECT_EQ(face.pixelColor(face.width() / 2, 2), QColor("#effc35")) << "Retry is drawn dark on dark";
     EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-built-in-copy"));
+
+    // Retry asks for the catalogue again, under the loading overlay; while it still offers nothing, the
+    // retry view comes back.
+    QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
+    EXPECT_FALSE(page()->retryView()->isVisible());
+    ASSERT_NE(page()->loadingOverlay(), nullptr);
+    EXPECT_EQ(page()->loadingOverlay()->property("loadingText").toString(),
+              QStringLiteral("SceneTemplate.Label.Loading"));
+    EXPECT_TRUE(waitUntil([&] { return page()->retryView()->isVisible(); }, 20000)) << "the loading never ends";
+    EXPECT_EQ(page()->loadingOverlay(), nullptr);
 }
 
 // The retry view's Retry without network warns and keeps the view; with the network it shows the
@@ -283,6 +305,45 @@ TEST_F(TemplateGallery, TheRetryButtonWarnsOfflineAndDownloadsAgainOnline)
     EXPECT_FALSE(page()->retryView()->isVisible());
     EXPECT_NE(page()->loadingOverlay(), nullptr);
     EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-again"));
+}
+
+// The only template's package fails: the end of the category's download offers the retry. A Retry
+// that fails again ends as any download does (its failure is not held back as the retry's own):
+// the retry view comes back; the next Retry, with the package served, brings the template.
+TEST_F(TemplateGallery, ARetryThatFailsAgainOffersTheRetryAgainAndTheNextOneBringsTheTemplate)
+{
+    const QByteArray bytes = package({{"Talk", Qt::red}}, {"DetailSceneThumbnail_1.png"});
+    SceneTemplateOffer failing = offer("ST_1", {{"Popular", 1}}, bytes);
+    failing.packageStatus = 500;
+    vex::test::offerSceneTemplates(services, {failing});
+    QSignalSpy ends(category, &CategorySceneTemplate::onAllDownloaded);
+    ASSERT_NO_FATAL_FAILURE(openGallery(false));
+    ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }, 60000)) << "the download never ended";
+    EXPECT_FALSE(ends.last().first().toBool());
+    ASSERT_TRUE(waitUntil([&] { return page()->retryView() && page()->retryView()->isVisible(); }, 10000));
+
+    for (int retry = 1; retry <= 2; ++retry) {
+        SCOPED_TRACE(retry);
+        const bool served = retry == 2;
+        SceneTemplateOffer now = offer("ST_1", {{"Popular", 1}}, bytes);
+        now.packageStatus = served ? 200 : 500;
+        vex::test::offerSceneTemplates(services, {now});
+        ends.clear();
+        QTest::mouseClick(page()->retryButton(), Qt::LeftButton);
+        EXPECT_FALSE(page()->retryView()->isVisible());
+        EXPECT_NE(page()->loadingOverlay(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !ends.isEmpty(); }, 60000)) << "the retry's download never ended";
+        EXPECT_EQ(ends.last().first().toBool(), served);
+        if (!served) {
+            ASSERT_TRUE(waitUntil([&] { return page()->retryView()->isVisible() && !page()->loadingOverlay(); }, 10000))
+                << "the failed retry offers the retry again";
+            EXPECT_TRUE(vex::test::saveScreenScreenshot("scene-template-gallery-retry-failed-again"));
+        }
+    }
+    ASSERT_TRUE(waitForTiles(1)) << tileIds(page()).join(',').toStdString();
+    EXPECT_NE(page()->tile("ST_1"), nullptr);
+    EXPECT_FALSE(page()->retryView()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !page()->loadingOverlay(); }, 10000));
 }
 
 TEST_F(TemplateGallery, IncompletePackagesAreOfferedByTheirStateAndAFailedGroupOffersARefresh)

@@ -574,9 +574,9 @@ TEST_F(TemplatePackage, PackagesLeadingOutsideTheirFolderAreRefused)
         bool link;
         QString message;
     } cases[] = {
-        {"Up", {{"Up/config.json", config.toUtf8()}, {"../../../../outside.txt", "x"}}, false, "is refused"},
-        {"Absolute", {{"Absolute/config.json", config.toUtf8()}, {outside.toUtf8(), "x"}}, false, "is refused"},
-        {"Linked", {{"Linked/config.json", config.toUtf8()}, {"Linked/out.lnk", outside.toUtf8()}}, true, "is refused"},
+        {"Up", {{"Up/config.json", config.toUtf8()}, {"../../../../outside.txt", "x"}}, false, "file error"},
+        {"Absolute", {{"Absolute/config.json", config.toUtf8()}, {outside.toUtf8(), "x"}}, false, "file error"},
+        {"Linked", {{"Linked/config.json", config.toUtf8()}, {"Linked/out.lnk", outside.toUtf8()}}, true, "file error"},
         {"Escaping", {{"Escaping/config.json", escaping.toUtf8()}}, false, "SceneTemplate.Install.Common.Error"},
     };
     const QString collections = userPath("VexilRazeStudio/basic/scenes/");

@@ -154,9 +154,22 @@ TEST_F(StickerDownloads, FailuresAreReportedAndParkedWhenTheTaskAsksForIt)
         const TaskResponData result = run(t, true);
         EXPECT_EQ(result.resultCode, 1);
         EXPECT_FALSE(result.errorMsg.isEmpty());
+        EXPECT_FALSE(result.serverUnreachable) << "the server answered";
         EXPECT_FALSE(QFile::exists(cache + QFileInfo(path).fileName())) << "nothing is saved";
     }
     EXPECT_EQ(VEXFileDownloader::instance().retryTaskCount(), parkedBefore + 4);
+    // A server that does not answer at all is told apart: the panel calls that being offline.
+    {
+        vex::test::StandInServer gone;
+        ASSERT_TRUE(gone.start());
+        const QString away = gone.url("/t/away.png").toString();
+        gone.stop();
+        DownloadTaskData t = task("/t/unused.png");
+        t.url = away;
+        const TaskResponData result = run(t, true);
+        EXPECT_EQ(result.resultCode, 1);
+        EXPECT_TRUE(result.serverUnreachable);
+    }
     // A retry that accepts nothing leaves them parked; one that accepts them runs them.
     VEXFileDownloader::instance().Retry([](const DownloadTaskData &) { return false; });
     EXPECT_EQ(VEXFileDownloader::instance().retryTaskCount(), parkedBefore + 4);

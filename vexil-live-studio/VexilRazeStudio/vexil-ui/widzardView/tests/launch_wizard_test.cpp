@@ -557,11 +557,15 @@ TEST_F(LaunchWizard, FailedBannerDownloadsKeepTheDefaultAndRetryWithinTheirLimit
     ASSERT_EQ(bannerLabels(wizard).size(), 1) << "the default banner stays";
     EXPECT_FALSE(bannerLabels(wizard).first()->pixmap().isNull());
     EXPECT_FALSE(wizard->findChild<QPushButton *>(QStringLiteral("leftButton"))->isEnabled());
-    // Shown, the default banner says in words what the studio is, with no lone page dot under it.
+    // Shown, the default banner says in words what the studio is; its one indicator stands under it,
+    // lit as the current banner's, as every banner has its own.
     wizard->firstShow();
     ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
     QTest::qWait(300);
-    EXPECT_FALSE(wizard->findChild<QPushButton *>(QStringLiteral("wizardBannerPointer"))->isVisible());
+    auto *pointer = wizard->findChild<QPushButton *>(QStringLiteral("wizardBannerPointer"));
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_TRUE(pointer->isVisible());
+    EXPECT_TRUE(pointer->isEnabled()) << "the current banner's indicator is the enabled one";
     const QImage picture = bannerLabels(wizard).first()->grab().toImage();
     int light = 0;
     for (int y = 0; y < picture.height(); ++y)
@@ -585,7 +589,7 @@ TEST_F(LaunchWizard, FailedBannerDownloadsKeepTheDefaultAndRetryWithinTheirLimit
     EXPECT_EQ(bannerLabels(wizard).size(), 2);
     EXPECT_EQ(wizard->findChildren<QPushButton *>(QStringLiteral("wizardBannerPointer")).size(), 2);
     EXPECT_TRUE(wizard->findChild<QPushButton *>(QStringLiteral("wizardBannerPointer"))->isVisibleTo(wizard))
-        << "two banners page, so their dots show";
+        << "each banner has its dot";
 }
 
 } // namespace

@@ -611,8 +611,8 @@ TEST_F(MusicSource, PropertiesListTheSongsAndTheListComesBackWithTheCollection)
     rir_property_t *first = rir_properties_first(props);
     ASSERT_TRUE(first);
     EXPECT_EQ(std::string(rir_property_name(first)), std::string("2") + " songs");
-    // A row without label; its flags are set to that alone.
-    EXPECT_EQ(vex_property_get_flags(first), VEX_PROPERTY_FLAG_NO_LABEL_HEADER);
+    // A row without label whose text is never elided.
+    EXPECT_EQ(vex_property_get_flags(first), VEX_PROPERTY_FLAG_TIPS_NOT_ELIDED | VEX_PROPERTY_FLAG_NO_LABEL_HEADER);
     rir_property_t *list = rir_properties_get(props, "music");
     ASSERT_TRUE(list);
     EXPECT_EQ(vex_property_bgm_list_item_count(list), 2u);

@@ -1,30 +1,53 @@
 // The timer's properties page in the product's real properties dialog under Xvfb: the
 // design chooser, the settings page with its type row, and the control buttons, driven by
-// mouse clicks as a user would.
+// mouse clicks as a user would; under the application's sheets, the tabs' names, the design
+// tiles' pictures and choice, and the font boxes that name the font the page's digits are drawn in.
+#include "vex-browser-test-env.h"
+#include "support/modules-test-support.h"
+
 #include "VEXBasicProperties.h"
 #include "VEXPropertiesView.h"
 #include "VEXPropertyModel.h"
 
+#include <VEXComboBox.h>
 #include <VEXDialogButtonBox.h>
+#include <VEXLabels.h>
 #include <VEXRadioButton.h>
+#include <VEXUiApp.h>
 #include <vex-studio-screenshot.h>
+#include <vex-ui-css.h>
 
 #include "rir/calldata.h"
 #include "rir/rir-core.h"
 #include "rir/rir-data.h"
+#include "rir/rir-scene.h"
 #include "rir/rir-source-info.h"
 #include "rir/rir-source.h"
 #include "rir/signal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMovie>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QtPlugin>
 
 #include <vex-core-video.h>
 #include <vex-test-x11.h>
@@ -34,6 +57,9 @@
 #include <cstring>
 #include <vector>
 #include "vex-bundle-module.h"
+
+// The program's reader of the design tiles' animated pictures.
+Q_IMPORT_PLUGIN(VEXApngPlugin)
 
 namespace {
 
@@ -95,6 +121,9 @@ protected:
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         ASSERT_EQ(vex::test::resetCpuVideo(720, 210), RIR_VIDEO_SUCCESS);
+        // The main program declares the signal with which a timer learns that it may make its page.
+        signal_handler_add(rir_get_signal_handler(), "void source_create_finished(int source_address)");
+        ASSERT_TRUE(vex::test::openBundleModule("rir-browser"));
         ASSERT_TRUE(vex::test::openBundleModule("vexil-timer-source"));
     }
     static void TearDownTestSuite()
@@ -156,6 +185,331 @@ TEST_F(TimerDialog, DesignsAndTheSettingsPageAreEditedInTheDialog)
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000)) << "the dialog stayed open";
     EXPECT_FALSE(timerState(timer).value("start_highlight").toBool());
     rir_data_release(settings);
+    rir_source_release(timer);
+}
+
+// The sheets and style the application installs for every window, for as long as it lives.
+struct ApplicationSheets
+{
+    ApplicationSheets()
+    {
+        vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+        QApplication::setStyle(new VEXStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    }
+    ~ApplicationSheets()
+    {
+        vex_set_global_css({}, {});
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    }
+    ApplicationSheets(const ApplicationSheets &) = delete;
+    ApplicationSheets &operator=(const ApplicationSheets &) = delete;
+};
+
+// A text of the program's English locale, as the studio shows it.
+QString englishText(const char *key)
+{
+    QFile file(QStringLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QRegularExpression line(QStringLiteral("^%1=\"(.*)\"$").arg(QRegularExpression::escape(key)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromUtf8(file.readAll())).captured(1);
+}
+
+// How many pixels of an area of the screen lie near a colour.
+int pixelsNear(const QImage &screen, const QRect &area, QRgb colour, int tolerance = 24)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = screen.pixel(x, y);
+            count += std::abs(qRed(p) - qRed(colour)) <= tolerance &&
+                             std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+                             std::abs(qBlue(p) - qBlue(colour)) <= tolerance
+                         ? 1
+                         : 0;
+        }
+    return count;
+}
+
+QRect onScreen(QWidget *w)
+{
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+TEST_F(TimerDialog, TheTabsShowTheirWholeNamesAndTheDesignTilesTheirPicturesAndTheChoice)
+{
+    const ApplicationSheets sheets;
+    rir_source_t *timer = rir_source_create("vexil_timer_source", "Tiles", nullptr, nullptr);
+    ASSERT_TRUE(timer);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(timer), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->move(0, 0);
+    VEXPropertiesView *view = dialog->view();
+    // The form is built again while the timer starts its editing: the rows are looked up afresh.
+    const auto designs = [view] { return boundAs<QButtonGroup>(view, "template_list"); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return designs() != nullptr; }, 5000));
+    QTest::qWait(500);
+
+    // The tabs carry the names the studio gives them, each drawn whole in the font of its state.
+    const QList<QAbstractButton *> tabs = dialog->findChildren<QAbstractButton *>("TMTabButton");
+    ASSERT_EQ(tabs.size(), 2);
+    const QStringList names{englishText("textmotion.select.template"), englishText("textmotion.detailed.settings")};
+    ASSERT_FALSE(names[0].isEmpty());
+    ASSERT_FALSE(names[1].isEmpty());
+    for (int i = 0; i < 2; ++i)
+        tabs[i]->setText(names[i]);
+    // Every tile's picture has been read.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!designs())
+                return false;
+            for (QAbstractButton *tile : designs()->buttons()) {
+                auto *picture = tile->findChild<VEXApngLabel *>("movieLabel");
+                if (!picture || !picture->movie() || picture->movie()->currentImage().isNull())
+                    return false;
+            }
+            return true;
+        },
+        5000))
+        << "a design tile has no picture";
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("timer-dialog-designs-as-shown"));
+    for (QAbstractButton *tab : tabs) {
+        auto *button = qobject_cast<QPushButton *>(tab);
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        QFont drawn = button->font();
+        drawn.setBold(button->isChecked());
+        EXPECT_GE(contents.width(), QFontMetrics(drawn).horizontalAdvance(button->text()))
+            << button->text().toStdString() << " is cut";
+    }
+
+    // Each design shows its own picture in its default colours, and the chosen one is framed.
+    const struct
+    {
+        int design;
+        QRgb colour;
+    } pictures[] = {{1, qRgb(0x3c, 0x5f, 0xff)}, {2, qRgb(0xff, 0x4d, 0x4d)}, {5, qRgb(0xed, 0xa9, 0x36)}};
+    const QRgb frame = qRgb(0xef, 0xfc, 0x35);
+    QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ASSERT_EQ(designs()->buttons().size(), 6);
+    for (const auto &p : pictures)
+        EXPECT_GT(pixelsNear(screen, onScreen(designs()->button(p.design)), p.colour), 200)
+            << "design " << p.design << " does not show its picture";
+    EXPECT_GT(pixelsNear(screen, onScreen(designs()->button(0)), frame), 200) << "the chosen design is not framed";
+    EXPECT_EQ(pixelsNear(screen, onScreen(designs()->button(1)), frame), 0);
+
+    // A click on another design frames that one and chooses it.
+    click(designs()->button(1));
+    rir_data_t *settings = rir_source_get_settings(timer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_data_get_int(settings, "template_list") == 1; }, 5000));
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("timer-dialog-round-chosen"));
+    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ASSERT_NE(designs(), nullptr);
+    EXPECT_GT(pixelsNear(screen, onScreen(designs()->button(1)), frame), 200) << "the click does not show";
+    EXPECT_EQ(pixelsNear(screen, onScreen(designs()->button(0)), frame), 0);
+
+    QPushButton *cancel = dialog->form()->buttonBox->button(QDialogButtonBox::Cancel);
+    ASSERT_NE(cancel, nullptr);
+    click(cancel);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+    rir_data_release(settings);
+    rir_source_release(timer);
+}
+
+// The ink of white digits on black: the width of what is drawn and how much is drawn.
+struct Ink
+{
+    int width = 0;
+    double amount = 0;
+};
+Ink inkOf(const QImage &picture)
+{
+    int left = picture.width(), right = -1;
+    Ink ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const int level = qGray(picture.pixel(x, y));
+            if (level < 96)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            ink.amount += level / 255.0;
+        }
+    ink.width = right >= left ? right - left + 1 : 0;
+    return ink;
+}
+
+// The digits as Qt draws them in a family and style, at the page's size.
+Ink expectedInk(const QString &family, const QString &style, const QString &digits)
+{
+    QImage picture(720, 210, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QPainter painter(&picture);
+    QFont font(family);
+    font.setStyleName(style);
+    font.setPixelSize(120);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, digits);
+    painter.end();
+    return inkOf(picture);
+}
+
+// The timer's page as the canvas shows it, over black.
+QImage drawnTimer(rir_source_t *timer)
+{
+    const QImage frame = rirtest::render(timer, 720, 210);
+    QImage over(frame.size(), QImage::Format_RGB32);
+    over.fill(Qt::black);
+    QPainter painter(&over);
+    painter.drawImage(0, 0, frame);
+    return over;
+}
+
+bool drawnLike(const Ink &drawn, const Ink &expected)
+{
+    return expected.width > 0 && std::abs(drawn.width - expected.width) <= expected.width * 6 / 100 &&
+           std::abs(drawn.amount - expected.amount) <= expected.amount * 0.25;
+}
+
+TEST_F(TimerDialog, TheFontBoxesNameTheFontTheDigitsAreDrawnInAndAChosenFontDrawsThem)
+{
+    const ApplicationSheets sheets;
+    // The basic design counting down a minute, idle: "00:01:00" in the chosen font.
+    rir_data_t *start = rir_data_create_from_json(R"({"timer_type": 2})");
+    rir_source_t *timer = rir_source_create("vexil_timer_source", "Font", start, nullptr);
+    rir_data_release(start);
+    ASSERT_TRUE(timer);
+    rir_scene_t *scene = rir_scene_create("font scene");
+    rir_scene_add(scene, timer);
+    calldata_t cd;
+    calldata_init(&cd);
+    calldata_set_ptr(&cd, "source_address", timer);
+    signal_handler_signal(rir_get_signal_handler(), "source_create_finished", &cd);
+    calldata_free(&cd);
+    const QString digits = QStringLiteral("00:01:00");
+
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(timer), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->move(0, 0);
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boundAs<QButtonGroup>(view, "tab") != nullptr; }, 5000));
+    QTest::qWait(500);
+    ASSERT_NE(boundAs<QButtonGroup>(view, "tab"), nullptr);
+    click(boundAs<QButtonGroup>(view, "tab")->button(1));
+    VEXComboBox *family = nullptr;
+    VEXComboBox *style = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            family = dialog->findChild<VEXComboBox *>("FontCheckedFamilyBox");
+            style = dialog->findChild<VEXComboBox *>("FontCheckedWidgetBox");
+            return family && style && family->count() > 1;
+        },
+        5000))
+        << "no font boxes on the settings page";
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("timer-dialog-font"));
+    // The countdown's tip reads whole, with no identifier beside it.
+    bool tipShown = false;
+    for (VEXLabel *tip : dialog->findChildren<VEXLabel *>("songTipsLabel"))
+        if (tip->isVisible()) {
+            tipShown = true;
+            EXPECT_EQ(tip->text(), tip->Text()) << "the tip is cut: " << tip->text().toStdString();
+        }
+    EXPECT_TRUE(tipShown) << "the countdown shows no tip";
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        EXPECT_FALSE(label->isVisible() && label->text().endsWith(QLatin1String("_tip")))
+            << "an identifier shows: " << label->text().toStdString();
+    // The end sound's listen button beside its list draws its picture.
+    auto *listen = dialog->findChild<QPushButton *>("listenBtn");
+    ASSERT_NE(listen, nullptr);
+    EXPECT_GT(pixelsNear(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), onScreen(listen),
+                         qRgb(0xbd, 0xbd, 0xbd), 16),
+              20)
+        << "the listen button draws nothing";
+
+    // The boxes name the font the page draws the digits in (a family this machine lacks is drawn in another).
+    EXPECT_FALSE(style->currentText().isEmpty())
+        << "the style box is empty for " << family->currentText().toStdString();
+    Ink drawn;
+    Ink expected = expectedInk(family->currentText(), style->currentText(), digits);
+    const bool shownLikeDrawn = QTest::qWaitFor(
+        [&] {
+            drawn = inkOf(drawnTimer(timer));
+            return drawnLike(drawn, expected);
+        },
+        60000);
+    EXPECT_TRUE(shownLikeDrawn) << "the boxes show " << family->currentText().toStdString() << " "
+                                << style->currentText().toStdString() << " (" << expected.width << " px, "
+                                << expected.amount << "), the page draws " << drawn.width << " px, " << drawn.amount;
+
+    // The user picks fonts from the lists: first a family that Qt lists once per foundry ("C059 [urw]",
+    // "C059 [UKWN]") and that draws the digits unlike the first font, in bold; then a light style of another
+    // family, whose thin digits show that the page follows the style's weight, not only bold or not.
+    QStringList candidates;
+    for (const QString &listed : QFontDatabase::families()) {
+        const qsizetype bracket = listed.indexOf(QLatin1String(" ["));
+        const QString bare = listed.left(bracket);
+        if (bracket > 0 && !candidates.contains(bare) &&
+            QFontDatabase::writingSystems(listed).contains(QFontDatabase::Latin))
+            candidates << bare;
+    }
+    if (candidates.removeAll(QStringLiteral("C059")) > 0)
+        candidates.prepend(QStringLiteral("C059"));
+    candidates << QStringLiteral("DejaVu Sans Mono");
+    QString foundries;
+    for (const QString &candidate : candidates)
+        if (foundries.isEmpty() &&
+            std::abs(expectedInk(candidate, QStringLiteral("Bold"), digits).width - drawn.width) > drawn.width / 10)
+            foundries = candidate;
+    const struct
+    {
+        QString family;
+        QString style;
+    } picks[] = {{foundries, QStringLiteral("Bold")}, {QStringLiteral("DejaVu Sans"), QStringLiteral("ExtraLight")}};
+    QString chosen, chosenStyle;
+    for (const auto &pick : picks) {
+        ASSERT_GE(family->findText(pick.family), 0) << "the list does not offer " << pick.family.toStdString();
+        family->setCurrentIndex(family->findText(pick.family));
+        style = dialog->findChild<VEXComboBox *>("FontCheckedWidgetBox");
+        ASSERT_GE(style->findText(pick.style), 0)
+            << pick.family.toStdString() << " does not offer " << pick.style.toStdString();
+        style->setCurrentIndex(style->findText(pick.style));
+        chosen = pick.family;
+        chosenStyle = pick.style;
+        expected = expectedInk(chosen, chosenStyle, digits);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                drawn = inkOf(drawnTimer(timer));
+                return drawnLike(drawn, expected);
+            },
+            20000))
+            << chosen.toStdString() << " " << chosenStyle.toStdString() << " is " << expected.width << " px, "
+            << expected.amount << "; the page draws " << drawn.width << " px, " << drawn.amount;
+        vex::test::saveScreenshot(drawnTimer(timer),
+                                  QStringLiteral("timer-page-%1-%2").arg(chosen, chosenStyle).replace(' ', '-'));
+    }
+
+    click(dialog->form()->buttonBox->button(QDialogButtonBox::Ok));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+    rir_data_t *settings = rir_source_get_settings(timer);
+    rir_data_t *font = rir_data_get_obj(settings, "font_famliy");
+    EXPECT_EQ(QString::fromUtf8(rir_data_get_string(font, "font-family")), chosen);
+    EXPECT_EQ(QString::fromUtf8(rir_data_get_string(font, "font-weight")), chosenStyle);
+    rir_data_release(font);
+    rir_data_release(settings);
+    rir_scene_release(scene);
     rir_source_release(timer);
 }
 

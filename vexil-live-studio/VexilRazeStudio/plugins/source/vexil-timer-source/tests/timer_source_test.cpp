@@ -34,8 +34,12 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +248,11 @@ protected:
         vex_log_init("p", "", "k", "", "1.0.0.1", "test", "timer-source");
         vex_frontend_set_callbacks_internal(&events);
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
+        // The studio's default: the browser draws through OpenGL.
+        rir_data_t *hardware = rir_data_create();
+        rir_data_set_bool(hardware, "BrowserHWAccel", true);
+        rir_apply_private_data(hardware);
+        rir_data_release(hardware);
         rir_audio_info2 ai{48000, SPEAKERS_STEREO, 1000, false};
         ASSERT_TRUE(rir_reset_audio2(&ai));
         rir_video_info ovi{};
@@ -504,6 +513,32 @@ TEST_F(TimerSourceTest, CountdownPageCountsAndItsEndSoundReachesTheMixer)
 
 // The end sound is heard once, through the timer: on the monitoring device it follows the timer's
 // mute and volume, and a muted timer leaves the monitor silent.
+// The timer's page is drawn off the screen: no window of the program comes up while a timer is
+// added, runs and goes.
+TEST_F(TimerSourceTest, ATimerBringsNoWindowOnTheScreen)
+{
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            const QString seen = QStringLiteral("%1x%2+%3+%4")
+                                     .arg(window->width())
+                                     .arg(window->height())
+                                     .arg(window->x())
+                                     .arg(window->y());
+            if ((window->isVisible() || window->isExposed()) && !shown.contains(seen))
+                shown << seen;
+        }
+    });
+    watch.start(10);
+    rir_source_t *timer = makeTimer("windowless", R"({"template_list":1,"timer_type":2})");
+    ASSERT_TRUE(pageLoaded(timer));
+    command(timer, "start_clicked");
+    QTest::qWait(1500);
+    saveShot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "timer-source-no-window.png");
+    EXPECT_TRUE(shown.isEmpty()) << "windows on the screen: " << shown.join("; ").toStdString();
+}
+
 TEST_F(TimerSourceTest, TheEndSoundIsHeardOnceThroughTheTimerAndFollowsItsMuteAndVolume)
 {
     if (!soundRunning || !rir_audio_monitoring_available())

@@ -222,7 +222,12 @@ std::vector<CaptureCase> captureCases()
              for (int target = 0; target < 3; ++target) {
                  const int index = entryIndex(box, windowId(target));
                  ASSERT_GE(index, 0) << "target " << target << " is not offered";
-                 EXPECT_EQ(box->itemText(index), CaptureEnvironment::targets[size_t(target)]->windowTitle());
+                 // Named "[program] title".
+                 const QString text = box->itemText(index);
+                 EXPECT_TRUE(
+                     text.startsWith(QLatin1Char('[')) &&
+                     text.endsWith(QStringLiteral("] ") + CaptureEnvironment::targets[size_t(target)]->windowTitle()))
+                     << text.toStdString();
              }
              // Listed in stacking order (other programs on the display may come in between).
              EXPECT_LT(entryIndex(box, windowId(0)), entryIndex(box, windowId(1)));

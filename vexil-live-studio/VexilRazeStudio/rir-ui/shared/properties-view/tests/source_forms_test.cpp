@@ -1,6 +1,8 @@
 // The form of every core source type with properties, edited as a user would:
 // each property kind changed through its widget, the source's settings
 // following, one update per edited row once editing ends, and cancel restoring.
+#include "vex-browser-test-env.h"
+
 #include "frame-rate-widget.hpp"
 #include "properties-view.hpp"
 #include "view-test-support.h"
@@ -28,6 +30,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -317,6 +321,139 @@ TEST_P(SourceFormsTest, EveryKindIsEditedSettingsFollowAndCancelRestores)
     EXPECT_EQ(json(restored), before) << id;
     view.ReloadProperties();
     EXPECT_FALSE(view.bindings().empty());
+}
+
+// The same suite's core modules, for forms whose rows follow the user's choices.
+class SourceFormRules : public SourceFormsTest
+{
+protected:
+    struct Opened
+    {
+        RIRSourceAutoRelease source;
+        std::unique_ptr<RIRPropertiesView> view;
+    };
+    static Opened open(const char *id, const char *settings)
+    {
+        Opened o;
+        RIRDataAutoRelease initial = rir_data_create_from_json(settings);
+        o.source = rir_source_create(id, id, initial, nullptr);
+        RIRDataAutoRelease current = rir_source_get_settings(o.source);
+        o.view = std::make_unique<RIRPropertiesView>(
+            RIRData(current.Get()), o.source.Get(),
+            [](void *obj) { return rir_source_properties(static_cast<rir_source_t *>(obj)); },
+            [](void *obj, rir_data_t *, rir_data_t *newSettings) {
+                rir_source_update(static_cast<rir_source_t *>(obj), newSettings);
+            });
+        o.view->resize(640, 760);
+        o.view->move(0, 0);
+        o.view->show();
+        return o;
+    }
+};
+
+// The row of a setting is on screen (a form row that is not built is not shown).
+bool rowShown(RIRPropertiesView *view, const char *name)
+{
+    WidgetInfo *info = view->findBinding(name);
+    return info && info->boundWidget()->isVisible();
+}
+
+TEST_F(SourceFormRules, TickingAnOptionShowsItsFieldsAndHidesTheOthers)
+{
+    const struct
+    {
+        const char *id;
+        const char *settings;
+        const char *tick; // the check box the user clicks; nothing at the first step
+        std::vector<const char *> shown;
+        std::vector<const char *> hidden;
+        const char *picture;
+    } steps[] = {
+        {"ffmpeg_source", "{}", nullptr, {"is_local_file", "local_file"}, {"input"}, "media-local-file"},
+        {"ffmpeg_source", "{}", "is_local_file", {"is_local_file", "input"}, {"local_file"}, "media-input"},
+        {"ffmpeg_source", "{}", "is_local_file", {"local_file"}, {"input"}, nullptr},
+        {"text_ft2_source",
+         R"({"text": "Hello"})",
+         nullptr,
+         {"text", "from_file"},
+         {"text_file", "log_mode", "log_lines"},
+         "text-typed"},
+        {"text_ft2_source", "", "from_file", {"text_file", "log_mode"}, {"text", "log_lines"}, "text-from-file"},
+        {"text_ft2_source", "", "log_mode", {"text_file", "log_mode", "log_lines"}, {"text"}, "text-chat-log"},
+        {"text_ft2_source", "", "log_mode", {"text_file"}, {"log_lines"}, nullptr},
+        {"text_ft2_source", "", "from_file", {"text"}, {"text_file", "log_mode", "log_lines"}, nullptr},
+    };
+    Opened o;
+    std::string openId;
+    for (const auto &step : steps) {
+        if (openId != step.id) {
+            o = open(step.id, step.settings);
+            openId = step.id;
+            ASSERT_TRUE(waitForForm(o.view.get()));
+        }
+        if (step.tick) {
+            WidgetInfo *box = o.view->findBinding(step.tick);
+            ASSERT_NE(box, nullptr) << step.id << ": no " << step.tick;
+            QWidget *was = box->boundWidget();
+            QTest::mouseClick(was, Qt::LeftButton);
+            // The form is built again with the rows the new choice asks for.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    WidgetInfo *now = o.view->findBinding(step.tick);
+                    return now && now->boundWidget() != was;
+                },
+                5000))
+                << step.id << ": ticking " << step.tick << " did not rebuild the form";
+        }
+        QTest::qWait(100);
+        for (const char *name : step.shown)
+            EXPECT_TRUE(rowShown(o.view.get(), name))
+                << step.id << " after " << (step.tick ? step.tick : "opening") << ": " << name << " is not shown";
+        for (const char *name : step.hidden)
+            EXPECT_FALSE(rowShown(o.view.get(), name))
+                << step.id << " after " << (step.tick ? step.tick : "opening") << ": " << name << " is still shown";
+        if (step.picture) {
+            QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral(VEX_SCREENSHOT_DIR "/properties-%1.png").arg(step.picture));
+        }
+    }
+    // The source follows the last choice: it reads the typed text again.
+    RIRDataAutoRelease settings = rir_source_get_settings(o.source);
+    EXPECT_FALSE(rir_data_get_bool(settings, "from_file"));
+}
+
+TEST_F(SourceFormRules, BrowseOpensInTheCurrentFilesFolderElseThePicturesOrTheHome)
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const QString picture = dir->filePath("one.png");
+    const std::string withPicture = QStringLiteral(R"({"file": "%1"})").arg(picture).toStdString();
+    const struct
+    {
+        const char *id;
+        std::string settings;
+        const char *row;
+        QString folder;
+    } cases[] = {
+        {"image_source", "{}", "file", pictures},
+        {"image_source", withPicture, "file", dir->path()},
+        {"ffmpeg_source", "{}", "local_file", QDir::homePath()},
+    };
+    for (const auto &c : cases) {
+        Opened o = open(c.id, c.settings.c_str());
+        ASSERT_TRUE(waitForForm(o.view.get()));
+        WidgetInfo *info = o.view->findBinding(c.row);
+        ASSERT_NE(info, nullptr) << c.id;
+        QString opened;
+        answerNextModal<QFileDialog>([&opened](QFileDialog *dialog) {
+            opened = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        QTest::mouseClick(buttonInRowOf(info->boundWidget()), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000)) << c.id << ": no file dialog";
+        EXPECT_EQ(QDir(opened).canonicalPath(), QDir(c.folder).canonicalPath()) << c.id << " " << c.settings;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CoreSources, SourceFormsTest,

@@ -1,0 +1,22 @@
+#include "show-folder.h"
+
+#include "main-window-log.h"
+#include "main-window-text.h"
+
+#include <VEXAlertView.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
+
+bool vex_show_folder(QWidget *parent, const QString &path)
+{
+    if (!path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    // The desktop services only log that no program takes the folder: the click would show nothing.
+    MAIN_LOG_WARN("no program opens the folder %s", qUtf8Printable(path));
+    VEXAlertView::warning(parent, QTStr("Alert.Title"),
+                          QTStr("Basic.MainMenu.File.FolderNotShown") + QLatin1Char('\n') +
+                              QDir::toNativeSeparators(path));
+    return false;
+}

@@ -1,0 +1,246 @@
+// What every settings page shows a user, with the bundle's English texts: words
+// instead of text keys, and texts that their widgets do not cut.
+#include "english-texts.h"
+#include "settings-window-fixture.h"
+
+#include <VEXCheckBox.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyleOptionGroupBox>
+#include <QSvgRenderer>
+#include <QComboBox>
+#include <QStackedWidget>
+#include <QAbstractItemView>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <cstdlib>
+
+namespace {
+
+using vex::test::EnglishTexts;
+using vex::test::SettingsWindowFixture;
+
+class SettingsTexts : public SettingsWindowFixture
+{
+protected:
+    // The program's look: its style and its global style sheets.
+    static void SetUpTestSuite()
+    {
+        SettingsWindowFixture::SetUpTestSuite();
+        QApplication::setStyle(new VEXStyle);
+        vex_add_global_css(VEXUiApp::globalCssNames(), {QString()});
+    }
+
+    QWidget *pageHost(int page) const { return child<QStackedWidget>("settingsPages")->widget(page); }
+
+    // Opens the list and clicks the entry, as a user does.
+    static void chooseIndex(QComboBox *box, int wanted)
+    {
+        ASSERT_GE(wanted, 0);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        box->showPopup();
+        QAbstractItemView *view = box->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+        const QModelIndex index = box->model()->index(wanted, 0);
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
+        QCoreApplication::processEvents();
+    }
+
+    // The page's texts as the user sees them now, and a picture of the whole screen.
+    void checkShown(const EnglishTexts &english, QWidget *shown, const QString &name)
+    {
+        SCOPED_TRACE(name.toStdString());
+        QTest::qWait(300);
+        const QStringList keys = english.bareKeys(shown);
+        const QStringList cut = EnglishTexts::cutTexts(shown);
+        EXPECT_TRUE(keys.isEmpty()) << keys.join(QStringLiteral("\n")).toStdString();
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
+        screenScreenshot(qPrintable(QStringLiteral("texts_%1").arg(name)));
+    }
+};
+
+TEST_F(SettingsTexts, EveryPageShowsWordsAndWholeTexts)
+{
+    EnglishTexts english;
+    ASSERT_TRUE(english.loaded());
+    openWindow();
+    openDialog();
+    const struct
+    {
+        int page;
+        const char *name;
+    } pages[] = {{RIRBasicSettings::GeneralPage, "general"},  {RIRBasicSettings::OutputPage, "output"},
+                 {RIRBasicSettings::AudioPage, "audio"},      {RIRBasicSettings::VideoPage, "video"},
+                 {RIRBasicSettings::HotkeysPage, "hotkeys"},  {RIRBasicSettings::AccessibilityPage, "accessibility"},
+                 {RIRBasicSettings::AdvancedPage, "advanced"}};
+    for (const auto &page : pages) {
+        showPage(page.page);
+        checkShown(english, pageHost(page.page), QLatin1String(page.name));
+    }
+
+    // The frame-rate list with its longest entries chosen.
+    showPage(RIRBasicSettings::VideoPage);
+    auto *fpsType = child<QComboBox>("fpsType");
+    for (int entry : {0, 2}) {
+        ASSERT_NO_FATAL_FAILURE(chooseIndex(fpsType, entry));
+        checkShown(english, pageHost(RIRBasicSettings::VideoPage), QStringLiteral("video_fps_%1").arg(entry));
+    }
+
+    // The advanced output mode and each of its tabs.
+    showPage(RIRBasicSettings::OutputPage);
+    ASSERT_NO_FATAL_FAILURE(chooseIndex(child<QComboBox>("outputMode"), 1));
+    auto *tabs = child<QTabWidget>("advOutTabs");
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+        ASSERT_EQ(tabs->currentIndex(), tab);
+        checkShown(english, pageHost(RIRBasicSettings::OutputPage), QStringLiteral("output_advanced_%1").arg(tab));
+    }
+}
+
+// A disabled Apply is drawn grey like any disabled button, not in Ok's blue; an edit turns it blue.
+TEST_F(SettingsTexts, ADisabledApplyLooksDisabledBesideOk)
+{
+    openWindow();
+    openDialog();
+    QPushButton *apply = button(QDialogButtonBox::Apply);
+    QPushButton *ok = button(QDialogButtonBox::Ok);
+    ASSERT_FALSE(apply->isEnabled());
+    ASSERT_TRUE(ok->isEnabled());
+    // The button's own colour, at its left padding where no text is.
+    const auto fill = [](QPushButton *shown) { return QColor(shown->grab().toImage().pixel(4, shown->height() / 2)); };
+    QTest::qWait(100);
+    const QColor okBlue = fill(ok);
+    const QColor offGrey = fill(apply);
+    EXPECT_NE(offGrey, okBlue);
+    EXPECT_LT(offGrey.saturation(), 40) << offGrey.name().toStdString();
+    EXPECT_LT(offGrey.value(), okBlue.value()) << "darker than Ok";
+    screenScreenshot("apply_disabled");
+
+    QTest::mouseClick(child<VEXCheckBox>("snappingEnabled"), Qt::LeftButton);
+    ASSERT_TRUE(apply->isEnabled());
+    QTest::qWait(100);
+    EXPECT_EQ(fill(apply), okBlue);
+    screenScreenshot("apply_enabled");
+}
+
+// The simple page's Replay Buffer group draws its check box with the pictures every check box of
+// the dialog wears, in both states, not the style's own white box.
+TEST_F(SettingsTexts, TheReplayBufferGroupsBoxWearsTheCheckBoxPictures)
+{
+    openWindow();
+    openDialog();
+    showPage(RIRBasicSettings::OutputPage);
+    auto *group = child<QGroupBox>("simpleReplayBuf");
+    ASSERT_NE(group, nullptr);
+    group->ensurePolished();
+    child<QScrollArea>("simpleOutScroll")->ensureWidgetVisible(group);
+    for (const bool checked : {false, true}) {
+        SCOPED_TRACE(checked);
+        if (group->isChecked() != checked) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+            option.features = QStyleOptionFrame::None;
+            option.text = group->title();
+            const QRect box =
+                group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, group);
+            QTest::mouseClick(group, Qt::LeftButton, {}, box.center());
+            ASSERT_EQ(group->isChecked(), checked);
+        }
+        QTest::mouseMove(child<QWidget>("listWidget"));
+        QTest::qWait(100);
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+        option.text = group->title();
+        const QRect box =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, group);
+        ASSERT_EQ(box.size(), QSize(15, 15));
+        const QImage drawn = group->grab(box).toImage().convertToFormat(QImage::Format_RGB32);
+        // The picture of a check box in that state, on the group's own background.
+        const QColor background = group->grab(QRect(box.left() - 3, box.top(), 1, 1)).toImage().pixelColor(0, 0);
+        QImage expected(box.size() * drawn.devicePixelRatio(), QImage::Format_RGB32);
+        expected.fill(background);
+        {
+            QPainter painter(&expected);
+            QSvgRenderer(QStringLiteral(":/libwidget/resource/images/txt-%1box-normal.svg")
+                             .arg(QLatin1String(checked ? "cheked" : "uncheked")))
+                .render(&painter, QRectF(QPointF(), QSizeF(expected.size())));
+        }
+        ASSERT_EQ(drawn.size(), expected.size());
+        qint64 difference = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = drawn.pixelColor(x, y), b = expected.pixelColor(x, y);
+                difference +=
+                    std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            }
+        EXPECT_LT(difference / (drawn.width() * drawn.height()), 40) << "a box unlike the check box pictures";
+        screenScreenshot(checked ? "replay_group_box_checked" : "replay_group_box_unchecked");
+    }
+}
+
+// Without a channel the Output page's service box is empty and greyed; its hint then says where the
+// service comes from instead of asking for a server and key that the page has no field for, and the
+// audio bitrate list, whose entries are bare numbers, names its unit.
+TEST_F(SettingsTexts, TheOutputPagesHintAndAudioBitrateSayWhatTheyAre)
+{
+    EnglishTexts english;
+    openWindow();
+    openDialog();
+    showPage(RIRBasicSettings::OutputPage);
+    QWidget *page = pageHost(RIRBasicSettings::OutputPage);
+    auto *service = child<QComboBox>("service");
+    EXPECT_EQ(service->count(), 0);
+    EXPECT_FALSE(service->isEnabled());
+    const QString hint = child<QLabel>("severiceExplainLabel")->text();
+    EXPECT_TRUE(hint.contains(QLatin1String("channel"))) << hint.toStdString();
+    EXPECT_FALSE(hint.contains(QLatin1String("enter"), Qt::CaseInsensitive)) << hint.toStdString();
+    // No field of the page takes a server or key of one's own while no channel is chosen.
+    for (QLineEdit *edit : page->findChildren<QLineEdit *>())
+        EXPECT_FALSE(edit->isVisibleTo(page) && edit->objectName() == QLatin1String("customServer"));
+    const QString audio = child<QLabel>("simpleOutputABitrateLabel")->text();
+    EXPECT_TRUE(audio.contains(QLatin1String("Kbps")) ||
+                child<QComboBox>("simpleOutputABitrate")->currentText().contains(QLatin1String("Kbps")))
+        << audio.toStdString();
+    screenScreenshot("output_hint_and_units");
+}
+
+// The warning lines stand under the page, not over it: the page ends where they begin, and its
+// "Recording Format" row, cut at that edge, scrolls into full view above them.
+TEST_F(SettingsTexts, TheWarningLinesStandUnderThePageWhoseRowsScrollAboveThem)
+{
+    EnglishTexts english;
+    openWindow();
+    openDialog();
+    showPage(RIRBasicSettings::OutputPage);
+    auto *alerts = child<QScrollArea>("alertMessageFrame");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts->isVisible(); }, 5000)) << "a warning line shows";
+    QTest::qWait(100);
+    auto *scroll = child<QScrollArea>("simpleOutScroll");
+    const int pageBottom = scroll->viewport()->mapTo(dialog, QPoint(0, scroll->viewport()->height())).y();
+    const int alertsTop = alerts->mapTo(dialog, QPoint(0, 0)).y();
+    EXPECT_LE(pageBottom, alertsTop) << "the page runs under the warning lines";
+    screenScreenshot("output_warning_under_page");
+
+    auto *format = child<QWidget>("simpleOutRecFormat");
+    scroll->ensureWidgetVisible(format);
+    QTest::qWait(100);
+    const QRect shown(format->mapTo(dialog, QPoint(0, 0)), format->size());
+    EXPECT_LE(shown.bottom(), alertsTop) << "the row scrolled into view stands above the warning lines";
+    EXPECT_EQ(format->visibleRegion().boundingRect().size(), format->size()) << "the whole row shows";
+    screenScreenshot("output_warning_format_row");
+}
+
+} // namespace
