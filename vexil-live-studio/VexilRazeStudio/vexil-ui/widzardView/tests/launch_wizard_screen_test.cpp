@@ -1,6 +1,6 @@
-// The launch wizard's banner arrows as the X display shows them (the root
-// window's picture): a chevron on each side, dim while there is nothing to page
-// to, and lighter under the pointer and when pressed.
+// The launch wizard's banner arrows and dots as the X display shows them (the
+// root window's picture): a chevron on each side, dim while there is nothing to
+// page to, and lighter under the pointer and when pressed; a round dot per banner.
 #include <VEXLaunchWizardView.h>
 
 #include <RIRApp.h>
@@ -31,6 +31,8 @@ const QColor kDimChevron(0x55, 0x55, 0x55);
 const QColor kChevron(0xba, 0xba, 0xba);
 const QColor kHoverChevron(0xff, 0xff, 0xff);
 const QColor kPressedChevron(0xef, 0xfc, 0x35);
+// The current banner's dot.
+const QColor kLitDot(0xef, 0xfc, 0x35);
 // A chevron's stroke covers a few dozen pixels of the 20 x 40 arrow.
 constexpr int kStroke = 10;
 
@@ -98,7 +100,7 @@ protected:
     QPushButton *right = nullptr;
 };
 
-TEST_F(LaunchWizardScreen, OneBannerShowsBothArrowsDimmed)
+TEST_F(LaunchWizardScreen, OneBannerShowsBothArrowsDimmedAndItsDotLit)
 {
     banners.offerBanners(QStringLiteral("US"), {{QStringLiteral("only.svg"), QString()}});
     VEXLaunchWizardView *wizard = showWizard();
@@ -113,6 +115,12 @@ TEST_F(LaunchWizardScreen, OneBannerShowsBothArrowsDimmed)
         EXPECT_GE(pixelsNear(shot, arrow, kDimChevron), kStroke) << "a dim chevron: nothing to page to";
         EXPECT_EQ(pixelsNear(shot, arrow, kChevron), 0);
     }
+    auto *dot = wizard->findChild<QPushButton *>(QStringLiteral("wizardBannerPointer"));
+    ASSERT_NE(dot, nullptr);
+    ASSERT_TRUE(dot->isVisible());
+    const int lit = pixelsNear(shot, dot, kLitDot);
+    EXPECT_GT(lit, 0) << "the one banner's dot is lit";
+    EXPECT_LT(lit, dot->width() * dot->height()) << "a round dot, not a square";
 }
 
 TEST_F(LaunchWizardScreen, SeveralBannersShowArrowsThatLightUnderThePointerAndWhenPressed)
