@@ -14,7 +14,8 @@ bool vex_show_folder(QWidget *parent, const QString &path)
     if (!path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
     // The desktop services only log that no program takes the folder: the click would show nothing.
-    MAIN_LOG_WARN("no program opens the folder %s", qUtf8Printable(path));
+    // The user is told; for the log it is a plain fact of this desktop.
+    MAIN_LOG_INFO("no program opens the folder %s", qUtf8Printable(path));
     VEXAlertView::warning(parent, QTStr("Alert.Title"),
                           QTStr("Basic.MainMenu.File.FolderNotShown") + QLatin1Char('\n') +
                               QDir::toNativeSeparators(path));

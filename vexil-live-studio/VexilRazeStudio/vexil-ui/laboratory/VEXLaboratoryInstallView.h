@@ -1,8 +1,8 @@
 #pragma once
 // The modal view that installs one lab: an install button, a spinner while the
 // package downloads and unpacks, and a result code for the laboratory dialog
-// (1000 installed, 1001 download failed, 1002 another failure, 1003 the
-// package failed its check, 0 closed by the user).
+// (1000 installed, 1001 download failed, 1002 another failure, a package that
+// failed its check included, 0 closed by the user).
 #include <VEXCancel.h>
 #include <VEXDialogView.h>
 

@@ -268,7 +268,8 @@ void onCreateFinished(void *data, calldata_t *cd)
         s->imageChild = image;
     if (video)
         s->videoChild = video;
-    // The activation the current mode wants.
+    // The activation the current mode wants: an activate that came before the children
+    // existed found nothing to hold, and the image would otherwise stay without one.
     holdActive(s->imageChild, s->imageActive, s->imageShown() || (s->videoShown() && !s->firstFrame));
     holdActive(s->videoChild, s->videoActive, s->videoShown() && s->firstFrame);
     lock.unlock();
@@ -286,7 +287,8 @@ void onFirstFrame(void *data, calldata_t *cd)
         s->firstFrame = true;
 }
 
-// A motion item's video that failed is reported once per state change.
+// A motion item's video that failed is reported once until the settings change: the check
+// after the child's creation and the child's own signal may both see the same failure.
 void checkVideoError(BackgroundTemplate *s, rir_source_t *from)
 {
     rir_source_t *video = nullptr;
@@ -420,7 +422,7 @@ void backdropTick(void *data, float)
             child = s->imageChild;
         }
     }
-    // Set by a settings change to nothing, and by the clearing command.
+    // Set by a settings change to nothing; the clearing command leaves the last picture drawn.
     if (s->clearPending.exchange(false)) {
         clearTexture(s->texture);
         return;

@@ -32,6 +32,25 @@ void loadListIfEmpty(BgmSource &s)
     rewritePlayList(s);
 }
 
+// Erases the first element of the private "play list" with the pair (music, duration type).
+void eraseFromSavedPlayList(rir_data_t *priv, const std::string &music, const std::string &duration_type)
+{
+    rir_data_array_t *list = rir_data_get_array(priv, kPlayList);
+    if (!list)
+        return;
+    for (size_t i = 0, n = rir_data_array_count(list); i < n; ++i) {
+        rir_data_t *item = rir_data_array_item(list, i);
+        const bool same = item && music == rir_data_get_string(item, "music") &&
+                          duration_type == rir_data_get_string(item, "duration_type");
+        rir_data_release(item);
+        if (same) {
+            rir_data_array_erase(list, i);
+            break;
+        }
+    }
+    rir_data_array_release(list);
+}
+
 void copyMode(rir_data_t *from, rir_data_t *to, const char *key, bool is_bool)
 {
     if (is_bool)
@@ -88,7 +107,9 @@ void setPrivateData(void *data, rir_data_t *params)
                     std::find_if(s.urls.begin(), s.urls.end(), [&](const UrlInfo &e) { return e.sameSong(r, d); });
                 if (it != s.urls.end())
                     s.urls.erase(it);
-                rewritePlayList(s);
+                // Only that one element leaves the saved list: before the first query the
+                // in-memory list is still empty, and a rewrite from it would drop every song.
+                eraseFromSavedPlayList(priv, r, d);
             }
         } else if (method == "bgm_row_changed") {
             const long long from = rir_data_get_int(params, "src_index"), to = rir_data_get_int(params, "dest_index");
@@ -146,8 +167,9 @@ void setPrivateData(void *data, rir_data_t *params)
                 }
             rewritePlayList(s);
         } else if (method == "bgm_get_opening") {
-            // A request the media child has already answered has left the queue; the one
-            // behind it still waits for the tick and stays.
+            // Only a request the media child has taken: one that ended or failed first has left
+            // already, and the untaken one behind it is a song still to be played, which a plain
+            // drop of the first request would lose.
             if (!s.queue.empty() && s.queue.front().taken)
                 s.queue.erase(s.queue.begin());
             s.opening = false;

@@ -5,6 +5,7 @@
 
 #include "rir/bmem.h"
 #include "rir/rir-display.h"
+#include "rir/rir-media-info.h"
 #include "rir/rir-module.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vex::music {
@@ -72,15 +74,9 @@ std::string coverFile(const std::string &name)
     return {};
 }
 
-// Draws the child into the texture, which follows the child's size; false when the child
-// has nothing to show yet (the texture then keeps its last picture).
-bool renderInto(rir_source_t *child, gs_texrender_t *&texture)
+// Makes the texture, at the given size and cleared, the target of what is drawn next.
+bool beginInto(gs_texrender_t *&texture, uint32_t cx, uint32_t cy)
 {
-    if (!child || rir_source_removed(child))
-        return false;
-    const uint32_t cx = rir_source_get_width(child), cy = rir_source_get_height(child);
-    if (!cx || !cy)
-        return false;
     if (!texture)
         texture = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     gs_texrender_reset(texture);
@@ -93,9 +89,49 @@ bool renderInto(rir_source_t *child, gs_texrender_t *&texture)
     gs_set_cull_mode(GS_NEITHER);
     gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
     gs_set_viewport(0, 0, int(cx), int(cy));
+    return true;
+}
+
+// Draws the child into the texture, which follows the child's size; false when the child
+// has nothing to show yet (the texture then keeps its last picture).
+bool renderInto(rir_source_t *child, gs_texrender_t *&texture)
+{
+    if (!child || rir_source_removed(child))
+        return false;
+    const uint32_t cx = rir_source_get_width(child), cy = rir_source_get_height(child);
+    if (!cx || !cy || !beginInto(texture, cx, cy))
+        return false;
     rir_source_video_render(child);
     gs_texrender_end(texture);
     return true;
+}
+
+// The same for a picture; false without one.
+bool renderPictureInto(gs_texture_t *picture, gs_texrender_t *&texture)
+{
+    if (!picture || !beginInto(texture, gs_texture_get_width(picture), gs_texture_get_height(picture)))
+        return false;
+    gs_blend_state_push();
+    gs_reset_blend_state();
+    gs_effect_t *effect = rir_get_base_effect(RIR_EFFECT_DEFAULT);
+    gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), picture);
+    while (gs_effect_loop(effect, "Draw"))
+        gs_draw_sprite(picture, 0, gs_texture_get_width(picture), gs_texture_get_height(picture));
+    gs_blend_state_pop();
+    gs_texrender_end(texture);
+    return true;
+}
+
+// Makes the texture of a cover picture that has been read.
+void takeEmbeddedCover(BgmPanel &p)
+{
+    if (!p.embeddedPending.valid() || p.embeddedPending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    const CoverPixels pixels = p.embeddedPending.get();
+    if (pixels.rgba.empty())
+        return;
+    const uint8_t *planes[] = {pixels.rgba.data()};
+    p.embedded = gs_texture_create(uint32_t(pixels.width), uint32_t(pixels.height), GS_RGBA, 1, planes, 0);
 }
 
 // A text wider than the limit scrolls through its filter; one that fits loses it.
@@ -269,6 +305,23 @@ std::string chooseFontFace()
     return "Arial";
 }
 
+CoverPixels readCoverPicture(const std::string &path)
+{
+    CoverPixels out;
+    media_info_t info{};
+    if (!mi_open(&info, path.c_str(), MI_OPEN_TAGS_AND_PICTURES))
+        return out;
+    const mi_obj *cover = mi_get_obj(&info, "cover_obj");
+    if (cover && cover->data && cover->width > 0 && cover->height > 0 &&
+        cover->size >= size_t(cover->width) * size_t(cover->height) * 4) {
+        out.rgba.assign(cover->data, cover->data + size_t(cover->width) * size_t(cover->height) * 4);
+        out.width = cover->width;
+        out.height = cover->height;
+    }
+    mi_free(&info);
+    return out;
+}
+
 void panelUpdate(BgmSource &s)
 {
     BgmPanel &p = s.panel;
@@ -287,6 +340,13 @@ void panelUpdate(BgmSource &s)
 
     if (playing.is_local_file && playing.has_cover) {
         p.coverIsMedia = true;
+        // The picture is read away from the render loop, once per song.
+        if (p.embeddedFor != playing.music) {
+            p.embeddedFor = playing.music;
+            gs_texture_destroy(p.embedded);
+            p.embedded = nullptr;
+            p.embeddedPending = std::async(std::launch::async, readCoverPicture, playing.music);
+        }
         return;
     }
     std::string name;
@@ -320,6 +380,7 @@ void panelTick(BgmSource &s)
     rir_enter_graphics();
     if (s.panel_stale.exchange(false))
         panelUpdate(s);
+    takeEmbeddedCover(p);
     if (!p.canvas)
         p.canvas = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     if (!p.canvas) {
@@ -332,7 +393,11 @@ void panelTick(BgmSource &s)
     if (renderInto(p.producerText, p.producer))
         p.producerDrawn = true;
     updateScrollSource(p.producerText, p.producerScroll, kTextLimit);
-    if (renderInto(p.coverIsMedia ? s.media : p.coverImage, p.cover))
+    // A song's own cover is the media child's picture; this core's music child shows none, so
+    // the picture read from the file stands in (else the panel kept the last song's cover, or
+    // with such a song first showed nothing at all).
+    if (p.coverIsMedia ? renderInto(s.media, p.cover) || renderPictureInto(p.embedded, p.cover)
+                       : renderInto(p.coverImage, p.cover))
         p.coverDrawn = true;
     if (!p.titleDrawn || !p.producerDrawn || !p.coverDrawn) {
         rir_leave_graphics();
@@ -408,6 +473,7 @@ void panelDestroy(BgmSource &s)
     for (gs_texrender_t *t : {p.canvas, p.title, p.producer, p.cover, p.mask})
         gs_texrender_destroy(t);
     gs_vertexbuffer_destroy(p.disk);
+    gs_texture_destroy(p.embedded);
     gs_effect_destroy(p.maskEffect);
     rir_leave_graphics();
     for (rir_source_t *child : {p.titleText, p.producerText, p.titleScroll, p.producerScroll, p.coverImage})

@@ -7,11 +7,21 @@
 #include "rir/rir-data.h"
 #include "rir/rir-source.h"
 
+#include <cstdint>
+#include <future>
 #include <string>
+#include <vector>
 
 namespace vex::music {
 
 struct BgmSource;
+
+// A song file's own cover picture, 4 bytes per pixel in RGBA order; empty when it has none.
+struct CoverPixels
+{
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+};
 
 struct BgmPanel
 {
@@ -22,6 +32,11 @@ struct BgmPanel
     rir_source_t *titleScroll = nullptr;
     rir_source_t *producerScroll = nullptr;
     bool coverIsMedia = false;
+    // The cover picture of the local song drawn by the media child, read from the file: this
+    // core's music child plays the sound only and shows no picture of its own.
+    std::string embeddedFor;
+    std::future<CoverPixels> embeddedPending;
+    gs_texture_t *embedded = nullptr;
 
     gs_texrender_t *canvas = nullptr;
     gs_texrender_t *title = nullptr;
@@ -37,6 +52,8 @@ struct BgmPanel
 
 // The first installed face of the panel's candidates, else "Arial".
 std::string chooseFontFace();
+// The cover picture the song file carries.
+CoverPixels readCoverPicture(const std::string &path);
 void panelUpdate(BgmSource &s);
 void panelTick(BgmSource &s);
 void panelRender(BgmSource &s);

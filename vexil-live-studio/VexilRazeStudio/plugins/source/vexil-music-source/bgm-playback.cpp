@@ -211,6 +211,8 @@ void onPlaying(BgmSource &s)
 void onEnd(BgmSource &s, rir_media_state state)
 {
     logState(s, state);
+    // The ended song's request leaves the queue even when no dock acknowledged its opening (the
+    // dock may never have been opened): left first, it would hold every later song back.
     dropTakenRequest(s);
     // The source's state as the next-song choice reads it, taken before the lock.
     const rir_media_state current = sourceState(s);

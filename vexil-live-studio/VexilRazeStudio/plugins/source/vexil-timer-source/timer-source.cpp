@@ -211,6 +211,8 @@ void TimerSource::sourceCreated()
     if (m_web)
         return;
     char *page = rir_find_module_file(rir_current_module(), kPageFile);
+    // Without the page file there is no address to load: no child, and the error is logged,
+    // rather than a browser child opening an address made from no path.
     if (!page) {
         TIMER_ERROR("timer page file is missing");
         return;
@@ -232,6 +234,8 @@ void TimerSource::sourceCreated()
     }
     signal_handler_add(rir_source_get_signal_handler(m_web), "void sub_web_receive(ptr source, string msg)");
     signal_handler_connect(rir_source_get_signal_handler(m_web), "sub_web_receive", onSubWebReceive, this);
+    // No audio capture on the child: this core's browser source gives no sound, so the page's
+    // end sound is played by a media child of the timer (timer-sound.cpp).
     rir_source_inc_active(m_web);
     rir_source_inc_showing(m_web);
 }

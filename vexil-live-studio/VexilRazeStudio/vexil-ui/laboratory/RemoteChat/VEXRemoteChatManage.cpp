@@ -42,7 +42,8 @@ QString labId()
 
 VEXRemoteChatManage *VEXRemoteChatManage::instance()
 {
-    // Made once, and gone with the application object.
+    // Made once, and gone with the application object: a plain static would be destroyed after
+    // QApplication, deleting its servers, sockets and window without an event loop, which crashes at exit.
     static QPointer<VEXRemoteChatManage> manager;
     if (!manager)
         manager = new VEXRemoteChatManage;

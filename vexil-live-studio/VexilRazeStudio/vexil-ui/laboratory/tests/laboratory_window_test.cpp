@@ -1,8 +1,8 @@
 // The laboratory dialog in the product window with the browser module running,
 // against the product stand-in's lab services: the list of trial features, the
 // detail page and its switch message, installing a feature through the install
-// view and finding it on after a restart, and the alerts of a package that is
-// missing, fails its checksum or climbs out of its folder.
+// view (its spinner turning meanwhile) and finding it on after a restart, and the
+// alerts of a package that is missing, fails its checksum or climbs out of its folder.
 #include <vex-browser-test-env.h>
 
 #include "product-window-fixture.h"
@@ -21,8 +21,10 @@
 
 #include <rir/rir-source-info.h>
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStandardPaths>
 
@@ -34,6 +36,17 @@ void removeFolder(const QString &path)
     ASSERT_TRUE(QDir::isAbsolutePath(path) && path.startsWith(QDir::homePath() + QLatin1Char('/')))
         << path.toStdString();
     QDir(path).removeRecursively();
+}
+
+// How many colours a picture holds.
+int colourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            colours.insert(pixels.pixel(x, y));
+    return int(colours.size());
 }
 
 using namespace laboratory_data;
@@ -396,6 +409,59 @@ TEST_F(LaboratoryWindow, ClosingTheInstallViewDuringTheDownloadShowsNothingAndIn
     EXPECT_FALSE(dialog->isOpenButtonChecked());
     EXPECT_FALSE(VEXLaboratoryManage::instance()->hasDownloadRecord(QStringLiteral("1096")));
     EXPECT_FALSE(QFileInfo::exists(labFolder() + QStringLiteral("remoteChat")));
+}
+
+// The install view's spinner turns through its pictures while a slow package comes in, and the
+// switch draws the laboratory's off and on pictures.
+TEST_F(LaboratoryWindow, TheSpinnerTurnsWhileAFeatureInstallsAndTheSwitchShowsItsState)
+{
+    ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({remoteChat()}));
+    services.server().route(
+        "GET", LaboratoryStandIn::packagePath(remoteChat()),
+        vex::test::Reply::withStatus(200, LaboratoryStandIn::makeZip(remoteChat().files)).delayed(3000));
+    VEXLaboratory *dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(showFeature(dialog, QStringLiteral("Remote Message")), QStringLiteral("disableButton"));
+    for (const char *name : {"slider-off-default", "slider-off-click", "slider-off-over", "slider-off-disable",
+                             "slider-on", "slider-on-click", "slider-on-over", "slider-on-disable"})
+        EXPECT_TRUE(QFileInfo::exists(QStringLiteral(":/resource/images/lab/%1.svg").arg(QLatin1String(name)))) << name;
+    QTest::mouseMove(dialog->closeButton());
+    const QImage off = dialog->openButton()->grab().toImage();
+    EXPECT_GT(colourCount(off), 2) << "the switch draws a picture";
+
+    QList<QImage> frames;
+    answerNextModal<VEXLaboratoryInstallView>([&](VEXLaboratoryInstallView *view) {
+        QWidget *install = view->installButton();
+        QTest::mousePress(install, Qt::LeftButton, {}, install->rect().center());
+        QTest::mouseRelease(install, Qt::LeftButton, {}, install->rect().center());
+        QPushButton *spinner = view->loadingButton();
+        EXPECT_TRUE(spinner->isVisible());
+        EXPECT_EQ(spinner->size(), QSize(20, 20));
+        // One picture per step of the spinner, as the user sees it turn.
+        QVariant seen;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 1500 && view->isLoading()) {
+            if (spinner->property("status") != seen) {
+                seen = spinner->property("status");
+                frames << spinner->grab().toImage();
+            }
+            QTest::qWait(20);
+        }
+        labScreenshot("spinner");
+    });
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    ASSERT_GE(frames.size(), 5);
+    QList<QImage> distinct;
+    for (const QImage &frame : std::as_const(frames))
+        if (!distinct.contains(frame))
+            distinct << frame;
+    EXPECT_GE(distinct.size(), 4) << "the spinner shows a new picture at each step";
+
+    // Installed: the switch is on and draws another picture than off.
+    EXPECT_TRUE(dialog->isOpenButtonChecked());
+    QTest::mouseMove(dialog->closeButton());
+    EXPECT_NE(dialog->openButton()->grab().toImage(), off);
 }
 
 // A detail page that arrives after its feature was chosen is shown from the next choice of the row:

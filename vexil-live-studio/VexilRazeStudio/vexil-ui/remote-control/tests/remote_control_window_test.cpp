@@ -2,7 +2,8 @@
 // the side-bar button opens it, the pairing code (decoded with zbarimg) follows
 // the port the remote-control service stores, from whatever thread it stores
 // it, the connected phone's overlay follows the service's reports and its
-// release button asks the service to let the phone go, and closing only hides.
+// release button asks the service to let the phone go, the store buttons show
+// their badges, and closing only hides.
 #include "product-window-fixture.h"
 
 #include <VEXRemoteControlConfigView.h>
@@ -14,11 +15,13 @@
 #include <vex-frontend-remote.h>
 #include <vex-network-info.h>
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -120,6 +123,13 @@ protected:
                            {QStringLiteral("version"), 1}};
     }
 
+    // The whole screen as it shows now, and a widget's part of it.
+    static QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+    static QImage area(const QWidget *widget)
+    {
+        return screen().copy(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+    }
+
     void shot(const char *name)
     {
         vex::test::saveScreenScreenshot(QStringLiteral("vexui-remote-control_%1").arg(QLatin1String(name)));
@@ -141,6 +151,8 @@ TEST_F(RemoteControlWindow, TheSideBarButtonShowsTheCodeOfTheServicesPort)
     EXPECT_TRUE(view->qrImageLabel()->pixmap().isNull());
     EXPECT_FALSE(view->historyView()->isVisible());
     shot("no_port");
+    // The design text is drawn so that it shows on the white block.
+    EXPECT_GT(vex::test::pixelsNear(screen(), view->qrImageLabel(), QColor(0x44, 0x44, 0x44)), 10);
 
     vex_set_remote_control_server_info(5555);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->qrImageLabel()->pixmap().isNull(); }, 1000));
@@ -216,6 +228,21 @@ TEST_F(RemoteControlWindow, ClosingOnlyHidesAndTheButtonsOpenWhatTheyName)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 5000));
     ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+
+    // Each store button draws its own badge with its store's name in white, and lights up under the pointer.
+    QTest::mouseMove(view->historyButton());
+    QTest::qWait(100);
+    const QImage google = area(view->googleButton());
+    const QImage apple = area(view->appleButton());
+    EXPECT_GT(vex::test::pixelsNear(screen(), view->googleButton(), Qt::white), 40);
+    EXPECT_GT(vex::test::pixelsNear(screen(), view->appleButton(), Qt::white), 40);
+    EXPECT_NE(google, apple);
+    for (QPushButton *button : {view->googleButton(), view->appleButton()}) {
+        const QImage before = area(button);
+        QTest::mouseMove(button);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area(button) != before; }, 2000)) << "a picture under the pointer";
+    }
+    shot("store_badges");
 
     QTest::mouseClick(view->googleButton(), Qt::LeftButton);
     QTest::mouseClick(view->appleButton(), Qt::LeftButton);

@@ -194,6 +194,43 @@ protected:
         EXPECT_EQ(audio_test::run_tool("ffmpeg", args, &err), 0) << err.toStdString();
         return path;
     }
+    // A song carrying its own cover picture: a plain square of the given colour.
+    QString songWithCover(const QString &name, const QString &colour)
+    {
+        const QString path = dir.filePath(name + ".mp3");
+        QString err;
+        EXPECT_EQ(audio_test::run_tool("ffmpeg",
+                                       {"-y",
+                                        "-v",
+                                        "error",
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        "sine=frequency=440:sample_rate=48000:duration=3",
+                                        "-f",
+                                        "lavfi",
+                                        "-i",
+                                        QString("color=c=%1:s=64x64:d=1").arg(colour),
+                                        "-map",
+                                        "0:a",
+                                        "-map",
+                                        "1:v",
+                                        "-frames:v",
+                                        "1",
+                                        "-c:a",
+                                        "libmp3lame",
+                                        "-c:v",
+                                        "png",
+                                        "-disposition:v:0",
+                                        "attached_pic",
+                                        "-id3v2_version",
+                                        "3",
+                                        path},
+                                       &err),
+                  0)
+            << err.toStdString();
+        return path;
+    }
     static std::string entryJson(const QString &music, const char *title)
     {
         return std::string(R"({"music":")") + music.toStdString() + R"(","title":")" + title +
@@ -286,6 +323,31 @@ TEST_F(MusicSource, EditsOfTheListAnswerThroughTheQueries)
     EXPECT_EQ(rir_data_array_count(saved), 2u);
     rir_data_array_release(saved);
     rir_data_release(priv);
+}
+
+// After a restart the list is loaded by the first query; a song removed before it leaves the
+// other saved songs in place.
+TEST_F(MusicSource, ASongRemovedBeforeTheListIsLoadedLeavesTheOtherSongsSaved)
+{
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson("/a.wav", "A") + "," +
+            entryJson("/b.wav", "B") + "," + entryJson("/c.wav", "C") + "]}");
+    rir_data_t *saved = rir_save_source(source);
+    rir_source_release(source);
+    rir_wait_for_destroy_queue();
+    source = rir_load_source(saved);
+    rir_data_release(saved);
+    ASSERT_TRUE(source);
+    notes.source = source;
+
+    command(R"({"method":"bgm_remove","remove_url":"/b.wav","duration_type":"1"})");
+    rir_data_t *priv = rir_source_get_private_settings(source);
+    rir_data_array_t *list = rir_data_get_array(priv, "play list");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(rir_data_array_count(list), 2u) << "only the removed song leaves the saved list";
+    rir_data_array_release(list);
+    rir_data_release(priv);
+    playList(); // loads the list
+    EXPECT_EQ(playList(), (std::vector<std::string>{"C", "A"}));
 }
 
 TEST_F(MusicSource, ModeCommandsNotifyTheirCodes)
@@ -693,6 +755,52 @@ TEST_F(MusicSource, ThePanelShowsCoverTitleAndProducerWhileShown)
     tick(0.1);
     EXPECT_EQ(qAlpha(rirtest::render(source, 734, 242).pixel(30, 30)), 0);
     EXPECT_EQ(rir_source_media_get_state(source), before);
+}
+
+// A local song with its own picture shows that picture as its cover, also as the first song
+// the panel shows; the next such song shows its own.
+TEST_F(MusicSource, ALocalSongsOwnPictureIsItsCover)
+{
+    rir_data_t *settings = rir_source_get_settings(source);
+    rir_data_set_bool(settings, "is_show", true);
+    rir_source_update(source, settings);
+    rir_data_release(settings);
+    const QString green = songWithCover("green", "0x00ff00"), blue = songWithCover("blue", "0x0000ff");
+    const auto withCover = [](std::string json) {
+        json.insert(json.size() - 1, R"(,"has_cover":true)");
+        return json;
+    };
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + withCover(entryJson(blue, "Blue")) + "," +
+            withCover(entryJson(green, "Green")) + "]}");
+    const QString shots = QStringLiteral(VEX_BUNDLE_DIR "/../screenshots");
+    QDir().mkpath(shots);
+    const struct
+    {
+        const QString *file;
+        const char *title;
+        int r, g, b;
+        const char *shot;
+    } cases[] = {{&green, "Green", 0, 255, 0, "/music-panel-own-cover.png"},
+                 {&blue, "Blue", 0, 0, 255, "/music-panel-next-own-cover.png"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string json = withCover(entryJson(*c.file, c.title));
+        json.insert(1, R"("method":"bgm_play",)");
+        command(json);
+        rir_source_media_restart(source);
+        QImage panel;
+        // The middle of the cover's square.
+        EXPECT_TRUE(tickUntil(
+            [&] {
+                panel = rirtest::render(source, 734, 242);
+                return rirtest::near(panel, 127, 121, c.r, c.g, c.b, 255, 8);
+            },
+            10000))
+            << "cover " << rirtest::px(panel, 127, 121) << " ground " << rirtest::px(panel, 30, 30);
+        panel.save(shots + c.shot);
+        EXPECT_GT(brightPixels(panel, QRect(222, 80, 406, 41)), 20) << "the title is drawn beside it";
+        command(R"({"method":"bgm_get_opening"})");
+    }
 }
 
 TEST_F(MusicSource, CallsFromSeveralThreadsAtOnceKeepTheStateWhole)
