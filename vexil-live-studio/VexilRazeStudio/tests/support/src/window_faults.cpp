@@ -470,10 +470,8 @@ QString widgetPath(const QWidget *widget)
 QStringList blankButtons(QWidget *window)
 {
     QStringList faults;
-    // A button under 10 x 10 px is a page dot or a marker: its one colour is the picture.
-    const auto isDot = [](const QAbstractButton *button) { return button->width() < 10 && button->height() < 10; };
     for (QAbstractButton *button : shownChildren<QAbstractButton>(window))
-        if (!isDot(button) && isFlat(whereContentGoes(button)))
+        if (isFlat(whereContentGoes(button)))
             faults << fault(button, {},
                             QStringLiteral("the button (%1 x %2 px) draws one flat colour: no text, icon or picture")
                                 .arg(button->width())
