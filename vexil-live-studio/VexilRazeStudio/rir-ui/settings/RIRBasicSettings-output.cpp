@@ -432,8 +432,9 @@ bool RIRBasicSettings::QueryOutputAllowedToClose()
     } else {
         if (Ui_SettingOutputStreamPage *f = advStreamPageUi.get()) {
             invalidEncoder = f->advOutEncoder->currentIndex() < 0 || f->advOutAEncoder->currentIndex() < 0;
-            noTracks = AdvOutGetStreamingSelectedAudioTracks() == 0 &&
-                       f->advStreamTrackWidget->currentWidget() == f->streamMultiTracks;
+            // Also while the one-track page shows: the tracks of several are saved all the
+            // same and stream once the channel takes several again.
+            noTracks = AdvOutGetStreamingSelectedAudioTracks() == 0;
         }
         if (Ui_SettingOutputRecordPage *f = advRecordPageUi.get()) {
             invalidEncoder =

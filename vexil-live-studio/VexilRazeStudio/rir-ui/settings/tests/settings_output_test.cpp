@@ -678,6 +678,57 @@ TEST_F(OutputPage, AServiceChangeTakesTheStoredMultitrackSwitchAndASaveHandsOver
     EXPECT_FALSE(config_get_bool(window->ProfileConfig(), "Stream1", "EnableMultitrackVideo"));
 }
 
+// The streaming tracks of a channel that takes several are cleared; another service shows the one-track
+// page, but OK still refuses, so that the channel does not stream without sound once it shows again.
+TEST_F(OutputPage, StreamingTracksClearedForSeveralRefuseTheSaveAlsoBehindTheOneTrackPage)
+{
+    registerWhipOutput();
+    openWindow();
+    config_set_string(window->ProfileConfig(), "Output", "Mode", "Advanced");
+    ChannelsHost host;
+    host.channels = {{QStringLiteral("tw-4"), QStringLiteral("Twitch"), QStringLiteral("Twitch"), 1}};
+    host.policy = {{QStringLiteral("Twitch"), {QStringLiteral("twitch")}}};
+    host.whipServer = QStringLiteral("https://whip.ingest.test/v1/whip");
+    host.multiTrack = true;
+    vex_set_stream_service_host(&host);
+    openDialog();
+
+    auto *tracks = child<QStackedWidget>("advStreamTrackWidget");
+    ASSERT_EQ(tracks->currentWidget()->objectName(), QStringLiteral("streamMultiTracks"));
+    const char *boxes[] = {"advOutMultiTrack1", "advOutMultiTrack2", "advOutMultiTrack3",
+                           "advOutMultiTrack4", "advOutMultiTrack5", "advOutMultiTrack6"};
+    for (const char *name : boxes) {
+        if (child<VEXCheckBox>(name)->isChecked())
+            clickBox(name);
+    }
+    for (const char *name : boxes)
+        ASSERT_FALSE(child<VEXCheckBox>(name)->isChecked()) << name;
+    auto *service = child<QComboBox>("service");
+    ASSERT_EQ(service->count(), 2);
+    service->setCurrentIndex(service->currentIndex() == 0 ? 1 : 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(tracks->currentWidget()->objectName(), QStringLiteral("streamSingleTracks"));
+
+    const QByteArray before = readFile(profileDir + QStringLiteral("/basic.ini"));
+    QPushButton *ok = child<VEXDialogButtonBox>("buttonBox")->button(QDialogButtonBox::Ok);
+    ASSERT_TRUE(ok);
+    // The refusal is read and pictured while it shows, then closed as a user would.
+    QString refusal;
+    vex::test::answerNextModal<VEXAlertView>([&refusal](VEXAlertView *box) {
+        refusal = box->messageLabel()->text();
+        QTest::qWait(200);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_output_no_streaming_tracks.png")));
+        box->done(0);
+    });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(refusal, QTStr("OutputWarnings.NoTracksSelectedOnExit.Text"));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(readFile(profileDir + QStringLiteral("/basic.ini")), before) << "nothing is written";
+    EXPECT_NE(config_get_int(window->ProfileConfig(), "AdvOut", "StreamMultiTrackAudioMixes"), 0);
+}
+
 // The Replay tab's estimate line: the word-wrapped label of its frame, named only while it warns.
 QLabel *replayEstimate(QWidget *frame)
 {
