@@ -24,7 +24,13 @@ public:
 signals:
     void selectedRegion(const QRect &region);
 
+private slots:
+    // The tool ended, whatever its exit code: its output is the region.
+    void onCaptureFinished();
+
 private:
+    void onCaptureError(QProcess::ProcessError error);
+
     QProcess *process = nullptr;
     QRect region;
 };

@@ -8,6 +8,17 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+// The selector's named style sheet lives in this library's resources, also for a
+// selector made before any main window.
+static void initColorSelectResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(main_window);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 namespace {
 const char *const kPresetColors[8] = {"#9e3737", "#9e9e37", "#379e37", "#6fd96f",
                                       "#379e9e", "#37379e", "#373737", "#63676f"};
@@ -61,6 +72,7 @@ ColorSelectNew::ColorSelectNew(QWidget *parent) : QFrame(parent)
                    .arg(n)
                    .arg(QLatin1String(kPresetColors[n - 1]));
     // The named sheet replaces the frame's own: the preset rules go after it.
+    initColorSelectResources();
     vex_add_css(this, {QStringLiteral("ColorSelect")});
     setStyleSheet(styleSheet() + css);
 

@@ -504,7 +504,9 @@ void VEXLaboratoryManage::deleteDownloadLabCacheDLLObject(const LabRecord &recor
             if (!isDllLoadedByDllName(name))
                 deleteAppDllWithDllName(name);
     }
-    // The other top-level files this lab's installation put into the plug-in folder.
+    // The other top-level files this lab's installation put into the plug-in folder. Removing
+    // only the files named like the plug-in would leave them there, and since a copy never
+    // overwrites, every later installation or update of the lab would fail for good.
     const QString pluginFolder = getVexilPluginFolderPath();
     for (const QString &file : record.value(g_labDownloadInstalledFiles).toStringList())
         if (vex::rsm::isSafePathName(file) && !isDllLoadedByDllName(baseName(file)))

@@ -19,7 +19,9 @@ public:
     void getItemDownloadUrlAndHowSaves(vex::rsm::IResourceManager *manager, std::list<vex::rsm::UrlAndHowSave> &list,
                                        vex::rsm::Item item) const override;
     void allDownload(vex::rsm::IResourceManager *manager, bool ok) override;
-    // No catalogue to load: an open text-motion window offers to retry, as after a failed download.
+    // No catalogue to load: an open text-motion window offers to retry, as after a failed
+    // download. The manager's default does nothing here, and allDownload never follows, so the
+    // window would show its loading indicator for ever.
     void downloadFailed(vex::rsm::IResourceManager *manager) override;
 
     using vex::rsm::ICategory::categoryId;

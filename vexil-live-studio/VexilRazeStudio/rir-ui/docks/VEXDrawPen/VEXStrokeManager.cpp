@@ -73,7 +73,9 @@ std::shared_ptr<VEXStrokeManager> VEXStrokeManager::create(rir_source_t *scene)
 {
     std::shared_ptr<VEXStrokeManager> manager(new VEXStrokeManager(scene));
     manager->m_retainBlock = manager;
-    // A new drawing has no layer yet: the scene's picture stays as it is.
+    // No job removes the current scene's layer here: a new drawing has no layer yet, and
+    // removing the layer that is shown would wipe the drawing on screen whenever a scene is
+    // added (a new scene, a collection load).
     return manager;
 }
 
@@ -412,6 +414,9 @@ gs_texture *VEXStrokeManager::createTexture() const
     return gs_texture_create(uint32_t(width), uint32_t(height), GS_RGBA, 1, nullptr, GS_DYNAMIC);
 }
 
+// The texture goes to the drawing's own scene, not to the scene current when the pass
+// runs: a late pass of another scene's drawing (a redraw after a scene switch, a resize,
+// clearing every drawing) would otherwise paint that drawing over the scene shown.
 void VEXStrokeManager::showLayer(gs_texture *texture)
 {
     RIRSourceAutoRelease source(m_scene ? rir_weak_source_get_source(m_scene) : nullptr);

@@ -211,6 +211,36 @@ TEST(RegionCapture, TheToolsAnswerIsKeptAndAnOpenToolIsAskedToEnd)
     VEXRegionCapture::setToolPath(QString());
 }
 
+// A selection tool that cannot be started answers "nothing selected", once, so that the
+// caller that waits for the answer lets its capture object go; the next start runs again.
+TEST(RegionCapture, AToolThatCannotStartAnswersTheNullRectangle)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    VEXRegionCapture::setToolPath(folder.filePath(QStringLiteral("missing/region-capture.exe")));
+    VEXRegionCapture capture;
+    QList<QRect> announced;
+    QObject::connect(&capture, &VEXRegionCapture::selectedRegion, [&](const QRect &r) { announced.append(r); });
+    capture.StartCapture(1920, 1080);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.isEmpty(); }, 5000));
+    QTest::qWait(100);
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_TRUE(announced.first().isNull());
+    EXPECT_TRUE(capture.GetSelectedRect().isNull());
+
+    const QString tool = folder.filePath(QStringLiteral("answer.sh"));
+    QFile file(tool);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho '1|2|30|40'\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    VEXRegionCapture::setToolPath(tool);
+    capture.StartCapture(1920, 1080);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return announced.size() == 2; }, 5000));
+    EXPECT_EQ(announced.last(), QRect(1, 2, 30, 40));
+    VEXRegionCapture::setToolPath(QString());
+}
+
 // The pointer as the X server's test extension moves and presses it, for the selector
 // program, which runs as a process of its own on the same display.
 class FakePointer

@@ -43,6 +43,7 @@
 
 #include <vex-studio-config.h>
 #include <vex-frontend-api.h>
+#include <vex-ui-css.h>
 
 #include <gtest/gtest.h>
 
@@ -1991,6 +1992,44 @@ TEST_F(MainWindowMenus, BackgroundColoursArePaintedStoredAndRemembered)
     EXPECT_EQ(ItemText(square, "color"), QString());
 }
 
+// The background-colour sub-menu as the user opens it: the selector under its entries
+// takes the selector's own style sheet, and its rows lie on the menu's own background.
+TEST_F(MainWindowMenus, TheColourSubMenuShowsTheSelectorInItsOwnStyle)
+{
+    ShowBlue();
+    ASSERT_TRUE(ClickRow("WhiteSquare"));
+    SourceTree *list = window->Ui()->sources;
+    QString sheet;
+    QColor menuBackground, presetRowBackground;
+    ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
+        QAction *entry = Find(menu, {"ChangeBG"});
+        ASSERT_TRUE(entry && entry->menu());
+        menu->setActiveAction(entry);
+        QMenu *colours = entry->menu();
+        colours->popup(menu->mapToGlobal(menu->actionGeometry(entry).topRight()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(colours));
+        auto *selector = qobject_cast<ColorSelectNew *>(ColourSelector(colours));
+        ASSERT_TRUE(selector);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return selector->isVisible(); }, 5000));
+        sheet = selector->styleSheet();
+        QWidget *presets = selector->findChild<QWidget *>(QStringLiteral("presetFrame"));
+        ASSERT_TRUE(presets);
+        QTest::qWait(100);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        // Beside the "NoColor" entry's text, and on the preset row's edge between the menu's border and the first
+        // button.
+        const QRect none = colours->actionGeometry(Find(colours, {"NoColor"}));
+        menuBackground = screen.pixelColor(colours->mapToGlobal(QPoint(none.right() - 4, none.center().y())));
+        presetRowBackground = screen.pixelColor(presets->mapToGlobal(QPoint(1, presets->height() / 2)));
+        ScreenOf("context-menu-background-colours");
+        colours->close();
+    }));
+    const QString own = vex_load_css({QStringLiteral("ColorSelect")});
+    ASSERT_FALSE(own.isEmpty()) << "no style sheet \"ColorSelect\" in the resources";
+    EXPECT_TRUE(sheet.contains(own)) << sheet.toStdString();
+    EXPECT_EQ(presetRowBackground.name(), menuBackground.name());
+}
+
 // The selector on its own: the recent row from "color-order", the preset rules and the rings of a marked button.
 TEST(ColourSelector, RecentRowPresetsAndTheMarkedRings)
 {
@@ -2040,6 +2079,10 @@ TEST(ColourSelector, RecentRowPresetsAndTheMarkedRings)
         EXPECT_TRUE(selector.styleSheet().contains(
             QStringLiteral("ColorSelect QPushButton[bgColor=\"3\"] { background-color: #379e37; }")))
             << selector.styleSheet().toStdString();
+        // Also without a main window the selector takes its own named sheet.
+        const QString own = vex_load_css({QStringLiteral("ColorSelect")});
+        EXPECT_FALSE(own.isEmpty());
+        EXPECT_TRUE(selector.styleSheet().startsWith(own)) << selector.styleSheet().toStdString();
 
         // A marked button: light grey, dark, white, then its colour, from the outside in (edges antialiased).
         ColorButton *first = selector.findChild<ColorButton *>(QStringLiteral("custom1"));
