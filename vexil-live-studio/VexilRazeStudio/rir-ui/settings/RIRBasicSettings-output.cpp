@@ -268,6 +268,8 @@ bool RIRBasicSettings::WriteJsonData(RIRPropertiesView *view, const char *file)
         return true;
     if (rir_data_save_json_safe(settings, path, "tmp", "bak"))
         return true;
+    // Said and the save stopped: a silent failure closed the dialog as saved while the
+    // encoder's edits were lost (the old file stays, the edits stay marked for another try).
     SETTINGS_LOG_WARN("the encoder settings could not be written to '%s'", path);
     VEXAlertView::critical(this, QTStr("Basic.Settings.SaveFailed.Title"),
                            QTStr("Basic.Settings.SaveFailed.Text") + QStringLiteral("\n\n") + QString::fromUtf8(path));
