@@ -407,7 +407,8 @@ void RIRBasicSettings::UpdateAdvNetworkGroup()
 
 QString RIRBasicSettings::streamProtocol() const
 {
-    // The output page's rows once they exist, else the main window's service.
+    // The output page's rows once they exist, else the main window's service: the rows' first
+    // "RTMP" would show the RTMP-only options for a stored SRT or WHIP service.
     if (outputPageUi)
         return protocol;
     rir_service_t *service = main ? main->GetService() : nullptr;

@@ -168,6 +168,7 @@ void RIRBasicSettings::LoadLanguageList()
     const QString current = currentLocale();
     QComboBox *list = generalPageUi->language;
     list->clear();
+    bool matched = false;
     for (const auto &[code, name] : GetLocaleNames()) {
         const QString qcode = QString::fromStdString(code);
         const QString qname = QString::fromStdString(name);
@@ -175,8 +176,13 @@ void RIRBasicSettings::LoadLanguageList()
         if (qcode == current) {
             list->setCurrentIndex(list->count() - 1);
             loadedLanguage = {qcode, qname};
+            matched = true;
         }
     }
+    // The list makes its first entry current by itself: with no code matching the locale in effect
+    // it would show a language that is not, and every OK would ask to restart for it.
+    if (!matched)
+        list->setCurrentIndex(-1);
     // The current entry stays current across the sort.
     list->model()->sort(0);
 }

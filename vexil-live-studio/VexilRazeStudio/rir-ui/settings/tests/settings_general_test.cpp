@@ -310,6 +310,43 @@ TEST_F(GeneralPage, ANewLanguageAsksToRestart)
     delete dialog;
 }
 
+TEST_F(GeneralPage, ALocaleThatNoListedCodeMatchesLeavesTheListBlankAndAsksNothing)
+{
+    // The locale in effect comes from the studio's own table; the list then reads a table whose
+    // English code differs from it in letter case only, which is no match.
+    const QString inEffect = vex_vexil_get_locale();
+    ASSERT_EQ(inEffect, QStringLiteral("en-US"));
+    QTemporaryDir bundle;
+    const QByteArray table = "[en-us]\nLID=1033\nName=English\n\n[ko-KR]\nLID=1042\nName=Korean\n";
+    for (const char *folder : {"vexil-studio", "vexil-lens"})
+        vex::test::writeFile(bundle.filePath(QStringLiteral("data/data/%1/locale.ini").arg(QLatin1String(folder))),
+                             table);
+    const QByteArray savedBundle = qgetenv("VEX_BUNDLE_DIR");
+    qputenv("VEX_BUNDLE_DIR", bundle.path().toUtf8());
+    const auto restore = qScopeGuard([&] { qputenv("VEX_BUNDLE_DIR", savedBundle); });
+    config_set_bool(global, "BasicWindow", "SaveProjectors", false);
+    openWindow();
+    alerts.clear();
+    answerAlerts({QDialogButtonBox::Yes});
+    openDialog();
+
+    auto *language = child<VEXComboBox>("language");
+    ASSERT_EQ(language->count(), 2);
+    EXPECT_EQ(language->currentIndex(), -1) << "no language in effect is listed";
+    EXPECT_TRUE(language->currentText().isEmpty());
+    screenScreenshot("general_language_unmatched");
+
+    // Another edit saves without a question about a language nobody changed.
+    click("saveProjectors");
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_NE(dialog->result(), int(RIRBasicSettings::RestartNow));
+    EXPECT_TRUE(config_get_bool(global, "BasicWindow", "SaveProjectors"));
+    EXPECT_FALSE(config_has_user_value(global, "General", "Language")) << "the unchanged list writes nothing";
+    EXPECT_FALSE(GlobalVars::restart);
+}
+
 TEST_F(GeneralPage, TheSceneDisplayMethodSwitchesTheSceneDockAndIsStoredOnEverySave)
 {
     openWindow();
