@@ -264,6 +264,8 @@ TEST_F(HotkeysPage, TheClearButtonsAndEveryRowButtonShowTheirIcons)
         ASSERT_NE(clear, nullptr) << name;
         EXPECT_FALSE(clear->icon().isNull()) << name << " shows its clear icon";
     }
+    // The key filter's clear button draws its picture at its form's size, not the style's 16 px.
+    EXPECT_EQ(child<QPushButton>("hotkeyFilterReset")->iconSize(), QSize(20, 20));
     RIRHotkeyLabel *label = row("Next scene");
     ASSERT_TRUE(label && label->widget);
     QStringList themes;
