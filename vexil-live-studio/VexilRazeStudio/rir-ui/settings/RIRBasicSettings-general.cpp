@@ -98,6 +98,9 @@ void RIRBasicSettings::initGeneralage()
     generalPageUi = std::make_unique<Ui_SettingGeneralPage>();
     Ui_SettingGeneralPage *page = generalPageUi.get();
     page->setupUi(ui->generalPage);
+    // A vertically centred title leaves the group no room above its first row: the language row
+    // was drawn over "General", of which only the "G" showed. The title sits at the top instead.
+    page->groupBox_15->setAlignment(Qt::AlignLeft);
 
     // The form's own enable links.
     for (QWidget *target : {page->systemTrayWhenStarted, page->systemTrayAlways})

@@ -108,6 +108,36 @@ TEST_F(SettingsTexts, EveryPageShowsWordsAndWholeTexts)
     }
 }
 
+// Every group's title is drawn clear of the group's own rows ("General" was covered by the language
+// row, so that only its "G" showed).
+TEST_F(SettingsTexts, EveryGroupsTitleStandsClearOfItsRows)
+{
+    openWindow();
+    openDialog();
+    for (int page : {int(RIRBasicSettings::GeneralPage), int(RIRBasicSettings::AdvancedPage)}) {
+        showPage(page);
+        for (QGroupBox *group : pageHost(page)->findChildren<QGroupBox *>()) {
+            if (!group->isVisible() || group->title().isEmpty())
+                continue;
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.textAlignment = group->alignment();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            const QRect title =
+                group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+            for (QWidget *row : group->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (row->isVisible()) {
+                    EXPECT_FALSE(title.intersects(row->geometry()))
+                        << group->objectName().toStdString() << " title under " << row->objectName().toStdString();
+                }
+            }
+        }
+    }
+    showPage(RIRBasicSettings::GeneralPage);
+    screenScreenshot("group_titles");
+}
+
 // A disabled Apply is drawn grey like any disabled button, not in Ok's blue; an edit turns it blue.
 TEST_F(SettingsTexts, ADisabledApplyLooksDisabledBesideOk)
 {
