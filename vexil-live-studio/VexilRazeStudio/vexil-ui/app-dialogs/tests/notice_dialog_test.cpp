@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -84,6 +85,15 @@ TEST_F(NoticeDialog, LearnMoreOpensTheTargetOfTheDetailPage)
     ASSERT_NE(learnMore, nullptr);
     EXPECT_TRUE(learnMore->isVisible());
     vex::test::saveScreenshot(&view, QStringLiteral("notice_dialog"));
+    // Before any page the middle frame shows the dialog's own background, with no colour of its own.
+    QTest::qWait(200);
+    const QImage screen = view.screen()->grabWindow(0).toImage();
+    auto *middle = view.findChild<QWidget *>(QStringLiteral("middleWidget"));
+    ASSERT_NE(middle, nullptr);
+    const int area = middle->width() * middle->height();
+    EXPECT_GT(vex::test::pixelsNear(screen, middle, QColor("#1e1e1e")), area * 9 / 10);
+    EXPECT_EQ(vex::test::pixelsNear(screen, middle, QColor("#111111")), 0);
+    vex::test::saveScreenScreenshot(QStringLiteral("notice_dialog_screen"));
     QTest::mouseClick(learnMore, Qt::LeftButton);
     QTest::mouseClick(learnMore, Qt::LeftButton);
     EXPECT_EQ(opened.urls, (QList<QUrl>{QUrl("https://notice.example/more"), QUrl("https://notice.example/more")}));
