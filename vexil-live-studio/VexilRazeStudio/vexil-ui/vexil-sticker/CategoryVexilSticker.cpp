@@ -10,7 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThreadPool>
+#include <QMutex>
 #include <QUrl>
 
 namespace cfg = vex::config::sticker;
@@ -23,17 +23,11 @@ constexpr qint64 kMaxPackageBytes = 512LL * 1024 * 1024;
 
 vex::rsm::ICategoryImplRegister<CategoryVexilSticker> g_category;
 
-// The videos are made here, one package at a time, so that the manager's thread
-// keeps answering queries while a package is encoded.
-QThreadPool &remuxPool()
+// Held while a package's videos are made, so that a waiter knows they are done.
+QMutex &remuxLock()
 {
-    static QThreadPool *pool = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        made->setExpiryTimeout(-1);
-        return made;
-    }();
-    return *pool;
+    static QMutex lock;
+    return lock;
 }
 
 } // namespace
@@ -50,7 +44,7 @@ CategoryVexilSticker &CategoryVexilSticker::instance()
 
 void CategoryVexilSticker::waitForRemux()
 {
-    remuxPool().waitForDone();
+    QMutexLocker wait(&remuxLock());
 }
 
 QString CategoryVexilSticker::categoryId(vex::rsm::IResourceManager *) const
@@ -143,23 +137,19 @@ void CategoryVexilSticker::getItemDownloadUrlAndHowSaves(vex::rsm::IResourceMana
 void CategoryVexilSticker::itemDownloaded(vex::rsm::IResourceManager *, vex::rsm::Item item, bool ok,
                                           const std::list<vex::rsm::DownloadResult> &results) const
 {
-    const bool timeout = !results.empty() && results.front().timeout;
-    const CategoryVexilSticker *self = this;
-    // Logged once the videos are made, just before the panel hears of the download.
-    const auto finish = [self, item, ok, timeout] {
-        const QByteArray id = item.itemId().toUtf8();
-        VEX_LOG_INFO(CATEGORY_VEXIL_STICKER_MODULE,
-                     "[VexilStickerResource] Downloaded vexil sticker: %s. result: %s, timeout: %s", id.constData(),
-                     ok ? "OK" : "Failed", timeout ? "yes" : "no");
-        emit self->finishDownloadItem(item, ok, timeout);
-    };
-    if (!ok || vex_get_app_exiting()) {
-        finish();
-        return;
+    // The videos are made here, on the manager's thread, before the manager goes on: a second
+    // request for the same sticker then finds its package complete instead of failing the check
+    // while the videos are still being made (and having the package deleted under the encoder).
+    // While the application exits nothing is encoded, so the exit does not wait for it; the
+    // next check of the package fetches it again.
+    if (ok && !vex_get_app_exiting()) {
+        QMutexLocker making(&remuxLock());
+        VEXStickerDataHandler::RemuxItemResource(item);
     }
-    remuxPool().start([item, finish] {
-        if (!vex_get_app_exiting())
-            VEXStickerDataHandler::RemuxItemResource(item);
-        finish();
-    });
+    const bool timeout = !results.empty() && results.front().timeout;
+    const QByteArray id = item.itemId().toUtf8();
+    VEX_LOG_INFO(CATEGORY_VEXIL_STICKER_MODULE,
+                 "[VexilStickerResource] Downloaded vexil sticker: %s. result: %s, timeout: %s", id.constData(),
+                 ok ? "OK" : "Failed", timeout ? "yes" : "no");
+    emit finishDownloadItem(item, ok, timeout);
 }

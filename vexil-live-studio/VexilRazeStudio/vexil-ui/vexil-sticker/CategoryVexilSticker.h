@@ -2,8 +2,8 @@
 // The reaction-sticker resource category "reaction": mask stickers are left out,
 // packages are fetched only when asked for, saved under the item id and unpacked
 // next to it, and checked for their videos. The manager calls the hooks on its
-// worker thread; after a download the videos are made on a worker of their own
-// (never the manager's thread) and the end is announced by finishDownloadItem.
+// worker thread; after a download the videos are made there, before the end is
+// announced by finishDownloadItem.
 #include <vex-rsm-category.h>
 #include <vex-rsm-manager.h>
 
@@ -36,7 +36,7 @@ public:
     using vex::rsm::ICategory::categoryId;
     using vex::rsm::ICategory::checkItem;
 
-    // Waits until the videos of finished downloads are made (tests, shut-down).
+    // Waits until a package whose videos are being made is done (tests, shut-down).
     static void waitForRemux();
 
 signals:

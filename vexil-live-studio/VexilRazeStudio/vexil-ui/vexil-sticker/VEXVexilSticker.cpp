@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -480,30 +481,36 @@ bool VEXVexilSticker::LoadStickers(QLayout *layout, ScrollAreaWithNoDataTip *are
     }
     area->SetNoDataPageVisible(false);
     const int fill = m_pageFills.value(pageId);
-    QList<StickerData> stickers;
-    for (const vex::rsm::Item &item : items)
-        stickers.append(StickerData(item));
-    // One tile per step, so that the window stays responsive while a page fills.
+    // The page loader runs on the global thread pool: it makes each sticker's data and queues one
+    // tile per item to the panel, 20 ms apart, so that the window stays responsive while a page
+    // fills. It touches no widget.
     vex::QObjectPtr<VEXVexilSticker> self(this);
     QPointer<QLayout> target(layout);
-    // The step holds itself only weakly: the pending call holds it, so the chain goes with its last step.
-    auto next = std::make_shared<std::function<void(int)>>();
-    *next = [self, target, stickers, pageId, fill, weak = std::weak_ptr(next)](int index) {
-        if (vex_get_app_exiting() || !self.isValid() || !target || index >= stickers.size())
-            return;
-        self.get()->LoadStickerAsync(stickers.at(index), target, pageId, fill);
-        if (auto step = weak.lock())
-            QTimer::singleShot(kTileStepMs, self.get(), [step, index] { (*step)(index + 1); });
-    };
-    vex_async_call(self, [next] { (*next)(0); });
+    QWidget *parent = this;
+    QThreadPool::globalInstance()->start([self, target, parent, items, pageId, fill] {
+        for (const vex::rsm::Item &item : items) {
+            if (vex_get_app_exiting() || !self.isValid())
+                return;
+            const StickerData data(item);
+            vex_async_call(self, [self, target, parent, data, pageId, fill] {
+                VEXVexilSticker *panel = self.get();
+                // A new fill of the page makes the tiles still queued for this one stale: the
+                // rebuilt Recent page would show them twice.
+                if (vex_get_app_exiting() || !target || panel->m_pageFills.value(pageId) != fill)
+                    return;
+                panel->LoadStickerAsync(data, parent, target);
+            });
+            QThread::msleep(kTileStepMs);
+        }
+    });
     return true;
 }
 
-void VEXVexilSticker::LoadStickerAsync(const StickerData &data, QLayout *layout, const QString &pageId, int fill)
+void VEXVexilSticker::LoadStickerAsync(const StickerData &data, QWidget *parent, QLayout *layout)
 {
-    if (!layout || m_pageFills.value(pageId) != fill)
+    if (!layout)
         return;
-    auto *tile = new VEXThumbnailLabel(this);
+    auto *tile = new VEXThumbnailLabel(parent);
     tile->setObjectName(QString::fromLatin1(cfg::kTileName));
     tile->setFixedSize(80, 80);
     tile->setLoadingIconSize(QSize(24, 24));
@@ -746,6 +753,8 @@ void VEXVexilSticker::ShowLoading(QWidget *area)
     HideLoading();
     m_loadingOverlay = new QWidget(area);
     m_loadingOverlay->setObjectName(QStringLiteral("loadingBG"));
+    // The overlay covers the area itself: the area's rectangle in its parent, used inside the
+    // area, would move it down by the title bar and leave the tabs uncovered.
     m_loadingOverlay->setGeometry(QRect(QPoint(0, 0), area->size()));
     auto *layout = new QHBoxLayout(m_loadingOverlay);
     auto *spinner = new QPushButton(m_loadingOverlay);

@@ -47,6 +47,8 @@ public:
     QWidget *tabBar() const { return m_tabBar; }
     bool isCollapsed() const { return m_collapsed; }
     void SwitchToCategory(const QString &id);
+    // Makes one tile of a page; queued by the page loader.
+    Q_INVOKABLE void LoadStickerAsync(const StickerData &data, QWidget *parent, QLayout *layout);
 
 signals:
     void StickerApplied(const StickerHandleResult &result);
@@ -84,7 +86,6 @@ private:
     void LoadViewPage(const QString &id, QLayout *layout);
     bool LoadStickers(QLayout *layout, ScrollAreaWithNoDataTip *area, const QString &pageId,
                       const QList<vex::rsm::Item> &items);
-    void LoadStickerAsync(const StickerData &data, QLayout *layout, const QString &pageId, int fill);
     void OnTileClicked(VEXThumbnailLabel *tile);
     void DownloadResource(const StickerData &data, VEXThumbnailLabel *tile);
     void ApplySticker(const vex::rsm::Item &item, VEXThumbnailLabel *tile);

@@ -20,7 +20,10 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <list>
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -174,6 +177,57 @@ TEST_F(StickerPackages, MadeVideosKeepTheStickersTransparencyAndAreMadeOnce)
     EXPECT_FALSE(broken.success);
     EXPECT_EQ(broken.portraitVideo, p.dir + "p.mp4");
     EXPECT_FALSE(QFileInfo::exists(p.dir + "l.mp4"));
+}
+
+TEST_F(StickerPackages, ADownloadedPackageHasItsVideosWhenTheManagersThreadAnnouncesItsEnd)
+{
+    struct Case
+    {
+        const char *name;
+        bool ok;
+        std::list<vex::rsm::DownloadResult> results;
+        bool timeout;
+    };
+    vex::rsm::DownloadResult timedOut;
+    timedOut.timeout = true;
+    const Case cases[] = {{"downloaded", true, {}, false}, {"timed out", false, {timedOut}, true}};
+    // The program makes the sticker policy on the main thread before any download.
+    VEXSyncServerManager::instance();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Package p = makePackage(home() + QString::number(n++), "TOUCH", "TOUCH_1");
+        writeConfig(p, touch({{"l", "LANDSCAPE"}, {"p", "PORTRAIT"}}));
+        writeFrames(p.dir + "l");
+        writeFrames(p.dir + "p");
+
+        // The hook runs on the resource manager's thread, as the manager calls it.
+        std::unique_ptr<QThread> manager(QThread::create(
+            [&] { CategoryVexilSticker::instance().itemDownloaded(nullptr, p.item, c.ok, c.results); }));
+        QThread *announcedOn = nullptr;
+        bool videosThen = false;
+        bool timeoutThen = !c.timeout;
+        const QMetaObject::Connection heard = QObject::connect(
+            &CategoryVexilSticker::instance(), &CategoryVexilSticker::finishDownloadItem,
+            &CategoryVexilSticker::instance(),
+            [&](vex::rsm::Item item, bool, bool timeout) {
+                if (item.itemId() != "TOUCH_1")
+                    return;
+                announcedOn = QThread::currentThread();
+                videosThen = QFileInfo::exists(p.dir + "l.mp4") && QFileInfo::exists(p.dir + "p.mp4");
+                timeoutThen = timeout;
+            },
+            Qt::DirectConnection);
+        manager->start();
+        ASSERT_TRUE(manager->wait(60000));
+        QObject::disconnect(heard);
+
+        EXPECT_EQ(announcedOn, manager.get()) << "the end is told before the manager goes on";
+        EXPECT_EQ(videosThen, c.ok) << "the videos are made before the end is told, and only after a download";
+        EXPECT_EQ(timeoutThen, c.timeout);
+        EXPECT_EQ(CategoryVexilSticker::instance().checkItem(nullptr, p.item), c.ok)
+            << "a second request right after the end finds the package complete";
+    }
 }
 
 TEST_F(StickerPackages, FolderNamesThatLeaveThePackageAreNeverUsed)
