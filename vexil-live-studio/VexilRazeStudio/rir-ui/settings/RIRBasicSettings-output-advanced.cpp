@@ -773,7 +773,7 @@ void RIRBasicSettings::initOutputAudioPage()
 {
     if (advAudioPageUi)
         return;
-    const bool wasLoading = std::exchange(loading, true);
+    loading = true;
     advAudioPageUi = std::make_unique<Ui_SettingOutputAudioPage>();
     Ui_SettingOutputAudioPage *f = advAudioPageUi.get();
     f->setupUi(outputPageUi->advOutputAudioTracksTab);
@@ -792,7 +792,8 @@ void RIRBasicSettings::initOutputAudioPage()
     LoadAdvOutputAudioSettings();
     alignLabels(ui->outputPage);
     vex_scroll_area_clips_to_bounds(f->scrollArea_6, true);
-    loading = wasLoading;
+    // Only a user's tab choice builds this tab, never a load: the build ends the flag it set.
+    loading = false;
 }
 
 void RIRBasicSettings::LoadAdvOutputAudioSettings()
