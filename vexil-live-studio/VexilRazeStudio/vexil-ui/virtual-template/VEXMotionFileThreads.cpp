@@ -93,7 +93,8 @@ bool VEXMotionFileManager::saveImages(QString &thumbnailPath, const QImage &imag
     const QImage scaled = image.scaledToWidth(width, Qt::FastTransformation);
     const QString folder = thumbnailFolder();
     thumbnailPath = getUserPath(QLatin1String(kThumbnailFolder) + itemId + QStringLiteral("_thunmb.png"));
-    // The folder does not exist on a fresh user folder.
+    // Made when missing: nothing else makes it, and on a fresh user folder every first own file
+    // failed to save its thumbnail (0x20), so no own file could ever be added.
     const bool saved = QDir().mkpath(folder) && scaled.save(thumbnailPath);
     if (!saved) {
         VEX_LOG_INFO(kModule, "image isNull : %d, width = %d, height = %d", int(image.isNull()), size.width(),

@@ -201,6 +201,10 @@ TEST_F(TemplateGallery, TheDetailPageShowsTheScenesAndReturnStopsEveryPlayer)
     EXPECT_EQ(detail->mainVideoView()->mediaPlayer(), nullptr) << "the large video stopped";
     QTest::mouseClick(previews.at(3), Qt::LeftButton, {}, previews.at(3)->rect().center());
     EXPECT_EQ(detail->mainVideoView()->borderLabel()->sceneNameLabel()->text(), "End");
+    // The large video takes the display area, beside the column, once the page is laid out again.
+    EXPECT_TRUE(waitUntil([&] { return detail->mainVideoView()->height() > 300; }, 2000))
+        << detail->mainVideoView()->height();
+    EXPECT_GT(detail->resolutionLabel()->width(), 100) << "the information line keeps its words";
     EXPECT_TRUE(vex::test::saveScreenshot(gallery.get(), "scene-template-gallery-detail"));
 
     // Return: the main page, and no player plays anywhere in the dialog.
