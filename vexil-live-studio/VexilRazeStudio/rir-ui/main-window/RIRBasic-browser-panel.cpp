@@ -153,13 +153,6 @@ std::string vex_panel_cookie_store_path(const QString &key)
     return kStoreFolder + vex_panel_cookie_id().toStdString() + key.toStdString();
 }
 
-std::string vex_browser_dock_cookie_path(const QString &dockId)
-{
-    if (!vex_is_plain_cookie_key(dockId))
-        return {};
-    return vex_panel_cookie_store_path(QStringLiteral("-dock-") + dockId);
-}
-
 void InitPanelCookieManager()
 {
     if (!cef || panel_cookies)

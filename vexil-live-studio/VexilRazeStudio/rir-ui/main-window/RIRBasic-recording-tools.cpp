@@ -12,7 +12,6 @@
 #include <RIRMissingFiles.h>
 #include <RIRPermissions.h>
 #include <RIRRemux.h>
-#include <VEXAlertView.h>
 #include <frontend-host.h>
 #include <global-vars.h>
 #include <vex-async.h>
@@ -179,13 +178,7 @@ void RIRBasic::on_actionShowMissingFiles_triggered()
 {
     rir_missing_files_t *files = rir_missing_files_create();
     rir_enum_all_sources(&collectMissingFiles, files);
-    // Asked from the menu, an empty check is answered too.
-    if (rir_missing_files_count(files) == 0) {
-        rir_missing_files_destroy(files);
-        VEXAlertView::information(this, QTStr("MissingFiles.NoMissing.Title"), QTStr("MissingFiles.NoMissing.Text"),
-                                  QDialogButtonBox::Ok, QDialogButtonBox::Ok);
-        return;
-    }
+    // An empty list is destroyed there and opens nothing.
     vex_show_missing_files(this, files);
 }
 

@@ -155,37 +155,6 @@ bool isWebPage(const QString &url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-// The cookie store a custom dock keeps to itself, flushed and let go with the
-// dock (after its page, which the dock destroys first).
-class DockCookies : public QObject
-{
-public:
-    DockCookies(QCefCookieManager *store, QObject *dock) : QObject(dock), store(store) {}
-    ~DockCookies() override
-    {
-        store->FlushStore();
-        delete store;
-    }
-
-private:
-    QCefCookieManager *store;
-};
-
-QCefCookieManager *dockCookieStore(BrowserDock *dock, const QString &id)
-{
-    if (!cef)
-        return nullptr;
-    const std::string path = vex_browser_dock_cookie_path(id);
-    if (path.empty()) {
-        MAIN_LOG_WARN("A browser dock's id is not a plain name: its page uses the shared store");
-        return nullptr;
-    }
-    QCefCookieManager *store = cef->create_cookie_manager(path);
-    if (store)
-        new DockCookies(store, dock);
-    return store;
-}
-
 int halfRounded(int value)
 {
     return int(std::lround(value / 2.0));
@@ -218,13 +187,13 @@ BrowserDock *RIRBasicBrowserDocks::Create(const QString &title, const QString &u
         });
     }
 
-    // Custom docks keep their cookies in a store of their own.
-    QCefCookieManager *cookies = business ? nullptr : dockCookieStore(dock, id);
+    // Every browser dock shares the module's default cookie store (a sign-in in one dock holds in the
+    // others and in browser sources).
     QCefWidget *page = nullptr;
     if (business && !isWebPage(url))
         MAIN_LOG_WARN("A business dock's address is not an http or https page; the dock stays empty");
     else if (cef)
-        page = cef->create_widget(dock, url.toStdString(), cookies);
+        page = cef->create_widget(dock, url.toStdString(), nullptr);
     if (page && version >= 1)
         page->allowAllPopups(true);
     dock->setBrowserWidget(page);
@@ -238,7 +207,8 @@ BrowserDock *RIRBasicBrowserDocks::Create(const QString &title, const QString &u
     window.AddDockWidget(dock, Qt::RightDockWidgetArea, !business, business);
     if (firstCreate) {
         dock->setFloating(true);
-        // Centred over the window as it shows on the screen.
+        // Centred over the window as it shows on the screen: the window's own x and y are inside the
+        // main frame, which put the floating dock near the screen's corner.
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
         dock->move(origin.x() + std::abs(halfRounded(window.width()) - halfRounded(dock->width())),
                    origin.y() + std::abs(halfRounded(window.height()) - halfRounded(dock->height())));

@@ -63,9 +63,6 @@ void DuplicateCurrentCookieProfile(config_t *config);
 
 // The storage path of a panel's store: "vexil_profile_cookies/" + id + key.
 std::string vex_panel_cookie_store_path(const QString &key);
-// The storage path of a custom browser dock's own store, by its id; empty when
-// the id is not a plain name.
-std::string vex_browser_dock_cookie_path(const QString &dockId);
-// A panel key or dock id that may name a store folder: letters, digits,
+// A panel key that may name a store folder: letters, digits,
 // blanks, '.', '_' and '-', not empty and without "..".
 bool vex_is_plain_cookie_key(const QString &key);

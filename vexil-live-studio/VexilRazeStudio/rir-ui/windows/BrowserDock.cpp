@@ -1,5 +1,7 @@
 #include "BrowserDock.h"
 
+#include "recording-tools-resources.h"
+
 #include <vex-ui-css.h>
 
 #include <rir-browser-qcef.h>
@@ -21,6 +23,7 @@ int &cachedVersion()
 
 BrowserDock::BrowserDock(const QString &title) : RIRDock(title, nullptr), storedTitle(title)
 {
+    vex_recording_tools_resources();
     vex_add_css(this, {QStringLiteral("BrowserDock")});
     setAttribute(Qt::WA_NativeWindow, true);
 }

@@ -67,6 +67,8 @@ RIRRemux::RIRRemux(const char *path, QWidget *parent, bool autoRemux)
     setHelpButtonToolTip(text("Remux.HelpText"), 16);
 
     if (autoRemux) {
+        // 280 x 40 under the title bar, as the form's sizes are: taken overall, the title bar left
+        // the progress row no room.
         resize(280, 40 + titleBarHeight());
         ui->tableView->hide();
         ui->buttonBox->hide();

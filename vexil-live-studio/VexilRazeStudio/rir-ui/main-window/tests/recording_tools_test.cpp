@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -458,15 +459,17 @@ TEST_F(RecordingTools, TheFileMenuOpensOneRemuxWindowAndThePermissionsEntryRemem
     screenshot(remux, "remux-window-reopened");
     remux->close();
 
-    // No missing file: the File menu's entry opens no window and tells the user so.
+    // No missing file: the File menu's entry opens no window, not even a message box.
     QStringList told;
     VEXAlertView::setRunHook([&](VEXAlertView *box) {
         told << box->messageLabel()->text();
         QTimer::singleShot(50, box, [box] { box->buttonBox()->button(QDialogButtonBox::Ok)->click(); });
     });
     ui->actionShowMissingFiles->trigger();
+    QTest::qWait(300);
     VEXAlertView::setRunHook({});
-    EXPECT_EQ(told, QStringList{QTStr("MissingFiles.NoMissing.Text")});
+    EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
 
     int rows = 0;

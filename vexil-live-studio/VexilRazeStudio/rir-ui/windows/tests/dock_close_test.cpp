@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPushButton>
@@ -291,4 +292,25 @@ TEST_F(DockClose, ABrowserDockShowsItsStoredTitleAgain)
     // Without the browser module there is nothing to shut down; closing at exit is safe.
     vex_set_app_exiting(true);
     EXPECT_TRUE(browser->close());
+}
+
+TEST_F(DockClose, ABrowserDockWearsItsSheetAndItsPageReachesTheEdges)
+{
+    auto *browser = new BrowserDock(QStringLiteral("Panel"));
+    browser->setObjectName(QStringLiteral("browserDock"));
+    window->addDockWidget(Qt::RightDockWidgetArea, browser);
+    auto *page = new QWidget;
+    page->setAttribute(Qt::WA_StyledBackground, true);
+    page->setStyleSheet(QStringLiteral("background-color: #204060;"));
+    browser->setWidget(page);
+    browser->show();
+    window->resizeDocks({browser}, {300}, Qt::Horizontal);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTest::qWait(100);
+    EXPECT_TRUE(browser->styleSheet().contains(QLatin1String("BrowserDock QFrame#content")));
+    auto *frame = browser->findChild<QFrame *>(QStringLiteral("content"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->frameWidth(), 0);
+    EXPECT_EQ(page->geometry(), frame->rect()) << "no border between the dock and its page";
+    screenScreenshot("dock_close_browser_dock_page");
 }

@@ -1,7 +1,7 @@
 // The custom browser docks as a user meets them in the main window with the
 // real browser module: the Docks menu entry opens the dialog, a typed row
 // becomes a dock on close (floating over the window, showing a loopback page,
-// its cookies in a store of its own), the list survives a save and a load,
+// its cookies in the module's shared store), the list survives a save and a load,
 // the editing rules of the table, Apply with renames, re-targets and
 // deletions, the Twitch dashboard referrer, and business docks that show web
 // pages only. Without the browser module there is no entry and no store.
@@ -22,7 +22,6 @@
 #include <vex-stand-in-server.h>
 
 #include <rir-browser-qcef.h>
-#include <rir/bmem.h>
 #include <rir/platform.h>
 #include <rir/rir-module.h>
 
@@ -30,7 +29,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -272,26 +270,23 @@ TEST_F(ExtraBrowsers, ARowTypedInTheDialogBecomesAFloatingDockThatComesBackAfter
     screenshot(dock, "extra_browsers_dock");
     screenshot(window, "extra_browsers_window");
 
-    // Its cookies are its own: another custom dock and a business dock (the
-    // module's default store) do not see them.
+    // Its cookies are in the module's default store, which every browser dock shares: another custom
+    // dock and a business dock loaded after it find the cookie its page set.
     window->AddExtraBrowserDock(QStringLiteral("Other"), page("/second"), QString(), false);
     BrowserDock *shop = window->addOcb2bCustomDock(QStringLiteral("Shop"), page("/shop"), QString(), false, {});
     for (const char *path : {"/second", "/shop"}) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !cookiesSeen(QLatin1String(path)).isEmpty(); }, 30000));
-        EXPECT_FALSE(cookiesSeen(QLatin1String(path)).first().contains(QLatin1String("mark_first")));
+        EXPECT_TRUE(cookiesSeen(QLatin1String(path)).first().contains(QLatin1String("mark_first=1")))
+            << cookiesSeen(QLatin1String(path)).first().toStdString();
     }
     window->RemoveDockWidget(shop->objectName());
     window->RemoveExtraBrowserDock(1);
-    // Its own page, loaded again, finds the cookie; the store's folder is named by the dock's id.
+    // And its own page, loaded again, finds what the other pages set.
     dock->browserWidget()->reloadPage();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cookiesSeen(QStringLiteral("/first")).size() == 2; }, 30000));
-    EXPECT_FALSE(cookiesSeen(QStringLiteral("/first")).first().contains(QLatin1String("mark_first")));
-    EXPECT_TRUE(cookiesSeen(QStringLiteral("/first")).last().contains(QLatin1String("mark_first=1")));
-    char *storeFolder = module->get_cookie_path(vex_browser_dock_cookie_path(uuid));
-    ASSERT_NE(storeFolder, nullptr);
-    EXPECT_TRUE(QFileInfo(QString::fromUtf8(storeFolder)).isDir()) << storeFolder;
-    bfree(storeFolder);
+    EXPECT_TRUE(cookiesSeen(QStringLiteral("/first")).last().contains(QLatin1String("mark_second=1")));
+    EXPECT_TRUE(cookiesSeen(QStringLiteral("/first")).last().contains(QLatin1String("mark_shop=1")));
 
     // A restart: saved at the close, cleared, loaded again with the same identity.
     window->SaveExtraBrowserDocks();
