@@ -540,6 +540,8 @@ void RIRProjector::RIRRender(void *data, uint32_t cx, uint32_t cy)
         }
         calldata_free(&data);
     }
+    // A source on the vertical canvas is fitted by its vertical size: its horizontal one
+    // would squash the vertical picture.
     if (!chatPage && source && projector->projectorType != ProjectorType::Preview &&
         projector->projectorType != ProjectorType::StudioProgram) {
         width = vertical ? vex_source_get_vertical_width(source) : rir_source_get_width(source);

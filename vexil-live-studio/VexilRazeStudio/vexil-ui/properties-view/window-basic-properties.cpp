@@ -117,7 +117,8 @@ static QString windowTitleFor(const char *name)
 }
 
 RIRBasicProperties::RIRBasicProperties(QWidget *parent, RIRSource source_)
-    : VEXDialogView(parent), ui(std::make_unique<Ui_RIRBasicProperties>()), source(source_)
+    : VEXDialogView(parent), mainWindow(qobject_cast<RIRBasic *>(parent)),
+      ui(std::make_unique<Ui_RIRBasicProperties>()), source(source_)
 {
     signal_handler_t *handler = rir_source_get_signal_handler(source);
     removedSignal = RIRSignal(handler, "remove", RIRBasicProperties::SourceRemoved, this);
@@ -165,6 +166,7 @@ RIRBasicProperties::RIRBasicProperties(QWidget *parent, RIRSource source_)
     ui->windowSplitter->setStretchFactor(1, 1);
     ui->windowSplitter->setObjectName("propertyWindowSplitter");
     propertiesView->show();
+    // The filter goes with the window: owned by the main window, one would pile up there per opening.
     if (auto *app = qobject_cast<RIRApp *>(QCoreApplication::instance()))
         installEventFilter(app->CreateShortcutFilter(this));
 
@@ -240,9 +242,8 @@ void fillTransitionScene(rir_source_t *sceneSource, const char *label, uint32_t 
 }
 
 // The main window's transition duration; 300 ms without one.
-uint32_t mainTransitionDuration()
+uint32_t mainTransitionDuration(RIRBasic *main)
 {
-    RIRBasic *main = RIRBasic::Get();
     const int duration = main ? main->GetTransitionDuration() : 300;
     return uint32_t(std::max(duration, 0));
 }
@@ -297,7 +298,7 @@ void RIRBasicProperties::playTransitionPreview()
     rir_source_t *from = previewForward ? transitionSceneA.Get() : transitionSceneB.Get();
     rir_source_t *to = previewForward ? transitionSceneB.Get() : transitionSceneA.Get();
     rir_transition_set(transitionClone, from);
-    rir_transition_start(transitionClone, RIR_TRANSITION_MODE_AUTO, mainTransitionDuration(), to);
+    rir_transition_start(transitionClone, RIR_TRANSITION_MODE_AUTO, mainTransitionDuration(mainWindow), to);
     previewForward = !previewForward;
 }
 
@@ -330,14 +331,16 @@ void RIRBasicProperties::DrawTransitionPreview(void *data, uint32_t cx, uint32_t
 
 RIRBasicProperties::~RIRBasicProperties()
 {
+    // A window destroyed without its close path leaves no draw callback behind.
     removeDrawCallbacks();
     vex_source_properties_edit_end(source, saveOnEditEnd);
+    // A clone that failed was never made active; its count is not taken below zero.
     if (transitionClone && vex_source_context_data_valid(transitionClone))
         rir_source_dec_active(transitionClone);
     rir_source_dec_showing(source);
-    if (RIRBasic *main = RIRBasic::Get()) {
-        main->SaveProject();
-        main->UpdateContextBarDeferred(true);
+    if (mainWindow) {
+        mainWindow->SaveProject();
+        mainWindow->UpdateContextBarDeferred(true);
     }
     removedSignal.Disconnect();
     renamedSignal.Disconnect();
@@ -426,7 +429,7 @@ void RIRBasicProperties::on_buttonBox_clicked(QAbstractButton *button)
 {
     const QDialogButtonBox::ButtonRole role = ui->buttonBox->buttonRole(button);
     if (role == QDialogButtonBox::AcceptRole) {
-        RIRBasic *main = RIRBasic::Get();
+        RIRBasic *main = mainWindow;
         std::string sceneUuid;
         if (main)
             if (RIRSource scene = main->GetCurrentSceneSource())

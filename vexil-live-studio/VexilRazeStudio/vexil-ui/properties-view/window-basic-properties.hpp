@@ -17,6 +17,7 @@ class QFrame;
 class QSplitter;
 class QVBoxLayout;
 class QWidget;
+class RIRBasic;
 class RIRQTDisplay;
 class VEXDialogButtonBox;
 class VEXPreviewMaskWidget;
@@ -90,6 +91,8 @@ protected:
     void removeDrawCallbacks();
     void saveWindowSize();
 
+    // The parent as main window (not owned; none when the parent is something else).
+    RIRBasic *mainWindow = nullptr;
     std::unique_ptr<Ui_RIRBasicProperties> ui;
     bool userConfirmed = false;
     bool closing = false;

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <QWindow>
 
 #include <vex-studio-config.h>
 
@@ -246,6 +247,10 @@ TEST_F(Projectors, AWindowGoesFullScreenAndBackWithItsTitleAndMenu)
     EXPECT_EQ(frame->size(), QSize(480, 320));
     EXPECT_EQ(frame->windowTitle(), text("SceneWindow") + QStringLiteral(" - Red scene"));
     savePicture(projector, "projector-scene-window");
+    // The capture exclusion knows the projector's native window by its mark.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return projector->GetDisplayHandle() != nullptr; }, 5000));
+    ASSERT_NE(projector->windowHandle(), nullptr);
+    EXPECT_TRUE(projector->windowHandle()->property("isRIRProjectorWindow").toBool());
 
     OwnedMenu menu(projector->CreateContextMenu());
     EXPECT_EQ(actionTexts(menu.get()), (QStringList{text("Fullscreen"), text("ResizeProjectorWindowToContent"),

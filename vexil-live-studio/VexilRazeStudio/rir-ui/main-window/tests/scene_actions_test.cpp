@@ -2609,6 +2609,60 @@ TEST_F(MainWindowScenes, ClickingAMultiviewCellMakesItsSceneCurrent)
     window->ClearProjectors();
 }
 
+// A double click on a multiview cell sends its scene to the program only in studio mode with
+// "TransitionOnDoubleClick" on; with "MultiviewMouseSwitch" off the cells take no clicks at all.
+TEST_F(MainWindowScenes, ADoubleClickOnAMultiviewCellInStudioModeSendsItsSceneToTheProgram)
+{
+    window->OpenMultiviewWindow();
+    const std::vector<RIRProjector *> open = window->OpenProjectors();
+    ASSERT_EQ(open.size(), 1u);
+    RIRProjector *multiview = open.front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(multiview->window()));
+    Multiview layout;
+    layout.Update(MultiviewLayout::HorizontalTop, false, false);
+    QPoint blueCell(-1, -1);
+    for (int y = 0; y < multiview->height() && blueCell.x() < 0; y += 4)
+        for (int x = 0; x < multiview->width() && blueCell.x() < 0; x += 4)
+            if (layout.GetSourceByPosition(x, y, multiview->width(), multiview->height()).Get() == blueScene.Get())
+                blueCell = QPoint(x, y);
+    ASSERT_GE(blueCell.x(), 0) << "no cell of Blue";
+
+    struct Case
+    {
+        bool studio;
+        bool mouseSwitch;
+        bool onDoubleClick;
+        const char *current; // the main window's (the preview's in studio mode) after the double click
+        const char *program; // studio mode only
+    };
+    for (const Case &c : {Case{false, false, true, "Red", nullptr}, Case{true, true, false, "Blue", "Red"},
+                          Case{true, true, true, "Blue", "Blue"}}) {
+        SCOPED_TRACE(testing::Message() << "studio " << c.studio << ", switch " << c.mouseSwitch << ", double click "
+                                        << c.onDoubleClick);
+        ClickScene("Red");
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red") && !TransitionRunning(); }, 10000));
+        ASSERT_TRUE(window->SetPreviewProgramMode(c.studio));
+        config_set_bool(global, "BasicWindow", "MultiviewMouseSwitch", c.mouseSwitch);
+        config_set_bool(global, "BasicWindow", "TransitionOnDoubleClick", c.onDoubleClick);
+        RIRProjector::UpdateMultiviewProjectors();
+
+        QTest::mouseDClick(multiview, Qt::LeftButton, Qt::NoModifier, blueCell);
+        // Room for a switch or a transition that must not come.
+        QTest::qWait(500);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QString::fromUtf8(c.current); }, 5000))
+            << CurrentName().toStdString();
+        if (c.program) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return QString::fromUtf8(rir_source_get_name(window->ProgramSceneSource())) == c.program; },
+                5000))
+                << rir_source_get_name(window->ProgramSceneSource());
+        }
+        ASSERT_TRUE(window->SetPreviewProgramMode(false));
+    }
+    window->ClearProjectors();
+}
+
 TEST_F(MainWindowScenes, ASwitchMarksTheScenesDockEntryAndHandsTheSceneToTheDrawingPen)
 {
     using Pen = std::pair<QString, bool>;

@@ -241,6 +241,8 @@ TEST_F(ProductSourceTools, AddingARegionSourceNamesItAndItsPropertiesPickTheRegi
     QTest::mouseClick(window->form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
     EXPECT_EQ(storedRegion("Picked Region"), QRect(30, 40, 80, 60)) << "OK kept the region";
+    // The closed window's own context-bar update runs before the bar is looked at.
+    QCoreApplication::processEvents();
 
     // Selected, the source's context bar offers a new region.
     rir_sceneitem_t *item = rir_scene_find_source(currentScene(), "Picked Region");

@@ -260,6 +260,53 @@ TEST_F(SourceProperties, ADoubleClickOrTheToolbarOpensTheProductDialogAndQuittin
     EXPECT_EQ(widthOf(back), 320) << "the exit kept an edit the user never confirmed";
 }
 
+// OK keeps the edit with one undo entry of the window's main window, named after the source, which
+// brings the old settings back; OK without a change records nothing; a source removed elsewhere takes
+// its open window with it.
+TEST_F(SourceProperties, OKRecordsOneUndoEntryThatBringsBackTheOldSettings)
+{
+    openWindow();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    ASSERT_NE(back.Get(), nullptr);
+    const auto openDialog = [&] {
+        QWidget *row = sourceRow(0);
+        EXPECT_NE(row, nullptr);
+        if (row)
+            QTest::mouseDClick(row, Qt::LeftButton, Qt::NoModifier, row->rect().center());
+        return QPointer<VEXBasicProperties>(shownDialog());
+    };
+    const auto pressOK = [&](QPointer<VEXBasicProperties> &dialog) {
+        QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 5000)) << "OK left the window open";
+    };
+    const size_t entries = basic->UndoStack().undo_entries().size();
+
+    QPointer<VEXBasicProperties> unchanged = openDialog();
+    ASSERT_FALSE(unchanged.isNull());
+    pressOK(unchanged);
+    EXPECT_EQ(basic->UndoStack().undo_entries().size(), entries) << "OK without a change made an undo entry";
+
+    QPointer<VEXBasicProperties> edited = openDialog();
+    ASSERT_FALSE(edited.isNull());
+    typeWidth(edited, "200");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widthOf(back) == 200; }, 5000));
+    pressOK(edited);
+    ASSERT_EQ(basic->UndoStack().undo_entries().size(), entries + 1);
+    EXPECT_EQ(basic->UndoStack().undo_entries().front().name, QTStr("Undo.Properties").arg(QStringLiteral("Back")));
+    EXPECT_EQ(widthOf(back), 200);
+
+    basic->UndoStack().undo();
+    EXPECT_EQ(widthOf(back), 320);
+    basic->UndoStack().redo();
+    EXPECT_EQ(widthOf(back), 200);
+
+    // The source removed while its window is open closes the window.
+    QPointer<VEXBasicProperties> open = openDialog();
+    ASSERT_FALSE(open.isNull());
+    rir_source_remove(back);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000)) << "the window outlived its source";
+}
+
 TEST_F(SourceProperties, TheFrontendAndTheContextBarOpenTheDialogForTheSelectedSource)
 {
     openWindow();
