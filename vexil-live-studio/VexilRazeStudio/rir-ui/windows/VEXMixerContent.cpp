@@ -30,6 +30,9 @@ VEXMixerContent::VEXMixerContent(Qt::Orientation orientation, QWidget *parent) :
 {
     setAcceptDrops(true);
     setAutoFillBackground(true);
+    // The mixer dock's sheet gives the area its colour; a sheet's background replaces the automatic fill,
+    // which would otherwise leave the area unpainted.
+    setAttribute(Qt::WA_StyledBackground);
     if (orient == Qt::Horizontal) {
         layout = new QVBoxLayout(this);
         layout->setObjectName(QStringLiteral("hVolControlLayout"));

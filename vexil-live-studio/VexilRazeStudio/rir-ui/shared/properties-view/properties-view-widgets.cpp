@@ -1,6 +1,7 @@
 // Builders of the stock property types: check boxes, numbers, texts, paths,
 // lists, editable lists, colours, fonts, groups and buttons.
 #include "double-slider.hpp"
+#include "font-name-label.h"
 #include "properties-view.hpp"
 #include "rir-app-text.h"
 
@@ -573,7 +574,7 @@ void RIRPropertiesView::AddFont(rir_property_t *property, QFormLayout *layout, Q
     const QString face = utf8(rir_data_get_string(fontObj, "face"));
     const QString style = utf8(rir_data_get_string(fontObj, "style"));
     auto *button = new QPushButton;
-    auto *fontLabel = new QLabel;
+    auto *fontLabel = new FontNameLabel;
     if (!rir_property_enabled(property)) {
         button->setEnabled(false);
         fontLabel->setEnabled(false);
@@ -588,9 +589,8 @@ void RIRPropertiesView::AddFont(rir_property_t *property, QFormLayout *layout, Q
     button->setToolTip(longDescriptionOf(property));
 
     fontLabel->setFrameStyle(QFrame::Sunken | QFrame::Panel);
-    fontLabel->setFont(font);
-    fontLabel->setText(QString("%1 %2").arg(face, style));
     fontLabel->setAlignment(Qt::AlignCenter);
+    fontLabel->showName(font, QString("%1 %2").arg(face, style));
     fontLabel->setToolTip(longDescriptionOf(property));
 
     auto *row = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "widget-info.hpp"
 
+#include "font-name-label.h"
 #include "frame-rate-widget.hpp"
 #include "properties-view-log.h"
 #include "properties-view.hpp"
@@ -282,10 +283,16 @@ bool WidgetInfo::FontChanged(const char *setting)
     auto *label = row ? qobject_cast<QLabel *>(row->widget) : nullptr;
     if (!label)
         return false;
-    QFont shown = label->font();
+    auto *nameLabel = qobject_cast<FontNameLabel *>(label);
+    QFont shown = nameLabel ? nameLabel->wantedFont() : label->font();
     MakeQFont(obj.Get(), shown, true);
-    label->setFont(shown);
-    label->setText(QString("%1 %2").arg(font.family(), font.styleName()));
+    const QString shownName = QString("%1 %2").arg(font.family(), font.styleName());
+    if (nameLabel) {
+        nameLabel->showName(shown, shownName);
+    } else {
+        label->setFont(shown);
+        label->setText(shownName);
+    }
     if (row != this && !row->updatePending)
         row->oldSettingsCache = oldSettingsCache; // taken before this edit
     rir_data_set_obj(view->settings, name.constData(), obj.Get());

@@ -22,9 +22,11 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDragMoveEvent>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
@@ -33,6 +35,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -518,6 +522,95 @@ TEST_F(ProductMixer, TheLayoutEntryFollowsEveryTurnAndAdvancedAudioOpensItsWindo
         5000));
     screenshot("product_mixer_advanced_audio");
     window->close();
+}
+
+// The mixer's area is the dock's dark colour around its strips and where there are none, in both layouts:
+// never the light box of an unpainted widget.
+TEST_F(ProductMixer, TheMixerAreaShowsTheDocksDarkColourWithOrWithoutStrips)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    QAction *layout = nullptr;
+    for (QAction *action : form->mixerDock->titleWidget()->GetAdvButtonActions())
+        if (action->objectName() == QStringLiteral("mixerLayoutBtn"))
+            layout = action;
+    ASSERT_NE(layout, nullptr);
+    ASSERT_FALSE(config_get_bool(GetGlobalConfig(), "BasicWindow", "VerticalVolControl"));
+
+    // The shown page's pixels outside its strips, on a picture of the whole screen: how many there are and how
+    // many have the dock's colour.
+    struct Around
+    {
+        int all = 0;
+        int dark = 0;
+    };
+    const auto around = [&](const char *shot) {
+        auto *area = qobject_cast<QScrollArea *>(form->stackedMixerArea->currentWidget());
+        EXPECT_NE(area, nullptr);
+        Around seen;
+        if (!area)
+            return seen;
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(300);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        vex::test::saveScreenshot(screen, QStringLiteral("vexui-main_%1").arg(QLatin1String(shot)));
+        // The strips, and the vertical layout's drop line, which stays drawn in a dark grey after a drag.
+        QList<QRect> skipped;
+        for (VolControl *strip : basic->VolumeControls())
+            skipped << QRect(strip->mapToGlobal(QPoint(0, 0)), strip->size());
+        if (auto *content = qobject_cast<VEXMixerContent *>(area->widget());
+            content && content->orientation() == Qt::Vertical) {
+            const QLine line = content->dropLine();
+            skipped << QRect(content->mapToGlobal(line.p1()), content->mapToGlobal(line.p2()))
+                           .normalized()
+                           .adjusted(-1, -1, 1, 1);
+        }
+        const QWidget *viewport = area->viewport();
+        const QRect shown = QRect(viewport->mapToGlobal(QPoint(0, 0)), viewport->size()) & screen.rect();
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x) {
+                if (std::any_of(skipped.begin(), skipped.end(), [&](const QRect &r) { return r.contains(x, y); }))
+                    continue;
+                const QColor pixel = screen.pixelColor(x, y);
+                ++seen.all;
+                if (qAbs(pixel.red() - 0x1e) <= 3 && qAbs(pixel.green() - 0x1e) <= 3 && qAbs(pixel.blue() - 0x1f) <= 3)
+                    ++seen.dark;
+            }
+        return seen;
+    };
+
+    // Three strips: the margins around them.
+    Around seen = around("mixer_area_with_strips");
+    EXPECT_GT(seen.all, 0);
+    EXPECT_EQ(seen.dark, seen.all) << "the area around the strips is not the dock's colour";
+
+    // A collection without audio sources: the whole area, in both layouts.
+    writeFile(collectionPath,
+              QJsonDocument(
+                  QJsonObject{{"current_scene", "Main"},
+                              {"current_program_scene", "Main"},
+                              {"name", "Fixture"},
+                              {"scene_order", QJsonArray{QJsonObject{{"name", "Main"}}}},
+                              {"version", 2},
+                              {"sources", QJsonArray{QJsonObject{
+                                              {"id", "scene"},
+                                              {"versioned_id", "scene"},
+                                              {"name", "Main"},
+                                              {"uuid", kMain},
+                                              {"settings", QJsonObject{{"id_counter", 0}, {"items", QJsonArray()}}}}}}})
+                  .toJson());
+    basic->ClearSceneData();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !RIRSourceAutoRelease(rir_get_source_by_name("Alpha")).Get(); }, 5000));
+    basic->Load(collectionPath.toUtf8().constData());
+    ASSERT_TRUE(basic->VolumeControls().empty());
+    for (const char *shot : {"mixer_area_empty", "mixer_area_empty_vertical"}) {
+        SCOPED_TRACE(shot);
+        EXPECT_EQ(form->stackedMixerArea->currentIndex(), std::strstr(shot, "vertical") ? 1 : 0);
+        seen = around(shot);
+        EXPECT_GT(seen.all, 0);
+        EXPECT_EQ(seen.dark, seen.all) << "the empty mixer is not the dock's colour";
+        layout->trigger();
+    }
+    EXPECT_FALSE(config_get_bool(GetGlobalConfig(), "BasicWindow", "VerticalVolControl"));
 }
 
 TEST_F(ProductMixer, TheMasterMuteFollowsRowsThatAreHiddenOrRemoved)
