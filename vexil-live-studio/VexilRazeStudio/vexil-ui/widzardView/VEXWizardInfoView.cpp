@@ -33,8 +33,6 @@ VEXWizardInfoView::VEXWizardInfoView(ViewType type, QWidget *parent)
     ui->setupUi(this);
     setObjectName(QStringLiteral("VEXWizardInfoView"));
     setInfoView(type);
-    // The animation's frames are the label's picture; the form's text would stand beside the row's own.
-    ui->loading->setText(QString());
     loading(false);
     ui->horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
     // Every click on the row reaches the button.
@@ -136,8 +134,6 @@ void VEXWizardInfoView::loading(bool on)
         return;
     }
     m_loadingTimer->start();
-    // The frame due now shows at once, not a tick later; the ticks go on from it.
-    ui->loading->setStyleSheet(QStringLiteral("image:url(%1);").arg(m_loadingPattern.arg(loadingStep())));
     setInfo(QString::fromLatin1(kLoadingHtml).arg(QTStr("WizardView.LoadingSchedule")), QString(), QString());
     ui->loading->show();
 }

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDate>
 #include <QDesktopServices>
@@ -427,8 +428,15 @@ TEST_F(LaunchWizard, TheScheduleRefreshButtonShowsWhatItDoes)
     auto *spinner = row->findChild<QLabel *>(QStringLiteral("loading"));
     ASSERT_NE(spinner, nullptr);
     EXPECT_TRUE(spinner->isVisible());
-    EXPECT_TRUE(spinner->text().isEmpty()) << "the animation is a picture, not a second copy of the text";
-    EXPECT_TRUE(spinner->styleSheet().contains(QLatin1String("loading-"))) << "its first frame shows at once";
+    // The frames come with the animation's ticks; the label keeps its form text but paints only the frame.
+    ASSERT_TRUE(QTest::qWaitFor([spinner] { return spinner->styleSheet().contains(QLatin1String("loading-")); }, 1000));
+    const QString formText = QCoreApplication::translate("VEXWizardInfoView", "WizardView.LoadingSchedule");
+    EXPECT_EQ(spinner->text(), formText);
+    const QImage withText = spinner->grab().toImage();
+    spinner->setText(QString());
+    const QImage withoutText = spinner->grab().toImage();
+    spinner->setText(formText);
+    EXPECT_EQ(withText, withoutText) << "the animation is a picture, not a second copy of the text";
     EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("vexui-widzard_launch_wizard_refreshing")));
     ASSERT_TRUE(QTest::qWaitFor([row] { return !row->isLoading(); }, 3000));
     EXPECT_EQ(row->infoText(), QTStr("WizardView.NoSchedule")) << "then the answer";
