@@ -58,13 +58,16 @@ bool VEXMotionFileManager::getThumbnailPixmap(QImage &source, QImage &normal, QI
     return true;
 }
 
-void VEXMotionFileManager::deriveLooks(const QImage &picture, bool forProperties, QImage &normal,
-                                       QImage &selected) const
+bool VEXMotionFileManager::getThumbnailPixmap(QImage &normal, QImage &selected, const QString &itemId,
+                                              const QSize &size, bool forProperties) const
 {
-    QSize size;
-    QMargins margins;
-    int radius = 0;
-    getThumbnailPixmapSize(size, margins, radius, forProperties);
+    QImage source;
+    return getThumbnailPixmap(source, normal, selected, itemId, size, forProperties);
+}
+
+void VEXMotionFileManager::deriveLooks(const QImage &picture, const QSize &size, const QMargins &margins, int radius,
+                                       bool forProperties, QImage &normal, QImage &selected)
+{
     const QImage scaled = scaledCrop(picture, size);
     normal = roundedPixmap(scaled, radius, forProperties);
     const QImage inner = scaled.copy(scaled.rect().marginsRemoved(margins));
@@ -91,7 +94,8 @@ bool VEXMotionFileManager::getThumbnailPixmap(QImage &normal, QImage &selected, 
     }
     if (source.isNull() || source.width() == 0 || source.height() == 0)
         return false;
-    deriveLooks(source, forProperties, normal, selected);
+    // The pair is made at the geometry checked above, even when a request changes it meanwhile.
+    deriveLooks(source, size, margins, radius, forProperties, normal, selected);
     QWriteLocker locker(&cacheLock);
     Entry &entry = cache[data.itemId];
     if (loaded)
@@ -120,7 +124,7 @@ void VEXMotionFileManager::updateThumbnailPixmap(const QString &itemId, const QI
             continue;
         QImage normal;
         QImage selected;
-        deriveLooks(picture, forProperties, normal, selected);
+        deriveLooks(picture, size, margins, radius, forProperties, normal, selected);
         QWriteLocker locker(&cacheLock);
         Entry &entry = cache[itemId];
         if (forProperties) {

@@ -2,8 +2,8 @@
 // The user's own background files, the recent lists, the validity rule of a
 // record, the list operations of the list views and the thumbnail cache of
 // every background. Called on the main thread; its signals come there too.
-// Thumbnails are made as QImage on the thumbnail thread; the views turn them
-// into pixmaps on their own thread.
+// Thumbnails are made as QImage on the thumbnail thread, since a QPixmap may
+// not be made off the GUI thread; the views turn them into pixmaps on their own thread.
 #include "MotionData.h"
 
 #include <QDir>
@@ -79,6 +79,8 @@ public:
     bool getThumbnailPixmap(QImage &normal, QImage &selected, const MotionData &data, bool forProperties);
     bool getThumbnailPixmap(QImage &source, QImage &normal, QImage &selected, const QString &itemId, const QSize &size,
                             bool forProperties) const;
+    bool getThumbnailPixmap(QImage &normal, QImage &selected, const QString &itemId, const QSize &size,
+                            bool forProperties) const;
     void updateThumbnailPixmap(const QString &itemId, const QImage &picture);
     void setThumbnailPixmap(const QString &itemId, const QImage &picture);
     void removeThumbnailPixmap(const QString &itemId);
@@ -112,7 +114,8 @@ signals:
 private:
     VEXMotionFileManager();
     void stopThreads();
-    void deriveLooks(const QImage &picture, bool forProperties, QImage &normal, QImage &selected) const;
+    static void deriveLooks(const QImage &picture, const QSize &size, const QMargins &margins, int radius,
+                            bool forProperties, QImage &normal, QImage &selected);
 
     VEXAddMyResourcesThread *addThread = nullptr;
     VEXResourcesThumbnailThread *thumbnailThread = nullptr;

@@ -191,6 +191,7 @@ VEXMotionItemView *VEXMotionItemView::alloc(const MotionData &data, bool forProp
     view->inUse = true;
     view->setFixedSize(1, 1);
     view->givenSize = QSize(1, 1);
+    // A recycled tile would show the picture and frame of its earlier resource until its own arrive.
     view->normalPixmap = view->selectedPixmap = QPixmap();
     view->isSelected = false;
     view->setMotionData(data, forProperties);

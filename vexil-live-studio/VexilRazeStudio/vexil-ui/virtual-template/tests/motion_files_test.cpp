@@ -321,6 +321,13 @@ TEST_F(MotionFiles, ThumbnailsComeFromTheThumbnailThread)
     files->getThumbnailPixmapSize(after, margins, radius, true);
     EXPECT_EQ(margins, QMargins(8, 8, 8, 8));
     EXPECT_EQ(radius, 12);
+    // The cache answers by item, look and exact size: the pair made above has the scaled size.
+    QImage normal;
+    QImage selected;
+    EXPECT_TRUE(files->getThumbnailPixmap(normal, selected, "BG_M", QSize(628, 352), true));
+    EXPECT_EQ(selected.size(), QSize(628, 352));
+    EXPECT_FALSE(files->getThumbnailPixmap(normal, selected, "BG_M", QSize(157, 88), true)) << "not the widget size";
+    EXPECT_FALSE(files->getThumbnailPixmap(normal, selected, "BG_M", QSize(628, 352), false)) << "not the panel look";
 
     MotionData none;
     none.itemId = "nothing";

@@ -8,6 +8,7 @@
 
 #include <VEXDialogView.h>
 
+#include <QHBoxLayout>
 #include <QSignalSpy>
 
 namespace {
@@ -63,6 +64,36 @@ TEST_F(Picker, TabsListTheGroupsTheRecentItemsAndTheOwnFiles)
     clickTab(3);
     EXPECT_TRUE(picker->myPage()->emptyPage()->isVisible()) << "no own files yet";
     screenshot(picker.get(), "tabs-my-empty");
+}
+
+TEST_F(Picker, EveryTabHasItsOwnWidthAndAnotherGroupsTabKeepsItsWidthForALongId)
+{
+    openPicker();
+    // The category loads only the product and free groups: a tab of another group is made as the picker
+    // makes one, in the picker's header, so that its style sheet reaches it.
+    auto *header = picker->findChild<QWidget *>("scrollAreaWidgetContents");
+    ASSERT_NE(header, nullptr);
+    auto *row = qobject_cast<QHBoxLayout *>(header->layout());
+    ASSERT_NE(row, nullptr);
+    auto *other = new QPushButton(QStringLiteral("A_RATHER_LONG_SEASONAL_GROUP"), header);
+    other->setObjectName("motionCategoryBtn");
+    other->setCheckable(true);
+    row->insertWidget(3, other);
+    other->show();
+    QCoreApplication::processEvents();
+    const struct
+    {
+        const char *name;
+        int width;
+    } tabs[] = {{"btn_recent", 81}, {"btn_vexil", 70}, {"btn_free", 62}, {"motionCategoryBtn", 81}, {"btn_my", 50}};
+    for (const auto &t : tabs) {
+        auto *button = header->findChild<QPushButton *>(t.name);
+        ASSERT_NE(button, nullptr) << t.name;
+        EXPECT_TRUE(vex::test::waitUntil([&] { return button->width() == t.width; }, 5000))
+            << t.name << " is " << button->width() << " wide";
+        EXPECT_EQ(button->height(), 35) << t.name;
+    }
+    screenshot(picker.get(), "tabs-other-group");
 }
 
 TEST_F(Picker, ADialogPickerHidesTheMotionBoxAndTheFilters)
