@@ -91,6 +91,10 @@ VEXRazeInfoYoutube::VEXRazeInfoYoutube(VEXPlatformBase *platform, QWidget *paren
     (void)kHostInstalled;
     youtube = qobject_cast<VEXPlatformYoutube *>(platform);
     setObjectName(QStringLiteral("VEXRazeInfoYoutube"));
+    // The base's sheet is already parsed for the children it built; on an
+    // unpolished dialog a changed sheet is only stored, so the form's own
+    // rules would never apply. Polished first, the change repolishes.
+    ensurePolished();
     vex_add_css(this, {QStringLiteral("VEXRazeInfoYoutube")});
     RAZE_INFO_LOG_INFO("Youtube liveinfo Will show");
     setWindowTitle(text("RazeInfo.liveinformation"));

@@ -750,6 +750,17 @@ TEST_F(YoutubeGoLiveWindow, TheDialogKeepsItsLimitsAndShowsTheLatencyHelp)
             EXPECT_LT(line->geometry().bottom(), buttonRow->geometry().top());
             EXPECT_EQ(buttonRow->geometry().right(), bottom->contentsRect().right());
             EXPECT_EQ(buttonRow->findChild<QPushButton *>("okButton"), dialog->findChild<QPushButton *>("okButton"));
+            // The form wears its own style sheet: the tip lines are small and
+            // plain where the other labels are bold, the title field is 40 high at least.
+            EXPECT_TRUE(dialog->styleSheet().contains(QStringLiteral("VEXRazeInfoYoutube #hlsTipLabel")));
+            for (const char *name : {"hlsTipLabel", "thumDetailLabel"}) {
+                auto *tip = dialog->findChild<QLabel *>(QLatin1String(name));
+                ASSERT_NE(tip, nullptr) << name;
+                tip->ensurePolished();
+                EXPECT_EQ(tip->font().pixelSize(), 12) << name;
+                EXPECT_FALSE(tip->font().bold()) << name;
+            }
+            EXPECT_GE(dialog->findChild<QLineEdit *>(QStringLiteral("lineEditTitle"))->height(), 40);
 
             auto *title = dialog->findChild<QLineEdit *>(QStringLiteral("lineEditTitle"));
             auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("okButton"));
