@@ -17,6 +17,7 @@
 #include <VEXLoadingComboxMenu.h>
 #include <VEXLoadingMenuItem.h>
 #include <VEXPlatformFacebook.h>
+#include <VEXPlatformLookups.h>
 #include <VEXRazeInfoFacebook.h>
 #include <vex-raze-info.h>
 
@@ -514,4 +515,30 @@ TEST_F(FacebookGoLive, AnExpiredTokenClosesTheDialogAndMarksTheChannelExpired)
     ASSERT_GE(expired.count(), 1);
     EXPECT_EQ(expired.first().at(0).toString(), QStringLiteral("fb-expired"));
     EXPECT_FALSE(expired.first().at(1).toBool());
+}
+
+// A description that looks like markup is shown and kept as the user wrote it:
+// the dialog shows the text with its tags, and OK stores it back unchanged.
+TEST_F(FacebookGoLive, ADescriptionWithTagsIsShownAndKeptAsWritten)
+{
+    addFacebookChannel(QStringLiteral("fb-markup"));
+    auto *platform = VEXPlatformApi::instance()->getPlatformFacebook();
+    ASSERT_NE(platform, nullptr);
+    const QString written = QStringLiteral("Tonight <b>live</b> &amp; <i>loud</i>\nsecond line");
+    VEXAPIFacebook::FacebookPrepareRazeInfo info = platform->getPrepareInfo();
+    info.description = written;
+    platform->setPrepareInfo(info);
+    QString shown;
+    vex::test::answerNextModal<VEXRazeInfoFacebook>([&](VEXRazeInfoFacebook *dialog) {
+        shown = dialog->descriptionField()->toPlainText();
+        screenshot("facebook-description-markup");
+        QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
+    });
+    EXPECT_EQ(vex_exec_raze_Info_facebook(QStringLiteral("fb-markup"),
+                                          VEXChannelDataAPI::getInstance()->getChannelInfo(QStringLiteral("fb-markup")),
+                                          frame),
+              int(QDialog::Accepted))
+        << alerts.join('|').toStdString();
+    EXPECT_EQ(shown, written) << "the description box shows the text with its tags";
+    EXPECT_EQ(platform->getPrepareInfo().description, written) << "OK keeps the description as written";
 }

@@ -223,7 +223,7 @@ void VEXRazeInfoFacebook::getLivingTitleDescRequest()
         }
         self->getLivingTimelinePrivacy();
         self->m_titleField->setText(self->m_platform->getPrepareInfo().title);
-        self->m_description->setText(self->m_platform->getPrepareInfo().description);
+        self->m_description->setPlainText(self->m_platform->getPrepareInfo().description);
     });
 }
 

@@ -392,7 +392,9 @@ void VEXRazeInfoFacebook::initLineEdit()
     if (m_platform) {
         const auto &info = m_platform->getPrepareInfo();
         m_titleField->setText(info.title);
-        m_description->setText(info.description);
+        // Plain text: setText would take a description that looks like markup
+        // as rich text, and OK would then save it back without its tags.
+        m_description->setPlainText(info.description);
         m_gameLineEdit->setText(info.gameName);
     }
     for (QWidget *widget : {static_cast<QWidget *>(m_titleField), static_cast<QWidget *>(m_description),
