@@ -53,15 +53,6 @@ QString getLatestDumpInfoFile()
     return files.isEmpty() ? QString() : files.first().absoluteFilePath();
 }
 
-int crashNoticeMs()
-{
-    config_t *global = GetGlobalConfig();
-    if (!global || !config_has_user_value(global, kLauncherSection, kCrashNoticeKey))
-        return kCrashNoticeMs;
-    const qint64 seconds = config_get_int(global, kLauncherSection, kCrashNoticeKey);
-    return seconds > 0 && seconds <= kCrashNoticeMs / 1000 ? int(seconds * 1000) : kCrashNoticeMs;
-}
-
 } // namespace
 
 void VEXLaunchWizardView::onVexilMessageCome(const QHash<QString, QVariant> &message)
@@ -146,7 +137,7 @@ void VEXLaunchWizardView::handleErrorMessage(const QVariantMap &map)
     }
     if (!content.isEmpty()) {
         setErrorViewVisible(true);
-        QTimer::singleShot(crashNoticeMs(), this, [this] { setErrorViewVisible(false); });
+        QTimer::singleShot(kCrashNoticeMs, this, [this] { setErrorViewVisible(false); });
     } else {
         setErrorViewVisible(false);
         WIDZARD_LOG_INFO("dump info file not found");

@@ -25,9 +25,8 @@ inline constexpr int kLoadingTimeoutMs = 15000;
 inline constexpr int kRefreshShownMs = 700;
 // The promotional page's card: its two lines with the card's padding.
 inline constexpr int kAdPageHeight = 64;
-// How long the crash notice stays; "LauncherConfig"/"CrashNoticeSeconds" may set another time.
+// How long the crash notice stays.
 inline constexpr int kCrashNoticeMs = 60000;
-inline constexpr char kCrashNoticeKey[] = "CrashNoticeSeconds";
 inline constexpr int kSlideMs = 500;
 inline constexpr int kTitleWidth = 436;
 // The info grid between its side margins.

@@ -29,6 +29,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -530,29 +531,28 @@ TEST_F(LaunchWizard, EachKindOfRowShowsItsOwnIcon)
     EXPECT_GE(lightest, 0xb0) << "the crash notice's text is readable";
 }
 
-TEST_F(LaunchWizard, TheCrashNoticeHidesAfterItsTime)
+TEST_F(LaunchWizard, TheCrashNoticeHidesAfterItsMinute)
 {
-    // The minute of the notice, shortened through its setting; out-of-range values keep the minute.
-    config_set_int(global, vex::widzard::kLauncherSection, vex::widzard::kCrashNoticeKey, 3);
+    // The notice stays its full minute; a value set by hand in the launcher section does not shorten it.
+    config_set_int(global, vex::widzard::kLauncherSection, "CrashNoticeSeconds", 3);
     writeCrashRecord(QDateTime::currentMSecsSinceEpoch(), QStringLiteral("VexilRazeStudio (process 7)"),
                      QStringLiteral("mixer: SIGSEGV"), 1);
+    QElapsedTimer sinceBuilt;
+    sinceBuilt.start();
     VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
     wizard->firstShow();
     ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
     VEXWizardInfoView *alert = alertRow(wizard);
     ASSERT_TRUE(alert->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !alert->isVisible(); }, 8000));
+
+    // The minute's timer is a coarse one: it may end a few percent early.
+    QTest::qWait(int(qMax<qint64>(0, 55000 - sinceBuilt.elapsed())));
+    EXPECT_TRUE(alert->isVisible()) << "shown after " << sinceBuilt.elapsed() << " ms";
+    EXPECT_EQ(wizard->property("type").toString(), QStringLiteral("alert"));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alert->isVisible(); }, 10000));
     EXPECT_EQ(wizard->property("type").toString(), QStringLiteral("normal"));
     vex::test::saveScreenshot(wizard, QStringLiteral("vexui-widzard_launch_wizard_crash_notice_gone"));
-    delete wizard;
-
-    config_set_int(global, vex::widzard::kLauncherSection, vex::widzard::kCrashNoticeKey, 0);
-    writeCrashRecord(QDateTime::currentMSecsSinceEpoch(), QStringLiteral("here"), QStringLiteral("there"), 1);
-    wizard = VEXLaunchWizardView::instance();
-    wizard->firstShow();
-    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
-    QTest::qWait(3500);
-    EXPECT_TRUE(alertRow(wizard)->isVisible()) << "a zero keeps the minute";
 }
 
 TEST_F(LaunchWizard, FailedBannerDownloadsKeepTheDefaultAndRetryWithinTheirLimit)
