@@ -40,7 +40,11 @@ void VEXPlatformFacebook::onPrepareRaze(bool value)
 
 QString VEXPlatformFacebook::targetKey() const
 {
-    return prepareInfo.firstName + QLatin1Char('\n') + prepareInfo.secondId;
+    // Everything the create sends: a title, description or game changed
+    // before OK is pressed again makes a new video that carries it.
+    return QStringList{prepareInfo.firstName, prepareInfo.secondId, prepareInfo.title, prepareInfo.description,
+                       prepareInfo.gameId}
+        .join(QLatin1Char('\n'));
 }
 
 void VEXPlatformFacebook::endUnusedLive()
@@ -83,8 +87,9 @@ void VEXPlatformFacebook::startLiving(const Callback &callback)
             if (page.id == itemId)
                 token = page.accessToken;
     }
-    // A read after the create failed and OK was pressed again for the same
-    // target: the video exists already, so only the reads run again.
+    // A read after the create failed and OK was pressed again with the same
+    // values: the video exists already, so only the reads run again (a second
+    // create would leave a duplicate live video on Facebook).
     if (!createdTarget.isEmpty() && createdTarget == targetKey() && !prepareInfo.razeId.isEmpty()) {
         FACEBOOK_INFO("the live video of this target exists already: it is read back, not created again");
         readBackCreated(timeline, callback);

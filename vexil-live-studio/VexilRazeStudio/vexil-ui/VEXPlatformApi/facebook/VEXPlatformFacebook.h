@@ -109,7 +109,8 @@ signals:
 
 private:
     void writeRefreshError(const VEXErrorHandler::RetData &result);
-    // The target a live video is created for: the share target and its choice.
+    // What a live video is created with: the share target and its choice, the
+    // title, the description and the game.
     QString targetKey() const;
     // Runs the reads that follow a create (privacy for a timeline, the target's data).
     void readBackCreated(bool timeline, const Callback &callback);
@@ -131,7 +132,7 @@ private:
     QString userId;
     VEXAPIFacebook::FacebookPrepareRazeInfo prepareInfo;
     // Set while the live video created by the running prepare step has not gone
-    // live: an OK pressed again for the same target reuses it.
+    // live: an OK pressed again with the same values reuses it.
     QString createdTarget;
 };
 

@@ -40,6 +40,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -560,13 +561,33 @@ TEST_F(FacebookGraph, OkAgainAfterAFailedReadBackReusesTheCreatedLiveVideo)
     EXPECT_EQ(facebook.graphRequests("me/raze_videos").size(), 1) << "one live video, not a second";
     EXPECT_EQ(platform->getPrepareInfo().razeId, QStringLiteral("410000000000001"));
 
-    // Another target: the unused video is ended before the new one is made.
-    info = platform->getPrepareInfo();
-    info.secondId = TimelineOnlymeId;
-    platform->setPrepareInfo(info);
-    EXPECT_EQ(int(start().vexilCode), 0);
-    EXPECT_EQ(facebook.graphRequests("me/raze_videos").size(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return facebook.endedVideos() == QStringList{"410000000000001"}; }, 10000));
+    // Another target, or a title typed after the failure: the unused video is ended before a
+    // new one is made with what the dialog holds now.
+    struct Change
+    {
+        const char *what;
+        std::function<void(VEXAPIFacebook::FacebookPrepareRazeInfo &)> apply;
+    };
+    const Change changes[] = {
+        {"a title typed after the failure",
+         [](VEXAPIFacebook::FacebookPrepareRazeInfo &next) { next.title = QStringLiteral("Second try"); }},
+        {"another target", [](VEXAPIFacebook::FacebookPrepareRazeInfo &next) { next.secondId = TimelineOnlymeId; }},
+    };
+    QStringList ended;
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        ended << platform->getPrepareInfo().razeId;
+        info = platform->getPrepareInfo();
+        change.apply(info);
+        platform->setPrepareInfo(info);
+        EXPECT_EQ(int(start().vexilCode), 0);
+        const auto creates = facebook.graphRequests("me/raze_videos");
+        EXPECT_EQ(creates.size(), ended.size() + 1);
+        EXPECT_EQ(QUrlQuery(QString::fromUtf8(creates.value(creates.size() - 1).body)).queryItemValue("title"),
+                  info.title);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return facebook.endedVideos() == ended; }, 10000))
+            << facebook.endedVideos().join(',').toStdString();
+    }
 }
 
 TEST_F(FacebookGraph, ARefreshWhosePlatformGoesStillAnswersTheStoreOnce)
