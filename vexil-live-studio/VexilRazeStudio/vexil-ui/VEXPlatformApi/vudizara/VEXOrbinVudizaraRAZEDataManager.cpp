@@ -390,7 +390,9 @@ void VEXOrbinVudizaraRAZEDataManager::loadDownloadImageCache()
         const QJsonObject entry = value.toObject();
         const QString url = API::json_getString(entry, QStringLiteral("url"));
         const QString path = API::json_getString(entry, QStringLiteral("path"));
-        // A file that is gone, or a path outside the cache folder, is not taken.
+        // A path outside the cache folder is refused. An entry whose file is gone is dropped, so the
+        // map and its file do not grow with pictures that can never be reused (every lookup
+        // checks the file anyway).
         if (url.isEmpty() || !QFileInfo::exists(path) || !isInsideCacheDir(path))
             continue;
         m_downloadImages.insert(url, path);

@@ -37,6 +37,8 @@ public:
 };
 
 // One queued thumbnail job: its receiver (by live-object id) and its own geometry.
+// The geometry travels with the job: read from the shared setting at build time, a job
+// queued before a request of another size would be built and answered at that other size.
 struct VEXOrbinVudizaraRAZEThumbnailJob
 {
     QObject *receiverObject = nullptr;

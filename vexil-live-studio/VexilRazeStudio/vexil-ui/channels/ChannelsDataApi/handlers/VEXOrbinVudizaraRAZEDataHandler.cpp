@@ -65,6 +65,8 @@ bool VEXOrbinVudizaraRAZEDataHandler::tryToUpdate(const QVariantMap &record, con
     const QString name = getPlatformName();
     // Read now: the Refresh menu's pass ends its flag once it has handed out its updates.
     const bool clearLiveInfo = VEXChannelDataAPI::getInstance()->isUserRefresh;
+    // The record is handed over on the platform's own thread: written from the store's thread it
+    // would race with the platform reading it.
     auto refresh = [platform, name, record, callback, clearLiveInfo] {
         platform->setInitData(record);
         platform->onInitDataChanged();
