@@ -55,7 +55,9 @@ void VEXPlatformTavik::saveSettings(const std::function<void(bool)> &onNext, con
             finish(false);
             return;
         }
-        // The thumbnail belongs to the live the step before created or read.
+        // The thumbnail belongs to the live the step before created or read:
+        // the id handed in names the previous live or the channel's defaults,
+        // so the picture would miss the live that goes on air.
         VEXTavikLiveinfoData target = data;
         target.razeId = pendingData.razeId;
         if (data.isNeedUploadImage(localImagePath))
@@ -69,7 +71,8 @@ void VEXPlatformTavik::saveSettings(const std::function<void(bool)> &onNext, con
         if (m_preparedRazeId.isEmpty()) {
             requestCreateRaze(receiver, pendingData, imageStep);
         } else {
-            // A retry of this preparation: the live created before is updated.
+            // A retry of this preparation updates the live created before: a
+            // second create would leave an unused live on the user's channel.
             pendingData.razeId = m_preparedRazeId;
             requestUpdateInfo(receiver, pendingData, imageStep);
         }
