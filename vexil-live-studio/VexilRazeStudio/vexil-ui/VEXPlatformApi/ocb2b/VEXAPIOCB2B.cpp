@@ -74,7 +74,10 @@ void logMasked(const vex::http::Request &request, const QString &id)
     VEXAPICommon::maskingUrlKeys(request, {id, pathSegment(id)});
 }
 
-// The requests that wait for the refresh in flight.
+// The requests that wait for the refresh in flight. Overlapping refreshes are
+// merged into one: the service hands out a new refresh token with every refresh
+// and refuses the old one, so a second refresh sent with the same token would be
+// refused and the sign-in reported as expired while it is valid.
 struct Waiting
 {
     vex::QObjectPtr<QObject> receiver;
@@ -179,8 +182,8 @@ void refreshTokenBeforeRequest(const VEXPlatformOCB2B *, RefreshType refreshType
             onSucceed({});
         return;
     }
-    // A request that needs no refresh still waits for one in flight, so
-    // that it carries the new token.
+    // A request that needs no refresh still waits for one in flight: sent with
+    // the token that refresh replaces, the service would refuse it.
     waitingForRefresh().append(
         {vex::QObjectPtr<QObject>(const_cast<QObject *>(receiver)), requestFn, onSucceed, onFailed});
     if (!g_refreshing)
