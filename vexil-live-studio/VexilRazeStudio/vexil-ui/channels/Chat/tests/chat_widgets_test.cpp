@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
@@ -192,6 +193,19 @@ TEST_F(ChatWidgets, TheSourceButtonCallsBackOnAReleaseInsideOnly)
     QTest::mouseRelease(source, Qt::LeftButton, {}, QPoint(300, 10));
     EXPECT_EQ(clicks, 1) << "released outside";
     EXPECT_FALSE(source->property("pressed").toBool());
+
+    // On a scaled screen a point half a pixel left of or above the button is outside it.
+    for (const QPointF local : {QPointF(-0.5, 10), QPointF(10, -0.5)}) {
+        QTest::mousePress(source, Qt::LeftButton, {}, QPoint(10, 10));
+        QMouseEvent release(QEvent::MouseButtonRelease, local, source->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(source, &release);
+        EXPECT_EQ(clicks, 1) << "released at " << local.x() << ", " << local.y();
+        QMouseEvent move(QEvent::MouseMove, local, source->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(source, &move);
+        EXPECT_FALSE(source->property("hovered").toBool()) << "moved to " << local.x() << ", " << local.y();
+    }
 }
 
 TEST_F(ChatWidgets, TheStepButtonsShowTheirImageForEachState)
