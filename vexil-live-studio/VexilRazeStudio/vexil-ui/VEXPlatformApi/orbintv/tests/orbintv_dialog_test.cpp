@@ -149,6 +149,34 @@ TEST_F(OrbinTvDialog, ItOpensAtItsOwnSizeWithALongStoredTitleUncutAndUnwarned)
     EXPECT_TRUE(alerts.isEmpty()) << alerts.join('|').toStdString();
 }
 
+TEST_F(OrbinTvDialog, TheFormWearsItsOwnStyleSheetOnAScheduledLive)
+{
+    orbin->setLives({QJsonObject{{"oliveId", 41},
+                                 {"title", "Booked for Sunday"},
+                                 {"startDate", double((QDateTime::currentSecsSinceEpoch() + 3600) * 1000)}}});
+    openScheduleList();
+    clickEntry(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->selectedOliveId() == 41; }, 3000));
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("orbintv-dialog-style"));
+
+    EXPECT_TRUE(dialog->styleSheet().contains(QStringLiteral("VEXRazeInfoOrbinTV #otvGuidelabel")));
+    // The guide under the fixed thumbnail is a small plain line; the field
+    // labels stay bold and the fields are a full row high.
+    QLabel *guide = dialog->guideLabel();
+    EXPECT_FALSE(guide->text().isEmpty());
+    EXPECT_EQ(guide->font().pixelSize(), 12);
+    EXPECT_FALSE(guide->font().bold());
+    for (const char *name : {"scheduleLabel", "razeTitleLabel"}) {
+        auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_TRUE(label->font().bold()) << name;
+        EXPECT_EQ(label->width(), 96) << name;
+    }
+    EXPECT_GE(dialog->titleEdit()->height(), 40);
+    EXPECT_FALSE(dialog->titleEdit()->isEnabled());
+}
+
 TEST_F(OrbinTvDialog, ALongTitleIsCutToItsLimitWithOneWarning)
 {
     QLineEdit *title = dialog->titleEdit();

@@ -72,6 +72,10 @@ VEXRazeInfoOrbinTV::VEXRazeInfoOrbinTV(VEXPlatformBase *platform, const QVariant
     : VEXRazeInfoBase(platform, parent), m_platform(qobject_cast<VEXPlatformOrbinTV *>(platform)), m_record(record)
 {
     setObjectName(QStringLiteral("VEXRazeInfoOrbinTV"));
+    // The base's sheet is already parsed for the children it built; on an
+    // unpolished dialog a changed sheet is only stored, so the form's own
+    // rules would never apply. Polished first, the change repolishes.
+    ensurePolished();
     vex_add_css(this, {QStringLiteral("VEXLiveinfoOrbinTV")});
     // The platform's open live-information dialog, weakly held.
     if (m_platform)
