@@ -83,12 +83,28 @@ QScrollArea *scrollArea(QWidget *parent, const char *name, QWidget *&content, QV
     return area;
 }
 
+// A list 20 below the top of its page row (a scroll area's own margins give way to its frame).
+QWidget *listWidget(QWidget *page, const char *name, QScrollArea *area)
+{
+    auto *widget = new QWidget(page);
+    widget->setObjectName(QString::fromLatin1(name));
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 20, 0, 0);
+    column->setSpacing(0);
+    area->setParent(widget);
+    column->addWidget(area);
+    return widget;
+}
+
 VEXLineEdit *searchBar(QWidget *parent, const char *barName, const char *editName, const char *clearName,
                        const char *searchName, const char *placeholderKey, QPushButton *&clear, QPushButton *&search,
                        QWidget *&bar)
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(QString::fromLatin1(barName));
+    // A styled panel: the style sheet's border counts in the bar's frame, so the edit and buttons sit inside it.
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Raised);
     frame->setMinimumHeight(60);
     auto *row = new QHBoxLayout(frame);
     row->setSpacing(10);
@@ -293,10 +309,9 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     TabWidgets &recent = m_tabs[RecentTab];
     recent.scrollArea =
         scrollArea(recent.page, "recentScrollArea", recent.content, recent.contentLayout, QMargins(24, 0, 29, 20), 20);
-    // The lists sit 20 below their page's top (bar included).
-    recent.scrollArea->setContentsMargins(0, 20, 0, 0);
-    recent.page->layout()->addWidget(recent.scrollArea);
-    recent.states.insert(QStringLiteral("list"), recent.scrollArea);
+    QWidget *recentList = listWidget(recent.page, "recentScrollAreaWidget", recent.scrollArea);
+    recent.page->layout()->addWidget(recentList);
+    recent.states.insert(QStringLiteral("list"), recentList);
     stateWidget(recent, QStringLiteral("empty"), tr_("OrbinVudizaraRaze.ProductDialog.Recent.NoProduct"),
                 {"recentEmpty", "recentEmptyTipsLabel", nullptr, 0, true});
     QWidget *recentNoNet =
@@ -358,9 +373,9 @@ void VEXOrbinVudizaraRAZEProductDialogView::buildForm()
     store.page->layout()->addWidget(m_storeSearchBarWidget);
     store.scrollArea =
         scrollArea(store.page, "storeScrollArea", store.content, store.contentLayout, QMargins(24, 0, 29, 20), 20);
-    store.scrollArea->setContentsMargins(0, 20, 0, 0);
-    store.page->layout()->addWidget(store.scrollArea);
-    store.states.insert(QStringLiteral("list"), store.scrollArea);
+    m_storeScrollAreaWidget = listWidget(store.page, "storeScrollAreaWidget", store.scrollArea);
+    store.page->layout()->addWidget(m_storeScrollAreaWidget);
+    store.states.insert(QStringLiteral("list"), m_storeScrollAreaWidget);
     QWidget *storeNoNet =
         stateWidget(store, QStringLiteral("noNet"), tr_("OrbinVudizaraRaze.RazeInfo.Product.NoNetTip"),
                     {"storeNoNetWidget", "storeNoNetLabel", "storeNoNetButton", 212});
@@ -861,7 +876,7 @@ void VEXOrbinVudizaraRAZEProductDialogView::storeSearch(const QString &text, int
     TabWidgets &store = m_tabs[StoreTab];
     VEXLoadNextPage::deleteLoadNextPage(store.nextPage);
     if (page == 0) {
-        showLoading(StoreTab, true, store.scrollArea);
+        showLoading(StoreTab, true, m_storeScrollAreaWidget);
         Row::dealloc(store.rows, store.contentLayout);
         showState(StoreTab, QStringLiteral("list"));
         if (!vex_get_network_state()) {

@@ -158,6 +158,7 @@ private:
     QPushButton *m_searchButton = nullptr;
     QWidget *m_storeWidget = nullptr;
     QWidget *m_storeSearchBarWidget = nullptr;
+    QWidget *m_storeScrollAreaWidget = nullptr;
     QWidget *m_storeNameWidgetContainer = nullptr;
     QWidget *m_storeNameWidgetSpacer = nullptr;
     QWidget *m_storeSearchBar = nullptr;

@@ -336,7 +336,8 @@ TEST_F(PickerDialog, TheStoreTabSearchesOnEveryTextChangeAndOnlyTheLatestSearchF
         // The search's overlay covers the store list, not the store's name and search bar.
         auto *overlay = picker->findChild<QWidget *>(QStringLiteral("storeProductsLoadingView"));
         ASSERT_NE(overlay, nullptr);
-        QWidget *area = picker->listScrollArea(Picker::StoreTab);
+        QWidget *area = picker->findChild<QWidget *>(QStringLiteral("storeScrollAreaWidget"));
+        ASSERT_NE(area, nullptr);
         EXPECT_EQ(overlay->geometry(), QRect(area->mapTo(overlay->parentWidget(), QPoint(0, 0)), area->size()));
         vex::test::saveScreenScreenshot(QStringLiteral("vudizara-picker-store-searching"));
         QTest::keyClicks(picker->storeSearchEdit(), QStringLiteral("e"));
@@ -494,6 +495,51 @@ TEST_F(PickerDialog, TheSearchBarsMarkTheirFocusAndAListsMarginFollowsItsScrollB
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 4 && !bar->isVisible(); }, 10000));
         EXPECT_EQ(content->contentsMargins(), QMargins(24, 0, 29, 20));
+    });
+}
+
+TEST_F(PickerDialog, TheListsStandBelowTheirBarsAndTheSearchBarsHoldTheirEditsInsideTheirBorder)
+{
+    shopping.makeProducts(3);
+    VEXOrbinVudizaraRAZEDataManager::instance()->addRecentProductNos({1002, 1001});
+    run({}, {}, false, [&](Picker *picker) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::RecentTab).size() == 2; }, 10000));
+        QWidget *recentPage = picker->findChild<QWidget *>(QStringLiteral("recentPage"));
+        ASSERT_NE(recentPage, nullptr);
+        QWidget *firstRecent = picker->rows(Picker::RecentTab).first();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firstRecent->isVisible(); }, 5000));
+        EXPECT_EQ(firstRecent->mapTo(recentPage, QPoint()).y(), 20) << "the recent list starts 20 below the tabs";
+
+        picker->tabButton(Picker::StoreTab)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 3; }, 10000));
+        QWidget *storePage = picker->findChild<QWidget *>(QStringLiteral("storePage"));
+        QWidget *barRow = picker->findChild<QWidget *>(QStringLiteral("storeSearchBarWidget"));
+        ASSERT_TRUE(storePage && barRow);
+        QWidget *firstStore = picker->rows(Picker::StoreTab).first();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firstStore->isVisible(); }, 5000));
+        EXPECT_EQ(firstStore->mapTo(storePage, QPoint()).y(), barRow->geometry().bottom() + 1 + 20)
+            << "the store list starts 20 below its search bar";
+
+        // The bar's border is part of its frame: the edit starts 10 inside the border, the search button ends 9
+        // inside it.
+        for (Picker::Tab tab : {Picker::StoreTab, Picker::SearchTab}) {
+            picker->tabButton(tab)->click();
+            auto *bar = qobject_cast<QFrame *>(picker->searchBarFrame(tab));
+            ASSERT_NE(bar, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 5000));
+            const int border = 1;
+            EXPECT_EQ(bar->frameWidth(), border) << tab;
+            auto *edit = bar->findChild<VEXLineEdit *>();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(edit->x(), border + 10) << tab;
+            QPushButton *search = nullptr;
+            for (QPushButton *button : bar->findChildren<QPushButton *>())
+                if (button->objectName().endsWith(QLatin1String("SearchButton")))
+                    search = button;
+            ASSERT_NE(search, nullptr);
+            EXPECT_EQ(bar->width() - search->geometry().right() - 1, border + 9) << tab;
+        }
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-picker-search-bar"));
     });
 }
 
