@@ -6,7 +6,6 @@
 #include "youtube-constants.h"
 #include "youtube-log.h"
 
-#include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <channel-data.h>
 #include <vex-async.h>
@@ -155,9 +154,6 @@ void VEXAPIYoutube::refreshYoutubeTokenBeforeRequest(RefreshType refreshType, co
         store->setValueOfChannel(uuid, channel_data::g_createTime, QDateTime::currentDateTime());
         store->setValueOfChannel(uuid, channel_data::g_expires_in,
                                  token.value(QStringLiteral("expires_in")).toInt() - kTokenMarginSeconds);
-        // The manager hands the new record to the platform before the request goes out.
-        if (IVEXPlatformHost *manager = VEXPlatformBase::host())
-            manager->onUpdateChannel(uuid);
         emit store->channelModified(uuid);
         if (VEXPlatformYoutube *youtube = VEXPlatformYoutube::current()) {
             youtube->onChannelTokenUpdated();

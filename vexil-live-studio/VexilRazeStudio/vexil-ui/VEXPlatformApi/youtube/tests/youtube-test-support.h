@@ -63,10 +63,8 @@ struct StatusOnlyHost : IVEXPlatformHost
     void ownServiceRazeEnded() override {}
     void ownServiceInactive(VEXPlatformBase *, bool) override {}
     int ownServiceVideoSeq(bool) const override { return 0; }
-    void onUpdateChannel(const QString &uuid) override { updatedChannels << uuid; }
 
     int status = 0;
-    QStringList updatedChannels;
     std::list<VEXPlatformBase *> active;
 };
 

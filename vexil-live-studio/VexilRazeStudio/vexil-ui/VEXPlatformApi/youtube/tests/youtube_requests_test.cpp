@@ -87,8 +87,6 @@ TEST_F(YoutubeRequests, AnExpiringTokenIsRefreshedFirstWithItsFormEncodedAndTheR
         platform.get(), [&](const QByteArray &) { listed = true; }, {}, VEXAPIYoutube::RefreshIfExpired);
     ASSERT_TRUE(QTest::qWaitFor([&] { return listed; }, 10000)) << youtube.calls().join(' ').toStdString();
     EXPECT_EQ(youtube.calls(), (QStringList{"POST /token", "GET /razeBroadcasts"}));
-    // The platform manager was told of the channel's new token.
-    EXPECT_EQ(manager.updatedChannels, QStringList{kUuid});
     const vex::test::RecordedRequest token = youtube.requestsTo("POST", "/token").first();
     const QUrlQuery form(QString::fromUtf8(token.body));
     EXPECT_EQ(form.queryItemValue("refresh_token", QUrl::FullyDecoded), kRefresh) << token.body.toStdString();
