@@ -598,37 +598,6 @@ TEST_F(PlatformGoLiveWindow, AStartTheServiceRefusesShowsItsTextAndNothingStream
     EXPECT_TRUE(ownService.service.ends().isEmpty());
 }
 
-TEST_F(PlatformGoLiveWindow, ClosingTheWindowWhileLiveStopsTheOutputsWithinTheWait)
-{
-    openWindow();
-    addIngestChannel();
-    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000));
-    ASSERT_TRUE(window->OutputHandler().StreamingActive());
-
-    config_set_bool(global, "General", "ConfirmOnExit", false);
-    QElapsedTimer clock;
-    clock.start();
-    QCloseEvent close;
-    window->mainViewClose(&close);
-    EXPECT_TRUE(close.isAccepted());
-    // The wait gives up after 15 s; the margin is for a loaded machine, the bound only tells a
-    // wait that never ends.
-    EXPECT_LT(clock.elapsed(), 25000) << "the close waits 15 s at most";
-    EXPECT_TRUE(api->isStopForExit());
-    EXPECT_EQ(api->getRazeEndType(), EndRazeOther);
-    EXPECT_EQ(api->getRazeEndReason(), "end live because rir exit event causes stopping the push stream");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->OutputHandler().StreamingActive(); }, 5000));
-    // The end's last step (the platforms' end answers) may come after the outputs stopped.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == Normal; }, 10000)) << api->getRazeStatus();
-    EXPECT_EQ(api->mqttClient(Horizontal), nullptr) << "the live-status client stopped with the live";
-    bool liveRecord = false;
-    for (const auto &record : records)
-        liveRecord = liveRecord || (record.first == "/vexilpc/liverecord" && record.second.value("raze").toBool());
-    EXPECT_TRUE(liveRecord) << "the live's analytics record was sent";
-    screenshot(window.get(), "golive-closed-live");
-}
-
 // The channels bar's "Refresh channels" finds a selected channel empty (its account has no
 // channel) or still being set up: the channel is turned off as the user's switch turns it off,
 // and its platform with it, so that no go-live prepares it.
@@ -699,6 +668,37 @@ TEST_F(PlatformGoLiveWindow, ARefreshThatFindsAChannelEmptyOrNotReadyTurnsItAndI
         api->onClearChannel();
         store->clearAll();
     }
+}
+
+TEST_F(PlatformGoLiveWindow, ClosingTheWindowWhileLiveStopsTheOutputsWithinTheWait)
+{
+    openWindow();
+    addIngestChannel();
+    QTest::mouseClick(goLiveButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(window->OutputHandler().StreamingActive());
+
+    config_set_bool(global, "General", "ConfirmOnExit", false);
+    QElapsedTimer clock;
+    clock.start();
+    QCloseEvent close;
+    window->mainViewClose(&close);
+    EXPECT_TRUE(close.isAccepted());
+    // The wait gives up after 15 s; the margin is for a loaded machine, the bound only tells a
+    // wait that never ends.
+    EXPECT_LT(clock.elapsed(), 25000) << "the close waits 15 s at most";
+    EXPECT_TRUE(api->isStopForExit());
+    EXPECT_EQ(api->getRazeEndType(), EndRazeOther);
+    EXPECT_EQ(api->getRazeEndReason(), "end live because rir exit event causes stopping the push stream");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->OutputHandler().StreamingActive(); }, 5000));
+    // The end's last step (the platforms' end answers) may come after the outputs stopped.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == Normal; }, 10000)) << api->getRazeStatus();
+    EXPECT_EQ(api->mqttClient(Horizontal), nullptr) << "the live-status client stopped with the live";
+    bool liveRecord = false;
+    for (const auto &record : records)
+        liveRecord = liveRecord || (record.first == "/vexilpc/liverecord" && record.second.value("raze").toBool());
+    EXPECT_TRUE(liveRecord) << "the live's analytics record was sent";
+    screenshot(window.get(), "golive-closed-live");
 }
 
 } // namespace

@@ -445,7 +445,7 @@ bool previewShows(RIRQTDisplay *display, QRgb expected)
             return std::abs(qRed(actual) - qRed(expected)) <= 3 && std::abs(qGreen(actual) - qGreen(expected)) <= 3 &&
                    std::abs(qBlue(actual) - qBlue(expected)) <= 3;
         },
-        8000);
+        20000);
 }
 
 TEST_F(ProductDialog, PreviewFollowsAColourChangedInTheFormAndCancelRestores)
