@@ -523,6 +523,8 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
         m_ppAddButton->setEnabled(false);
         m_nppAddButton->setEnabled(false);
         if (!vex_get_network_state()) {
+            // A fetch still running would keep its overlay over this page and its Retry button
+            // until it answers (up to the request's time-out): it is dropped with its overlay now.
             cancelSearchRequest();
             showLoading(false);
             return;

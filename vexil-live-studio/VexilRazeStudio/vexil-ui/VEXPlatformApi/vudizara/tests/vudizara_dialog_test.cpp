@@ -839,6 +839,52 @@ TEST_F(VudizaraDialog, RetryOnAListWithoutProductsShowsTheEmptyPageAndSearchesNo
     });
 }
 
+TEST_F(VudizaraDialog, GoingOfflineWhileAFetchRunsLeavesRetryUncoveredAndTheLateAnswerChangesNothing)
+{
+    QList<VEXOrbinVudizaraLIVEAPI::ProductInfo> products;
+    for (int i = 1; i <= 4; ++i) {
+        VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+        product.productNo = 1000 + i;
+        product.setAttachmentType(i <= 2 ? VEXProductMain : VEXProductSub);
+        products.append(product);
+    }
+    const auto path = VudizaraStandIn::path("/v1/vexil/vudizara-product/extras");
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        VEXRazeInfoOrbinVudizaraRAZEProductList *list = dialog->productList();
+        const auto overlayShown = [list] {
+            auto *overlay = list->findChild<VEXLoadingView *>(QString(), Qt::FindDirectChildrenOnly);
+            return overlay && overlay->isVisible();
+        };
+        // The main list's fetch answers late; meanwhile the network goes and the user picks the other tab.
+        const qsizetype before = shopping.requestsTo(path).size();
+        shopping.failNext("GET", "/v1/vexil/vudizara-product/extras",
+                          Reply::json(R"({"errorCode":"E"})", 500).delayed(1500));
+        list->setAllProducts(products, true);
+        ASSERT_TRUE(QTest::qWaitFor(overlayShown, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shopping.requestsTo(path).size() == before + 1; }, 5000));
+        std::optional<Offline> network;
+        network.emplace();
+        QTest::mouseClick(list->tabButton(VEXProductSub), Qt::LeftButton);
+        ASSERT_EQ(list->currentPage(), QStringLiteral("noNet"));
+        EXPECT_FALSE(overlayShown()) << "no spinner over the page that waits for Retry";
+        QPushButton *retry = list->retryButton();
+        ASSERT_TRUE(retry->isVisible());
+        EXPECT_EQ(list->childAt(retry->mapTo(list, retry->rect().center())), retry) << "nothing covers Retry";
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-offline-while-fetching"));
+
+        network->online = true;
+        QTest::mouseClick(retry, Qt::LeftButton);
+        network.reset();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return list->currentPage() == QLatin1String("products") && list->rows().size() == 2; }, 10000));
+        EXPECT_EQ(list->rows().first()->getProductNo(), 1003) << "the sub list's products";
+        // The main list's late failure belongs to a dropped fetch: the rows stay.
+        QTest::qWait(1800);
+        EXPECT_EQ(list->currentPage(), QStringLiteral("products"));
+        EXPECT_EQ(list->rows().size(), 2);
+    });
+}
+
 TEST_F(VudizaraDialog, AScheduleShowsItsStartInThePickerRowAndAStartPickedThereReachesTheService)
 {
     shopping.makeProducts(3);
