@@ -560,103 +560,6 @@ TEST_F(ProductDialog, TheButtonRowStandsAtTheBottomAndThePreviewTakesTheHeightTh
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
 }
 
-// The Text source's font row names its font whole, written in that font: at the row's cap of 28 points (or
-// the font's own size below it) where the row has room for the name, smaller where it does not, also after
-// the user picks another font.
-TEST_F(ProductDialog, TheTextSourcesFontRowNamesItsFontWholeInThatFont)
-{
-    const ApplicationSheets sheets;
-    ASSERT_TRUE(openModule("rir-text"));
-    struct Case
-    {
-        const char *shot;
-        const char *face; // null: the source's default font
-        const char *style;
-        int size;
-        int shownPoints; // 0: as large as fits, at most the cap
-        bool pick;
-    };
-    for (const Case &c : {Case{"text-font-default", nullptr, nullptr, 0, 0, true},
-                          Case{"text-font-short-name", "Serif", "Bold", 200, 28, false},
-                          Case{"text-font-small", "Serif", "Bold", 12, 12, false}}) {
-        SCOPED_TRACE(c.shot);
-        RIRDataAutoRelease start = rir_data_create();
-        rir_data_set_string(start, "text", "Hello");
-        if (c.face) {
-            RIRDataAutoRelease font = rir_data_create();
-            rir_data_set_string(font, "face", c.face);
-            rir_data_set_string(font, "style", c.style);
-            rir_data_set_int(font, "size", c.size);
-            rir_data_set_obj(start, "font", font);
-        }
-        RIRSourceAutoRelease source = rir_source_create("text_ft2_source", "Text", start, nullptr);
-        RIRDataAutoRelease settings = rir_source_get_settings(source);
-        RIRDataAutoRelease stored = rir_data_get_obj(settings, "font");
-        const QString face = QString::fromUtf8(rir_data_get_string(stored, "face"));
-        const QString style = QString::fromUtf8(rir_data_get_string(stored, "style"));
-        if (!c.face) {
-            EXPECT_GT(rir_data_get_int(stored, "size"), 28) << "the default size is above the row's cap";
-        }
-
-        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
-        QPointer<VEXBasicProperties> guard(dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->Init();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-        dialog->move(0, 0);
-        VEXPropertiesView *view = dialog->view();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("font") != nullptr; }, 5000));
-        const auto nameLabel = [&] { return qobject_cast<QLabel *>(view->findBinding("font")->boundWidget()); };
-        ASSERT_NE(nameLabel(), nullptr);
-
-        // What the row shows, on the screen: the face and style, in that face, all of it inside the frame.
-        const auto expectWhole = [&](const QString &name, const QString &family, const QString &shot) {
-            QTest::qWait(300);
-            vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-%1").arg(shot));
-            QLabel *label = nameLabel();
-            EXPECT_EQ(label->text(), name);
-            EXPECT_EQ(label->font().family(), family) << "the name is not written in its own font";
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
-                << "the name is cut: " << label->font().pointSize() << " pt in " << label->contentsRect().width()
-                << " px";
-            return label->font().pointSize();
-        };
-        const int points = expectWhole(face + QLatin1Char(' ') + style, face, QLatin1String(c.shot));
-        if (c.shownPoints) {
-            EXPECT_EQ(points, c.shownPoints);
-        } else {
-            EXPECT_LE(points, 28);
-        }
-
-        if (c.pick) {
-            // Another font picked with the row's button: a longer name, whole.
-            QPushButton *pick = nameLabel()->parentWidget()->findChild<QPushButton *>(QStringLiteral("fontButton"));
-            ASSERT_NE(pick, nullptr);
-            answerNextModal<VEXFontDialogView>([](VEXFontDialogView *picker) {
-                QFont font(QStringLiteral("DejaVu Serif"));
-                font.setStyleName(QStringLiteral("Bold Italic"));
-                font.setPointSize(72);
-                picker->setCurrentFont(font);
-                for (auto *box : picker->findChildren<QDialogButtonBox *>())
-                    if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
-                        QTest::mouseClick(ok, Qt::LeftButton);
-            });
-            QTest::mouseClick(pick, Qt::LeftButton);
-            ASSERT_TRUE(
-                QTest::qWaitFor([&] { return nameLabel()->text().startsWith(QStringLiteral("DejaVu Serif ")); }, 5000));
-            EXPECT_LE(
-                expectWhole(nameLabel()->text(), QStringLiteral("DejaVu Serif"), QStringLiteral("text-font-picked")),
-                28);
-        }
-
-        // Cancel closes without asking, whatever was picked.
-        QPushButton *cancel = dialog->form()->buttonBox->button(QDialogButtonBox::Cancel);
-        ASSERT_NE(cancel, nullptr);
-        QTest::mouseClick(cancel, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
-    }
-}
-
 TEST_F(ProductDialog, TheLoadingOverlaySpinsItsButtonUntilItIsHidden)
 {
     RIRSourceAutoRelease source = rir_source_create("color_source", "loading", nullptr, nullptr);
@@ -1557,5 +1460,102 @@ TEST_F(ProductDialog, ChatPreviewsStandOnTheBottomEdgeAtTheirPageWidth)
         EXPECT_EQ(sourceCX, 400u);
         EXPECT_EQ(sourceCY, 800u);
         delete dialog;
+    }
+}
+
+// The Text source's font row names its font whole, written in that font: at the row's cap of 28 points (or
+// the font's own size below it) where the row has room for the name, smaller where it does not, also after
+// the user picks another font.
+TEST_F(ProductDialog, TheTextSourcesFontRowNamesItsFontWholeInThatFont)
+{
+    const ApplicationSheets sheets;
+    ASSERT_TRUE(openModule("rir-text"));
+    struct Case
+    {
+        const char *shot;
+        const char *face; // null: the source's default font
+        const char *style;
+        int size;
+        int shownPoints; // 0: as large as fits, at most the cap
+        bool pick;
+    };
+    for (const Case &c : {Case{"text-font-default", nullptr, nullptr, 0, 0, true},
+                          Case{"text-font-short-name", "Serif", "Bold", 200, 28, false},
+                          Case{"text-font-small", "Serif", "Bold", 12, 12, false}}) {
+        SCOPED_TRACE(c.shot);
+        RIRDataAutoRelease start = rir_data_create();
+        rir_data_set_string(start, "text", "Hello");
+        if (c.face) {
+            RIRDataAutoRelease font = rir_data_create();
+            rir_data_set_string(font, "face", c.face);
+            rir_data_set_string(font, "style", c.style);
+            rir_data_set_int(font, "size", c.size);
+            rir_data_set_obj(start, "font", font);
+        }
+        RIRSourceAutoRelease source = rir_source_create("text_ft2_source", "Text", start, nullptr);
+        RIRDataAutoRelease settings = rir_source_get_settings(source);
+        RIRDataAutoRelease stored = rir_data_get_obj(settings, "font");
+        const QString face = QString::fromUtf8(rir_data_get_string(stored, "face"));
+        const QString style = QString::fromUtf8(rir_data_get_string(stored, "style"));
+        if (!c.face) {
+            EXPECT_GT(rir_data_get_int(stored, "size"), 28) << "the default size is above the row's cap";
+        }
+
+        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+        QPointer<VEXBasicProperties> guard(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->Init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialog->move(0, 0);
+        VEXPropertiesView *view = dialog->view();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("font") != nullptr; }, 5000));
+        const auto nameLabel = [&] { return qobject_cast<QLabel *>(view->findBinding("font")->boundWidget()); };
+        ASSERT_NE(nameLabel(), nullptr);
+
+        // What the row shows, on the screen: the face and style, in that face, all of it inside the frame.
+        const auto expectWhole = [&](const QString &name, const QString &family, const QString &shot) {
+            QTest::qWait(300);
+            vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-%1").arg(shot));
+            QLabel *label = nameLabel();
+            EXPECT_EQ(label->text(), name);
+            EXPECT_EQ(label->font().family(), family) << "the name is not written in its own font";
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                << "the name is cut: " << label->font().pointSize() << " pt in " << label->contentsRect().width()
+                << " px";
+            return label->font().pointSize();
+        };
+        const int points = expectWhole(face + QLatin1Char(' ') + style, face, QLatin1String(c.shot));
+        if (c.shownPoints) {
+            EXPECT_EQ(points, c.shownPoints);
+        } else {
+            EXPECT_LE(points, 28);
+        }
+
+        if (c.pick) {
+            // Another font picked with the row's button: a longer name, whole.
+            QPushButton *pick = nameLabel()->parentWidget()->findChild<QPushButton *>(QStringLiteral("fontButton"));
+            ASSERT_NE(pick, nullptr);
+            answerNextModal<VEXFontDialogView>([](VEXFontDialogView *picker) {
+                QFont font(QStringLiteral("DejaVu Serif"));
+                font.setStyleName(QStringLiteral("Bold Italic"));
+                font.setPointSize(72);
+                picker->setCurrentFont(font);
+                for (auto *box : picker->findChildren<QDialogButtonBox *>())
+                    if (QPushButton *ok = box->button(QDialogButtonBox::Ok))
+                        QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            QTest::mouseClick(pick, Qt::LeftButton);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return nameLabel()->text().startsWith(QStringLiteral("DejaVu Serif ")); }, 5000));
+            EXPECT_LE(
+                expectWhole(nameLabel()->text(), QStringLiteral("DejaVu Serif"), QStringLiteral("text-font-picked")),
+                28);
+        }
+
+        // Cancel closes without asking, whatever was picked.
+        QPushButton *cancel = dialog->form()->buttonBox->button(QDialogButtonBox::Cancel);
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
     }
 }
