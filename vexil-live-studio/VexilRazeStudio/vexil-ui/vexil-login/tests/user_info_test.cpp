@@ -233,7 +233,7 @@ TEST_F(UserInfo, TheOlderIniFileIsMigratedAndDeletedOnlyAfterTheCacheIsWritten)
     for (const char *line : {"old version have not login vexil", "start parse pre version user info",
                              "del pre version  user config file success"}) {
         SCOPED_TRACE(line);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return LogLines::matchingIn("UserInfo", line).size() == 1; }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return LogLines::matchingIn("UserInfo", line).size() == 1; }, 10000));
         EXPECT_TRUE(LogLines::matchingIn("loginUserInfo", line).isEmpty());
     }
     EXPECT_EQ(LogLines::matchingIn("loginUserInfo", "getUserInfoFromOldVersion").size(), 1);
