@@ -3,6 +3,8 @@
 #include "OwnerOnlyFile.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QUrl>
 
 namespace vex::localsvc {
 
@@ -10,7 +12,43 @@ namespace {
 
 const QString kProductDomain = QStringLiteral("vexillive.example");
 
+// "https://res.vexillive.example/a.png" -> servicesUrl + "/a.png"; anything else as it is.
+QString movedAddress(const QString &text, const QString &servicesUrl)
+{
+    if (!text.startsWith(QLatin1String("http://")) && !text.startsWith(QLatin1String("https://")))
+        return text;
+    const QUrl url(text);
+    const QString host = url.host();
+    if (!url.isValid() || !(host == kProductDomain || host.endsWith(QLatin1Char('.') + kProductDomain)))
+        return text;
+    QString moved = servicesUrl + url.path(QUrl::FullyEncoded);
+    if (url.hasQuery())
+        moved += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    if (url.hasFragment())
+        moved += QLatin1Char('#') + url.fragment(QUrl::FullyEncoded);
+    return moved;
+}
+
 } // namespace
+
+QJsonValue onLocalServices(const QJsonValue &value, const QString &servicesUrl)
+{
+    if (value.isString())
+        return movedAddress(value.toString(), servicesUrl);
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i)
+            array.replace(i, onLocalServices(array.at(i), servicesUrl));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = onLocalServices(it.value(), servicesUrl);
+        return object;
+    }
+    return value;
+}
 
 QJsonObject localDeployment(const QJsonObject &bundleDeployment, const LocalAddresses &addresses)
 {

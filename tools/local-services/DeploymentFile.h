@@ -5,6 +5,7 @@
 // the broker and the ingest host on 127.0.0.1; the platforms' hosts stay as they are.
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 namespace vex::localsvc {
@@ -17,6 +18,9 @@ struct LocalAddresses
 };
 
 QJsonObject localDeployment(const QJsonObject &bundleDeployment, const LocalAddresses &addresses);
+// A document of the product's servers (a resource catalogue) with every web address on a host of the
+// product's domain moved onto these services, path and query kept; other addresses stay.
+QJsonValue onLocalServices(const QJsonValue &value, const QString &servicesUrl);
 // Reads the bundle's file and writes the local one (owner-only, whole or not at all).
 bool writeLocalDeployment(const QString &bundleFile, const QString &target, const LocalAddresses &addresses,
                           QString *error);

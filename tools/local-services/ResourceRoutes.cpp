@@ -1,5 +1,7 @@
 #include "ResourceRoutes.h"
 
+#include "DeploymentFile.h"
+
 #include <vex-policy-library-stand-in.h>
 
 #include <QDir>
@@ -73,6 +75,10 @@ bool installResourceRoutes(test::ProductStandIn &services, const QString &resour
             library.insert(QStringLiteral("items"), items);
             catalogue = QJsonDocument(library);
         }
+        // The catalogue's pictures and media are named on the product's resource host: here instead, so
+        // that a studio started against these services asks nothing of hosts off this machine.
+        if (catalogue.isObject())
+            catalogue = QJsonDocument(onLocalServices(catalogue.object(), base).toObject());
         server.route("GET", path.toUtf8(), test::Reply::json(catalogue.toJson(QJsonDocument::Compact)));
     }
     // The policy library: every built-in file that is no catalogue.

@@ -65,8 +65,11 @@ protected:
     {
         NetFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
-        const QJsonObject deployment{{"hosts", QJsonObject{{"gateway", server.baseUrl()}}},
-                                     {"keys", QJsonObject{{"gatewayHmacKey", KEY}}}};
+        // The resource host too: a case whose list request fails reads the bundled list, whose
+        // addresses go to that host.
+        const QJsonObject deployment{
+            {"hosts", QJsonObject{{"gateway", server.baseUrl()}, {"resource", server.baseUrl()}}},
+            {"keys", QJsonObject{{"gatewayHmacKey", KEY}}}};
         ASSERT_TRUE(vex_write_json(dir.filePath("deployment.json"), deployment));
         qputenv("VEXIL_DEPLOYMENT_FILE", dir.filePath("deployment.json").toUtf8());
         vex_deployment_reload();
@@ -393,6 +396,8 @@ TEST_F(Manager, WithTheServerStoppedTheBuiltInListServes)
     ASSERT_TRUE(category);
     EXPECT_EQ(category.version(), 5) << "the bundled default";
     EXPECT_EQ(getResourceManager()->getCategoryState("music"), State::Ok) << "the default loads";
+    EXPECT_TRUE(category.getItem("music_calm_01").attr("thumbnailUrl").toString().startsWith(server.baseUrl()))
+        << "the bundled addresses on the stand-in, not on a host off this machine";
 }
 
 // A list served without the JSON content type cannot be sealed: it stays on disk as it came,

@@ -1,6 +1,7 @@
 // The local services in this process, on 127.0.0.1, asked over HTTP as the program asks
 // them: sessions, custom-channel sync, the own live service (with real relays through the
 // nginx ingest), the built-in resources and the deployment file.
+#include "DeploymentFile.h"
 #include "LocalServices.h"
 
 #include <vex-media-servers.h>
@@ -344,6 +345,33 @@ TEST_F(LocalServicesRoutes, ARelayedBroadcastReachesEveryRtmpChannelThroughTheIn
     EXPECT_FALSE(broadcast.channels.at(2).relayed);
 }
 
+// Only web addresses on the product's own hosts move; a look-alike host, another service's host and
+// other schemes stay, and nested values move as well as top-level ones.
+TEST(LocalServicesAddresses, CatalogueAddressesOnTheProductsHostsMoveHere)
+{
+    const QString here = QStringLiteral("http://127.0.0.1:8080");
+    struct Case
+    {
+        const char *given;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"https://res.vexillive.example/reaction/1/a.png", here + "/reaction/1/a.png"},
+        {"https://res-dev.vexillive.example/library/1/x.zip?v=2#top", here + "/library/1/x.zip?v=2#top"},
+        {"http://vexillive.example", here},
+        {"https://vexillive.example.other.test/a.png", "https://vexillive.example.other.test/a.png"},
+        {"https://api.giphy.com/v1/gifs", "https://api.giphy.com/v1/gifs"},
+        {"rtmp://ingest.vexillive.example/live", "rtmp://ingest.vexillive.example/live"},
+        {"res.vexillive.example", "res.vexillive.example"},
+    };
+    for (const Case &c : cases) {
+        const QJsonObject moved =
+            vex::localsvc::onLocalServices(QJsonObject{{"items", QJsonArray{QJsonObject{{"url", c.given}}}}}, here)
+                .toObject();
+        EXPECT_EQ(moved.value("items").toArray().at(0).toObject().value("url").toString(), c.expected) << c.given;
+    }
+}
+
 TEST_F(LocalServicesRoutes, RelayTargetsAreRtmpAddressesOnly)
 {
     struct Case
@@ -376,9 +404,12 @@ TEST_F(LocalServicesRoutes, ResourcesAreTheBundlesBuiltInCopies)
         EXPECT_TRUE(category.value("resourceUrl").toString().startsWith(m_services->servicesUrl()));
         if (category.value("categoryId") == "library")
             libraryUrl = category.value("resourceUrl").toString();
-        // Every listed catalogue answers (an empty one where the bundle has none).
+        // Every listed catalogue answers (an empty one where the bundle has none), naming its pictures
+        // and media here, not on the product's resource host.
         const QString path = QUrl(category.value("resourceUrl").toString()).path();
-        EXPECT_EQ(send("GET", path).status, 200) << path.toStdString();
+        const Answer catalogue = send("GET", path);
+        EXPECT_EQ(catalogue.status, 200) << path.toStdString();
+        EXPECT_FALSE(catalogue.body.contains("vexillive.example")) << path.toStdString();
     }
     ASSERT_FALSE(libraryUrl.isEmpty());
     const QJsonArray items = send("GET", QUrl(libraryUrl).path()).object().value("items").toArray();

@@ -7,7 +7,9 @@
 #include "ui_RIRAbout.h"
 
 #include <platform.h>
+#include <vex-deployment.h>
 
+#include <rir/base.h>
 #include <rir/bmem.h>
 #include <rir/rir-core.h>
 
@@ -16,8 +18,6 @@
 #include <QJsonObject>
 
 namespace {
-
-constexpr const char *kDefaultWebsite = "https://vexil-razestudio.example";
 
 QString text(const char *key)
 {
@@ -42,7 +42,8 @@ QString vex_about_website()
 {
     config_t *config = GetGlobalConfig();
     const char *site = config ? config_get_string(config, config::kSectionAbout, config::kWebsite) : nullptr;
-    QString url = QString::fromUtf8(site && *site ? site : kDefaultWebsite);
+    QString url =
+        site && *site ? QString::fromUtf8(site) : vex_deployment_value(QStringLiteral("hosts.rirAboutWebsite"));
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     return url;
@@ -86,6 +87,10 @@ RIRAbout::RIRAbout(QWidget *parent) : QDialog(parent), ui(new Ui::RIRAbout)
         return;
     if (!main->PatronJson().isEmpty() || main->PatronJsonThread()) {
         ShowAbout();
+        return;
+    }
+    if (site.isEmpty()) {
+        blog(LOG_WARNING, "About: no website address to fetch the patron list from");
         return;
     }
     const std::string url = (site + QStringLiteral("/patreon/about-box.json")).toStdString();

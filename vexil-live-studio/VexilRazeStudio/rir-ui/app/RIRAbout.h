@@ -34,5 +34,5 @@ private:
 };
 
 // Web addresses of the frontend project: "About"/"Website" of the global
-// configuration, or the built-in address.
+// configuration, or the deployment's "hosts.rirAboutWebsite".
 QString vex_about_website();

@@ -6,6 +6,7 @@
 #include <RIRMainWindow.h>
 #include <RIRPlainTextEdit.h>
 
+#include <vex-deployment.h>
 #include <vex-stand-in-server.h>
 #include <vex-test-files.h>
 
@@ -243,6 +244,59 @@ TEST_F(About, AFailedFetchStoresNothingAndIsNotRepeated)
     RIRAbout again(&main);
     QTest::qWait(100);
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+// The website the dialog asks for the patron list and names in its links: the global configuration's
+// "About"/"Website", else the deployment's; with neither the dialog opens without asking anyone.
+TEST_F(About, TheWebsiteComesFromTheConfigurationElseTheDeployment)
+{
+    vex::test::StandInServer configured;
+    vex::test::StandInServer deployed;
+    ASSERT_TRUE(configured.start());
+    ASSERT_TRUE(deployed.start());
+    for (vex::test::StandInServer *server : {&configured, &deployed})
+        server->route("GET", "/patreon/about-box.json",
+                      vex::test::Reply::json(R"([{"name":"Ann","link":"","amount":9000}])"));
+    struct Case
+    {
+        const char *what;
+        QString configSite;
+        QString deploymentSite;
+        vex::test::StandInServer *asked; // none: no fetch
+    };
+    const Case cases[] = {
+        {"configured", configured.baseUrl(), deployed.baseUrl(), &configured},
+        {"deployment", QString(), deployed.baseUrl(), &deployed},
+        {"neither", QString(), QString(), nullptr},
+    };
+    const QString deployment = folder.filePath("deployment.json");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        configured.clearRequests();
+        deployed.clearRequests();
+        vex::test::writeFile(
+            deployment, c.deploymentSite.isEmpty()
+                            ? QByteArray(R"({"hosts": {}})")
+                            : QStringLiteral(R"({"hosts": {"rirAboutWebsite": "%1"}})").arg(c.deploymentSite).toUtf8());
+        qputenv("VEXIL_DEPLOYMENT_FILE", deployment.toUtf8());
+        vex_deployment_reload();
+        config_set_string(config, "About", "Website", c.configSite.toUtf8().constData());
+
+        MainWindow main;
+        RIRAbout dialog(&main);
+        if (c.asked) {
+            ASSERT_TRUE(c.asked->waitForRequests(1, 10000));
+            EXPECT_EQ(c.asked->lastRequest().path, "/patreon/about-box.json");
+            EXPECT_TRUE(part<QLabel>(&dialog, "getInvolved")->text().contains(c.asked->baseUrl() + "/contributing"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return main.PatronJsonThread()->isFinished(); }, 10000));
+        } else {
+            EXPECT_EQ(main.PatronJsonThread(), nullptr);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(configured.requestCount() + deployed.requestCount(), c.asked ? 1 : 0);
+    }
+    qunsetenv("VEXIL_DEPLOYMENT_FILE");
+    vex_deployment_reload();
 }
 
 #include "windows_test.moc"

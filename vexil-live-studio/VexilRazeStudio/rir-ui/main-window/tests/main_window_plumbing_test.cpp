@@ -275,7 +275,8 @@ protected:
         const QString deployment = folder.filePath("deployment.json");
         writeFile(deployment, QStringLiteral(R"({"hosts": {"rirLogUpload": "%1/upload",
             "rirHelpPortal": "https://help.test/portal", "rirWebsite": "https://site.test",
-            "rirDiscord": "https://chat.test/invite", "rirReleases": "https://site.test/releases"}})")
+            "rirDiscord": "https://chat.test/invite", "rirReleases": "https://site.test/releases",
+            "rirAboutWebsite": "%1"}})")
                                   .arg(web.baseUrl())
                                   .toUtf8());
         qputenv("VEXIL_DEPLOYMENT_FILE", deployment.toUtf8());
@@ -544,8 +545,13 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
         {ui()->actionMainRedo, [&] { return redone == 1; }},
         {ui()->actionShowAbout,
          [&] {
+             // The patron list is asked of the deployment's website.
              const auto abouts = window->findChildren<RIRAbout *>();
-             return abouts.size() == 1 && abouts.first()->isVisible();
+             const QList<vex::test::RecordedRequest> asked = web.requests();
+             return abouts.size() == 1 && abouts.first()->isVisible() &&
+                    std::any_of(asked.cbegin(), asked.cend(), [](const vex::test::RecordedRequest &request) {
+                        return request.path == "/patreon/about-box.json";
+                    });
          }},
         {ui()->actionShowAbout,
          [&] {
