@@ -49,6 +49,12 @@ bool isPlainServiceId(const QString &id)
     return plain.match(id).hasMatch() && id != QLatin1String(".") && id != QLatin1String("..");
 }
 
+bool isServiceIdSegment(const QString &id)
+{
+    // An empty id leaves an empty segment ("partner//authorize"), which moves the request nowhere else.
+    return id.isEmpty() || isPlainServiceId(id);
+}
+
 QString gatewayBase()
 {
     return VEXKdalData::instance()->getConnection().ssl;
@@ -89,7 +95,8 @@ void VEXLoginDataHandler::ocpStepFailed(const char *line, int status, const QByt
 {
     VEX_LOG_INFO(LOGIN_PAGE_MODULE, "%s", line);
     const vex::QObjectPtr<VEXLoginDataHandler> self(this);
-    vex_async_call(self, [status, body, error, path, fail] {
+    const vex::QObjectPtr<QObject> app(QCoreApplication::instance());
+    vex_async_call(self, app, [status, body, error, path, fail] {
         ocpErrorHandler(status, body, error, path);
         if (fail)
             fail(status, 0);
@@ -109,8 +116,8 @@ void VEXLoginDataHandler::getOCPServiceId(const QString &serviceName, const std:
                            .okResult([self, ok, fail, path](const vex::http::Reply &reply) {
                                VEXLoginDataHandler *handler = self.get();
                                const QString id = QString::fromUtf8(reply.data());
-                               // The id becomes a path segment of the next signed request: a plain name or nothing.
-                               if (!vexil_login::isPlainServiceId(id)) {
+                               // The id becomes a path segment of the next signed request: a plain name or empty.
+                               if (!vexil_login::isServiceIdSegment(id)) {
                                    VEX_LOG_ERROR(LOGIN_PAGE_MODULE,
                                                  "the ocp service id reply is not a plain name, refused");
                                    handler->ocpStepFailed("get ocp serviceid failed.", reply.statusCode(), reply.data(),
@@ -133,7 +140,7 @@ void VEXLoginDataHandler::getOCPAuthUrl(const std::function<void(const QString &
     const QUrl url(VEXNetUrlValues::VEXIL_OCP_AUTH_API_ACT.arg(
         vexil_login::gatewayBase(), QString::fromLatin1(QUrl::toPercentEncoding(m_ocpServiceId))));
     const QString path = url.path();
-    if (!vexil_login::isPlainServiceId(m_ocpServiceId)) {
+    if (!vexil_login::isServiceIdSegment(m_ocpServiceId)) {
         VEX_LOG_ERROR(LOGIN_PAGE_MODULE, "no usable ocp service id, nothing sent");
         ocpStepFailed("get ocp auth url failed.", 0, QByteArray(), QNetworkReply::NoError, path, fail);
         return;
@@ -149,7 +156,8 @@ void VEXLoginDataHandler::getOCPAuthUrl(const std::function<void(const QString &
                                }
                                self->m_ocpAuthUrl =
                                    document.object().value(QStringLiteral("oauthAuthorizeUrl")).toString();
-                               vex_async_call(self, [self, ok] {
+                               const vex::QObjectPtr<QObject> app(QCoreApplication::instance());
+                               vex_async_call(self, app, [self, ok] {
                                    if (ok)
                                        ok(self->m_ocpAuthUrl);
                                });

@@ -13,6 +13,8 @@ namespace vexil_login {
 
 // A service id from a reply or the account: a plain name only, never a path.
 bool isPlainServiceId(const QString &id);
+// A service id as the business sign-in's path segment: a plain name, or empty.
+bool isServiceIdSegment(const QString &id);
 // True when the address has the scheme, host and port of the configured gateway.
 bool isGatewayAddress(const QUrl &url);
 // The gateway base of the server in use ("https://host").

@@ -99,7 +99,7 @@ TEST_F(AccountSignIn, AnIdReplyThatIsNotAPlainNameIsRefusedWithAnAlertAndNothing
         const char *name;
         QByteArray reply;
     };
-    const Case cases[] = {{"slash", "svc/../../admin"}, {"dot dot", ".."}, {"empty", ""}, {"query", "svc?x=1"}};
+    const Case cases[] = {{"slash", "svc/../../admin"}, {"dot dot", ".."}, {"query", "svc?x=1"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AlertAnswers alerts;
@@ -116,6 +116,26 @@ TEST_F(AccountSignIn, AnIdReplyThatIsNotAPlainNameIsRefusedWithAnAlertAndNothing
             EXPECT_FALSE(request.path.contains("/oauth/partner/")) << request.target.toStdString();
         EXPECT_EQ(services.server().requestCount(), 1) << "only the name was asked";
     }
+}
+
+TEST_F(AccountSignIn, AnEmptyIdReplyIsStoredAndTheAuthorisationPageIsStillAsked)
+{
+    AlertAnswers alerts;
+    services.offerBusinessSignIn("Shop", "", "unused");
+    const QByteArray emptySegment = "/vexil_pc/vexil-auth-api/oauth/partner//authorize";
+    services.server().route("GET", emptySegment,
+                            Reply::json(R"({"oauthAuthorizeUrl":"https://accounts.example/authorize?empty=1"})"));
+    VEXLoginDataHandler::instance()->setLoginName("ORBIN Cloud B2B");
+    const Outcome outcome = serviceIdChain("Shop");
+    ASSERT_TRUE(outcome.authUrl.has_value());
+    EXPECT_EQ(*outcome.authUrl, "https://accounts.example/authorize?empty=1");
+    EXPECT_TRUE(VEXLoginDataHandler::instance()->getOCPServiceIdValue().isEmpty());
+    const QList<RecordedRequest> authorize = requestsTo(services.server(), emptySegment);
+    ASSERT_EQ(authorize.size(), 1);
+    QString why;
+    EXPECT_TRUE(StandInServer::checkSignature(authorize.first(), QLatin1String(kGatewayKey), &why))
+        << why.toStdString();
+    EXPECT_TRUE(alerts.texts().isEmpty());
 }
 
 TEST_F(AccountSignIn, AFailedLookupShowsTheBusinessAlertAndCallsFailWithItsStatus)
