@@ -693,6 +693,31 @@ TEST_F(ChannelWidgets, TheAddChannelWindowShowsTheTilesWithTheLinkedOnesDisabled
     EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Twitch")});
 }
 
+TEST_F(ChannelWidgets, HoveringAnAddChannelTileShowsTheAddPictureOverIt)
+{
+    ChannelsAddWin window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QToolButton *twitch = window.tile(QStringLiteral("Twitch"));
+    ASSERT_NE(twitch, nullptr);
+    QToolButton *overlay = twitch->findChild<QToolButton *>();
+    ASSERT_NE(overlay, nullptr);
+    QTest::mouseMove(twitch, twitch->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 3000));
+    // The overlay dims the tile (its white turns grey), so only a picture of its own shows white.
+    const QImage hovered = screenPicture(QStringLiteral("add-channel-tile-hover"));
+    EXPECT_GE(pixelsNear(hovered, overlay, Qt::white), 20) << "the white add picture";
+    QTest::mousePress(overlay, Qt::LeftButton, {}, overlay->rect().center());
+    const QImage pressed = screenPicture(QStringLiteral("add-channel-tile-pressed"));
+    EXPECT_GE(pixelsNear(pressed, overlay, QColor(0xba, 0xba, 0xba)), 20) << "the pressed add picture";
+    EXPECT_LT(pixelsNear(pressed, overlay, Qt::white), 5);
+    // Let go away from the overlay: no channel is added.
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, QPoint(-400, -400));
+    QTest::qWait(100);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(ranCommands().isEmpty());
+}
+
 TEST_F(ChannelWidgets, ThePolicysCustomServerDestinationsGetTheirOwnTilesInThePolicysOrder)
 {
     // A policy whose channel list names a custom-server destination with its own pictures, in the
