@@ -25,6 +25,21 @@ constexpr char kOverlayStyle[] =
     "padding-right: 20px;}"
     "#loadingBtn{background-color: transparent;}";
 
+// The spinner's own frames: without them the visible button draws nothing but an empty box.
+// Its first frame shows until the first tick sets "status".
+QString spinnerStyle()
+{
+    const QString frame = QStringLiteral(":/libwidget/resource/images/loading/loading-%1.svg");
+    QString style = QStringLiteral("QPushButton#loadingBtn { min-width: 24px; max-width: 24px; min-height: 24px; "
+                                   "max-height: 24px; margin: 0; padding: 0; border: none; image: url(%1); }")
+                        .arg(frame.arg(1));
+    for (int status = 1; status <= 8; ++status)
+        style += QStringLiteral("QPushButton#loadingBtn[status=\"%1\"] { image: url(%2); }")
+                     .arg(status)
+                     .arg(frame.arg(status));
+    return style;
+}
+
 } // namespace
 
 namespace VEXUIFunc {
@@ -47,6 +62,7 @@ QWidget *showLoadingView(QWidget *parent, const QString &tips)
     layout->addStretch();
     auto *spinner = new QPushButton(overlay);
     spinner->setObjectName(QStringLiteral("loadingBtn"));
+    spinner->setStyleSheet(spinnerStyle());
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(spinner);

@@ -12,14 +12,17 @@
 #include <VEXDialogView.h>
 #include <vex-frontend-api.h>
 #include <vex-modal-answer.h>
+#include <vex-studio-screenshot.h>
 #include <vex-test-log-lines.h>
 #include <vex-ui-modal.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -105,6 +108,12 @@ TEST(LoginViews, TheLoadingOverlayCoversItsParentAndFollowsItsSize)
     EXPECT_TRUE(QTest::qWaitFor([spinner] { return spinner->property("status").toInt() >= 2; }, 5000))
         << "the spinner steps its frames";
     saveScreenshot(&window, "login-loading-overlay");
+    // The spinner is a picture on the dimmed layer, not an empty button.
+    QTest::qWait(150);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_GT(vex::test::pixelsNear(screen, spinner, QColor(0xef, 0xfc, 0x35)), 0)
+        << "the spinner button draws its frame";
+    EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("login-loading-overlay-screen")));
 
     window.resize(600, 360);
     QCoreApplication::processEvents();
