@@ -25,6 +25,14 @@ extern "C" void vex_get_vexil_cookie_value_c(QString *out);
 
 using vex_http_server_callback = std::function<void(const QString &address, const QJsonObject &result)>;
 
+// The log modules of the server's request reading: "reading" for the line that data arrived,
+// "lines" for the lines it does not take; a null module is the frontend API's own.
+struct vex_http_server_log_modules
+{
+    const char *reading = nullptr;
+    const char *lines = nullptr;
+};
+
 // A one-shot loopback server for the browser's redirect at the end of an OAuth login.
 // Listens on 127.0.0.1 at a system-chosen port ("127.0.0.1:<port>" goes into address) and
 // answers the first GET or POST whose path is exactly the given path with "login.html"
@@ -34,8 +42,9 @@ using vex_http_server_callback = std::function<void(const QString &address, cons
 // With a non-empty expectedState a callback whose "state" differs is refused with 400.
 // Request lines are capped in length, idle connections are closed, and the server gives
 // up after a time limit without calling back. Runs on the caller's thread's event loop.
+// The reading lines go under the modules given (see above).
 bool vex_run_http_server(const char *path, QString &address, const vex_http_server_callback &callback,
-                         const QString &expectedState = QString());
+                         const QString &expectedState = QString(), const vex_http_server_log_modules &modules = {});
 // Whether a redirect server of this program still listens at that address ("127.0.0.1:<port>").
 bool vex_http_server_listens(const QString &address);
 

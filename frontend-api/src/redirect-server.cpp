@@ -59,9 +59,11 @@ class RedirectServer : public QTcpServer
 {
 public:
     // Owned by the application: a server still waiting when the program ends goes with it.
-    RedirectServer(QString path, vex_http_server_callback callback, QString state)
+    RedirectServer(QString path, vex_http_server_callback callback, QString state,
+                   const vex_http_server_log_modules &modules)
         : QTcpServer(QCoreApplication::instance()), m_path(std::move(path)), m_callback(std::move(callback)),
-          m_state(std::move(state))
+          m_state(std::move(state)), m_readingModule(modules.reading ? modules.reading : vex::frontend::kModule),
+          m_linesModule(modules.lines ? modules.lines : vex::frontend::kModule)
     {
         connect(this, &QTcpServer::acceptError, this, &QObject::deleteLater);
         connect(this, &QTcpServer::newConnection, this, &RedirectServer::takeConnections);
@@ -100,7 +102,8 @@ private:
         // A redirect that arrives while the program shuts down starts no login.
         if (vex_get_app_exiting())
             return;
-        vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "VEXSelectLoginPlatformView readyRead enter");
+        vex_info(false, m_readingModule.constData(), __FILE__, __LINE__, 0,
+                 "VEXSelectLoginPlatformView readyRead enter");
         while (!m_done) {
             if (!socket->canReadLine()) {
                 if (socket->bytesAvailable() > kMaxRequestLine)
@@ -114,7 +117,7 @@ private:
             }
             const QByteArray line = raw.trimmed();
             if (line.isEmpty() || !(line.startsWith("GET") || line.startsWith("POST"))) {
-                vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "line invalid");
+                vex_info(false, m_linesModule.constData(), __FILE__, __LINE__, 0, "line invalid");
                 continue;
             }
             // Another request line, or a request for another target (the browser's icon, say),
@@ -123,7 +126,7 @@ private:
             if (parts.size() != 3)
                 return;
             if (!parts.at(1).startsWith(m_path.toUtf8())) {
-                vex_info(false, vex::frontend::kModule, __FILE__, __LINE__, 0, "urls invalid");
+                vex_info(false, m_linesModule.constData(), __FILE__, __LINE__, 0, "urls invalid");
                 return;
             }
             handleRequestLine(socket, line);
@@ -183,6 +186,8 @@ private:
     QString m_path;
     vex_http_server_callback m_callback;
     QString m_state;
+    QByteArray m_readingModule;
+    QByteArray m_linesModule;
     bool m_done = false;
 };
 } // namespace
@@ -200,9 +205,9 @@ bool vex_http_server_listens(const QString &address)
 }
 
 bool vex_run_http_server(const char *path, QString &address, const vex_http_server_callback &callback,
-                         const QString &expectedState)
+                         const QString &expectedState, const vex_http_server_log_modules &modules)
 {
-    auto *server = new RedirectServer(QString::fromUtf8(path ? path : ""), callback, expectedState);
+    auto *server = new RedirectServer(QString::fromUtf8(path ? path : ""), callback, expectedState, modules);
     if (!server->listen(QHostAddress::LocalHost, 0)) {
         server->deleteLater();
         return false;

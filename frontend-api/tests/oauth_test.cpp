@@ -306,4 +306,33 @@ TEST_F(RedirectServerTest, ARedirectDuringShutDownRunsNoLogin)
         EXPECT_EQ(line.module, "main/frontend-api") << "the library's own lines";
 }
 
+// A caller may name the modules of the reading lines: the arrival of data under one, the
+// lines the server does not take under the other; the server's own warnings stay the library's.
+TEST_F(RedirectServerTest, TheReadingLinesGoUnderTheModulesTheCallerNames)
+{
+    startCapture();
+    QString address;
+    ASSERT_TRUE(vex_run_http_server("/cb", address, callback(), "s-1", {"caller/reading", "caller/lines"}));
+    QTcpSocket browser;
+    browser.connectToHost(QHostAddress::LocalHost, quint16(address.section(':', 1).toUInt()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser.state() == QAbstractSocket::ConnectedState; }, 10000));
+    // An empty line and a line of another method, then a request for another target.
+    browser.write("\r\nHEAD /cb HTTP/1.1\r\nGET /favicon.ico HTTP/1.1\r\n");
+    const auto moduleCount = [](const QByteArray &text, const QByteArray &module) {
+        int count = 0;
+        for (const LogLine &line : linesWith(text))
+            count += line.module == module ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moduleCount("urls invalid", "caller/lines") == 1; }, 10000));
+    EXPECT_EQ(moduleCount("line invalid", "caller/lines"), 2);
+    EXPECT_GE(moduleCount("VEXSelectLoginPlatformView readyRead enter", "caller/reading"), 1);
+    const Curl foreign = curl({"http://" + address + "/cb?code=x&state=other"});
+    EXPECT_TRUE(foreign.out.startsWith("HTTP/1.1 400"));
+    ASSERT_TRUE(waitForLine("Redirect with a foreign state refused"));
+    for (const LogLine &line : linesWith("Redirect with a foreign state refused"))
+        EXPECT_EQ(line.module, "main/frontend-api");
+    EXPECT_EQ(seen.calls, 0);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <VEXAlertView.h>
 #include <VEXToplevelView.h>
+#include <vex-ui-modal.h>
 #include <vex-app-info.h>
 #include <vex-browser-main.h>
 #include <vex-browser-params.h>
@@ -120,7 +121,7 @@ bool VEXSelectLoginPlatformView::loginWithAccount(int type, QWidget *)
             .size(QSize(800, 600))
             .autoSetTitle(false)
             .title(QStringLiteral(" "))
-            .parent(window())
+            .parent(vex_get_toplevel_view(this, vex_get_main_view()))
             .showAtLoadEnded(true)
             .urlChanged([prefix, key, captured](vex::browser::Browser *browser, const QString &url,
                                                 const QList<vex::browser::Cookie> &cookies) {
@@ -239,7 +240,7 @@ void VEXSelectLoginPlatformView::startGoogleLogin(const Completion &completion, 
                     QStringLiteral("http://%1%2").arg(serverAddress, QLatin1String(vexil_login::kGoogleCallbackPath)),
                     code);
             },
-            state);
+            state, vex_http_server_log_modules{LOGIN_INIT_MODULE, LOGIN_PAGE_MODULE});
         if (listening) {
             m_localServerAddress = address;
             m_googleState = state;

@@ -143,6 +143,7 @@ TEST_F(LoginBrowser, ClosingTheBrowserBeforeTheCallbackLeavesTheButtonUsable)
             return;
         closed = true;
         EXPECT_TRUE(twitch->signalsBlocked()) << "a second click is dropped while the browser is open";
+        EXPECT_EQ(dialog->parentWidget(), login) << "the browser opens over the login window";
         QTest::qWait(500);
         screenshot(dialog, QStringLiteral("login-browser-provider-page"));
         dialog->close();

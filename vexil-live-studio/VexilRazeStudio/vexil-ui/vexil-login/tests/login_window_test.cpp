@@ -300,15 +300,25 @@ TEST_F(LoginWindow, BusinessModeLooksTheServiceUpOnceAndAFailureFreesTheButton)
     EXPECT_EQ(browserSignIns.size(), 1);
 }
 
-// A business entry the policy lists under its own name: the name typed on the e-mail page
-// leads to the business browser sign-in of that entry, not to an unknown login.
-TEST_F(LoginWindow, ABusinessEntryUnderItsOwnNameReachesTheBusinessSignIn)
+namespace {
+
+// Log lines reach the collector once logging runs; started once per process.
+void startLogging()
 {
     static const bool logging = [] {
         vex_log_init("p", "", "k", "", "2.0.2.271", "test", "login-window");
         return true;
     }();
     Q_UNUSED(logging);
+}
+
+} // namespace
+
+// A business entry the policy lists under its own name: the name typed on the e-mail page
+// leads to the business browser sign-in of that entry, not to an unknown login.
+TEST_F(LoginWindow, ABusinessEntryUnderItsOwnNameReachesTheBusinessSignIn)
+{
+    startLogging();
     struct RenamedBusiness : ILoginPolicy
     {
         QJsonObject loginObject() override { return {{"Cloud Shop", QJsonObject{{"platform", "ORBIN Cloud B2B"}}}}; }
@@ -752,6 +762,8 @@ TEST_F(LoginWindow, GoogleSignsInThroughTheSystemBrowserAndRefusesAForeignState)
     EXPECT_EQ(browser.opened().at(1), authorize);
 
     // The browser's icon request, and a line that is not a request line, leave the connection open.
+    startLogging();
+    LogLines log;
     for (const QByteArray &line : {QByteArray("GET /favicon.ico HTTP/1.1\r\n"), QByteArray("GET  /x HTTP/1.1\r\n")}) {
         QTcpSocket other;
         other.connectToHost(QHostAddress::LocalHost, quint16(redirect.port()));
@@ -762,6 +774,10 @@ TEST_F(LoginWindow, GoogleSignsInThroughTheSystemBrowserAndRefusesAForeignState)
         EXPECT_EQ(other.bytesAvailable(), 0) << line.constData();
         EXPECT_EQ(other.state(), QAbstractSocket::ConnectedState) << line.constData();
     }
+    // The server's reading is logged under the login window's modules.
+    EXPECT_EQ(log.count("urls invalid"), 1);
+    EXPECT_EQ(log.matchingIn("launcher/login", "urls invalid").size(), 1);
+    EXPECT_FALSE(log.matchingIn("launcher/init", "VEXSelectLoginPlatformView readyRead enter").isEmpty());
 
     // A callback with another state is refused and signs nobody in.
     QUrl forged = redirect;
