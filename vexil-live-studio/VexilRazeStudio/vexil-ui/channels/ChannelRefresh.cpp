@@ -4,6 +4,7 @@
 #include "ChannelErrorAlerts.h"
 #include "ChannelModuleEntry.h"
 #include "ChannelRelogin.h"
+#include "FinishTaskReleaser.h"
 #include "VEXChannelCommands.h"
 #include "channels-log.h"
 
@@ -48,38 +49,6 @@ public:
     ~AreaHoldReleaser() { emit store()->holdOnChannelArea(false); }
     AreaHoldReleaser(const AreaHoldReleaser &) = delete;
     AreaHoldReleaser &operator=(const AreaHoldReleaser &) = delete;
-};
-
-// Finishes a channel's update when it ends: an updated channel is announced
-// as changed; a new one is finished adding.
-class FinishTaskReleaser
-{
-public:
-    explicit FinishTaskReleaser(QString uuid) : uuid(std::move(uuid)) {}
-    ~FinishTaskReleaser()
-    {
-        VEXChannelDataAPI *data = store();
-        const QVariantMap record = data->getChannelInfo(uuid);
-        if (record.isEmpty()) {
-            emit data->holdOnChannelArea(false);
-            return;
-        }
-        CHANNELS_LOG_INFO("finished update: platform :%s ID :%s",
-                          getInfo(record, g_channelName, QString()).toUtf8().constData(), uuid.toUtf8().constData());
-        if (getInfo(record, g_isUpdated, false)) {
-            emit data->channelModified(uuid);
-            emit data->holdOnChannelArea(false);
-            return;
-        }
-        data->setValueOfChannel(uuid, g_isUpdated, true);
-        data->finishAdding(uuid);
-        emit data->addingHold(false);
-    }
-    FinishTaskReleaser(const FinishTaskReleaser &) = delete;
-    FinishTaskReleaser &operator=(const FinishTaskReleaser &) = delete;
-
-private:
-    QString uuid;
 };
 
 // A platform of the policy's list (or of the built-in list without one).

@@ -1,6 +1,7 @@
 // Which picture a platform or channel shows, and loading picture files.
 #include <channel-data.h>
 #include <channel-images.h>
+#include <channels-resources.h>
 
 #include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
@@ -65,6 +66,25 @@ TEST(ChannelImages, TheResourceSearchGoesByNameOrderIntoFoldersIgnoringCase)
     EXPECT_EQ(getPlatformImageFromName(QStringLiteral("No Such"), DashboardButtonIcon, QStringLiteral("x-"), {}),
               g_dashboardButtonIcon);
     EXPECT_TRUE(getChatIcon(QStringLiteral("No Such"), ChatIconOnNormal, QString()).isEmpty());
+}
+
+// The pictures a look-up falls back to are in the resources and draw: a path to
+// nothing leaves the button or logo that shows it empty.
+TEST(ChannelImages, EveryDefaultPictureIsInTheResourcesAndLoads)
+{
+    vex_channels_init_resources();
+    for (const QString &path :
+         {g_tagIcon, g_dashboardButtonIcon, g_addChannelButtonIcon, g_addChannelButtonConnectedIcon,
+          g_channelSettingBigIcon, g_defaultHeaderIcon, g_defualtPlatformIcon, g_defualtPlatformSmallIcon}) {
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+        QPixmap pixmap;
+        loadPixmap(pixmap, path, QSize(48, 48));
+        EXPECT_FALSE(pixmap.isNull()) << path.toStdString();
+    }
+    // A platform without a picture of its own for the channel settings' guide gets the default one.
+    EXPECT_EQ(getPlatformImageFromName(QStringLiteral("Custom RTMP"), ChannelSettingBigIcon, QStringLiteral("addch-"),
+                                       QStringLiteral("-large")),
+              g_channelSettingBigIcon);
 }
 
 TEST(ChannelImages, AChannelsPicturesAndAFileLoad)

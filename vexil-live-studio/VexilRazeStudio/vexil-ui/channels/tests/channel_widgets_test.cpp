@@ -1430,6 +1430,36 @@ TEST_F(ChannelWidgets, AStoreChangeWhileTheSettingsListIsOpenKeepsThePendingChoi
     EXPECT_TRUE(store->getValueOfChannel(changed, g_displayState, true));
 }
 
+// The guide of a platform that has no channel shows the platform's large picture, or the default
+// one when the platform has none of its own (every built-in platform, and custom servers).
+TEST_F(ChannelWidgets, TheSettingsGuideShowsALogoForAPlatformWithoutItsOwnPicture)
+{
+    addChannel(QStringLiteral("Twitch"), ChannelType, Enabled);
+    ChannelsSettingsWidget window;
+    window.setChannelsData(store->getAllChannelInfo(), 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *logo = window.findChild<QLabel *>(QStringLiteral("LogoLabel"));
+    ASSERT_NE(logo, nullptr);
+    const struct
+    {
+        const char *name;
+        int index;
+    } guides[] = {{"YouTube", window.filter()->findData(QStringLiteral("YouTube"))},
+                  {"custom-server", window.filter()->count() - 1}};
+    for (const auto &guide : guides) {
+        SCOPED_TRACE(guide.name);
+        ASSERT_GT(guide.index, 0);
+        window.filter()->setCurrentIndex(guide.index);
+        ASSERT_EQ(window.pages()->currentIndex(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logo->isVisible(); }, 3000));
+        EXPECT_FALSE(logo->pixmap().isNull());
+        const QImage screen = screenPicture(QStringLiteral("settings-guide-logo-%1").arg(QLatin1String(guide.name)));
+        EXPECT_GT(coloursShown(screen, logo), 1) << "the guide's logo draws nothing";
+        window.filter()->setCurrentIndex(0);
+    }
+}
+
 TEST_F(ChannelWidgets, TheSettingsFilterShowsTheGuideWhenNoChannelMatches)
 {
     addChannel(QStringLiteral("Twitch"), ChannelType, Enabled);

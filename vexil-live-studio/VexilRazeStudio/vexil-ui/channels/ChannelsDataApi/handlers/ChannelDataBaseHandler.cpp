@@ -166,7 +166,7 @@ void ChannelDataBaseHandler::initChannelDataFromVexilLogin(const QString &platfo
     mLastInfo.insert(g_expires_in, qint64(account->getSNSPlatformExpiresTime()));
     mLastInfo.insert(g_refreshToken, account->getSNSPlatformRefreshToken());
     store->updateChannelInfo(getInfo(mLastInfo, g_channelUUID, QString()), mLastInfo);
-    // Cleared again when the adding ends (FinishTaskReleaser).
+    // The mark stays once set: every later hold of the channels area says it is adding.
     store->setLoginAdding(true);
 }
 

@@ -5,8 +5,10 @@
 // The channels bar under Xvfb shows each resulting channel.
 #include <ChannelCapsule.h>
 #include <ChannelDataBaseHandler.h>
+#include <ChannelRefresh.h>
 #include <FinishTaskReleaser.h>
 #include <TwitchDataHandler.h>
+#include <VEXChannelCommands.h>
 #include <VEXChannelsArea.h>
 #include <YoutubeHandler.h>
 #include <channels-resources.h>
@@ -27,6 +29,8 @@
 #include <vex-net-url-values.h>
 #include <vex-platform-api-stand-in.h>
 #include <vex-product-stand-in.h>
+#include <vex-test-log-lines.h>
+#include <liblog.h>
 #include <vex-test-x11.h>
 #include <vex_channel_const.h>
 
@@ -102,8 +106,16 @@ protected:
         // The logins and the alerts ask the network state the application watches.
         ASSERT_TRUE(vex::network_state_start());
         ASSERT_TRUE(QTest::qWaitFor([] { return vex::NetworkState::instance()->isAvailable(); }, 10000));
+        // The channel steps' closing lines are read from the log.
+        vex::test::LogLines::install();
+        vex_log_init("p", "", "k", "", "2.0.2.271", "test", "platform-handlers");
     }
-    static void TearDownTestSuite() { vex::network_state_stop(); }
+    static void TearDownTestSuite()
+    {
+        vex::network_state_stop();
+        vex_log_cleanup();
+        vex_reset_log_handler();
+    }
 
     void SetUp() override
     {
@@ -327,6 +339,41 @@ TEST_F(PlatformHandlers, AValidTwitchTokenSkipsTheTokenStepsAndASecondRefreshWai
     EXPECT_EQ(platforms.requestsTo("/helix/channels").size(), 2);
     EXPECT_EQ(platforms.requestsTo("/helix/channels").value(0).queryValue("broadcaster_id"),
               PlatformApiStandIn::twitchUserId());
+}
+
+// The channel commands refresh a channel as the product window wires them; the step closes with
+// the channels' flow line naming the platform and the channel, once.
+TEST_F(PlatformHandlers, ARefreshThroughTheChannelCommandsClosesWithTheChannelsFlowLine)
+{
+    VEXChannelCommands::install();
+    setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,
+                               const std::function<void(const QList<QVariantMap> &)> &callback) {
+                                auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);
+                                return platform && platform->tryToUpdate(record, callback);
+                            },
+                            [](IChannelHandler *handler, QList<QVariantMap> &records) {
+                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
+                                    platform->updateDisplayInfo(records);
+                            },
+                            {}});
+    const auto unwire = qScopeGuard([] { setChannelHandlerCalls({}); });
+    platforms.acceptTwitchTokens(QStringLiteral("live-access"), QStringLiteral("live-refresh"));
+    const QVariantMap stored =
+        account(QStringLiteral("Twitch"), {{g_channelToken, QStringLiteral("live-access")},
+                                           {g_refreshToken, QStringLiteral("live-refresh")},
+                                           {g_expires_in, QString::number(QDateTime::currentSecsSinceEpoch() + 3600)},
+                                           {g_isUpdated, true}});
+    const QString uuid = getInfo(stored, g_channelUUID, QString());
+    vex::test::LogLines::clear();
+    vex_async_invoke(store, [uuid] { updateChannelInfoFromNet(uuid); });
+    const QString closing = QStringLiteral("finished update: platform :TwitchID :") + uuid;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !vex::test::LogLines::matchingIn(QStringLiteral("Channels"), closing).isEmpty(); }, 20000))
+        << vex::test::LogLines::matching(QStringLiteral("finished update")).join(QLatin1Char('\n')).toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(vex::test::LogLines::matching(QStringLiteral("finished update")).size(), 1);
+    EXPECT_EQ(store->getValueOfChannel(uuid, g_channelStatus, -1), int(Valid));
+    EXPECT_EQ(store->getValueOfChannel(uuid, g_catogry, QString()), PlatformApiStandIn::twitchCategory());
 }
 
 TEST_F(PlatformHandlers, AYouTubeAccountWithoutAChannelEndsUninitialisedWithoutAPicture)

@@ -1,10 +1,8 @@
 #include "FinishTaskReleaser.h"
 
-#include "channel-handlers-constants.h"
-#include "channel-handlers-log.h"
-
 #include <VEXChannelDataAPI.h>
 #include <channel-data.h>
+#include <log-bridge.h>
 #include <vex_channel_const.h>
 
 using namespace channel_data;
@@ -26,8 +24,8 @@ FinishTaskReleaser::~FinishTaskReleaser()
         store->finishAdding(uuid);
         emit store->addingHold(false);
     }
-    HANDLERS_FLOW(VEX_LOG_LEVEL_INFO,
-                  updated ? channel_handlers::kUpdateChannelFlow : channel_handlers::kAddChannelFlow,
-                  "finished update: platform :%sID :%s", getInfo(record, g_channelName, QString()).toUtf8().constData(),
-                  uuid.toUtf8().constData());
+    const QByteArray platform = getInfo(record, g_channelName, QString()).toUtf8();
+    const QByteArray id = uuid.toUtf8();
+    vex_flow_log(false, VEX_LOG_LEVEL_INFO, "Channels", updated ? "Update Channel" : "Add Channel", __FILE__, __LINE__,
+                 2, "finished update: platform :%sID :%s", platform.constData(), id.constData());
 }
