@@ -5,6 +5,7 @@
 
 #include "VEXPlatformApi-constants.h"
 #include "VEXPlatformApi-log.h"
+#include "vex-analog-fields.h"
 #include "vex-output-settings-host.h"
 
 #include <VEXChannelDataAPI.h>
@@ -58,18 +59,6 @@ VisualizerLook visualizerLook(rir_data_t *settings)
         look.color = 16777215;
     }
     return look;
-}
-
-const QMap<int, const char *> &analogPaths()
-{
-    static const QMap<int, const char *> paths{
-        {1, "/vexilpc/effect/virtualbg"}, {2, "/vexilpc/effect/beauty"},
-        {3, "/vexilpc/behavior/drawpen"}, {4, "/vexilpc/source"},
-        {5, "/vexilpc/filter"},           {6, "/vexilpc/vexilsource/music"},
-        {7, "/vexilpc/virtualcam"},       {8, "/vexilpc/behavior/platformoutputguide"},
-        {9, "/vexilpc/b2buserlogin"},     {10, "/vexilpc/errorcode"},
-    };
-    return paths;
 }
 
 // The record as the analytics service reads it: a list of texts becomes one
@@ -263,10 +252,85 @@ void VEXPlatformApi::createAnalogInfo(QVariantMap &record) const
 
 void VEXPlatformApi::sendAnalogToPath(AnalogType kind, const QVariantMap &fields) const
 {
-    const char *path = analogPaths().value(int(kind), nullptr);
-    if (!path)
-        return;
-    uploadRecord(QString::fromLatin1(path), fields);
+    switch (int(kind)) {
+    case 1:
+        sendVirtualBgAnalog(fields);
+        break;
+    case 2:
+        sendBeautyAnalog(fields);
+        break;
+    case 3:
+        sendDrawPenAnalog(fields);
+        break;
+    case 4:
+        sendSourceAnalog(fields);
+        break;
+    case 5:
+        sendFilterAnalog(fields);
+        break;
+    case 6:
+        sendBgmAnalog(fields);
+        break;
+    case 7:
+        sendVirtualCamAnalog(fields);
+        break;
+    case 8:
+        sendPlatformOutputGuideAnalog(fields);
+        break;
+    case 9:
+        sendOCB2BLogin(fields);
+        break;
+    case 10:
+        uploadRecord(QStringLiteral("/vexilpc/errorcode"), fields);
+        break;
+    default:
+        break;
+    }
+}
+
+void VEXPlatformApi::sendVirtualBgAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/effect/virtualbg"), fields);
+}
+
+void VEXPlatformApi::sendBeautyAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/effect/beauty"), fields);
+}
+
+void VEXPlatformApi::sendDrawPenAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/behavior/drawpen"), fields);
+}
+
+void VEXPlatformApi::sendSourceAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/source"), fields);
+}
+
+void VEXPlatformApi::sendFilterAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/filter"), fields);
+}
+
+void VEXPlatformApi::sendBgmAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/vexilsource/music"), fields);
+}
+
+void VEXPlatformApi::sendVirtualCamAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/virtualcam"), fields);
+}
+
+void VEXPlatformApi::sendPlatformOutputGuideAnalog(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/behavior/platformoutputguide"), fields);
+}
+
+void VEXPlatformApi::sendOCB2BLogin(const QVariantMap &fields) const
+{
+    uploadRecord(QStringLiteral("/vexilpc/b2buserlogin"), fields);
 }
 
 void VEXPlatformApi::sendCodecAnalog(const QVariantMap &fields) const
@@ -316,9 +380,9 @@ void VEXPlatformApi::sendAudioVisualizerAnalog(const char *sourceId, RIRData bef
         detail.insert(QStringLiteral("bounceSpeed"), now.gravity);
     if (detail.isEmpty())
         return;
-    sendAnalog(AnalogType(kSourceAnalogKind), {{QStringLiteral("sourceType"), action::GetActionSourceID(sourceId)},
-                                               {QStringLiteral("item"), QString()},
-                                               {QStringLiteral("detail"), detail}});
+    sendAnalog(AnalogType(kSourceAnalogKind), {{ANALOG_SOURCE_TYPE_KEY, action::GetActionSourceID(sourceId)},
+                                               {ANALOG_ITEM_KEY, QString()},
+                                               {ANALOG_DETAIL_KEY, detail}});
 }
 
 void VEXPlatformApi::sendBgTemplateAnalog(RIRData before, RIRData after) const
@@ -326,5 +390,5 @@ void VEXPlatformApi::sendBgTemplateAnalog(RIRData before, RIRData after) const
     if (!before || !after)
         return;
     uploadRecord(QString::fromLatin1(platform_api_constants::kBgTemplatePath),
-                 {{QStringLiteral("virtualBgId"), QString::fromUtf8(rir_data_get_string(after, "item_id"))}});
+                 {{ANALOG_VIRTUAL_BG_ID_KEY, QString::fromUtf8(rir_data_get_string(after, "item_id"))}});
 }

@@ -202,6 +202,8 @@ void VEXPlatformApi::doMqttRequestBroadcastEnd(VEXPlatformBase *platform, DualOu
     data.body = indented(reason).toUtf8();
     VEXErrorHandler::ExtraData extra;
     extra.fillUnknown = false;
+    // The platform's name, not the section's: the matched error's record and log line name it.
+    extra.values.insert(QStringLiteral("platformName"), platform->getPlatFormName());
     extra.values.insert(QStringLiteral("platform"), platform->getPlatFormName());
     extra.args = QStringList{display};
     const QString serviceAlert =

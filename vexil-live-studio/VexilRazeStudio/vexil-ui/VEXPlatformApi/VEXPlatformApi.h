@@ -195,6 +195,16 @@ public:
     void createAnalogInfo(QVariantMap &record) const;
     void sendCodecAnalog(const QVariantMap &fields) const;
     void sendSceneTemplateAnalog(const QVariantMap &fields) const;
+    // The feature records of the kinds 1 to 9, each sent unchanged to its path.
+    void sendVirtualBgAnalog(const QVariantMap &fields) const;
+    void sendBeautyAnalog(const QVariantMap &fields) const;
+    void sendDrawPenAnalog(const QVariantMap &fields) const;
+    void sendSourceAnalog(const QVariantMap &fields) const;
+    void sendFilterAnalog(const QVariantMap &fields) const;
+    void sendBgmAnalog(const QVariantMap &fields) const;
+    void sendVirtualCamAnalog(const QVariantMap &fields) const;
+    void sendPlatformOutputGuideAnalog(const QVariantMap &fields) const;
+    void sendOCB2BLogin(const QVariantMap &fields) const;
     // The records of a source whose properties the user confirmed: the settings at the
     // dialog's opening and at its confirmation.
     void sendAnalogOnUserConfirm(RIRSource source, RIRData before, RIRData after);

@@ -5,6 +5,7 @@
 
 #include <VEXPlatformApi-constants.h>
 #include <VEXPlatformApi.h>
+#include <vex-analog-fields.h>
 
 #include <VEXUiApp.h>
 #include <vex-deployment.h>
@@ -199,6 +200,51 @@ TEST_F(PlatformAnalog, ConfirmedPropertiesSendWhatTheUserChanged)
     EXPECT_EQ(detail.value("colorCode").toLongLong(), 65280);
     EXPECT_FALSE(detail.contains("bounceSpeed"));
     EXPECT_EQ(sent.first().second.value("item").toString(), "");
+}
+
+// A feature record goes unchanged to the path of its kind, through its own sender or as a
+// record handed to the manager; kinds outside 1 to 10 send nothing.
+TEST_F(PlatformAnalog, EveryFeatureRecordGoesUnchangedToThePathOfItsKind)
+{
+    using Sender = void (VEXPlatformApi::*)(const QVariantMap &) const;
+    const struct
+    {
+        int kind;
+        Sender sender;
+        const char *path;
+    } cases[] = {
+        {1, &VEXPlatformApi::sendVirtualBgAnalog, "/vexilpc/effect/virtualbg"},
+        {2, &VEXPlatformApi::sendBeautyAnalog, "/vexilpc/effect/beauty"},
+        {3, &VEXPlatformApi::sendDrawPenAnalog, "/vexilpc/behavior/drawpen"},
+        {4, &VEXPlatformApi::sendSourceAnalog, "/vexilpc/source"},
+        {5, &VEXPlatformApi::sendFilterAnalog, "/vexilpc/filter"},
+        {6, &VEXPlatformApi::sendBgmAnalog, "/vexilpc/vexilsource/music"},
+        {7, &VEXPlatformApi::sendVirtualCamAnalog, "/vexilpc/virtualcam"},
+        {8, &VEXPlatformApi::sendPlatformOutputGuideAnalog, "/vexilpc/behavior/platformoutputguide"},
+        {9, &VEXPlatformApi::sendOCB2BLogin, "/vexilpc/b2buserlogin"},
+        {10, nullptr, "/vexilpc/errorcode"},
+    };
+    const QVariantMap fields{{ANALOG_DRAWPEN_DRAW_KEY, "Pen"},
+                             {ANALOG_DETAIL_KEY, QVariantMap{{"templateId", "Basic bar"}}},
+                             {"list", QStringList{"a", "b"}}};
+    for (const auto &c : cases) {
+        sent.clear();
+        if (c.sender) {
+            (api->*c.sender)(fields);
+            ASSERT_EQ(sent.size(), 1) << c.path;
+            EXPECT_EQ(sent.first().first, c.path);
+            EXPECT_EQ(sent.first().second, fields) << c.path;
+            sent.clear();
+        }
+        api->sendAnalog(AnalogType(c.kind), fields);
+        ASSERT_EQ(sent.size(), 1) << "kind " << c.kind;
+        EXPECT_EQ(sent.first().first, c.path);
+        EXPECT_EQ(sent.first().second, fields) << c.path;
+    }
+    sent.clear();
+    for (int kind : {0, 11, -1})
+        api->sendAnalog(AnalogType(kind), fields);
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 TEST_F(PlatformAnalog, ALiveRecordReachesTheOwnServicesStatusApi)

@@ -7,6 +7,7 @@
 
 #include <ResolutionGuidePage.h>
 #include <VEXAlertView.h>
+#include <VEXErrorHandler.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformBase.h>
 #include <VEXPlatformLookups.h>
@@ -22,8 +23,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -67,6 +70,25 @@ const char *translate(const char *key)
         return "YouTube Live";
     return "";
 }
+
+// A general table that keeps the analytics records handed to the frontend API, while it lives.
+struct AnalogRecordingTable : vex_frontend_general_callbacks
+{
+#define GOLIVE_TEST_GENERAL_SLOT(kind, result, name, forwarder, parameters, arguments)                                 \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return result();                                                                                               \
+    }
+    VEX_FRONTEND_GENERAL_CALLBACK_LIST(GOLIVE_TEST_GENERAL_SLOT)
+#undef GOLIVE_TEST_GENERAL_SLOT
+};
+
+// Installed by its owner, which frees it when it is replaced.
+struct AnalogRecords : AnalogRecordingTable
+{
+    void vex_send_analog(AnalogType type, const QVariantMap &fields) override { sent << qMakePair(int(type), fields); }
+    QList<QPair<int, QVariantMap>> sent;
+};
 
 class PlatformGoLive : public ::testing::Test
 {
@@ -435,6 +457,58 @@ TEST_F(PlatformGoLive, ThePlatformEndingTheOnlyLiveAsksOnceNotTwice)
     EXPECT_EQ(boxes.shown.size(), 1) << boxes.shown.join('\n').toStdString();
     EXPECT_TRUE(boxes.any("MQTT.Raze.Finished.By.Platform.Content"));
     EXPECT_EQ(api->getRazeStatus(), AllRazeStarted);
+}
+
+// The service asks to end the only live for a reason the error table knows: its message is
+// shown, and the matched error names the platform in the message and in its record, not the
+// table's section.
+TEST_F(PlatformGoLive, AServiceEndRequestNamesThePlatformInItsMessageAndErrorRecord)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QJsonObject entry{{"api", QJsonObject{{"platform", "YouTube"}}},
+                            {"err", QJsonObject{{"vexilCode", 12002},
+                                                {"vexilName", "MQTT_PARTNER_SERVICE_DISABLED"},
+                                                {"msgText", "{{platformName}} ended the live on the service"}}}};
+    // Newer than the bundle's table, so that it is the one used.
+    const QJsonObject errors{{"version", 9999999999.0}, {"mqtt", QJsonObject{{"data", QJsonArray{entry}}}}};
+    QFile file(dir.filePath("errorCode.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(errors).toJson());
+    file.close();
+    VEXErrorHandler::setDownloadedPathOverride(file.fileName());
+    VEXErrorHandler::instance()->loadJson();
+    const auto restore = qScopeGuard([] {
+        VEXErrorHandler::resetDownloadedPath();
+        VEXErrorHandler::instance()->loadJson();
+    });
+
+    addPlatforms(1);
+    goLive();
+    VEXPlatformBase *youtube = api->getPlatformYoutube();
+    youtube->data().simulcastSeq = 5;
+    const QString name = youtube->getPlatFormName();
+    ASSERT_EQ(name, "YouTube");
+    QSignalSpy stops(store, &VEXChannelDataAPI::toStopBroadcast);
+    AlertBoxes boxes;
+    auto *analogs = new AnalogRecords;
+    vex_frontend_set_general_callbacks_internal(analogs);
+    const auto uninstall = qScopeGuard([] { vex_frontend_set_general_callbacks_internal(nullptr); });
+    deliver("priv/status",
+            statusMessage("REQUEST_BROADCAST_END", {QJsonObject{{"simulcastSeq", 5}, {"razePlatform", "YOUTUBE"}}},
+                          QJsonObject{{"code", "PARTNER_DISABLED"}}));
+
+    ASSERT_EQ(boxes.shown.size(), 1) << "the service's message, no question";
+    EXPECT_TRUE(boxes.any("YouTube ended the live on the service")) << boxes.shown.join('\n').toStdString();
+    ASSERT_EQ(stops.count(), 1);
+    EXPECT_EQ(stops.first().first().toInt(), int(All));
+    EXPECT_EQ(api->getRazeEndReason(),
+              "MQTT message raze abort because YouTube receive mqtt REQUEST_BROADCAST_END message");
+    const auto error = std::find_if(analogs->sent.begin(), analogs->sent.end(),
+                                    [](const QPair<int, QVariantMap> &record) { return record.first == 10; });
+    ASSERT_NE(error, analogs->sent.end()) << "the matched error is recorded";
+    EXPECT_EQ(error->second.value("platformName").toString(), name);
+    EXPECT_EQ(error->second.value("errname").toString(), "MQTT_PARTNER_SERVICE_DISABLED");
 }
 
 // A policy without a limit for the live's group (a downloaded one without "general") and one
