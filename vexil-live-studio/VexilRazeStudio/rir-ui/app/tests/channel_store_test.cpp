@@ -276,6 +276,33 @@ TEST_F(ChannelStore, QueriesAnswerForUnknownChannelsAndErrorsComeLastFirst)
     EXPECT_EQ(store->currentSelectedValidCount(), 1);
 }
 
+// The values the viewer-count sources show ask for their refresh when written; others do not.
+TEST_F(ChannelStore, WritingTheViewsOrTheFirstLineRefreshesTheViewerCounts)
+{
+    const QString youtube = addChannel(QStringLiteral("YouTube"), ChannelType, 1);
+    struct Case
+    {
+        QString uuid;
+        QString key;
+        bool stored;
+        bool refreshes;
+    };
+    const std::vector<Case> cases{
+        {youtube, QStringLiteral("views"), true, true},
+        {youtube, g_displayLine1, true, true},
+        {youtube, QStringLiteral("likes"), true, false},
+        {youtube, QStringLiteral("comments"), true, false},
+        {QStringLiteral("{nobody}"), QStringLiteral("views"), false, false},
+    };
+    for (const Case &c : cases) {
+        const int before = commands.viewerCountRefreshes;
+        EXPECT_EQ(store->setValueOfChannel(c.uuid, c.key, QStringLiteral("12")), c.stored) << c.key.toStdString();
+        EXPECT_EQ(commands.viewerCountRefreshes > before, c.refreshes) << c.key.toStdString();
+    }
+    EXPECT_EQ(store->getValueOfChannel(youtube, QStringLiteral("likes"), QString()), QStringLiteral("12"));
+    EXPECT_FALSE(store->isChannelInfoExists(QStringLiteral("{nobody}")));
+}
+
 // The business platform's channels are kept under the account's service name: a lookup by
 // the platform's name goes through the installed conversion.
 TEST_F(ChannelStore, PlatformLookupsUseTheInstalledNameConversion)
