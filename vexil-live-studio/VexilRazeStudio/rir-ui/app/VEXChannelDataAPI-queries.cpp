@@ -84,6 +84,41 @@ QList<QVariantMap> VEXChannelDataAPI::getChanelInfosByPlatformName(const QString
     return found;
 }
 
+// Copies, not references into the map or a shared empty record (see the top).
+QMap<QString, QVariantMap> VEXChannelDataAPI::getAllChannelInfoReference() const
+{
+    return getAllChannelInfo();
+}
+
+QVariantMap VEXChannelDataAPI::getChanelInfoRef(const QString &uuid) const
+{
+    return getChannelInfo(uuid);
+}
+
+QVariantMap VEXChannelDataAPI::getChanelInfoRefByPlatformName(const QString &platformName, int dataType) const
+{
+    const PlatformNameConversion &convert = platformNameConversion();
+    const QString name = convert ? convert(platformName) : platformName;
+    QReadLocker locker(&channelLock);
+    for (const QVariantMap &record : channels) {
+        if (getInfo(record, g_channelName, QString()) == name && getInfo(record, g_data_type, 0) == dataType)
+            return record;
+    }
+    return {};
+}
+
+QVariantMap VEXChannelDataAPI::getChanelInfoRefBySubChannelID(const QString &subChannelId,
+                                                              const QString &platformName) const
+{
+    QReadLocker locker(&channelLock);
+    for (const QVariantMap &record : channels) {
+        if (getInfo(record, g_channelName, QString()) == platformName &&
+            getInfo(record, g_subChannelId, QString()) == subChannelId)
+            return record;
+    }
+    return {};
+}
+
 bool VEXChannelDataAPI::isChannelSelectedDisplay(const QString &uuid) const
 {
     return getValueOfChannel(uuid, g_displayState, true);

@@ -147,6 +147,18 @@ public:
     int getChannelStatus(const QString &uuid) const override;
     int getChannelUserStatus(const QString &uuid) const;
     QList<QVariantMap> getChanelInfosByPlatformName(const QString &platformName, int dataType) const;
+    // Single-record lookups. Each answers a copy taken under the read lock and
+    // an empty record when nothing matches; a write into the answer never
+    // reaches the store (write through setValueOfChannel or mergeChannelInfo).
+    QMap<QString, QVariantMap> getAllChannelInfoReference() const;
+    QVariantMap getChanelInfoRef(const QString &uuid) const;
+    // The first record in id order of the platform (its name converted as the
+    // store keeps it) whose "data_type" is exactly dataType: 0 matches only a
+    // record without a type.
+    QVariantMap getChanelInfoRefByPlatformName(const QString &platformName, int dataType) const;
+    // The first record in id order of the platform (no name conversion) with
+    // that "sub_channel_id".
+    QVariantMap getChanelInfoRefBySubChannelID(const QString &subChannelId, const QString &platformName) const;
     bool isChannelSelectedDisplay(const QString &uuid) const;
     QMap<QString, QVariantMap> getMatchKeysInfos(const QVariantMap &filter) const;
     QMap<QString, QVariantMap> getCurrentSelectedChannels(int dataType = 0) const;

@@ -18,6 +18,7 @@ public:
     QVariantList schedules, lastErrors;
     QList<QVariantMap> sentData;
     QList<bool> loadingStates;
+    int viewerCountRefreshes = 0;
 
     bool startStreamingCheck() override { return true; }
     bool toGoRaze() override { return true; }
@@ -51,7 +52,7 @@ public:
     QVariantList allLastErrors() override { return lastErrors; }
     QStringList supportedPlatforms() override { return platforms; }
     bool isPresetRTMP(const QString &) override { return false; }
-    void updatePlatformViewerCount() override {}
+    void updatePlatformViewerCount() override { ++viewerCountRefreshes; }
     bool isStopForExit() override { return true; }
     void showEndView(bool, bool) override {}
     void clearService(const QString &name) override { removedServices.append(name); }

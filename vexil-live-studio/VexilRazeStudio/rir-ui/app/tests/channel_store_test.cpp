@@ -276,6 +276,33 @@ TEST_F(ChannelStore, QueriesAnswerForUnknownChannelsAndErrorsComeLastFirst)
     EXPECT_EQ(store->currentSelectedValidCount(), 1);
 }
 
+// The values the viewer-count sources show ask for their refresh when written; others do not.
+TEST_F(ChannelStore, WritingTheViewsOrTheFirstLineRefreshesTheViewerCounts)
+{
+    const QString youtube = addChannel(QStringLiteral("YouTube"), ChannelType, 1);
+    struct Case
+    {
+        QString uuid;
+        QString key;
+        bool stored;
+        bool refreshes;
+    };
+    const std::vector<Case> cases{
+        {youtube, QStringLiteral("views"), true, true},
+        {youtube, g_displayLine1, true, true},
+        {youtube, QStringLiteral("likes"), true, false},
+        {youtube, QStringLiteral("comments"), true, false},
+        {QStringLiteral("{nobody}"), QStringLiteral("views"), false, false},
+    };
+    for (const Case &c : cases) {
+        const int before = commands.viewerCountRefreshes;
+        EXPECT_EQ(store->setValueOfChannel(c.uuid, c.key, QStringLiteral("12")), c.stored) << c.key.toStdString();
+        EXPECT_EQ(commands.viewerCountRefreshes > before, c.refreshes) << c.key.toStdString();
+    }
+    EXPECT_EQ(store->getValueOfChannel(youtube, QStringLiteral("likes"), QString()), QStringLiteral("12"));
+    EXPECT_FALSE(store->isChannelInfoExists(QStringLiteral("{nobody}")));
+}
+
 // The business platform's channels are kept under the account's service name: a lookup by
 // the platform's name goes through the installed conversion.
 TEST_F(ChannelStore, PlatformLookupsUseTheInstalledNameConversion)
@@ -297,6 +324,78 @@ TEST_F(ChannelStore, PlatformLookupsUseTheInstalledNameConversion)
     EXPECT_EQ(ids(QStringLiteral("ORBIN Cloud B2B"), ChannelType), QStringList{shop});
     EXPECT_EQ(ids(QStringLiteral("ORBIN Cloud B2B"), NoType), QStringList{shop});
     EXPECT_EQ(ids(QStringLiteral("YouTube"), ChannelType).size(), 1) << "other names stay as they are";
+}
+
+// The single-record lookups find the first match in id order; an answer is a copy, so
+// nothing written into it (least of all into a failed lookup's empty answer) reaches the store.
+TEST_F(ChannelStore, SingleRecordLookupsFindTheFirstMatchInIdOrderAndHandOutCopies)
+{
+    auto id = [](int n) { return QStringLiteral("{00000000-0000-0000-0000-00000000000%1}").arg(n); };
+    auto add = [&](int n, const QString &platform, int type, const QString &sub) {
+        QVariantMap record = createDefaultChannelInfoMap(platform, type, {});
+        record.insert(g_channelUUID, id(n));
+        record.insert(g_channelName, platform);
+        record.insert(g_subChannelId, sub);
+        store->addChannelInfo(record, false);
+    };
+    // Added out of id order, so the answers cannot come from the order of adding.
+    add(2, QStringLiteral("YouTube"), ChannelType, QStringLiteral("chanB"));
+    add(1, QStringLiteral("YouTube"), ChannelType, QStringLiteral("chanA"));
+    add(3, QStringLiteral("svc-gate"), ChannelType, QStringLiteral("s1"));
+    add(4, QStringLiteral("Custom RTMP"), RTMPType, QString());
+    // A record without a type (the adding refuses one, so it is stored as it is).
+    store->setChannelData(id(5), {{g_channelUUID, id(5)},
+                                  {g_channelName, QStringLiteral("YouTube")},
+                                  {g_subChannelId, QStringLiteral("chanA")}});
+    VEXChannelDataAPI::setPlatformNameConversion([](const QString &name) {
+        return name == QLatin1String("ORBIN Cloud B2B") ? QStringLiteral("svc-gate") : name;
+    });
+    const auto restore = qScopeGuard([] { VEXChannelDataAPI::setPlatformNameConversion({}); });
+
+    struct ByName
+    {
+        const char *platform;
+        int type;
+        QString expected;
+    };
+    const std::vector<ByName> byName{
+        {"YouTube", ChannelType, id(1)},         {"YouTube", NoType, id(5)},       {"YouTube", RTMPType, QString()},
+        {"ORBIN Cloud B2B", ChannelType, id(3)}, {"Custom RTMP", RTMPType, id(4)}, {"Twitch", ChannelType, QString()},
+    };
+    for (const ByName &c : byName) {
+        const QVariantMap found = store->getChanelInfoRefByPlatformName(QString::fromLatin1(c.platform), c.type);
+        EXPECT_EQ(found.value(g_channelUUID).toString(), c.expected) << c.platform << " type " << c.type;
+        EXPECT_EQ(found.isEmpty(), c.expected.isEmpty()) << c.platform << " type " << c.type;
+    }
+
+    struct BySub
+    {
+        const char *sub;
+        const char *platform;
+        QString expected;
+    };
+    const std::vector<BySub> bySub{
+        {"chanA", "YouTube", id(1)},          {"chanB", "YouTube", id(2)},    {"s1", "svc-gate", id(3)},
+        {"s1", "ORBIN Cloud B2B", QString()}, {"chanA", "Twitch", QString()},
+    };
+    for (const BySub &c : bySub) {
+        const QVariantMap found =
+            store->getChanelInfoRefBySubChannelID(QString::fromLatin1(c.sub), QString::fromLatin1(c.platform));
+        EXPECT_EQ(found.value(g_channelUUID).toString(), c.expected) << c.sub << " of " << c.platform;
+        EXPECT_EQ(found.isEmpty(), c.expected.isEmpty()) << c.sub << " of " << c.platform;
+    }
+
+    EXPECT_EQ(store->getChanelInfoRef(id(2)).value(g_subChannelId).toString(), QStringLiteral("chanB"));
+    EXPECT_EQ(store->getAllChannelInfoReference().keys(), (QList<QString>{id(1), id(2), id(3), id(4), id(5)}));
+    QVariantMap missing = store->getChanelInfoRef(QStringLiteral("{nobody}"));
+    EXPECT_TRUE(missing.isEmpty());
+    missing.insert(g_displayLine1, QStringLiteral("written into a failed lookup"));
+    EXPECT_TRUE(store->getChanelInfoRef(QStringLiteral("{nobody}")).isEmpty());
+    EXPECT_TRUE(store->getChanelInfoRefBySubChannelID(QStringLiteral("none"), QStringLiteral("none")).isEmpty());
+    QVariantMap held = store->getChanelInfoRef(id(1));
+    held.insert(g_subChannelId, QStringLiteral("changed in the copy"));
+    EXPECT_EQ(store->getValueOfChannel(id(1), g_subChannelId, QString()), QStringLiteral("chanA"));
+    EXPECT_EQ(store->count(), 5) << "no lookup adds a record";
 }
 
 TEST_F(ChannelStore, SortingGivesAccountChannelsInPlatformOrderThenCustomOnesNewestFirst)

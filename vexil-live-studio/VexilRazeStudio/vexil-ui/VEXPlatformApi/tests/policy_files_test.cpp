@@ -15,6 +15,7 @@
 #include <vex-policy-library-stand-in.h>
 #include <vex-product-stand-in.h>
 #include <vex-rsm-manager.h>
+#include <vex-rsm-paths.h>
 
 #include <rir/rir-vertical.h>
 
@@ -210,6 +211,30 @@ TEST_F(PolicyFiles, TheServersNewerPolicyLibraryIsDownloadedAndAnnouncedOnce)
     EXPECT_EQ(limit.maxRazeMinutes, 2);
     EXPECT_EQ(sync->getTwitchWhipServer(), "https://127.0.0.1/whip");
     EXPECT_TRUE(QFile::exists(VEXSyncServerManager::userPolicyFolder() + "Policy_Publish.json"));
+    // Only the item of the production server is fetched (the developer server's is in the
+    // catalogue too), and its archive stays beside the folder it unpacked into.
+    QStringList archives;
+    for (const vex::test::RecordedRequest &request : services->server().requests()) {
+        if (request.path.endsWith("Library_Policy_PC.zip"))
+            archives << QString::fromUtf8(request.path);
+    }
+    EXPECT_TRUE(archives.contains("/res/12/Library_Policy_PC.zip")) << archives.join(' ').toStdString();
+    EXPECT_FALSE(archives.contains("/res/dev/Library_Policy_PC.zip")) << archives.join(' ').toStdString();
+    EXPECT_TRUE(QFile::exists(vex::rsm::getAppDataPath("library") + "/Library_Policy_PC.zip"));
+
+    // The same catalogue again: the item on disk never passes the check, so it is fetched
+    // and announced once more.
+    const auto archiveRequests = [&] {
+        int count = 0;
+        for (const vex::test::RecordedRequest &request : services->server().requests())
+            count += request.path == "/res/12/Library_Policy_PC.zip" ? 1 : 0;
+        return count;
+    };
+    const int fetched = archiveRequests();
+    vex::rsm::downloadAll({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.count() >= 2; }, 30000));
+    EXPECT_EQ(archiveRequests(), fetched + 1);
+    EXPECT_EQ(sync->getMultiplePlatformMaxBitrate(), 8000);
 }
 
 TEST_F(PolicyFiles, ChatIconsAreCopiedOnlyWithinTheLibraryFolder)
