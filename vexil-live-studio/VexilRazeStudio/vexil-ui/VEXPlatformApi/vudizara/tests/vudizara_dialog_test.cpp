@@ -1681,6 +1681,82 @@ TEST_F(VudizaraDialog, ATestScheduleCarriesTheTestBadgeOnTheScheduleButtonAndIts
     });
 }
 
+// The product section's tabs light the list they show, and its fix guide, separator and add and retry
+// buttons are drawn by the dialog's style sheet.
+TEST_F(VudizaraDialog, TheProductTabsLightTheShownListAndTheGuideSeparatorAndButtonsAreDrawn)
+{
+    shopping.makeProducts(3);
+    open([&](VEXRazeInfoOrbinVudizaraRAZE *dialog) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        VEXRazeInfoOrbinVudizaraRAZEProductList *list = dialog->productList();
+        VEXOrbinVudizaraLIVEAPI::ProductInfo product;
+        product.productNo = 1001;
+        product.productName = QStringLiteral("Red hat");
+        product.productStatus = QStringLiteral("SALE");
+        product.represent = true;
+        product.setAttachmentType(VEXProductMain);
+        list->setAllProducts({product}, false);
+        ASSERT_EQ(list->rows().size(), 1);
+        // The section at the bottom of the form comes into view (the form scrolls up and down only).
+        QScrollBar *scroll = dialog->scrollArea()->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+
+        const auto colour = [](VEXProductBtn *tab, const char *label) {
+            auto *text = tab->findChild<QLabel *>(QString::fromLatin1(label));
+            return text ? text->palette().color(QPalette::WindowText) : QColor();
+        };
+        VEXProductBtn *mainTab = list->tabButton(VEXProductMain);
+        VEXProductBtn *subTab = list->tabButton(VEXProductSub);
+        const QColor lit(0xff, 0xff, 0xff), litCount(0xef, 0xfc, 0x35), dim(0x66, 0x66, 0x66);
+        const struct
+        {
+            VEXProductBtn *clicked;
+            VEXProductBtn *shown;
+            VEXProductBtn *other;
+        } cases[] = {{nullptr, mainTab, subTab}, {subTab, subTab, mainTab}, {mainTab, mainTab, subTab}};
+        for (const auto &c : cases) {
+            if (c.clicked)
+                QTest::mouseClick(c.clicked, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return colour(c.shown, "proTitleLabel") == lit; }, 5000))
+                << c.shown->objectName().toStdString();
+            EXPECT_EQ(colour(c.shown, "proCountLabel"), litCount);
+            EXPECT_EQ(colour(c.other, "proTitleLabel"), dim) << "the other tab stays dim";
+            EXPECT_EQ(colour(c.other, "proCountLabel"), dim);
+            if (c.shown == subTab) {
+                // The empty other-products list: its add button is a drawn, language-sized button.
+                QPushButton *add = list->findChild<QPushButton *>(QStringLiteral("nppAddButton"));
+                ASSERT_TRUE(add && QTest::qWaitFor([&] { return add->isVisible(); }, 5000));
+                EXPECT_GE(add->width(), 100);
+                EXPECT_EQ(add->height(), 32);
+                vex::test::saveScreenScreenshot(QStringLiteral("vudizara-dialog-product-tabs-sub"));
+            }
+        }
+
+        // The main list shows the fix guide's picture, the line under it and the add button.
+        auto *icon = list->findChild<QLabel *>(QStringLiteral("fixGuideIcon"));
+        QWidget *line = list->findChild<QWidget *>(QStringLiteral("hline2"));
+        QPushButton *add = list->findChild<QPushButton *>(QStringLiteral("ppAddButton"));
+        ASSERT_TRUE(icon && line && add);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return icon->isVisible() && line->isVisible(); }, 10000));
+        // The main list is fetched again on its tab: its overlay goes once the answer is in.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->findChild<VEXLoadingView *>(); }, 10000));
+        EXPECT_EQ(icon->size(), QSize(16, 16));
+        EXPECT_GE(add->width(), 100);
+        scroll->setValue(scroll->maximum());
+        QTest::qWait(300);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        vex::test::saveScreenshot(screen, QStringLiteral("vudizara-dialog-product-tabs-main"));
+        const QColor iconGround = screen.pixelColor(icon->mapToGlobal(QPoint(0, 0)) - QPoint(3, 0));
+        bool drawn = false;
+        for (int x = 0; x < icon->width() && !drawn; ++x)
+            for (int y = 0; y < icon->height() && !drawn; ++y)
+                drawn = screen.pixelColor(icon->mapToGlobal(QPoint(x, y))) != iconGround;
+        EXPECT_TRUE(drawn) << "the fix guide shows its picture";
+        EXPECT_EQ(screen.pixelColor(line->mapToGlobal(QPoint(line->width() / 2, 0))), QColor(0x3c, 0x3c, 0x3c))
+            << "the separator is drawn";
+    });
+}
+
 // With a Korean interface the picker speaks Korean through the Korean locale:
 // the AM/PM list, the month of the calendar and the date button's text. The
 // interface language is read once per process, so the case runs in its own.

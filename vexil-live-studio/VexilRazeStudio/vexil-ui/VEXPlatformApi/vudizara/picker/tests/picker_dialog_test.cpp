@@ -40,6 +40,8 @@
 
 #include <QJsonArray>
 #include <QFile>
+#include <QHash>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QLabel>
@@ -694,5 +696,122 @@ TEST_F(PickerDialog, RowsTakeTheirLookFromThePickersStyleSheetAndEveryPictureItN
         click(red);
         EXPECT_TRUE(red->addRemoveButton->property("added").toBool());
         vex::test::saveScreenshot(picker, QStringLiteral("vudizara-picker-rows-styled"));
+    });
+}
+
+namespace {
+
+// The product's English texts, read from its locale file.
+const QHash<QByteArray, QByteArray> &englishTexts()
+{
+    static const QHash<QByteArray, QByteArray> texts = [] {
+        QHash<QByteArray, QByteArray> read;
+        QFile file(QStringLiteral(VEX_ENGLISH_TEXTS));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return read;
+        static const QRegularExpression line(QStringLiteral(R"re(^([^=;\s][^=]*)="(.*)"\s*$)re"));
+        for (const QByteArray &bytes : file.readAll().split('\n')) {
+            const QRegularExpressionMatch match = line.match(QString::fromUtf8(bytes).trimmed());
+            if (match.hasMatch())
+                read.insert(match.captured(1).toUtf8(), match.captured(2).toUtf8());
+        }
+        return read;
+    }();
+    return texts;
+}
+
+// A key the file lacks has no text, and the program shows the key itself.
+const char *english(const char *key)
+{
+    const auto found = englishTexts().constFind(QByteArray(key));
+    return found == englishTexts().constEnd() ? "" : found->constData();
+}
+
+// The texts of the picker that read as a locale key instead of words: of every page and state, shown
+// or not, and of the product rows what they show (a pooled row keeps the texts of its earlier fills in
+// the parts it hides).
+QStringList keysShown(const QWidget *picker)
+{
+    static const QRegularExpression key(QStringLiteral(R"(^[A-Za-z]+(\.[A-Za-z0-9_]+)+$)"));
+    QStringList shown;
+    const auto check = [&](const QString &text, const QObject *owner) {
+        if (key.match(text).hasMatch())
+            shown << owner->objectName() + QLatin1Char('=') + text;
+    };
+    const auto inRow = [](const QWidget *widget) {
+        for (const QWidget *up = widget; up; up = up->parentWidget())
+            if (qobject_cast<const VEXOrbinVudizaraRAZEProductItemView *>(up))
+                return true;
+        return false;
+    };
+    for (const QWidget *widget : picker->findChildren<QWidget *>()) {
+        if (inRow(widget) && !widget->isVisibleTo(picker))
+            continue;
+        check(widget->toolTip(), widget);
+        if (const auto *label = qobject_cast<const QLabel *>(widget))
+            check(label->text(), widget);
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            check(button->text(), widget);
+        else if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+            check(edit->placeholderText(), widget);
+    }
+    return shown;
+}
+
+} // namespace
+
+// With the product's English texts, the picker's tabs, pages, count and refusals read as words.
+TEST_F(PickerDialog, TheTabsPagesCountAndRefusalsReadAsEnglishWordsNotAsKeys)
+{
+    ASSERT_FALSE(englishTexts().isEmpty()) << VEX_ENGLISH_TEXTS;
+    vex_set_translate_cb(&english);
+    const auto untranslate = qScopeGuard([] { vex_set_translate_cb(nullptr); });
+    Alerts alerts;
+    API::ProductInfo other;
+    other.productNo = 1007;
+    run({}, {other}, false, [&](Picker *picker) {
+        for (Picker::Tab tab : {Picker::SearchTab, Picker::RecentTab, Picker::StoreTab})
+            picker->tabButton(tab)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
+        const struct
+        {
+            qint64 number;
+            const char *count;
+            const char *alert;
+        } clicks[] = {{1001, "1 product selected", nullptr},
+                      {1002, "2 products selected", nullptr},
+                      {1005, "2 products selected", "This product cannot be added to a broadcast."},
+                      {1006, "2 products selected", "Age-restricted products cannot be sold in a live broadcast."},
+                      {1007, "2 products selected", "This product is already in the other product list."}};
+        for (const auto &c : clicks) {
+            alerts.texts.clear();
+            click(row(picker, Picker::StoreTab, c.number));
+            if (c.alert) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.texts.isEmpty(); }, 5000)) << c.number;
+                EXPECT_EQ(alerts.texts.first().toStdString(), c.alert) << c.number;
+            }
+            EXPECT_EQ(picker->countTipLabel()->text().toStdString(), c.count) << c.number;
+        }
+        EXPECT_EQ(picker->tabButton(Picker::StoreTab)->text().toStdString(), "My store");
+        const QStringList keys = keysShown(picker);
+        EXPECT_TRUE(keys.isEmpty()) << keys.join(QLatin1Char(' ')).toStdString();
+        vex::test::saveScreenScreenshot(QStringLiteral("vudizara-picker-english"));
+    });
+
+    // A full selection refuses the next product in words too.
+    QList<API::ProductInfo> hundred;
+    for (int i = 0; i < 100; ++i) {
+        API::ProductInfo chosen;
+        chosen.productNo = 5000 + i;
+        hundred.append(chosen);
+    }
+    run(hundred, {}, false, [&](Picker *picker) {
+        picker->tabButton(Picker::StoreTab)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
+        alerts.texts.clear();
+        click(row(picker, Picker::StoreTab, 1001));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.texts.isEmpty(); }, 5000));
+        EXPECT_EQ(alerts.texts.first().toStdString(), "Up to 100 products can be added.");
+        EXPECT_EQ(picker->countTipLabel()->text().toStdString(), "100 products selected");
     });
 }
