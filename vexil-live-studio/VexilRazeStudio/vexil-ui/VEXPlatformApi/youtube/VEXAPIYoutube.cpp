@@ -2,6 +2,7 @@
 // on the main thread, the token refresh and the failure log.
 #include "VEXAPIYoutube.h"
 
+#include "IVEXPlatformHost.h"
 #include "VEXPlatformYoutube.h"
 #include "youtube-constants.h"
 #include "youtube-log.h"
@@ -154,6 +155,8 @@ void VEXAPIYoutube::refreshYoutubeTokenBeforeRequest(RefreshType refreshType, co
         store->setValueOfChannel(uuid, channel_data::g_createTime, QDateTime::currentDateTime());
         store->setValueOfChannel(uuid, channel_data::g_expires_in,
                                  token.value(QStringLiteral("expires_in")).toInt() - kTokenMarginSeconds);
+        if (IVEXPlatformHost *manager = VEXPlatformBase::host())
+            manager->onUpdateChannel(uuid);
         emit store->channelModified(uuid);
         if (VEXPlatformYoutube *youtube = VEXPlatformYoutube::current()) {
             youtube->onChannelTokenUpdated();

@@ -49,6 +49,9 @@ protected:
         youtube.acceptTokens(QStringLiteral("access-1"), kRefresh);
         store = VEXChannelDataAPI::getInstance();
         platform = std::make_unique<VEXPlatformYoutube>();
+        // The first platform builds the platform manager, which makes itself the host: the
+        // test's own host answers instead, so a token refresh updates no platform of the manager.
+        VEXPlatformBase::setHost(&manager);
         addChannel(QDateTime::currentDateTime());
     }
     void TearDown() override
