@@ -118,7 +118,8 @@ VEXGuideTipsFrame::~VEXGuideTipsFrame()
 void VEXGuideTipsFrame::setText(const QString &text)
 {
     m_text = text;
-    m_textLabel->setText(QString::fromLatin1(g_tipTextHtml).arg(text.toHtmlEscaped()));
+    // The text is the bundle's translation and may carry its own markup (a bold word).
+    m_textLabel->setText(QString::fromLatin1(g_tipTextHtml).arg(text));
 }
 
 void VEXGuideTipsFrame::setAliginWidget(QWidget *widget)

@@ -14,7 +14,10 @@
 #include <vex-studio-screenshot.h>
 #include <vex-ui-modal.h>
 
+#include <rir-app-text.h>
+
 #include <rir/config-file.h>
+#include <rir/text-lookup.h>
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +32,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -275,6 +280,41 @@ TEST_F(GuideTips, ATipWhoseWidgetLeavesItsScrollAreaCloses)
     QWidget *inList = scroll->widget()->findChild<QWidget *>(QStringLiteral("inList"));
     inList->resize(inList->width() + 1, inList->height());
     EXPECT_TRUE(QTest::qWaitFor([&] { return tip.isNull() || !tip->isVisible(); }, 2000));
+}
+
+TEST_F(GuideTips, ATipTextWithMarkupShowsItsWordsInBold)
+{
+    // The tip's text is its translation, as the bundle's locale gives it.
+    const QString ini = folder.filePath("tips.ini");
+    QFile texts(ini);
+    ASSERT_TRUE(texts.open(QIODevice::WriteOnly));
+    texts.write("tip.bold=\"Switch resolutions in <b>one</b> click\"\n");
+    texts.close();
+    lookup_t *lookup = text_lookup_create(ini.toUtf8().constData());
+    ASSERT_NE(lookup, nullptr);
+    SetTextsWithoutApp(lookup);
+
+    GuideRegisterManager *manager = GuideRegisterManager::instance();
+    // At the scene dock, which stands on the screen of this test's display.
+    writeDefinitions(R"({"tipsContent": [{"sourceText": "tip.bold", "aliginWidgetName": "VEXMainView.sceneDock",
+        "refrenceWidget": "VEXMainView", "otherListenedWidgets": "", "displayOS": "WinAndMac", "watchType": "DockType"}]})");
+    manager->load();
+    manager->beginShow();
+    const bool shown = QTest::qWaitFor([&] { return visibleTips().size() == 1; }, 2000);
+    SetTextsWithoutApp(nullptr);
+    text_lookup_destroy(lookup);
+    ASSERT_TRUE(shown);
+    QTest::qWait(200);
+
+    auto *label = visibleTips().first()->findChild<QLabel *>(QStringLiteral("TextLabel"));
+    ASSERT_NE(label, nullptr);
+    QTextDocument shownText;
+    shownText.setHtml(label->text());
+    EXPECT_EQ(shownText.toPlainText().toStdString(), "Switch resolutions in one click");
+    const QTextCursor bold = shownText.find(QStringLiteral("one"));
+    ASSERT_FALSE(bold.isNull());
+    EXPECT_EQ(bold.charFormat().fontWeight(), QFont::Bold);
+    saveScreenScreenshot(QStringLiteral("guide_tips_markup"));
 }
 
 TEST_F(GuideTips, WidgetPathsAndDirections)

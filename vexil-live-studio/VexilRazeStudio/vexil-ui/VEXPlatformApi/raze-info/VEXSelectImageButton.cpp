@@ -28,6 +28,8 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <memory>
+
 using namespace raze_info_constants;
 
 namespace {
@@ -316,19 +318,21 @@ void VEXSelectImageButton::on_takeButton_clicked()
     setFocus(Qt::OtherFocusReason);
 
     QString cameraId;
+    // The snapshot dialog, with its camera, lives on through the crop: a Back
+    // ends it before the next one opens the same camera again.
+    std::unique_ptr<VEXTakeCameraSnapshot> snapshot;
     for (;;) {
-        QString photo;
-        {
-            VEXTakeCameraSnapshot snapshot(cameraId, this);
-            photo = snapshot.getSnapshot();
-        }
+        snapshot = std::make_unique<VEXTakeCameraSnapshot>(cameraId, this);
+        const QString photo = snapshot->getSnapshot();
         if (photo.isEmpty())
             return;
         QPixmap cropped;
         const int result = VEXCropImage::cropImage(cropped, photo, m_imageSize,
                                                    VEXCropImage::CropButtonOk | VEXCropImage::CropButtonBack, this);
-        if (result == VEXCropImage::CropButtonBack)
+        if (result == VEXCropImage::CropButtonBack) {
+            snapshot.reset();
             continue;
+        }
         if (result != VEXCropImage::CropButtonOk || cropped.isNull())
             return;
         takeOver(cropped, true);
