@@ -66,6 +66,16 @@ inline void PrintTo(const QString &text, std::ostream *out)
     *out << '"' << text.toStdString() << '"';
 }
 
+inline void PrintTo(const QSize &size, std::ostream *out)
+{
+    *out << size.width() << " x " << size.height();
+}
+
+inline void PrintTo(const QPoint &point, std::ostream *out)
+{
+    *out << "(" << point.x() << ", " << point.y() << ")";
+}
+
 namespace {
 
 class ProductWindow : public RIRBasic
@@ -666,6 +676,59 @@ TEST_F(SceneCollections, TheTilesAndThePopupsBarShowTheirWordsUnderTheProgramsSt
     poll.start(20);
     registry->MenuButton()->showMenu();
     EXPECT_TRUE(labelShown) << "the collection menu showed no bar";
+}
+
+// The scenes dock's collection menu grows a row per listed collection, with one row for its bar, up
+// to five rows; it opens below the dock's corner.
+TEST_F(SceneCollections, TheCollectionMenuIsSizedByTheListedCollections)
+{
+    writeBytes(pathOf("C1"), collectionJson("C1"));
+    open("C1", "C1");
+    struct Case
+    {
+        int collections;
+        int height;
+        bool fixed;
+    };
+    const Case cases[] = {{1, 83, true}, {3, 163, false}, {4, 203, false}, {6, 203, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.collections);
+        for (qsizetype n = registry->GetDatas().size() + 1; n <= c.collections; ++n) {
+            const QString name = QStringLiteral("C%1").arg(n);
+            writeBytes(pathOf(name), collectionJson(name));
+        }
+        // The lists are filled again as after a load.
+        registry->InitSceneCollections();
+        ASSERT_EQ(registry->GetDatas().size(), c.collections);
+
+        QSize menuSize;
+        QPoint menuPos;
+        QSize popupSize;
+        QVariant fixed;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            poll.stop();
+            QCoreApplication::processEvents();
+            menuSize = menu->size();
+            menuPos = menu->pos();
+            popupSize = registry->Popup()->size();
+            fixed = registry->Popup()->form()->listview->property("fixed");
+            if (c.collections == 6)
+                vex::test::saveScreenScreenshot(QStringLiteral("scene-collection-popup-five-rows"));
+            menu->close();
+        });
+        poll.start(20);
+        registry->MenuButton()->showMenu();
+        EXPECT_EQ(menuSize, QSize(200, c.height));
+        EXPECT_EQ(popupSize, QSize(198, c.height));
+        EXPECT_EQ(fixed, QVariant(c.fixed));
+        QWidget *dock = window->findChild<QWidget *>(QStringLiteral("scenesDock"));
+        const QPoint corner = dock ? dock->mapToGlobal(QPoint(0, 0)) : QPoint();
+        EXPECT_EQ(menuPos, corner + QPoint(20, 45));
+    }
 }
 
 TEST_F(SceneCollections, TheManagersSearchFindsNamesWithoutRegardToCase)
