@@ -216,6 +216,11 @@ QString findExistEnabledExclusiveChannel()
     return VEXChannelCommands::instance()->findExistEnabledExclusiveChannel();
 }
 
+bool isEnabledExclusiveChannelExist()
+{
+    return !findExistEnabledExclusiveChannel().isEmpty();
+}
+
 QPointer<LoadingFrame> createBusyFrame(QWidget *parent)
 {
     auto *frame = new LoadingFrame(parent);

@@ -26,6 +26,8 @@ void showChannelsSetting(int index);
 void showChannelsSetting(const QString &platformName);
 bool isExclusiveChannel(const QString &uuid);
 QString findExistEnabledExclusiveChannel();
+// Whether a selected channel streams alone.
+bool isEnabledExclusiveChannelExist();
 
 class LoadingFrame;
 class QWidget;

@@ -5,7 +5,6 @@
 #include "ChannelModuleEntry.h"
 #include "ChannelRelogin.h"
 #include "FinishTaskReleaser.h"
-#include "VEXChannelCommands.h"
 #include "channels-log.h"
 
 #include <VEXSyncServerManager.h>
@@ -51,12 +50,6 @@ public:
     AreaHoldReleaser &operator=(const AreaHoldReleaser &) = delete;
 };
 
-// A platform of the policy's list (or of the built-in list without one).
-bool isPlatformEnabled(const QString &platform)
-{
-    return getDefaultPlatforms(VEXChannelCommands::instance()->supportedPlatforms())
-        .contains(platform, Qt::CaseInsensitive);
-}
 
 void flowLog(const char *flow, const QString &text)
 {
@@ -213,7 +206,9 @@ bool updateChannelTypeFromNet(const QString &uuid, bool isRefresh)
     if (!getInfo(record, g_isLeader, true))
         return true;
     const QString platform = getInfo(record, g_channelName, QString());
-    if (!isPlatformEnabled(platform)) {
+    // The store's own switch: a platform the policy's list does not name (the business
+    // platform under the built-in list) is still fetched, not removed.
+    if (!data->isPlatformEnabled(platform)) {
         data->removeChannelsByPlatformName(platform, ChannelType, true, false);
         emit data->addingHold(false);
         return true;

@@ -7,6 +7,8 @@
 #include <ChannelConfigPannel.h>
 #include <ChannelFoldCapsule.h>
 #include <ChannelItem.h>
+#include <ChannelRefresh.h>
+#include <IChannelHandler.h>
 #include <ChannelsAddWin.h>
 #include <ChannelsSettingsWidget.h>
 #include <VEXAddingFrame.h>
@@ -53,6 +55,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QScopeGuard>
 #include <QTranslator>
 #include <QComboBox>
@@ -1547,6 +1550,111 @@ TEST_F(ChannelWidgets, TheChannelModuleBuildsTheBarIntoTheMainFramesContainer)
     container.show();
     ASSERT_TRUE(initialise(*bar));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->frame("AddFrame")->isVisible(); }, 3000));
+}
+
+// A platform's handler that answers every update with the channel as it is, valid.
+class AnsweringHandler : public IChannelHandler
+{
+public:
+    explicit AnsweringHandler(QString platform) : platform(std::move(platform)) {}
+    QString getPlatformName() const override { return platform; }
+
+private:
+    QString platform;
+};
+
+// The refresh of the bar's menu fetches every account channel from its platform's handler,
+// those of a platform the platforms list does not name as well (the business platform is not in
+// the built-in list): each keeps its record and its capsule.
+TEST_F(ChannelWidgets, TheMenusRefreshFetchesEveryAccountChannelAndKeepsItsCapsule)
+{
+    struct Asked
+    {
+        QMutex lock;
+        QStringList platforms;
+    };
+    auto asked = std::make_shared<Asked>();
+    const ChannelHandlerCalls previous = channelHandlerCalls();
+    const auto restore = qScopeGuard([previous] { setChannelHandlerCalls(previous); });
+    setChannelHandlerCalls({[asked](IChannelHandler *handler, const QVariantMap &record,
+                                    const std::function<void(const QList<QVariantMap> &)> &callback) {
+                                {
+                                    QMutexLocker locker(&asked->lock);
+                                    asked->platforms << handler->getPlatformName();
+                                }
+                                QVariantMap answer = record;
+                                answer.insert(g_channelStatus, int(Valid));
+                                QTimer::singleShot(50, VEXChannelDataAPI::getInstance(),
+                                                   [callback, answer] { callback({answer}); });
+                                return true;
+                            },
+                            {},
+                            {}});
+    const struct
+    {
+        const char *platform;
+        bool inBuiltInList;
+    } cases[] = {{"Twitch", true}, {"ORBIN Cloud B2B", false}};
+    QMap<QString, QString> ids;
+    for (const auto &c : cases) {
+        const QString platform = QString::fromLatin1(c.platform);
+        ASSERT_EQ(gDefaultPlatform.contains(platform, Qt::CaseInsensitive), c.inBuiltInList) << c.platform;
+        store->registerPlatformHandler(new AnsweringHandler(platform));
+        ids.insert(platform, addChannel(platform, ChannelType, Enabled,
+                                        {{g_isUpdated, true}, {g_nickName, platform + QStringLiteral(" account")}}));
+    }
+    VEXChannelsArea area;
+    area.resize(1000, 60);
+    area.show();
+    ASSERT_TRUE(initialise(area));
+    QSignalSpy ended(store, &VEXChannelDataAPI::channelRefreshEnd);
+
+    // The menu's refresh asks first, since the business platform's live data is cleared.
+    int questions = 0;
+    vex::test::onNextPopup([](QMenu *menu) { menu->actions().at(2)->trigger(); });
+    answerAlert(QDialogButtonBox::Yes, nullptr, &questions);
+    QTest::mouseClick(area.menuButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return questions == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended.count() == 2; }, 10000)) << "every platform answered its update";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store->isEmptyToAcquire() && !area.loadingFrame()->isVisible(); }, 5000));
+    {
+        QMutexLocker locker(&asked->lock);
+        QStringList platforms = asked->platforms;
+        platforms.sort();
+        EXPECT_EQ(platforms, (QStringList{QStringLiteral("ORBIN Cloud B2B"), QStringLiteral("Twitch")}));
+    }
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        EXPECT_TRUE(store->isChannelInfoExists(*it)) << qPrintable(it.key());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.capsule(*it) && area.capsule(*it)->isVisible(); }, 3000))
+            << qPrintable(it.key());
+    }
+    EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("channels-refresh-keeps-every-platform")));
+}
+
+// Whether a selected channel streams alone: an exclusive platform by its fixed or its shown name,
+// blanks around it included, and only while it is selected.
+TEST_F(ChannelWidgets, AnExclusiveChannelCountsOnlyWhileSelected)
+{
+    const struct
+    {
+        const char *name;
+        const char *fixedName;
+        int userStatus;
+        bool exists;
+    } cases[] = {
+        {"Twitch", "Twitch", Enabled, false},
+        {"Custom SRT", "Custom RTMP", Disabled, false},
+        {" Custom SRT ", "Custom RTMP", Enabled, true},
+        {"Business", "ORBIN Cloud B2B", Enabled, true},
+    };
+    for (const auto &c : cases) {
+        store->clearAll();
+        const QString id = addChannel(
+            QString::fromLatin1(c.name), ChannelType, c.userStatus,
+            {{g_channelName, QString::fromLatin1(c.name)}, {g_fixPlatformName, QString::fromLatin1(c.fixedName)}});
+        EXPECT_EQ(isEnabledExclusiveChannelExist(), c.exists) << c.name;
+        EXPECT_EQ(findExistEnabledExclusiveChannel(), c.exists ? id : QString()) << c.name;
+    }
 }
 
 TEST_F(ChannelWidgets, NumbersAreShortenedForTheCounts)
