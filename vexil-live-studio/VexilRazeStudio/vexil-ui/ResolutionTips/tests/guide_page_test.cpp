@@ -337,8 +337,11 @@ TEST_F(GuidePage, ARowsPolicyIconIsReadFromTheSyncedLibrary)
         ResolutionGuideItem escaping;
         escaping.initialize({{"channel_name", "Temba"}, {"icon", icon}});
         const QString shown = escaping.icon()->paintObject().mainPath;
-        EXPECT_NE(QFileInfo(shown).canonicalFilePath(), QFileInfo(outside).canonicalFilePath()) << icon.toStdString();
-        EXPECT_NE(QFileInfo(shown).fileName(), QFileInfo(icon).fileName()) << icon.toStdString();
+        EXPECT_NE(QFileInfo(shown).canonicalFilePath().toStdString(),
+                  QFileInfo(outside).canonicalFilePath().toStdString())
+            << icon.toStdString();
+        EXPECT_NE(QFileInfo(shown).fileName().toStdString(), QFileInfo(icon).fileName().toStdString())
+            << icon.toStdString();
     }
     QFile::remove(folder + QStringLiteral("/linked-icon.png"));
     QFile::remove(outside);
