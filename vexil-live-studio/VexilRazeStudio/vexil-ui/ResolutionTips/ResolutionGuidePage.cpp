@@ -286,6 +286,7 @@ void ResolutionGuidePage::setVisibleOfGuide(QWidget *parent, Completion completi
     ResolutionGuidePage *page = createInstance(parent);
     if (!show) {
         page->reject();
+        // No guide runs: the button is not left checked with nothing open.
         markResolutionButton(false);
         return;
     }
@@ -383,6 +384,8 @@ void ResolutionGuidePage::updateItemsState()
 {
     if (!mainWindow())
         return;
+    // Also disabled while the store starts or runs a broadcast before any
+    // output is active: a choice then is ignored, so the button would do nothing.
     const bool enabled = getCurrentOutputState() == 0 && !rir_video_active();
     for (ResolutionGuideItem *row : findChildren<ResolutionGuideItem *>())
         row->setLinkEnanled(enabled);

@@ -22,8 +22,15 @@ constexpr int kAlignOverlap = 2;
 constexpr int kRepositionDelayMs = 200;
 } // namespace
 
+// The close button's pictures live in this folder's resource file.
+static void initTipFrameResources()
+{
+    Q_INIT_RESOURCE(resolution_tips);
+}
+
 ResolutionTipFrame::ResolutionTipFrame(QWidget *parent) : QFrame(parent), m_color(QStringLiteral("#666666"))
 {
+    initTipFrameResources();
     setObjectName(QStringLiteral("ResolutionTipFrame"));
     setMouseTracking(true);
     auto *layout = new QHBoxLayout(this);
@@ -58,11 +65,14 @@ ResolutionTipFrame::ResolutionTipFrame(QWidget *parent) : QFrame(parent), m_colo
 
     // The label's padding leaves the room the height formula adds; the right
     // padding keeps the close button clear of the arrow.
-    setStyleSheet(QStringLiteral("#ContentLabel { color: #ffffff; font-size: 12px; padding: 12px 0px 12px 12px; }"
-                                 "#ButtonFrame { padding: 4px %1px 0px 0px; }"
-                                 "#CloseBtn { border: none; background: transparent; color: #ffffff; }")
+    setStyleSheet(QStringLiteral(
+                      "#ContentLabel { color: #ffffff; font-size: 12px; padding: 12px 0px 12px 12px; }"
+                      "#ButtonFrame { padding: 4px %1px 0px 0px; }"
+                      "#CloseBtn { border: none; background: transparent; "
+                      "image: url(\":/resource/images/ResolutionTips/btn-tip-close-normal.svg\"); }"
+                      "#CloseBtn:hover { image: url(\":/resource/images/ResolutionTips/btn-tip-close-over.svg\"); }"
+                      "#CloseBtn:pressed { image: url(\":/resource/images/ResolutionTips/btn-tip-close-click.svg\"); }")
                       .arg(kArrowRoom + 4));
-    m_closeButton->setText(QStringLiteral("\u00d7"));
     resize(kTextBoxWidth + 20 + 2 * kArrowRoom + 8, 40);
 
     connect(m_closeButton, &QPushButton::clicked, this, &ResolutionTipFrame::on_CloseBtn_clicked);

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace resolution_rows {
@@ -54,10 +55,28 @@ QString syncedPolicyIcon(const QString &icon)
 {
     if (icon.isEmpty())
         return {};
-    const QString synced =
-        vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC/%1").arg(icon));
-    if (!QFileInfo(synced).isFile())
+    // The name comes from a downloaded policy: only a relative name that stays
+    // inside the policy folder is looked up, never "../" or an absolute path.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9._/-]+$"));
+    if (!plainName.match(icon).hasMatch() || icon.startsWith(QLatin1Char('/')) ||
+        icon.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
+        if (icon.contains(QStringLiteral("..")))
+            RESOLUTION_LOG_WARN("a policy icon outside the policy folder is ignored");
         return {};
+    }
+    const QString folder = vex_get_user_path(QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC"));
+    if (folder.isEmpty())
+        return {};
+    const QString synced = folder + QLatin1Char('/') + icon;
+    const QFileInfo file(synced);
+    if (!file.isFile())
+        return {};
+    // A link inside the folder must not lead out of it either.
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (root.isEmpty() || !file.canonicalFilePath().startsWith(root + QLatin1Char('/'))) {
+        RESOLUTION_LOG_WARN("a policy icon outside the policy folder is ignored");
+        return {};
+    }
     RESOLUTION_LOG_INFO("use sync server path ! path is %s", synced.toUtf8().constData());
     return synced;
 }

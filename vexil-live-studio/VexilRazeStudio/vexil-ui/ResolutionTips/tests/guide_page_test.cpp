@@ -19,6 +19,9 @@
 #include <rir/rir-encoder.h>
 #include <rir/rir-output.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -322,4 +325,24 @@ TEST_F(GuidePage, ARowsPolicyIconIsReadFromTheSyncedLibrary)
     ResolutionGuideItem missing;
     missing.initialize({{"channel_name", "Temba"}, {"icon", "not-there.png"}});
     EXPECT_NE(QFileInfo(missing.icon()->paintObject().mainPath).fileName(), QStringLiteral("not-there.png"));
+
+    // The policy names a file outside its folder, directly or through a link: not read.
+    const QString outside = QFileInfo(folder + QStringLiteral("/../outside-icon.png")).absoluteFilePath();
+    ASSERT_TRUE(picture.save(outside));
+    QFile::remove(folder + QStringLiteral("/linked-icon.png"));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/linked-icon.png")));
+    const QString escapes[] = {QStringLiteral("../outside-icon.png"), QStringLiteral("images/../../outside-icon.png"),
+                               outside, QStringLiteral("linked-icon.png")};
+    for (const QString &icon : escapes) {
+        ResolutionGuideItem escaping;
+        escaping.initialize({{"channel_name", "Temba"}, {"icon", icon}});
+        const QString shown = escaping.icon()->paintObject().mainPath;
+        EXPECT_NE(QFileInfo(shown).canonicalFilePath().toStdString(),
+                  QFileInfo(outside).canonicalFilePath().toStdString())
+            << icon.toStdString();
+        EXPECT_NE(QFileInfo(shown).fileName().toStdString(), QFileInfo(icon).fileName().toStdString())
+            << icon.toStdString();
+    }
+    QFile::remove(folder + QStringLiteral("/linked-icon.png"));
+    QFile::remove(outside);
 }

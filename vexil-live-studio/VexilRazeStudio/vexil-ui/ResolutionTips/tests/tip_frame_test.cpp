@@ -133,6 +133,18 @@ TEST(ResolutionTipFrame, ShowsLaterAndClosesFromItsButton)
 
     auto *close = stage.tip->findChild<QPushButton *>(QString::fromLatin1(resolution_constants::kTipCloseButton));
     ASSERT_NE(close, nullptr);
+    // The close button has no text: it draws its cross picture.
+    EXPECT_TRUE(close->text().isEmpty()) << close->text().toStdString();
+    const QImage drawn = close->grab().toImage();
+    int crossPixels = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (pixel.alpha() > 128 && pixel.lightness() > 150)
+                ++crossPixels;
+        }
+    }
+    EXPECT_GT(crossPixels, 10) << "the picture is drawn";
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(stage.tip.isNull()); // deleted on close
 }

@@ -11,12 +11,12 @@
 #include "vudizara/VEXRazeInfoOrbinVudizaraRAZE.h"
 #include "youtube/VEXRazeInfoYoutube.h"
 
+#include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformOrbinTV.h>
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 #include <vex-raze-info-runner.h>
-#include <vex-ui-modal.h>
 #include <vex_channel_const.h>
 
 #include <functional>
@@ -41,9 +41,13 @@ template <typename Dialog> int runForChannel(const QString &channelUuid, const Q
     return runDialog<Dialog>(platform, parent);
 }
 
-QWidget *parentOrMainView(QWidget *parent)
+// The application's main window; null when it is gone or there is no application object.
+QWidget *parentOrMainWindow(QWidget *parent)
 {
-    return parent ? parent : vex_get_main_view().data();
+    if (parent)
+        return parent;
+    RIRApp *app = App();
+    return app ? app->GetMainWindow() : nullptr;
 }
 
 // The dialogs that platforms run in their own prepare step.
@@ -153,7 +157,7 @@ int vex_exec_raze_Info_orbin_vudizara_raze(const QString &channelUuid, const QVa
     VEXPlatformBase *platform = VEXPlatformApi::instance()->getPlatformById(channelUuid, record);
     if (!platform)
         return 0;
-    return runDialog<VEXRazeInfoOrbinVudizaraRAZE>(platform, parentOrMainView(parent), record);
+    return runDialog<VEXRazeInfoOrbinVudizaraRAZE>(platform, parentOrMainWindow(parent), record);
 }
 
 int vex_exec_raze_Info_orbin_vudizara_raze(VEXPlatformOrbinVudizaraRAZE *platform, QWidget *parent)
@@ -161,7 +165,7 @@ int vex_exec_raze_Info_orbin_vudizara_raze(VEXPlatformOrbinVudizaraRAZE *platfor
     if (!platform)
         return 0;
     const QVariantMap record = platform->getInitData();
-    return runDialog<VEXRazeInfoOrbinVudizaraRAZE>(platform, parentOrMainView(parent), record);
+    return runDialog<VEXRazeInfoOrbinVudizaraRAZE>(platform, parentOrMainWindow(parent), record);
 }
 
 int vex_exec_raze_Info_kasto(const QString &, const QVariantMap &, QWidget *)
