@@ -1,5 +1,7 @@
 #include "RIRBasicTransform.h"
 
+#include "recording-tools-resources.h"
+
 #include <RIRApp.h>
 #include <rir-app-text.h>
 #include <rir-metatypes.h>
@@ -237,6 +239,8 @@ RIRBasicTransform::RIRBasicTransform(RIRSceneItem item, QWidget *parent, RIRTran
     form->setupUi(content());
     resize(564, 313);
     setWidthResizeEnabled(false);
+    // The dialog's style sheet lives with the other windows' sheets.
+    vex_recording_tools_resources();
     vex_add_css(this, {QStringLiteral("RIRBasicTransform")});
 
     for (VEXDoubleSpinBox *box : {form->positionX, form->positionY, form->rotation, form->sizeX, form->sizeY,

@@ -23,6 +23,7 @@
 #include <rir/rir-scene.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
+#include <rir/text-lookup.h>
 
 #include "vex-test-x11.h"
 #include "vex-bundle-module.h"
@@ -41,6 +42,7 @@
 #include <QWheelEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QScreen>
 #include <QTest>
 
@@ -962,6 +964,55 @@ TEST_F(PreviewActions, EditTransformDialogShowsAlignmentsAndEmptiesWhenItsItemIs
     EXPECT_EQ(dialog->windowTitle(), QTStr("Basic.TransformWindow.NoSelectedSource"));
     EXPECT_FALSE(form->container->isEnabled());
     EXPECT_FALSE(form->buttonBox->button(QDialogButtonBox::Reset)->isEnabled());
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+}
+
+TEST_F(PreviewActions, EditTransformDialogWearsItsOwnStyleAndShowsEnglishWords)
+{
+    SelectOnly({red});
+    window->Ui()->actionEditTransform->trigger();
+    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
+
+    // The dialog's own sheet: its row and crop labels in the muted label colour.
+    EXPECT_TRUE(dialog->styleSheet().contains(QStringLiteral("RIRBasicTransform #label_8")))
+        << dialog->styleSheet().toStdString();
+    const QColor muted(0xba, 0xba, 0xba);
+    for (const char *name : {"label", "label_2", "label_3", "label_4", "label_5", "label_6", "label_7", "label_8",
+                             "label_9", "label_10", "label_11", "label_12"}) {
+        SCOPED_TRACE(name);
+        auto *label = dialog->findChild<QLabel *>(QString::fromLatin1(name));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->palette().color(label->foregroundRole()).name(), muted.name());
+    }
+
+    // Every text the dialog shows is a key with English words.
+    const QByteArray english = QByteArrayLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini");
+    lookup_t *texts = text_lookup_create(english.constData());
+    ASSERT_NE(texts, nullptr) << english.constData();
+    QStringList missing;
+    const auto check = [&](const QString &key) {
+        const char *found = nullptr;
+        if (!text_lookup_getstr(texts, key.toUtf8().constData(), &found) || !found || !*found)
+            missing << key;
+    };
+    RIRBasicTransformForm *form = dialog->Form();
+    for (QLabel *label : form->container->findChildren<QLabel *>())
+        check(label->text());
+    check(form->cropToBounds->text());
+    for (QComboBox *box : {static_cast<QComboBox *>(form->align), static_cast<QComboBox *>(form->boundsType)})
+        for (int i = 0; i < box->count(); ++i)
+            check(box->itemText(i));
+    text_lookup_destroy(texts);
+    EXPECT_TRUE(missing.isEmpty()) << "shown as keys: " << missing.join(QStringLiteral(", ")).toStdString();
+
+    QTest::qWait(200);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/edit-transform-dialog.png")));
     dialog->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
 }
