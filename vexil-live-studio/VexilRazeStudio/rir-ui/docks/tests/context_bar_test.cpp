@@ -1,5 +1,6 @@
 // The context bar's widgets driven as a user would: a toolbar's edits become one undo entry
-// named after the source (typing bursts merge), the combo toolbars write one setting, and
+// named after the source (typing bursts merge), the combo toolbars write one setting, the
+// device toolbar switches its device on and off (and only resyncs when out of step), and
 // the media controls play, pause, seek, stop and restart a real media file, the source's
 // state and picture following.
 #include "source-list-test-support.h"
@@ -9,6 +10,8 @@
 #include <MediaControls.h>
 #include <SourceToolbar.h>
 
+#include <rir/calldata.h>
+#include <rir/proc.h>
 #include <rir/rir-data.h>
 #include <rir/rir-properties.h>
 #include <rir/rir-source-info.h>
@@ -19,6 +22,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,40 @@ void RegisterListSource()
         rir_property_list_add_string(list, "Second again", "cam-2");
         return props;
     };
+    rir_register_source(&info);
+}
+
+// A capture device that switches on and off through its "activate" procedure, as a camera
+// of the device-capture kind does: the procedure stores the new state in the device's
+// settings. Every call is noted.
+std::vector<bool> g_activateCalls;
+
+void RegisterDeviceSource()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    rir_source_info info{};
+    info.id = "test_device_source";
+    info.type = RIR_SOURCE_TYPE_INPUT;
+    info.output_flags = RIR_SOURCE_VIDEO;
+    info.get_name = [](void *) { return "Device source"; };
+    info.create = [](rir_data_t *, rir_source_t *source) -> void * {
+        proc_handler_add(
+            rir_source_get_proc_handler(source), "void activate(bool active)",
+            [](void *data, calldata_t *cd) {
+                const bool active = calldata_bool(cd, "active");
+                g_activateCalls.push_back(active);
+                RIRDataAutoRelease settings(rir_source_get_settings(static_cast<rir_source_t *>(data)));
+                rir_data_set_bool(settings.Get(), "active", active);
+            },
+            source);
+        return new int(0);
+    };
+    info.destroy = [](void *data) { delete static_cast<int *>(data); };
+    info.get_width = [](void *) { return 16u; };
+    info.get_height = [](void *) { return 16u; };
     rir_register_source(&info);
 }
 
@@ -179,6 +218,55 @@ TEST_F(ContextBar, ColorValuesAndSwatch)
     RIRSourceAutoRelease red(previewtest::CreateColor("Red wall", 0xFF0000FF, 8, 8, true));
     ColorSourceToolbar toolbar(nullptr, RIRSource(red.Get()));
     EXPECT_EQ(toolbar.Swatch()->text(), QStringLiteral("#ff0000"));
+}
+
+TEST_F(ContextBar, DeviceToolbarSwitchesTheDeviceAndOnlyResyncsWhenOutOfStep)
+{
+    RegisterDeviceSource();
+    g_activateCalls.clear();
+    RIRDataAutoRelease settings(rir_data_create());
+    rir_data_set_bool(settings.Get(), "active", true);
+    RIRSourceAutoRelease camera(rir_source_create("test_device_source", "Desk camera", settings.Get(), nullptr));
+    DeviceCaptureToolbar toolbar(nullptr, RIRSource(camera.Get()));
+    toolbar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolbar));
+    QPushButton *button = toolbar.Form()->activateButton;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(toolbar.Form()->deviceLabel, nullptr);
+    EXPECT_EQ(toolbar.Form()->device, nullptr);
+    // Without the device module the button keeps the form's text until the first click.
+    EXPECT_EQ(button->text(), QStringLiteral("Activate"));
+    auto active = [&] {
+        RIRDataAutoRelease now(rir_source_get_settings(camera.Get()));
+        return rir_data_get_bool(now.Get(), "active");
+    };
+
+    // In step with the device: each click switches it, off and then on again.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(g_activateCalls, std::vector<bool>{false});
+    EXPECT_FALSE(active());
+    EXPECT_EQ(button->text(), QString());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(g_activateCalls, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(active());
+
+    // Switched off elsewhere: the next click only brings the button back in step.
+    RIRDataAutoRelease elsewhere(rir_source_get_settings(camera.Get()));
+    rir_data_set_bool(elsewhere.Get(), "active", false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(g_activateCalls.size(), 2u);
+    EXPECT_FALSE(active());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(g_activateCalls, (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(active());
+    // Switching a device is no settings edit: no undo entry.
+    EXPECT_TRUE(window->undo.undo_entries().empty());
+
+    // A removed device: the click does nothing.
+    rir_source_remove(camera.Get());
+    camera = RIRSourceAutoRelease(nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(g_activateCalls.size(), 3u);
 }
 
 class MediaControlsTest : public ContextBar
