@@ -3,6 +3,7 @@
 // settings back unchanged; the slide show steps through its pictures.
 #include "support/modules-test-support.h"
 
+#include "rir/proc.h"
 #include "rir/rir-properties.h"
 #include "rir/rir-transition.h"
 
@@ -223,6 +224,19 @@ TEST_F(Catalogue, SlideShowStepsThroughItsPictures)
     };
     EXPECT_EQ(colour_at(), "0,255,0,255") << "the single file first";
     EXPECT_EQ(rir_source_media_get_state(show.get()), RIR_MEDIA_STATE_PLAYING);
+    // The slide counter's procedures: the shown picture's index and how many there are.
+    auto counter = [&] {
+        proc_handler_t *procs = rir_source_get_proc_handler(show.get());
+        calldata_t cd;
+        calldata_init(&cd);
+        EXPECT_TRUE(proc_handler_call(procs, "current_index", &cd));
+        EXPECT_TRUE(proc_handler_call(procs, "total_files", &cd));
+        const std::string text =
+            std::to_string(calldata_int(&cd, "current_index")) + "/" + std::to_string(calldata_int(&cd, "total_files"));
+        calldata_free(&cd);
+        return text;
+    };
+    EXPECT_EQ(counter(), "0/4");
 
     vex::core::tick_all_sources(0.5f);
     EXPECT_EQ(colour_at(), "0,255,0,255") << "before its time";
@@ -231,6 +245,7 @@ TEST_F(Catalogue, SlideShowStepsThroughItsPictures)
 
     rir_source_media_next(show.get());
     EXPECT_EQ(colour_at(), "0,0,255,255");
+    EXPECT_EQ(counter(), "2/4");
     rir_source_media_previous(show.get());
     EXPECT_EQ(colour_at(), "255,0,0,255");
 

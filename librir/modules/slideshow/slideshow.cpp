@@ -11,6 +11,7 @@
 #include "rir/rir-source-info.h"
 #include "rir/rir-source.h"
 #include "rir/rir-transition.h"
+#include "rir/proc.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -205,6 +206,24 @@ void *slideshow_create(rir_data_t *settings, rir_source_t *source)
     auto *s = new SlideShow;
     s->self = source;
     slideshow_update(s, settings);
+    // The media controls' slide counter asks for these two.
+    proc_handler_t *procs = rir_source_get_proc_handler(source);
+    proc_handler_add(
+        procs, "void current_index(out int current_index)",
+        [](void *data, calldata_t *cd) {
+            auto *show = static_cast<SlideShow *>(data);
+            std::lock_guard lock(show->mutex);
+            calldata_set_int(cd, "current_index", static_cast<long long>(show->current));
+        },
+        s);
+    proc_handler_add(
+        procs, "void total_files(out int total_files)",
+        [](void *data, calldata_t *cd) {
+            auto *show = static_cast<SlideShow *>(data);
+            std::lock_guard lock(show->mutex);
+            calldata_set_int(cd, "total_files", static_cast<long long>(show->slides.size()));
+        },
+        s);
     return s;
 }
 
