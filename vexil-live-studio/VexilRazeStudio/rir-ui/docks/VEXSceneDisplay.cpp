@@ -787,7 +787,8 @@ QImage VEXSceneDisplay::GetSceneDisplayImagePath(rir_source_t *source)
         }
     }
     if (!baseCX || !baseCY) {
-        // Every following frame tries again; one line says why.
+        // Every following frame tries again; one line says why, not one a frame, which would
+        // grow the log at the frame rate for as long as the scene stays empty.
         if (!sizeWarned)
             DOCKS_LOG_WARN("Cannot get scene source width or height");
         sizeWarned = true;

@@ -396,6 +396,7 @@ RIRSource Multiview::GetSourceByPosition(int x, int y) const
     QWidget *window = QApplication::activeWindow();
     if (!window)
         return RIRSource();
+    // The whole height counts, as on macOS: the grid fills the window's full client area.
     return GetSourceByPosition(x, y, window->width(), window->height());
 }
 

@@ -21,7 +21,9 @@ QString General(double value)
 void RIRPreviewScalingLabel::PreviewScaleChanged(float scale)
 {
     previewScale = scale;
-    setText(General(std::floor(double(scale) * 100.0)) + QLatin1Char('%'));
+    // The product in the scale's own precision: widened to double first, a scale of 0.29 would
+    // come out as 28.99999... and show "28%".
+    setText(General(double(std::floor(scale * 100.0f))) + QLatin1Char('%'));
 }
 
 void RIRPreviewScalingComboBox::PreviewFixedScalingChanged(bool fixed)

@@ -1,9 +1,16 @@
 // The preview's zoom controls: the percentage and the fixed modes with their texts.
+#include "preview-test-support.h"
+
 #include <RIRPreviewScaling.h>
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QScreen>
 #include <QSignalSpy>
+
+#include "vex-test-x11.h"
 
 namespace {
 
@@ -25,11 +32,37 @@ TEST(PreviewScaling, LabelShowsTheFlooredPercentage)
     {
         float scale;
         const char *text;
-    } cases[] = {{0.5f, "50%"}, {0.6667f, "66%"}, {1.0f, "100%"}, {2.25f, "225%"}, {0.0f, "0%"}};
+    } cases[] = {{0.5f, "50%"},  {0.6667f, "66%"}, {1.0f, "100%"},  {2.25f, "225%"}, {0.0f, "0%"},
+                 {0.29f, "29%"}, {0.57f, "57%"},   {1.13f, "113%"}, {2.01f, "201%"}, {0.01f, "1%"}};
     for (const Case &c : cases) {
         label.PreviewScaleChanged(c.scale);
         EXPECT_EQ(label.text(), QLatin1String(c.text)) << c.scale;
     }
+}
+
+// The zoom percentage under the preview as the user sees it, given the scale the preview announces.
+TEST(PreviewScaling, TheZoomLabelShowsTheScalesPercentOnScreen)
+{
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *label = new RIRPreviewScalingLabel(&window);
+    label->setObjectName(QStringLiteral("previewScalePercent"));
+    label->setText(QStringLiteral("100%"));
+    row->addWidget(label);
+    row->addStretch();
+    window.resize(320, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    label->PreviewScaleChanged(0.29f);
+    EXPECT_EQ(label->text(), QStringLiteral("29%"));
+
+    if (!previewtest::OnX11())
+        GTEST_SKIP() << "the picture of the screen needs an X server (run under xvfb-run)";
+    QTest::qWait(200);
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    ASSERT_FALSE(screen.isNull());
+    previewtest::SaveScreenshot(screen, "preview-zoom-percent");
 }
 
 TEST(PreviewScaling, FixedModesAreSelectedByTheScale)
