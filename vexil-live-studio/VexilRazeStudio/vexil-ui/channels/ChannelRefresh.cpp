@@ -50,7 +50,6 @@ public:
     AreaHoldReleaser &operator=(const AreaHoldReleaser &) = delete;
 };
 
-
 void flowLog(const char *flow, const QString &text)
 {
     const QByteArray line = text.toUtf8();
