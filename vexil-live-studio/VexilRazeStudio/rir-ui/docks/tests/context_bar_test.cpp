@@ -17,7 +17,10 @@
 #include <rir/rir-source-info.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -391,6 +394,47 @@ TEST_F(MediaControlsTest, PlayPauseSeekStopAndRestartAMediaFile)
     EXPECT_FALSE(controls.isVisible());
     EXPECT_FALSE(controls.isEnabled());
     rir_source_remove(media.Get());
+}
+
+// A slide show's controls count its pictures: the shown one (from 1) and how many there are.
+TEST_F(ContextBar, ASlideShowsControlsCountItsPictures)
+{
+    ASSERT_TRUE(rir_get_module("rir-slideshow") || previewtest::OpenBuiltinModule("rir-slideshow"));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int i = 0; i < 3; ++i) {
+        QImage image(16, 9, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(folder.filePath(QStringLiteral("slide%1.png").arg(i))));
+    }
+    RIRDataAutoRelease settings(rir_data_create());
+    rir_data_set_string(settings.Get(), "slide_mode", "mode_manual");
+    RIRDataArrayAutoRelease files(rir_data_array_create());
+    RIRDataAutoRelease entry(rir_data_create());
+    rir_data_set_string(entry.Get(), "value", folder.path().toUtf8().constData());
+    rir_data_array_push_back(files.Get(), entry.Get());
+    rir_data_set_array(settings.Get(), "files", files.Get());
+    RIRSourceAutoRelease show(rir_source_create("slideshow", "Holiday", settings.Get(), nullptr));
+    ASSERT_NE(show.Get(), nullptr);
+    rir_scene_add(scene, show.Get());
+
+    MediaControls controls;
+    controls.resize(600, 30);
+    controls.show();
+    controls.SetSource(RIRSource(show.Get()));
+    Ui_MediaControls *ui = controls.Form();
+    auto counter = [&] { return ui->timerLabel->text() + QLatin1Char('/') + ui->durationLabel->text(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter() == QLatin1String("1/3"); }, 5000)) << counter().toStdString();
+    EXPECT_TRUE(ui->nextButton->isVisible());
+
+    QTest::mouseClick(ui->nextButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter() == QLatin1String("2/3"); }, 5000)) << counter().toStdString();
+    previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                "media-controls-slide-counter");
+    QTest::mouseClick(ui->previousButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter() == QLatin1String("1/3"); }, 5000)) << counter().toStdString();
+    controls.SetSource(RIRSource());
+    rir_source_remove(show.Get());
 }
 
 TEST(MediaClock, SecondsAreShownWithUnwrappedHours)
