@@ -70,6 +70,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -1535,6 +1536,37 @@ TEST_F(MainWindowPlumbing, FrameRatesServicesAndOutputReadings)
     EXPECT_LT(rate, 30.0);
     window->StopStreaming(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
+}
+
+TEST_F(MainWindowPlumbing, TheProfilePathNamesTheProfileFolderOrAFileInIt)
+{
+    openWindow();
+    const QString folderPath = userPath("VexilRazeStudio/basic/profiles/Untitled");
+    ASSERT_FALSE(folderPath.isEmpty());
+
+    struct PathRow
+    {
+        const char *file;
+        QString expected;
+    };
+    for (const PathRow &row : {PathRow{"basic.ini", folderPath + QStringLiteral("/basic.ini")},
+                               PathRow{"service.json", folderPath + QStringLiteral("/service.json")},
+                               PathRow{"", folderPath}, PathRow{nullptr, folderPath}}) {
+        char path[512] = {};
+        const int written = window->GetProfilePath(path, sizeof(path), row.file);
+        EXPECT_EQ(QString::fromUtf8(path), row.expected) << (row.file ? row.file : "(null)");
+        EXPECT_EQ(written, int(std::strlen(path))) << (row.file ? row.file : "(null)");
+    }
+
+    char path[512] = {};
+    EXPECT_EQ(window->GetProfilePath(nullptr, sizeof(path), "basic.ini"), -1) << "no buffer";
+    char tiny[4] = {};
+    EXPECT_LT(window->GetProfilePath(tiny, sizeof(tiny), "basic.ini"), 1) << "a path cut short is no path";
+
+    // Without a profile folder in the configuration there is no path.
+    config_remove_value(global, "Basic", "ProfileDir");
+    EXPECT_EQ(window->GetProfilePath(path, sizeof(path), "basic.ini"), -1);
+    config_set_string(global, "Basic", "ProfileDir", "Untitled");
 }
 
 TEST_F(MainWindowPlumbing, TheAdvancedAudioWindowShowsTheNameHeaderAsTheSourceIconsSettingSays)
