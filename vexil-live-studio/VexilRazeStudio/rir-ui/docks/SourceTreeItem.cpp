@@ -374,12 +374,32 @@ void SourceTreeItem::ReconnectSignals()
         signal_handler_t *own = rir_source_get_signal_handler(rir_sceneitem_get_source(sceneitem));
         sigs.emplace_back(own, "reorder", &SourceTreeItem::ReorderHandler, this);
     }
+    // The twin lies in the vertical scene bound to the item's scene, which signals on its own: heard
+    // there too, or the row missed the twin's visibility and selection (a vertical box click left the
+    // row showing the item visible, a twin picked in the vertical preview left its row unselected).
+    RIRSceneItem twin = host::VerticalTwin(sceneitem);
+    rir_scene_t *twinScene = twin ? rir_sceneitem_get_scene(twin) : nullptr;
+    if (twinScene && twinScene != scene) {
+        signal_handler_t *vertical = rir_source_get_signal_handler(rir_scene_get_source(twinScene));
+        sigs.emplace_back(vertical, "item_visible", &SourceTreeItem::VisibleHandler, this);
+        sigs.emplace_back(vertical, "item_select", &SourceTreeItem::SelectHandler, this);
+        sigs.emplace_back(vertical, "item_deselect", &SourceTreeItem::DeselectHandler, this);
+        heardTwinScene = twinScene;
+    }
+}
+
+void SourceTreeItem::HearTwin(rir_sceneitem_t *twin)
+{
+    rir_scene_t *twinScene = twin ? rir_sceneitem_get_scene(twin) : nullptr;
+    if (sceneitem && twinScene && twinScene != heardTwinScene && twinScene != rir_sceneitem_get_scene(sceneitem))
+        ReconnectSignals();
 }
 
 void SourceTreeItem::DisconnectSignals()
 {
     while (!sigs.empty())
         sigs.pop_back();
+    heardTwinScene = nullptr;
 }
 
 void SourceTreeItem::Clear()
