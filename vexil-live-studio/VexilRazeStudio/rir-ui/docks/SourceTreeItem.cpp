@@ -804,10 +804,15 @@ void SourceTreeItem::RecordVisibilityUndo(rir_sceneitem_t *item, bool visible, b
         return;
     const QString name =
         Text(visible ? "Undo.ShowSceneItem" : "Undo.HideSceneItem").arg(UndoItemName(item), UndoSceneName(item));
-    const char *uuid = rir_source_get_uuid(rir_scene_get_source(rir_sceneitem_get_scene(item)));
+    // A twin lies in the vertical scene bound to its item's scene, a private one that no uuid finds:
+    // its entry names the horizontal item and acts on that item's twin (else undo did nothing).
+    RIRSceneItem horizontal = vex_is_vertical_sceneitem(item) ? host::HorizontalTwin(item) : RIRSceneItem();
+    rir_sceneitem_t *named = horizontal ? horizontal.Get() : item;
+    const bool onTwin = bool(horizontal);
+    const char *uuid = rir_source_get_uuid(rir_scene_get_source(rir_sceneitem_get_scene(named)));
     const std::string data = uuid ? uuid : "";
-    const int64_t id = rir_sceneitem_get_id(item);
-    auto apply = [id, bothCanvases](const std::string &sceneUuid, bool state) {
+    const int64_t id = rir_sceneitem_get_id(named);
+    auto apply = [id, bothCanvases, onTwin](const std::string &sceneUuid, bool state) {
         RIRSourceAutoRelease source(rir_get_source_by_uuid(sceneUuid.c_str()));
         rir_scene_t *scene = rir_scene_from_source(source.Get());
         if (!scene)
@@ -815,6 +820,11 @@ void SourceTreeItem::RecordVisibilityUndo(rir_sceneitem_t *item, bool visible, b
         rir_sceneitem_t *found = scene ? rir_scene_find_sceneitem_by_id(scene, id) : nullptr;
         if (!found)
             return;
+        if (onTwin) {
+            if (RIRSceneItem twin = host::VerticalTwin(found))
+                rir_sceneitem_set_visible(twin, state);
+            return;
+        }
         rir_sceneitem_set_visible(found, state);
         if (bothCanvases)
             if (RIRSceneItem twin = host::VerticalTwin(found))

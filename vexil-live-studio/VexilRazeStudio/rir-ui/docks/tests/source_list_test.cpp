@@ -1179,6 +1179,13 @@ TEST_F(SourceList, DualOutputRowsFollowBothCanvases)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !caption->VisibilityBox()->isChecked(); }));
     EXPECT_TRUE(caption->IconLabel()->property("type").toString().startsWith(QLatin1String("invisible.")));
     ASSERT_EQ(window->undo.undo_entries().size(), entries + 1);
+    // Its entry's undo shows the twin again, its redo hides it.
+    window->undo.undo();
+    EXPECT_TRUE(rir_sceneitem_visible(twin));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caption->VerticalBox()->isChecked(); }));
+    window->undo.redo();
+    EXPECT_FALSE(rir_sceneitem_visible(twin));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !caption->VisibilityBox()->isChecked(); }));
 
     // The visibility box shows both with one entry; undo hides both again, redo shows both.
     QTest::mouseClick(caption->VisibilityBox(), Qt::LeftButton);
