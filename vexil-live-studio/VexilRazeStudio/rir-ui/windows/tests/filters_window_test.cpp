@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -538,6 +539,90 @@ TEST_F(FiltersWindow, ADraggedRowTakesItsNeighboursPlace)
         window.FiltersMoved(QModelIndex(), c.start, c.start, QModelIndex(), c.current);
         EXPECT_EQ(FilterNames(source), c.order) << c.current << " from " << c.start;
         EXPECT_TRUE(QTest::qWaitFor([&] { return RowNames(list) == c.order; })) << c.current << " from " << c.start;
+    }
+}
+
+// Filter types of each kind of output, one deprecated and one disabled, and a source kind with
+// asynchronous video and no audio.
+void RegisterMenuFilterTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const struct
+    {
+        const char *id;
+        const char *name;
+        uint32_t flags;
+        enum rir_source_type type;
+    } kinds[] = {
+        {"menu_test_audio", "Menu test audio", RIR_SOURCE_AUDIO, RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_async", "Menu test async", RIR_SOURCE_VIDEO | RIR_SOURCE_ASYNC, RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_upper", "Menu test Zeta", RIR_SOURCE_VIDEO, RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_lower", "Menu test alpha", RIR_SOURCE_VIDEO, RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_deprecated", "Menu test deprecated", RIR_SOURCE_VIDEO | RIR_SOURCE_DEPRECATED,
+         RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_disabled", "Menu test disabled", RIR_SOURCE_VIDEO | RIR_SOURCE_CAP_DISABLED,
+         RIR_SOURCE_TYPE_FILTER},
+        {"filters_test_async_video", "Filters test kind", RIR_SOURCE_VIDEO | RIR_SOURCE_ASYNC, RIR_SOURCE_TYPE_INPUT},
+    };
+    for (const auto &kind : kinds) {
+        rir_source_info info{};
+        info.id = kind.id;
+        info.type = kind.type;
+        info.output_flags = kind.flags;
+        info.type_data = const_cast<char *>(kind.name);
+        info.get_name = [](void *typeData) { return static_cast<const char *>(typeData); };
+        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        info.destroy = [](void *data) { delete static_cast<int *>(data); };
+        info.get_width = [](void *) { return 16u; };
+        info.get_height = [](void *) { return 16u; };
+        rir_register_source(&info);
+    }
+}
+
+// The add menu of each list offers the filter types that fit the source's outputs, sorted by name
+// (capitals first), never a deprecated or disabled type; with none that fits there is no menu.
+TEST_F(FiltersWindow, TheAddMenusOfferTheTypesThatFitTheSource)
+{
+    RegisterOutputKinds();
+    RegisterMenuFilterTypes();
+    struct Case
+    {
+        const char *source;
+        bool async;          // the audio and asynchronous list's menu, else the effect list's
+        QStringList offered; // the test's own types, in menu order
+    };
+    const Case cases[] = {
+        {"filters_test_audio", true, {"Menu test audio"}},
+        {"filters_test_async_video", true, {"Menu test async"}},
+        {"filters_test_audio_video", true, {"Menu test audio"}},
+        {"filters_test_video", false, {"Menu test Zeta", "Menu test alpha"}},
+        {"filters_test_async_video", false, {"Menu test Zeta", "Menu test alpha"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + (c.async ? " audio list" : " effect list"));
+        RIRSourceAutoRelease kind(rir_source_create(c.source, c.source, nullptr, nullptr));
+        ASSERT_NE(kind.Get(), nullptr);
+        RIRBasicFilters window(main.get(), RIRSource(kind.Get()));
+        window.Init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Ui_RIRBasicFilters *ui = window.Form();
+        QStringList entries;
+        vex::test::onNextPopup([&](QMenu *menu) { entries = MenuEntries(menu); });
+        (c.async ? ui->addAsyncFilter : ui->addEffectFilter)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !entries.isEmpty(); }));
+        EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+            return a.toUtf8() < b.toUtf8();
+        })) << entries.join(QLatin1Char('|')).toStdString();
+        QStringList own;
+        for (const QString &entry : entries)
+            if (entry.startsWith(QLatin1String("Menu test")))
+                own << entry;
+        EXPECT_EQ(own, c.offered) << entries.join(QLatin1Char('|')).toStdString();
+        window.close();
+        rir_source_remove(kind);
     }
 }
 
