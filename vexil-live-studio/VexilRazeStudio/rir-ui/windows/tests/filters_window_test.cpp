@@ -502,6 +502,7 @@ TEST_F(FiltersWindow, CopyPasteDuplicateResetAndUndoFromTheMenus)
     ASSERT_EQ(main->undo.undo_entries().front().name.toStdString(), "Undo.Filters");
     main->undo.undo();
     EXPECT_TRUE(multiplied());
+    QTest::qWait(200); // the closed question box leaves the screen
     previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
                                 "filters-window-after-duplicate");
     first->close();
