@@ -669,6 +669,7 @@ void SourceTree::updateVisibleIcon(int row, RIRSceneItem horItem, RIRSceneItem v
     SourceTreeItem *widget = GetItemWidget(row);
     if (!widget)
         return;
+    widget->HearTwin(verItem);
     const bool horVisible = rir_sceneitem_visible(horItem);
     const bool verVisible = verItem && rir_sceneitem_visible(verItem);
     auto set = [](QCheckBox *box, bool checked, const char *on, const char *off) {

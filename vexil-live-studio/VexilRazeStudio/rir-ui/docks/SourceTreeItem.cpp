@@ -374,12 +374,32 @@ void SourceTreeItem::ReconnectSignals()
         signal_handler_t *own = rir_source_get_signal_handler(rir_sceneitem_get_source(sceneitem));
         sigs.emplace_back(own, "reorder", &SourceTreeItem::ReorderHandler, this);
     }
+    // The twin lies in the vertical scene bound to the item's scene, which signals on its own: heard
+    // there too, or the row missed the twin's visibility and selection (a vertical box click left the
+    // row showing the item visible, a twin picked in the vertical preview left its row unselected).
+    RIRSceneItem twin = host::VerticalTwin(sceneitem);
+    rir_scene_t *twinScene = twin ? rir_sceneitem_get_scene(twin) : nullptr;
+    if (twinScene && twinScene != scene) {
+        signal_handler_t *vertical = rir_source_get_signal_handler(rir_scene_get_source(twinScene));
+        sigs.emplace_back(vertical, "item_visible", &SourceTreeItem::VisibleHandler, this);
+        sigs.emplace_back(vertical, "item_select", &SourceTreeItem::SelectHandler, this);
+        sigs.emplace_back(vertical, "item_deselect", &SourceTreeItem::DeselectHandler, this);
+        heardTwinScene = twinScene;
+    }
+}
+
+void SourceTreeItem::HearTwin(rir_sceneitem_t *twin)
+{
+    rir_scene_t *twinScene = twin ? rir_sceneitem_get_scene(twin) : nullptr;
+    if (sceneitem && twinScene && twinScene != heardTwinScene && twinScene != rir_sceneitem_get_scene(sceneitem))
+        ReconnectSignals();
 }
 
 void SourceTreeItem::DisconnectSignals()
 {
     while (!sigs.empty())
         sigs.pop_back();
+    heardTwinScene = nullptr;
 }
 
 void SourceTreeItem::Clear()
@@ -784,10 +804,15 @@ void SourceTreeItem::RecordVisibilityUndo(rir_sceneitem_t *item, bool visible, b
         return;
     const QString name =
         Text(visible ? "Undo.ShowSceneItem" : "Undo.HideSceneItem").arg(UndoItemName(item), UndoSceneName(item));
-    const char *uuid = rir_source_get_uuid(rir_scene_get_source(rir_sceneitem_get_scene(item)));
+    // A twin lies in the vertical scene bound to its item's scene, a private one that no uuid finds:
+    // its entry names the horizontal item and acts on that item's twin (else undo did nothing).
+    RIRSceneItem horizontal = vex_is_vertical_sceneitem(item) ? host::HorizontalTwin(item) : RIRSceneItem();
+    rir_sceneitem_t *named = horizontal ? horizontal.Get() : item;
+    const bool onTwin = bool(horizontal);
+    const char *uuid = rir_source_get_uuid(rir_scene_get_source(rir_sceneitem_get_scene(named)));
     const std::string data = uuid ? uuid : "";
-    const int64_t id = rir_sceneitem_get_id(item);
-    auto apply = [id, bothCanvases](const std::string &sceneUuid, bool state) {
+    const int64_t id = rir_sceneitem_get_id(named);
+    auto apply = [id, bothCanvases, onTwin](const std::string &sceneUuid, bool state) {
         RIRSourceAutoRelease source(rir_get_source_by_uuid(sceneUuid.c_str()));
         rir_scene_t *scene = rir_scene_from_source(source.Get());
         if (!scene)
@@ -795,6 +820,11 @@ void SourceTreeItem::RecordVisibilityUndo(rir_sceneitem_t *item, bool visible, b
         rir_sceneitem_t *found = scene ? rir_scene_find_sceneitem_by_id(scene, id) : nullptr;
         if (!found)
             return;
+        if (onTwin) {
+            if (RIRSceneItem twin = host::VerticalTwin(found))
+                rir_sceneitem_set_visible(twin, state);
+            return;
+        }
         rir_sceneitem_set_visible(found, state);
         if (bothCanvases)
             if (RIRSceneItem twin = host::VerticalTwin(found))

@@ -46,6 +46,8 @@ public:
 
     void ReconnectSignals();
     void DisconnectSignals();
+    // A twin made after the row was connected: the row hears the twin's scene from now on.
+    void HearTwin(rir_sceneitem_t *twin);
     // Shows another item: everything the row shows and hears comes from it.
     void Bind(RIRSceneItem item);
     // Let go of by the list: it hears and holds its item no more.
@@ -145,6 +147,7 @@ private:
     SourceTree *tree = nullptr;
     RIRSceneItem sceneitem;
     std::vector<RIRSignal> sigs;
+    rir_scene_t *heardTwinScene = nullptr; // the twin's scene, when heard beside the item's own
     bool selected = false;
     bool scrollShown = false;
     bool normalStatus = true;

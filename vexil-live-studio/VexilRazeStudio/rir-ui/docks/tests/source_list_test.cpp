@@ -8,6 +8,7 @@
 #include <SourceTree.h>
 #include <preview-hover.h>
 #include <source-icons.h>
+#include <source-list-host.h>
 
 #include <scene-dock-main.h>
 #include <vex-modal-answer.h>
@@ -26,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QGuiApplication>
 #include <QScreen>
@@ -1025,6 +1027,231 @@ TEST(SceneTreeGrid, ColumnsFillTheWidth)
     tree->SetGridMode(false);
     EXPECT_FALSE(tree->gridSize().isValid());
     EXPECT_FALSE(tree->item(0)->data(Qt::SizeHintRole).isValid());
+}
+
+// A row's background follows its item's colour setting: none, a preset (a number past the presets
+// falls back to the plain colours) or the user's own colour, as the screen shows it at rest. A
+// device name follows the source's name, also after a rename.
+TEST_F(SourceList, RowsShowTheirItemsColourAndTheDeviceBehindTheName)
+{
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    rir_sceneitem_t *item = Row(0)->SceneItem();
+    ASSERT_STREQ(rir_source_get_name(rir_sceneitem_get_source(item)), "Caption");
+    const QRgb plain = qRgb(0x27, 0x27, 0x27);
+    struct Case
+    {
+        long long preset;
+        const char *colour;
+        const char *rule; // the colour of the row's rules for all three states
+        bool plainOnScreen;
+    };
+    const Case cases[] = {
+        {0, nullptr, nullptr, true},
+        {2, nullptr, "rgba(158,55,55,55%)", false},
+        {9, nullptr, "rgba(99,103,111,55%)", false},
+        {10, nullptr, nullptr, true},
+        {1, "#3355aa", "#3355aa", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preset);
+        {
+            RIRDataAutoRelease priv(rir_sceneitem_get_private_settings(item));
+            rir_data_set_int(priv.Get(), "color-preset", c.preset);
+            rir_data_set_string(priv.Get(), "color", c.colour ? c.colour : "");
+        }
+        tree->RefreshItems();
+        SourceTreeItem *row = Row(0);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->SceneItem().Get(), item);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(row, &leave);
+        for (const char *status : {"normal", "hover", "pressed"}) {
+            const char *expected = c.rule ? c.rule
+                                          : (strcmp(status, "normal") == 0  ? "#272727"
+                                             : strcmp(status, "hover") == 0 ? "#444444"
+                                                                            : "#2d2d2d");
+            EXPECT_TRUE(row->styleSheet().contains(GenerateSourceItemBg(status, expected))) << status;
+        }
+        const QImage screen = ScreenPicture("source-list-row-colour");
+        const int total = row->width() * row->height();
+        const int plainPixels = PixelsNear(screen, row, plain);
+        if (c.plainOnScreen) {
+            EXPECT_GT(plainPixels, total / 2);
+        } else {
+            EXPECT_LT(plainPixels, total / 10);
+        }
+        if (c.colour) {
+            EXPECT_GT(PixelsNear(screen, row, qRgb(0x33, 0x55, 0xaa)), total / 2);
+        }
+    }
+
+    rir_source_t *source = rir_sceneitem_get_source(item);
+    {
+        RIRDataAutoRelease priv(rir_source_get_private_settings(source));
+        rir_data_set_default_string(priv.Get(), "deviceName", " (USB)");
+    }
+    tree->RefreshItems();
+    EXPECT_EQ(Row(0)->NameLabel()->GetText(), QStringLiteral("Caption (USB)"));
+    EXPECT_EQ(Row(0)->NameLabel()->toolTip(), QStringLiteral("Caption (USB)"));
+    rir_source_set_name(source, "Title card");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Row(0)->NameLabel()->GetText() == QStringLiteral("Title card (USB)"); }));
+    EXPECT_EQ(Row(0)->NameLabel()->toolTip(), QStringLiteral("Title card (USB)"));
+    ScreenPicture("source-list-row-device-name");
+}
+
+// Vertical canvas twins of items, as the product's scene-item map keeps them.
+class PairTwinMap final : public ISceneItemTwinMap
+{
+public:
+    void Add(rir_sceneitem_t *horizontal, rir_sceneitem_t *vertical) { pairs[horizontal] = vertical; }
+    RIRSceneItem getVerticalSceneitem(RIRSceneItem item) override { return RIRSceneItem(pairs.value(item.Get())); }
+    RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) override
+    {
+        return RIRSceneItem(pairs.key(item.Get(), nullptr));
+    }
+    bool isMappedVerticalSceneItem(RIRSceneItem) override { return false; }
+    void groupItems(const char *, const char *, QList<rir_sceneitem_t *>) override {}
+    void removeItem(RIRSceneItem, bool) override {}
+    void switchToDualOutputMode() override {}
+    QList<rir_sceneitem_order_info> reorderItems(RIRScene, QList<rir_sceneitem_order_info> order) override
+    {
+        return order;
+    }
+
+private:
+    QMap<rir_sceneitem_t *, rir_sceneitem_t *> pairs;
+};
+
+// With dual output on a row shows its item on both canvases: visible when either canvas shows it,
+// the canvas boxes on hover, and each box changes its own canvas (with an undo entry) while the
+// row follows what the canvases then show, also when a canvas changes elsewhere.
+TEST_F(SourceList, DualOutputRowsFollowBothCanvases)
+{
+    SourceTreeItem *caption = Row(0);
+    ASSERT_NE(caption, nullptr);
+    rir_sceneitem_t *item = caption->SceneItem();
+    RIRSceneItem twin(vex_vertical_scene_add(scene, rir_sceneitem_get_source(item), item, nullptr));
+    ASSERT_TRUE(twin);
+    ASSERT_TRUE(vex_is_vertical_sceneitem(twin));
+    PairTwinMap map;
+    map.Add(item, twin);
+    vex::sourcelist::SetTwinMap(&map);
+    const auto cleanUp = qScopeGuard([] {
+        vex_set_dual_output_on(false);
+        vex::sourcelist::SetTwinMap(nullptr);
+    });
+
+    // Hidden on the horizontal canvas, shown on the vertical one: the row shows it visible, with
+    // dual output on only. The twin never gets a row of its own.
+    rir_sceneitem_set_visible(item, false);
+    struct Look
+    {
+        bool dual;
+        bool visible;
+    };
+    for (const Look &look : {Look{true, true}, Look{false, false}}) {
+        vex_set_dual_output_on(look.dual);
+        tree->RefreshItems();
+        ASSERT_EQ(RowNames(tree), (std::vector<std::string>{"Caption", "Logo", "Backdrop"})) << look.dual;
+        SourceTreeItem *row = Row(0);
+        EXPECT_EQ(row->VisibilityBox()->isChecked(), look.visible) << look.dual;
+        EXPECT_EQ(row->IconLabel()->property("type").toString().startsWith(QLatin1String("visible.")), look.visible)
+            << look.dual;
+        EXPECT_EQ(row->NameLabel()->property("status").toString(),
+                  look.visible ? QStringLiteral("visible.unselect") : QStringLiteral("invisible.unselect"))
+            << look.dual;
+    }
+    vex_set_dual_output_on(true);
+    tree->RefreshItems();
+    caption = Row(0);
+    EXPECT_FALSE(caption->HorizontalBox()->isChecked());
+    EXPECT_TRUE(caption->VerticalBox()->isChecked());
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QCoreApplication::sendEvent(caption, &enter);
+    ASSERT_TRUE(caption->HorizontalBox()->isVisible() && caption->VerticalBox()->isVisible());
+    ScreenPicture("source-list-dual-output-row");
+
+    // The vertical box hides the twin alone: the item is then hidden on both, and the row says so.
+    const size_t entries = window->undo.undo_entries().size();
+    QTest::mouseClick(caption->VerticalBox(), Qt::LeftButton);
+    EXPECT_FALSE(rir_sceneitem_visible(twin));
+    EXPECT_FALSE(rir_sceneitem_visible(item));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !caption->VisibilityBox()->isChecked(); }));
+    EXPECT_TRUE(caption->IconLabel()->property("type").toString().startsWith(QLatin1String("invisible.")));
+    ASSERT_EQ(window->undo.undo_entries().size(), entries + 1);
+    // Its entry's undo shows the twin again, its redo hides it.
+    window->undo.undo();
+    EXPECT_TRUE(rir_sceneitem_visible(twin));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return caption->VerticalBox()->isChecked(); }));
+    window->undo.redo();
+    EXPECT_FALSE(rir_sceneitem_visible(twin));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !caption->VisibilityBox()->isChecked(); }));
+
+    // The visibility box shows both with one entry; undo hides both again, redo shows both.
+    QTest::mouseClick(caption->VisibilityBox(), Qt::LeftButton);
+    EXPECT_TRUE(rir_sceneitem_visible(item) && rir_sceneitem_visible(twin));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return caption->HorizontalBox()->isChecked() && caption->VerticalBox()->isChecked(); }));
+    ASSERT_EQ(window->undo.undo_entries().size(), entries + 2);
+    window->undo.undo();
+    EXPECT_FALSE(rir_sceneitem_visible(item) || rir_sceneitem_visible(twin));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return !caption->HorizontalBox()->isChecked() && !caption->VerticalBox()->isChecked() &&
+               !caption->VisibilityBox()->isChecked();
+    }));
+    window->undo.redo();
+    EXPECT_TRUE(rir_sceneitem_visible(item) && rir_sceneitem_visible(twin));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return caption->VerticalBox()->isChecked() && caption->VisibilityBox()->isChecked(); }));
+
+    // The twin hidden elsewhere (the vertical preview): the vertical box follows.
+    rir_sceneitem_set_visible(twin, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !caption->VerticalBox()->isChecked(); }));
+    EXPECT_TRUE(caption->VisibilityBox()->isChecked());
+
+    // The horizontal box changes the horizontal item alone; its undo leaves the twin alone.
+    QTest::mouseClick(caption->HorizontalBox(), Qt::LeftButton);
+    EXPECT_FALSE(rir_sceneitem_visible(item));
+    rir_sceneitem_set_visible(twin, true);
+    window->undo.undo();
+    EXPECT_TRUE(rir_sceneitem_visible(item));
+    EXPECT_TRUE(rir_sceneitem_visible(twin));
+
+    // Locking locks the twin as well and records nothing.
+    const size_t before = window->undo.undo_entries().size();
+    QTest::mouseClick(caption->LockBox(), Qt::LeftButton);
+    EXPECT_TRUE(rir_sceneitem_locked(item) && rir_sceneitem_locked(twin));
+    EXPECT_EQ(window->undo.undo_entries().size(), before);
+
+    // Selecting the twin (on the vertical preview) selects its row.
+    rir_sceneitem_select(twin, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->selectionModel()->isSelected(tree->GetStm()->index(0)); }));
+    EXPECT_TRUE(caption->Selected());
+    rir_sceneitem_select(twin, false);
+    rir_sceneitem_select(item, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tree->selectionModel()->isSelected(tree->GetStm()->index(0)); }));
+
+    // A twin made once the rows are there (the map tells the list): its row follows it as well.
+    SourceTreeItem *logo = Row(1);
+    rir_sceneitem_t *logoItem = logo->SceneItem();
+    RIRSceneItem logoTwin(vex_vertical_scene_add(scene, rir_sceneitem_get_source(logoItem), logoItem, nullptr));
+    ASSERT_TRUE(logoTwin);
+    map.Add(logoItem, logoTwin);
+    tree->updateVerItemIconVisible(RIRSceneItem(logoItem), logoTwin);
+    EXPECT_TRUE(logo->VerticalBox()->isChecked());
+    rir_sceneitem_set_visible(logoTwin, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logo->VerticalBox()->isChecked(); }));
+
+    // On hover, a row narrower than 250 pixels keeps 15 pixels right of its delete button, a wider one 30.
+    for (const auto &[width, gap] : {std::pair{240, 15}, std::pair{400, 30}}) {
+        caption->resize(width, caption->height());
+        caption->OnMouseStatusChanged("hover");
+        caption->layout()->activate();
+        const QRect button = caption->DeleteButton()->geometry();
+        EXPECT_EQ(caption->width() - 1 - button.right(), gap) << width;
+    }
+    rir_sceneitem_set_locked(item, false);
+    rir_sceneitem_set_locked(twin, false);
 }
 
 } // namespace

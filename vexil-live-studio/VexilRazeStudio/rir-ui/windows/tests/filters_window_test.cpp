@@ -7,6 +7,7 @@
 #include <FocusList.h>
 #include <RIRBasicFilters.h>
 #include <RIRQTDisplay.h>
+#include <VEXDialogButtonBox.h>
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXNameDialog.h>
 
@@ -17,10 +18,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -335,6 +340,291 @@ TEST_F(FiltersWindow, AudioOnlySourcesShowTheAudioListAlone)
     EXPECT_EQ(window.Form()->effectFilters->count(), 0);
     EXPECT_EQ(window.FilterAtRow(0, false).Get(), nullptr);
     EXPECT_EQ(window.FilterAtRow(-1, true).Get(), nullptr);
+}
+
+// The entries of a menu as a user reads them: the texts of its actions, separators left out.
+QStringList MenuEntries(QMenu *menu)
+{
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            entries << action->text();
+    return entries;
+}
+
+// Opens a row's menu through its "more" button with the pointer on the row, as a user does, and
+// hands the menu to the step.
+void OnRowMenu(QListWidget *list, int row, std::function<void(QMenu *)> step)
+{
+    QListWidgetItem *item = list->item(row);
+    auto *widget = qobject_cast<FilterListRow *>(list->itemWidget(item));
+    ASSERT_NE(widget, nullptr);
+    QCursor::setPos(list->viewport()->mapToGlobal(list->visualItemRect(item).center()));
+    vex::test::onNextPopup(std::move(step));
+    QTest::mouseClick(widget->MoreButton(), Qt::LeftButton);
+}
+
+// A filter copied in one source's window is pasted in another's from its menu; a duplicate keeps
+// the original's enabled state under a free name; restoring defaults asks first and can be undone;
+// undoing an added filter goes back to the scene it was added in.
+TEST_F(FiltersWindow, CopyPasteDuplicateResetAndUndoFromTheMenus)
+{
+    auto *first = new RIRBasicFilters(main.get(), source);
+    first->setAttribute(Qt::WA_DeleteOnClose);
+    first->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+    Ui_RIRBasicFilters *ui = first->Form();
+    AddThroughMenu(first, QStringLiteral("Color Correction"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->effectFilters->count() == 1; }));
+    RIRSource color = first->FilterAtRow(0, false);
+    ASSERT_TRUE(color);
+
+    // Undo of the add, made while another scene is current, returns to the scene of the add first.
+    RIRSceneAutoRelease other(rir_scene_create("Other scene"));
+    main->current = other.Get();
+    main->sceneSwitches.clear();
+    main->undo.undo();
+    EXPECT_EQ(main->sceneSwitches, QStringList{QStringLiteral("Filters scene")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->effectFilters->count() == 0; }));
+    main->undo.redo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->effectFilters->count() == 1; }));
+    color = first->FilterAtRow(0, false);
+    ASSERT_TRUE(color);
+    ui->effectFilters->setCurrentRow(0);
+
+    // The row's menu: add, duplicate, rename, remove, copy and paste (nothing copied yet).
+    QStringList entries;
+    bool pasteEnabled = true;
+    ASSERT_NO_FATAL_FAILURE(OnRowMenu(ui->effectFilters, 0, [&](QMenu *menu) {
+        entries = MenuEntries(menu);
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String("Paste"))
+                pasteEnabled = action->isEnabled();
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String("Copy")) {
+                menu->close();
+                action->trigger();
+                return;
+            }
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !entries.isEmpty(); }));
+    EXPECT_EQ(entries, (QStringList{"Add", "Duplicate", "Rename", "Remove", "Copy", "Paste"}));
+    EXPECT_FALSE(pasteEnabled);
+    EXPECT_EQ(RIRBasicFilters::CopiedFilter().Get(), color.Get());
+    EXPECT_TRUE(first->PasteAction()->isEnabled());
+
+    // A second source without filters: its empty label's menu offers the add menu and Paste only.
+    RIRSourceAutoRelease black(previewtest::CreateColor("Black card", 0xFF000000, 64, 36));
+    QStringList pastes;
+    std::vector<size_t> sizes;
+    RIRBasicFilters::SetPasteRecorder(
+        [&](const QString &name, rir_source_t *, rir_data_array_t *before, rir_data_array_t *after) {
+            pastes << name;
+            sizes = {rir_data_array_count(before), rir_data_array_count(after)};
+        });
+    auto *second = new RIRBasicFilters(main.get(), RIRSource(black.Get()));
+    second->setAttribute(Qt::WA_DeleteOnClose);
+    second->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+    ClickableLabel *empty = second->Form()->effectEmptyDesLabel;
+    ASSERT_TRUE(empty->isVisible());
+    entries.clear();
+    vex::test::onNextPopup([&](QMenu *menu) {
+        entries = MenuEntries(menu);
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String("Paste") && action->isEnabled()) {
+                menu->close();
+                action->trigger();
+                return;
+            }
+    });
+    QCursor::setPos(empty->mapToGlobal(empty->rect().center()));
+    QTest::mouseClick(empty, Qt::RightButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->Form()->effectFilters->count() == 1; }));
+    EXPECT_EQ(entries, (QStringList{"Add", "Paste"}));
+    EXPECT_EQ(FilterNames(black.Get()), (std::vector<std::string>{"Color Correction"}));
+    EXPECT_EQ(pastes, QStringList{QStringLiteral("Undo.Filters.Paste.Single")});
+    EXPECT_EQ(sizes, (std::vector<size_t>{0, 1}));
+    RIRBasicFilters::SetPasteRecorder({});
+    second->close();
+
+    // Duplicating a disabled filter proposes the next free name and keeps it disabled.
+    rir_source_set_enabled(color, false);
+    QString proposed;
+    int named = 0;
+    vex::test::answerNextModal<VEXNameDialog>(
+        [&](VEXNameDialog *dialog) {
+            proposed = dialog->userText->text();
+            dialog->accept();
+        },
+        &named);
+    ASSERT_NO_FATAL_FAILURE(OnRowMenu(ui->effectFilters, 0, [](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (action->text() == QLatin1String("Duplicate")) {
+                menu->close();
+                action->trigger();
+                return;
+            }
+    }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named == 1 && ui->effectFilters->count() == 2; }, 10000));
+    EXPECT_EQ(proposed, QStringLiteral("Color Correction 2"));
+    EXPECT_EQ(FilterNames(source), (std::vector<std::string>{"Color Correction", "Color Correction 2"}));
+    EXPECT_FALSE(rir_source_enabled(first->FilterAtRow(1, false)));
+    rir_source_set_enabled(color, true);
+
+    // Restore defaults asks; Yes clears the filter's own settings with an entry that undo reverses.
+    ui->effectFilters->setCurrentRow(0);
+    ui->effectFilters->setFocus();
+    {
+        RIRDataAutoRelease settings(rir_data_create());
+        rir_data_set_int(settings.Get(), "color_multiply", 0xFF0000FF);
+        rir_source_update(color, settings.Get());
+    }
+    auto multiplied = [&] {
+        RIRDataAutoRelease settings(rir_source_get_settings(color));
+        return rir_data_has_user_value(settings.Get(), "color_multiply");
+    };
+    ASSERT_TRUE(multiplied());
+    QPushButton *reset = ui->property_buttonBox->button(QDialogButtonBox::RestoreDefaults);
+    ASSERT_TRUE(reset && reset->isEnabled());
+    struct Case
+    {
+        const char *answer;
+        bool clearedAfter;
+    };
+    for (const Case &c : {Case{"No", false}, Case{"Yes", true}}) {
+        int asked = 0;
+        vex::test::answerNextModal<QDialog>([&](QDialog *box) { ClickButtonOf(box, QLatin1String(c.answer)); }, &asked);
+        reset->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 10000)) << c.answer;
+        EXPECT_EQ(!multiplied(), c.clearedAfter) << c.answer;
+    }
+    ASSERT_EQ(main->undo.undo_entries().front().name.toStdString(), "Undo.Filters");
+    main->undo.undo();
+    EXPECT_TRUE(multiplied());
+    QTest::qWait(200); // the closed question box leaves the screen
+    previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                "filters-window-after-duplicate");
+    first->close();
+    rir_source_remove(black.Get());
+}
+
+// A drag of a row inside a list gives the current filter the librir place of its neighbour on the
+// side the row came from; the lists then follow librir.
+TEST_F(FiltersWindow, ADraggedRowTakesItsNeighboursPlace)
+{
+    for (const char *name : {"F0", "F1", "F2", "F3", "F4"}) {
+        RIRSourceAutoRelease crop(rir_source_create("crop_filter", name, nullptr, nullptr));
+        ASSERT_NE(crop.Get(), nullptr);
+        rir_source_filter_add(source, crop.Get());
+    }
+    RIRBasicFilters window(main.get(), source);
+    window.Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QListWidget *list = window.Form()->effectFilters;
+    ASSERT_EQ(list->count(), 5);
+    struct Case
+    {
+        int current;
+        int start;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {1, 4, {"F0", "F2", "F1", "F3", "F4"}},
+        {4, 1, {"F0", "F2", "F1", "F4", "F3"}},
+        {2, 2, {"F0", "F2", "F1", "F4", "F3"}},
+    };
+    for (const Case &c : cases) {
+        list->setFocus();
+        list->setCurrentRow(c.current);
+        window.FiltersMoved(QModelIndex(), c.start, c.start, QModelIndex(), c.current);
+        EXPECT_EQ(FilterNames(source), c.order) << c.current << " from " << c.start;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return RowNames(list) == c.order; })) << c.current << " from " << c.start;
+    }
+}
+
+// Filter types of each kind of output, one deprecated and one disabled, and a source kind with
+// asynchronous video and no audio.
+void RegisterMenuFilterTypes()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    const struct
+    {
+        const char *id;
+        const char *name;
+        uint32_t flags;
+        enum rir_source_type type;
+    } kinds[] = {
+        {"menu_test_audio", "Menu test audio", RIR_SOURCE_AUDIO, RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_async", "Menu test async", RIR_SOURCE_VIDEO | RIR_SOURCE_ASYNC, RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_upper", "Menu test Zeta", RIR_SOURCE_VIDEO, RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_lower", "Menu test alpha", RIR_SOURCE_VIDEO, RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_deprecated", "Menu test deprecated", RIR_SOURCE_VIDEO | RIR_SOURCE_DEPRECATED,
+         RIR_SOURCE_TYPE_FILTER},
+        {"menu_test_disabled", "Menu test disabled", RIR_SOURCE_VIDEO | RIR_SOURCE_CAP_DISABLED,
+         RIR_SOURCE_TYPE_FILTER},
+        {"filters_test_async_video", "Filters test kind", RIR_SOURCE_VIDEO | RIR_SOURCE_ASYNC, RIR_SOURCE_TYPE_INPUT},
+    };
+    for (const auto &kind : kinds) {
+        rir_source_info info{};
+        info.id = kind.id;
+        info.type = kind.type;
+        info.output_flags = kind.flags;
+        info.type_data = const_cast<char *>(kind.name);
+        info.get_name = [](void *typeData) { return static_cast<const char *>(typeData); };
+        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        info.destroy = [](void *data) { delete static_cast<int *>(data); };
+        info.get_width = [](void *) { return 16u; };
+        info.get_height = [](void *) { return 16u; };
+        rir_register_source(&info);
+    }
+}
+
+// The add menu of each list offers the filter types that fit the source's outputs, sorted by name
+// (capitals first), never a deprecated or disabled type; with none that fits there is no menu.
+TEST_F(FiltersWindow, TheAddMenusOfferTheTypesThatFitTheSource)
+{
+    RegisterOutputKinds();
+    RegisterMenuFilterTypes();
+    struct Case
+    {
+        const char *source;
+        bool async;          // the audio and asynchronous list's menu, else the effect list's
+        QStringList offered; // the test's own types, in menu order
+    };
+    const Case cases[] = {
+        {"filters_test_audio", true, {"Menu test audio"}},
+        {"filters_test_async_video", true, {"Menu test async"}},
+        {"filters_test_audio_video", true, {"Menu test audio"}},
+        {"filters_test_video", false, {"Menu test Zeta", "Menu test alpha"}},
+        {"filters_test_async_video", false, {"Menu test Zeta", "Menu test alpha"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + (c.async ? " audio list" : " effect list"));
+        RIRSourceAutoRelease kind(rir_source_create(c.source, c.source, nullptr, nullptr));
+        ASSERT_NE(kind.Get(), nullptr);
+        RIRBasicFilters window(main.get(), RIRSource(kind.Get()));
+        window.Init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Ui_RIRBasicFilters *ui = window.Form();
+        QStringList entries;
+        vex::test::onNextPopup([&](QMenu *menu) { entries = MenuEntries(menu); });
+        (c.async ? ui->addAsyncFilter : ui->addEffectFilter)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !entries.isEmpty(); }));
+        EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+            return a.toUtf8() < b.toUtf8();
+        })) << entries.join(QLatin1Char('|')).toStdString();
+        QStringList own;
+        for (const QString &entry : entries)
+            if (entry.startsWith(QLatin1String("Menu test")))
+                own << entry;
+        EXPECT_EQ(own, c.offered) << entries.join(QLatin1Char('|')).toStdString();
+        window.close();
+        rir_source_remove(kind);
+    }
 }
 
 } // namespace
