@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -170,6 +171,81 @@ TEST_F(PropertiesViewTest, GapsBetweenRowsFollowTheKindsAroundThem)
         Harness h(c.make);
         ASSERT_TRUE(h.ready()) << c.name;
         EXPECT_EQ(spacerHeights(h.view.get()), c.gaps) << c.name;
+    }
+}
+
+// A number row with a slider: the slider and the spin box follow each other, and what the user
+// moves is what the settings hold.
+TEST_F(PropertiesViewTest, NumberSlidersFollowTheirSpinBoxAndStoreWhatTheUserMoves)
+{
+    {
+        Harness h([](rir_properties_t *p) { rir_properties_add_int_slider(p, "level", "Level", 0, 100, 5); },
+                  R"({"level": 35})");
+        ASSERT_TRUE(h.ready());
+        auto *spin = h.widgetOf<QSpinBox>("level");
+        auto *slider = h.view->contentWidget()->findChild<QSlider *>();
+        ASSERT_TRUE(spin && slider);
+        EXPECT_EQ(slider->pageStep(), 5);
+        EXPECT_EQ(slider->singleStep(), 1);
+        EXPECT_EQ(slider->value(), 35);
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        QTest::keyClick(slider, Qt::Key_Right);
+        EXPECT_EQ(spin->value(), 37);
+        EXPECT_EQ(rir_data_get_int(h.settings, "level"), 37);
+        QTest::keyClick(slider, Qt::Key_PageUp);
+        EXPECT_EQ(spin->value(), 42);
+        // The spin box steps by the property's step; the slider follows it.
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Down);
+        EXPECT_EQ(spin->value(), 37);
+        EXPECT_EQ(slider->value(), 37);
+        EXPECT_EQ(rir_data_get_int(h.settings, "level"), 37);
+    }
+
+    struct Case
+    {
+        const char *name;
+        double min, max, step, stored;
+        bool enabled;
+        int position;     // where the stored value puts the slider
+        int sliderMax;    // the last slider position
+        double afterStep; // the value after one step of the slider to the right
+        int decimals;     // 0: the spin box's own default
+    };
+    const Case cases[] = {
+        {"tenths, a value between two positions rounds away from zero", 0.0, 1.0, 0.1, 0.25, true, 3, 10, 0.4, 0},
+        {"a step that does not divide the range", 0.0, 0.5, 0.3, 0.0, true, 0, 1, 0.3, 0},
+        {"thousandths", 0.0, 1.0, 0.001, 0.5, true, 500, 1000, 0.501, 3},
+        {"a tiny step shows eight decimals at most", 0.0, 0.00000001, 0.0000000001, 0.0, true, 0, 100, 0.0, 8},
+        {"a disabled row still moves its spin box from the slider", 0.0, 1.0, 0.1, 0.5, false, 5, 10, 0.6, 0},
+    };
+    const int ownDecimals = VEXDoubleSpinBox().decimals();
+    for (const Case &c : cases) {
+        const std::string json = "{\"gain\": " + std::to_string(c.stored) + "}";
+        Harness h(
+            [&c](rir_properties_t *p) {
+                rir_property_t *row = rir_properties_add_float_slider(p, "gain", "Gain", c.min, c.max, c.step);
+                rir_property_set_enabled(row, c.enabled);
+            },
+            json.c_str());
+        ASSERT_TRUE(h.ready()) << c.name;
+        auto *spin = h.widgetOf<QDoubleSpinBox>("gain");
+        auto *slider = h.view->contentWidget()->findChild<QSlider *>();
+        ASSERT_TRUE(spin && slider) << c.name;
+        EXPECT_EQ(spin->isEnabled(), c.enabled) << c.name;
+        EXPECT_TRUE(slider->isEnabled()) << c.name;
+        EXPECT_EQ(slider->minimum(), 0) << c.name;
+        EXPECT_EQ(slider->maximum(), c.sliderMax) << c.name;
+        EXPECT_EQ(slider->value(), c.position) << c.name;
+        EXPECT_NEAR(spin->maximum(), c.max, 1e-12) << c.name;
+        EXPECT_EQ(spin->decimals(), c.decimals ? c.decimals : ownDecimals) << c.name;
+        slider->setFocus();
+        QTest::keyClick(slider, Qt::Key_Right);
+        EXPECT_NEAR(spin->value(), c.afterStep, c.step / 100) << c.name;
+        if (c.enabled) {
+            EXPECT_NEAR(rir_data_get_double(h.settings, "gain"), spin->value(), 1e-12) << c.name;
+        }
     }
 }
 
