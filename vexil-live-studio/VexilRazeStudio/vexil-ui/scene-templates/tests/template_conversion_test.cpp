@@ -340,7 +340,7 @@ TEST_F(TemplateConversion, ScenesItemsAndGroups)
 TEST_F(TemplateConversion, AFolderWithoutAPlaceTakesItsChildrensCorner)
 {
     // On the 1280 x 720 canvas: the group sits at its children's smallest x
-    // and largest y, in whole pixels; children without objects leave 9999, 0.
+    // and largest y, in whole pixels; one without children stays at 9999, 0.
     const struct
     {
         const char *name;
@@ -355,7 +355,7 @@ TEST_F(TemplateConversion, AFolderWithoutAPlaceTakesItsChildrensCorner)
         const QJsonObject folder{
             {"sceneNodeType", "folder"}, {"id", "grp"}, {"name", "Group"}, {"childrenIds", QJsonArray{"b", "a"}}};
         const QJsonObject empty{
-            {"sceneNodeType", "folder"}, {"id", "none"}, {"name", "None"}, {"childrenIds", QJsonArray{"nobody"}}};
+            {"sceneNodeType", "folder"}, {"id", "none"}, {"name", "None"}, {"childrenIds", QJsonArray{}}};
         QJsonObject out;
         ASSERT_EQ(
             convert(root({scene("One", {item("a", "A", {{"nodeType", "ColorNode"}}, c.x1, c.y1),
