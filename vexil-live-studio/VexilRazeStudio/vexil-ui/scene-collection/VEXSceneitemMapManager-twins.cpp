@@ -158,6 +158,9 @@ std::pair<qint64, RIRSceneItem> VEXSceneitemMapManager::duplicateSceneItem(RIRSc
         }
         const QByteArray uuid = stringOf(item, "uuid");
         const auto saved = verticalItemInfos.constFind(QString::fromUtf8(uuid));
+        // Data saved without a uuid is no item's: an item without a uuid that
+        // took it would keep none, record no pair and get another twin at
+        // every pass. Such an item gets a fresh uuid and twin below.
         if (!uuid.isEmpty() && saved != verticalItemInfos.cend()) {
             twin = RIRSceneItem(vex_scene_load_item(scene, saved.value(), source, item));
             if (twin)

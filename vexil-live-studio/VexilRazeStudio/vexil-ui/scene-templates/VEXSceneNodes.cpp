@@ -497,8 +497,10 @@ void VEXGroupNode::save(QJsonObject &output)
         for (const QJsonValue &child : e.value(QStringLiteral("childrenIds")).toArray()) {
             const QJsonObject pos =
                 manager()->getSceneItemsInfo(child.toString()).value(QStringLiteral("pos")).toObject();
-            x = std::min(x, pos.value(QStringLiteral("x")).toInt());
-            y = std::max(y, pos.value(QStringLiteral("y")).toInt());
+            // Canvas positions are rarely whole numbers, and toInt() reads every
+            // fractional one as 0: the number is cut to an integer instead.
+            x = std::min(x, int(pos.value(QStringLiteral("x")).toDouble()));
+            y = std::max(y, int(pos.value(QStringLiteral("y")).toDouble()));
         }
         item.insert(QStringLiteral("pos"), QJsonObject{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}});
     }

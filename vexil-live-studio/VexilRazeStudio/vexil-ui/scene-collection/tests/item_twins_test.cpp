@@ -674,3 +674,23 @@ TEST_F(ItemTwins, ASavedVerticalLayoutComesBackThroughLoadTwinPassesAndSave)
         manager->clearSource();
     }
 }
+
+// Saved vertical data that lost its "uuid" is kept under the empty uuid; an
+// item without a uuid of its own must not be rebuilt from it, or it keeps no
+// uuid, records no pair and gains another twin at every pass.
+TEST_F(ItemTwins, DataSavedWithoutAUuidIsNoItemsTwin)
+{
+    rir_data_t *holder =
+        rir_data_create_from_json(R"({"infos": [{"info": {"visible": false, "pos": {"x": 5.0, "y": 5.0}}}]})");
+    rir_data_array_t *infos = rir_data_get_array(holder, "infos");
+    manager->loadVerticalSceneitemInfo(infos);
+    rir_data_array_release(infos);
+    rir_data_release(holder);
+    openShow();
+    for (const char *pass : {"first pass", "second pass"}) {
+        manager->switchToDualOutputModeForAllScenes();
+        expectConsistent(pass);
+    }
+    ASSERT_TRUE(find("A", 1));
+    EXPECT_TRUE(rir_sceneitem_visible(find("A", 1))) << "the twin follows its item, not the stray data";
+}

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -334,6 +335,39 @@ TEST_F(TemplateConversion, ScenesItemsAndGroups)
     const QJsonArray lateChildren = groups.at(1).toObject().value("settings").toObject().value("items").toArray();
     ASSERT_EQ(lateChildren.size(), 1) << "a child converted after its folder is still listed";
     EXPECT_FALSE(lateChildren.at(0).toObject().contains("inGroup")) << "but not marked";
+}
+
+TEST_F(TemplateConversion, AFolderWithoutAPlaceTakesItsChildrensCorner)
+{
+    // On the 1280 x 720 canvas: the group sits at its children's smallest x
+    // and largest y, in whole pixels; one without children stays at 9999, 0.
+    const struct
+    {
+        const char *name;
+        double x1, y1, x2, y2;
+        QJsonObject pos;
+    } cases[] = {
+        {"whole pixels", 0.25, 0.5, 0.5, 0.25, {{"x", 320}, {"y", 360}}},
+        {"fractional pixels", 0.1001, 0.5005, 0.2003, 0.2, {{"x", 128}, {"y", 360}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject folder{
+            {"sceneNodeType", "folder"}, {"id", "grp"}, {"name", "Group"}, {"childrenIds", QJsonArray{"b", "a"}}};
+        const QJsonObject empty{
+            {"sceneNodeType", "folder"}, {"id", "none"}, {"name", "None"}, {"childrenIds", QJsonArray{}}};
+        QJsonObject out;
+        ASSERT_EQ(
+            convert(root({scene("One", {item("a", "A", {{"nodeType", "ColorNode"}}, c.x1, c.y1),
+                                        item("b", "B", {{"nodeType", "ColorNode"}}, c.x2, c.y2), folder, empty})}),
+                    &out),
+            0);
+        QMap<QString, QJsonValue> places;
+        for (const QJsonValue &value : sourceNamed(out, "One").value("settings").toObject().value("items").toArray())
+            places.insert(value.toObject().value("sceneItemId").toString(), value.toObject().value("pos"));
+        EXPECT_EQ(places.value("grp"), c.pos);
+        EXPECT_EQ(places.value("none"), QJsonObject({{"x", 9999}, {"y", 0}}));
+    }
 }
 
 TEST_F(TemplateConversion, SourceUpgradeScalesTheItem)
