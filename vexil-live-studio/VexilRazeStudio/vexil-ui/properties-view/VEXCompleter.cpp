@@ -1,4 +1,5 @@
 #include "VEXCompleter.h"
+#include "properties-view-resources.h"
 
 #include <vex-ui-css.h>
 
@@ -15,6 +16,7 @@ static const char *const kMarker = "__QLineEdit_attached_VEXCompleter";
 VEXCompleterPopupList::VEXCompleterPopupList(QWidget *parent, QLineEdit *lineEdit_, const QStringList &texts)
     : QFrame(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), lineEdit(lineEdit_)
 {
+    vex_properties_view_init_resources();
     vex_add_css(this, {"QScrollBar", "VEXCompleterPopupList"});
     setAttribute(Qt::WA_MouseTracking);
     auto *layout = new QVBoxLayout(this);

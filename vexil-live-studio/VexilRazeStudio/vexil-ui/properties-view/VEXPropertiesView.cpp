@@ -174,7 +174,8 @@ void VEXPropertiesView::ReloadProperties()
         const bool capture =
             source && ((id && std::strcmp(id, "av_capture_input") == 0) || isVexilLensOrMobileSource());
         if (capture) {
-            // One request at a time: a newer request makes an older answer stale.
+            // A fresh id per request rather than the view's address: a view built where a closed one
+            // stood would take that one's set, and an older answer would replace a newer one.
             VEXGetPropertiesThread *worker = VEXGetPropertiesThread::Instance();
             disconnect(worker, nullptr, this, nullptr);
             ShowLoading();

@@ -165,6 +165,44 @@ TEST_F(FilterWidgets, CompleterOffersMatchingSuggestionsUnderTheLineEdit)
     EXPECT_NE(VEXCompleter::attachLineEdit(&window, edit, items), nullptr) << "detach left the marker";
 }
 
+// The popup's rows are as high as its size counts them (five of 40 px fill it) and the row under
+// the mouse is marked.
+TEST_F(FilterWidgets, CompleterRowsFillThePopupAndTheRowUnderTheMouseIsMarked)
+{
+    QWidget window;
+    window.resize(400, 400);
+    auto *edit = new QLineEdit(&window);
+    edit->setGeometry(20, 20, 300, 30);
+    const QStringList items = {"{scene}", "{date}", "{time}", "{profile}", "{collection}", "{width}"};
+    VEXCompleter *completer = VEXCompleter::attachLineEdit(&window, edit, items);
+    ASSERT_NE(completer, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    VEXCompleterPopupList *popup = completer->popupList();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        QLabel *label = popup->labels().at(i);
+        EXPECT_EQ(label->height(), 40);
+        EXPECT_EQ(label->mapTo(popup, QPoint(0, 0)).y(), i * 40) << "the rows do not fill the popup";
+    }
+
+    const QColor marked(0x41, 0x4c, 0xe8);
+    QLabel *second = popup->labels().at(1);
+    QTest::mouseMove(second, second->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->property("state").toString() == "hover"; }, 3000));
+    QTest::qWait(100);
+    const QImage drawn = popup->grab().toImage();
+    const QPoint inSecond = second->mapTo(popup, QPoint(4, 20));
+    const QPoint inFirst = popup->labels().at(0)->mapTo(popup, QPoint(4, 20));
+    EXPECT_EQ(QColor(drawn.pixel(inSecond)), marked) << "the row under the mouse is not marked";
+    EXPECT_NE(QColor(drawn.pixel(inFirst)), marked);
+    vex::test::saveScreenScreenshot("completer-popup-rows");
+}
+
 TEST_F(FilterWidgets, AudioPluginViewListsPluginsAndShowsTheFiltersReport)
 {
     // The user's own plug-in folder, found without VST_PATH; shared libraries and bundles.

@@ -1188,6 +1188,49 @@ TEST_F(ProductDialog, ViewerCountTemplatesAreChosenFromTheirButtons)
     EXPECT_EQ(rir_data_get_int(after, "template"), 3);
 }
 
+// A viewer count opened while only a custom RTMP channel is live shows the toast: a framed text
+// and a close button that draws its picture and closes the frame.
+TEST_F(ProductDialog, TheViewerCountToastShowsItsTextAndClosesFromItsButton)
+{
+    vex::test::PropertiesHostFake host;
+    host.viewerCountCheck = 0x2004;
+    RIRSourceAutoRelease source = rir_source_create("vexil_viewer_count_source", "viewers toast", nullptr, nullptr);
+    auto *dialog = new VEXBasicProperties(&host, RIRSource(source.Get()), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QWidget *toast = dialog->toastWidget();
+    ASSERT_NE(toast, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(toast));
+    auto *frame = toast->findChild<QFrame *>("toastFrame");
+    auto *text = toast->findChild<QLabel *>("toastLabel");
+    auto *close = toast->findChild<QPushButton *>("toastButton");
+    ASSERT_TRUE(frame && text && close);
+    EXPECT_EQ(text->text(), "ViewerCountSource.Property.SinglePlatform.NoSupportChannel.RTMP");
+    EXPECT_TRUE(close->text().isEmpty());
+    EXPECT_FALSE(close->icon().pixmap(18, 18).isNull()) << "the close button is blank";
+    QTest::qWait(100);
+    const QImage cross = close->grab().toImage();
+    bool drawnCross = false;
+    for (int y = 0; y < cross.height() && !drawnCross; ++y)
+        for (int x = 0; x < cross.width() && !drawnCross; ++x)
+            drawnCross = QColor(cross.pixel(x, y)).lightness() > 120;
+    EXPECT_TRUE(drawnCross) << "the close button draws nothing";
+    const QImage drawn = frame->grab().toImage();
+    EXPECT_EQ(QColor(drawn.pixel(frame->width() / 2, 0)).name().toStdString(), "#414ce8")
+        << "the toast has no frame of its own";
+    // The toast is a window of its own above the dialog; the screen of this test has no window
+    // manager to stack it, so it gets a picture of its own beside the dialog's.
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-viewer-count-toast"));
+    vex::test::saveScreenshot(toast, QStringLiteral("product-dialog-viewer-count-toast-window"));
+
+    QTest::mouseClick(close, Qt::LeftButton);
+    EXPECT_FALSE(frame->isVisible());
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+}
+
 TEST_F(ProductDialog, ATransitionPlaysBetweenItsPreviewScenesAndAnEditStartsItOver)
 {
     RIRSourceAutoRelease transition = rir_source_create_private("swipe_transition", "Swipe", nullptr);

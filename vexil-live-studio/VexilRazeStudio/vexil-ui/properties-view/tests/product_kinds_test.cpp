@@ -277,6 +277,20 @@ rir_properties_t *cameraRowsProperties(void *)
     return props;
 }
 
+// Rows whose buttons carry no text and a line between rows: a choice with a help button, the
+// line and the phone's help.
+rir_properties_t *helpRowsProperties(void *)
+{
+    rir_properties_t *props = rir_properties_create();
+    rir_property_t *choice = vex_properties_create(props, VEX_PROPERTY_BOOL_GROUP, "mode", "Mode");
+    vex_property_bool_group_add_item(choice, "Simple", nullptr, true, nullptr);
+    vex_property_bool_group_add_item(choice, "Detailed", nullptr, true, nullptr);
+    rir_property_set_long_description(choice, "How much the source shows");
+    vex_properties_create(props, VEX_PROPERTY_H_LINE, "line", "");
+    vex_properties_create(props, VEX_PROPERTY_MOBILE_HELP, "mhelp", "Need help?");
+    return props;
+}
+
 void registerFixture(const char *id, rir_properties_t *(*properties)(void *), void (*defaults)(rir_data_t *))
 {
     rir_source_info info{};
@@ -309,6 +323,7 @@ protected:
             rir_data_set_default_string(settings, "item_id", "");
         });
         registerFixture("vex_camera_rows_fixture", cameraRowsProperties, [](rir_data_t *) {});
+        registerFixture("vex_help_rows_fixture", helpRowsProperties, [](rir_data_t *) {});
         registerFixture("vex_chat_style_fixture", chatStyleProperties,
                         [](rir_data_t *settings) { rir_data_set_default_int(settings, "ctstyle", 3); });
         chat = new FixtureChatHelper;
@@ -638,6 +653,30 @@ TEST_F(ProductKinds, TheVirtualBackgroundStateOpensItsWindowAndShownRowsShowThei
     runCases(source, d, cases);
     ASSERT_TRUE(d.cancel());
     EXPECT_EQ(settingsJson(source), opening);
+}
+
+TEST_F(ProductKinds, HelpButtonsDrawTheirPictureAndTheLineShowsBetweenRows)
+{
+    RIRSourceAutoRelease source = rir_source_create("vex_help_rows_fixture", "help rows", nullptr, nullptr);
+    Dialog d(source);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.dialog));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.view()->findChild<QWidget *>("horiLine") != nullptr; }, 5000));
+    for (const char *name : {"formLabelHelpButton", "vexilMobileButtonHelp"}) {
+        SCOPED_TRACE(name);
+        auto *button = d.view()->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_FALSE(button->icon().pixmap(18, 18).isNull()) << "a blank button";
+    }
+    EXPECT_EQ(d.view()->findChild<QPushButton *>("formLabelHelpButton")->toolTip(), "How much the source shows");
+    auto *line = d.view()->findChild<QWidget *>("horiLine");
+    EXPECT_EQ(line->height(), 1);
+    ASSERT_GT(line->width(), 0);
+    QTest::qWait(100);
+    const QImage drawn = line->grab().toImage();
+    EXPECT_EQ(QColor(drawn.pixel(line->width() / 2, 0)).name().toStdString(), "#3c3c3c") << "the line does not show";
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-help-rows"));
+    ASSERT_TRUE(d.cancel());
 }
 
 // Deleting resources in the list: the chosen one is cleared at once, and Cancel does not

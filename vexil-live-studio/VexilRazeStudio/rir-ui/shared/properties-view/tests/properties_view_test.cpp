@@ -28,11 +28,13 @@
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXRadioButton.h>
+#include <vex-ui-css.h>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <functional>
+#include <map>
 
 using namespace viewtest;
 
@@ -508,6 +510,32 @@ TEST_F(PropertiesViewTest, EditableListKeepsIdsAndMovesSelectedRows)
     QTest::mouseClick(buttonInRowOf(list), Qt::LeftButton);
     EXPECT_EQ(values(), (std::vector<std::string>{"a", "c", "b", "d"}));
     EXPECT_EQ(h.changed, 2);
+}
+
+// The list's five buttons carry no text: the application's style sheet gives each its picture.
+TEST_F(PropertiesViewTest, EditableListButtonsEachDrawTheirPicture)
+{
+    Harness h(
+        [](rir_properties_t *p) {
+            rir_properties_add_editable_list(p, "items", "Items", RIR_EDITABLE_LIST_TYPE_STRINGS, nullptr, nullptr);
+        },
+        R"({"items": [{"value": "first"}, {"value": "second"}]})");
+    vex_set_css(h.view.get(), {"CommonDialog"});
+    ASSERT_TRUE(h.ready());
+    std::map<QString, QPushButton *> byTheme;
+    for (QPushButton *button : h.view->findChildren<QPushButton *>())
+        if (button->property("themeID").isValid())
+            byTheme[button->property("themeID").toString()] = button;
+    for (const char *theme :
+         {"addIconSmall", "removeIconSmall", "configIconSmall", "upArrowIconSmall", "downArrowIconSmall"}) {
+        SCOPED_TRACE(theme);
+        QPushButton *button = byTheme[theme];
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << "a blank button";
+    }
+    screenshot(h.view.get(), "properties-editable-list-buttons");
 }
 
 TEST_F(PropertiesViewTest, CheckableGroupWritesItsStateAndNestsRows)
