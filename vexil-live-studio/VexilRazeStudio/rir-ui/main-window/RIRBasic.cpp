@@ -171,6 +171,8 @@ RIRBasic::RIRBasic(QWidget *parent)
     vex_add_css(ui->sourcesDock, {QStringLiteral("VEXSource"), QStringLiteral("SourcesDock")});
     vex_add_css(ui->mixerDock, {QStringLiteral("VEXAudioMixer"), QStringLiteral("MixerDock")});
     vex_add_css(ui->chatDock, {QStringLiteral("ChatDock")});
+    // The icon of each source type, which GetSourceIcon hands out.
+    vex_add_css(this, {QStringLiteral("SourceTypeIcons")});
     InitMixerContents();
     ui->hMixerScrollArea->setVerticalScrollBar(new VEXCommonScrollBar(ui->hMixerScrollArea));
     vex_scroll_area_clips_to_bounds(ui->hMixerScrollArea, true);

@@ -1809,6 +1809,77 @@ TEST_F(MainWindowCore, TheContextBarShowsTheToolbarOfTheSelectedSourcesType)
     EXPECT_NE(window->Ui()->contextSourceLabel->text(), QTStr("ContextBar.NoSelectedSource"));
 }
 
+// One source kind per icon type of the core, "icon_kind_<type>".
+void RegisterIconKinds()
+{
+    static const std::vector<std::string> ids = [] {
+        std::vector<std::string> made;
+        for (int type = RIR_ICON_TYPE_UNKNOWN; type <= RIR_ICON_TYPE_PROCESS_AUDIO_OUTPUT; ++type)
+            made.push_back("icon_kind_" + std::to_string(type));
+        return made;
+    }();
+    for (size_t type = 0; type < ids.size(); ++type) {
+        if (rir_source_get_display_name(ids[type].c_str()))
+            continue;
+        rir_source_info info{};
+        info.id = ids[type].c_str();
+        info.type = RIR_SOURCE_TYPE_INPUT;
+        info.output_flags = RIR_SOURCE_VIDEO;
+        info.icon_type = rir_icon_type(type);
+        info.get_name = [](void *) { return "Icon kind"; };
+        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        info.destroy = [](void *data) { delete static_cast<int *>(data); };
+        info.get_width = [](void *) { return 16u; };
+        info.get_height = [](void *) { return 16u; };
+        rir_register_source(&info);
+        ASSERT_EQ(int(rir_source_get_icon_type(info.id)), int(type));
+    }
+}
+
+TEST_F(MainWindowCore, EachSourceTypeGetsTheIconOfItsKindFromTheWindowsStyle)
+{
+    ASSERT_NO_FATAL_FAILURE(RegisterIconKinds());
+    openWindow();
+    const auto picture = [](const QIcon &icon) { return icon.pixmap(QSize(24, 24)).toImage(); };
+    const auto themed = [&picture](const char *key) {
+        return picture(QIcon(
+            QStringLiteral(":/resource/images/add-source-view/icon-source-%1-normal.svg").arg(QLatin1String(key))));
+    };
+    const struct
+    {
+        int type;
+        const char *key; // the theme's picture of the kind
+    } cases[] = {
+        {RIR_ICON_TYPE_IMAGE, "image"},
+        {RIR_ICON_TYPE_COLOR, "color"},
+        {RIR_ICON_TYPE_SLIDESHOW, "slideshow"},
+        {RIR_ICON_TYPE_AUDIO_INPUT, "audioinput"},
+        {RIR_ICON_TYPE_AUDIO_OUTPUT, "audiooutput"},
+        {RIR_ICON_TYPE_DESKTOP_CAPTURE, "monitor"},
+        {RIR_ICON_TYPE_WINDOW_CAPTURE, "window"},
+        {RIR_ICON_TYPE_GAME_CAPTURE, "game"},
+        {RIR_ICON_TYPE_CAMERA, "camera"},
+        {RIR_ICON_TYPE_TEXT, "text"},
+        {RIR_ICON_TYPE_MEDIA, "media"},
+        {RIR_ICON_TYPE_BROWSER, "browser"},
+        {RIR_ICON_TYPE_CUSTOM, "default"},
+        {RIR_ICON_TYPE_PROCESS_AUDIO_OUTPUT, "appaudio"},
+        {RIR_ICON_TYPE_UNKNOWN, "default"},
+    };
+    for (const auto &c : cases) {
+        const std::string id = "icon_kind_" + std::to_string(c.type);
+        SCOPED_TRACE(id + " " + c.key);
+        const QImage expected = themed(c.key);
+        ASSERT_FALSE(expected.isNull()) << "the theme has no picture of the kind";
+        EXPECT_EQ(picture(window->GetSourceIcon(id.c_str())), expected);
+    }
+    // Kinds of different types do not share a picture.
+    EXPECT_NE(themed("image"), themed("camera"));
+    EXPECT_EQ(picture(window->GetSourceIcon("no_such_kind")), themed("default")) << "an unknown kind";
+    EXPECT_EQ(picture(window->GetSceneIcon()), themed("scene"));
+    EXPECT_EQ(picture(window->GetGroupIcon()), themed("group"));
+}
+
 TEST_F(MainWindowCore, AudioSourcesGetStripsThatTheMixerMenuHidesLocksAndTurns)
 {
     openWindow();

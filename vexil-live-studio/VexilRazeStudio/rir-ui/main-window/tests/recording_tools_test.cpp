@@ -365,6 +365,17 @@ TEST_F(RecordingTools, ACollectionWithMovedImagesOpensTheMissingFilesWindowAndTh
         EXPECT_EQ(window->MissingFilesWindow().data(), missing) << "the main window keeps the open window";
         EXPECT_TRUE(missing->isModal());
         ASSERT_EQ(missing->Model()->rowCount(), 2);
+        // Each row shows the picture of its source's kind beside the source's name.
+        const QImage imageKind = QIcon(QStringLiteral(":/resource/images/add-source-view/icon-source-image-normal.svg"))
+                                     .pixmap(QSize(16, 16))
+                                     .toImage();
+        ASSERT_FALSE(imageKind.isNull());
+        for (int row = 0; row < 2; ++row) {
+            const QIcon shown = missing->Model()
+                                    ->data(missing->Model()->index(row, MissingFilesColumn::Source), Qt::DecorationRole)
+                                    .value<QIcon>();
+            EXPECT_EQ(shown.pixmap(QSize(16, 16)).toImage(), imageKind) << "row " << row;
+        }
         QGuiApplication::primaryScreen()->grabWindow(0).save(
             QStringLiteral(VEX_SCREENSHOT_DIR "/missing-files-main-window-screen.png"));
         screenshot(missing, "missing-files-main-window");
