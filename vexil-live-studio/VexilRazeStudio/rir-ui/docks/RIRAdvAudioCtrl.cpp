@@ -448,6 +448,7 @@ void RIRAdvAudioCtrl::monitoringTypeChanged(int index)
         onSource([next](rir_source_t *s) { rir_source_set_monitoring_type(s, rir_monitoring_type(next)); }), uuid, uuid,
         false);
 
+    // The line is an argument, not the format: a '%' in a source name is not read as a conversion.
     VEX_LOG_INFO(
         ADV_AUDIO_MODULE, "%s",
         qUtf8Printable(QStringLiteral("[%1 : %2]Audio Monitoring ComboBox %3")

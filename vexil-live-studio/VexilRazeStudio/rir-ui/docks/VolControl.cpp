@@ -358,6 +358,7 @@ void VolControl::MonitorStateChange(int state)
         return;
     }
     MixerRaiseEvent(VEX_FRONTEND_EVENT_MIXER_MONITORING_CHANGED);
+    // The line is an argument, not the format: a '%' in a source name is not read as a conversion.
     VEX_LOG_INFO(
         MIXER_MODULE, "%s",
         qUtf8Printable(QStringLiteral("[%1 : %2] monitoring control: %3")

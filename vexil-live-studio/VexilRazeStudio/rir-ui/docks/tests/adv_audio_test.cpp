@@ -20,6 +20,11 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <rir-app-text.h>
+#include <rir/text-lookup.h>
+
+#include <memory>
+
 using namespace mixertest;
 
 namespace {
@@ -275,6 +280,84 @@ TEST_F(AdvAudio, MonoChannelSetupLocksTheBalance)
     open();
     EXPECT_FALSE(row(beta)->balanceSlider()->isEnabled());
     config_remove_value(MixerEnvironment::profileConfig(), "Audio", "ChannelSetup");
+}
+
+TEST_F(AdvAudio, RowsKeepThePlaceOfTheNameTheyWereMadeWith)
+{
+    open();
+    const auto labelY = [&](rir_source_t *source) {
+        QLabel *label = row(source)->nameLabelWidget();
+        return label->mapTo(window.data(), QPoint(0, 0)).y();
+    };
+    const auto rowSources = [&] {
+        std::vector<rir_source_t *> sources;
+        for (RIRAdvAudioCtrl *r : window->rows())
+            sources.push_back(r->GetSource());
+        return sources;
+    };
+
+    // A second source named like an earlier one goes after it, on screen too.
+    rir_source_t *twin = make_tone("Beta", -18.0);
+    struct Drop
+    {
+        rir_source_t *source;
+        ~Drop() { drop_tone(source); }
+    } dropTwinAfterwards{twin};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->rows().size() == 3; }, 2000));
+    EXPECT_EQ(rowSources(), (std::vector<rir_source_t *>{alpha, beta, twin}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return labelY(twin) > labelY(beta) && labelY(beta) > labelY(alpha); }, 2000));
+
+    // A new name shows in the row but does not move it.
+    rir_source_set_name(twin, "Aaa");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(twin)->nameLabelWidget()->text() == QLatin1String("Aaa"); }, 2000));
+    EXPECT_EQ(rowSources(), (std::vector<rir_source_t *>{alpha, beta, twin}));
+    EXPECT_EQ(row(twin)->objectName(), QStringLiteral("Beta"));
+
+    // A name wider than its column is cut at the right with the whole name as tool tip; a later
+    // short name shows whole and leaves that tool tip.
+    const QString longName = QStringLiteral("Alpha with a name far too long for the name column of this window");
+    rir_source_set_name(alpha, longName.toUtf8().constData());
+    QLabel *label = row(alpha)->nameLabelWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->toolTip() == longName; }, 2000));
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    screenshot(window, "advanced-audio-long-name");
+    rir_source_set_name(alpha, "Al");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == QLatin1String("Al"); }, 2000));
+    EXPECT_EQ(label->toolTip(), longName);
+    EXPECT_EQ(rowSources(), (std::vector<rir_source_t *>{alpha, beta, twin}));
+}
+
+TEST_F(AdvAudio, VolumeEditsOfOneSourceBecomeOneUndoStepAndOtherSourcesTheirOwn)
+{
+    // The bundle's English texts, so that each entry's name carries its source's name as in the program.
+    std::unique_ptr<lookup_t, decltype(&text_lookup_destroy)> english(text_lookup_create(VEX_ENGLISH_TEXTS),
+                                                                      &text_lookup_destroy);
+    ASSERT_TRUE(english) << VEX_ENGLISH_TEXTS;
+    SetTextsWithoutApp(english.get());
+    struct Keys
+    {
+        ~Keys() { SetTextsWithoutApp(nullptr); }
+    } keysAgainAfterwards;
+    open();
+    RIRAdvAudioCtrl *b = row(beta);
+    RIRAdvAudioCtrl *a = row(alpha);
+    type(b->volumeBox(), QStringLiteral("-3.0"));
+    QTest::mouseClick(window->form()->usePercent, Qt::LeftButton);
+    type(b->percentBox(), QStringLiteral("50"));
+    EXPECT_FLOAT_EQ(rir_source_get_volume(beta), 0.5f);
+    ASSERT_EQ(undo.undo_entries().size(), 1u) << "decibel and percent edits of one source merge";
+    type(a->percentBox(), QStringLiteral("25"));
+    ASSERT_EQ(undo.undo_entries().size(), 2u) << "another source's edit is a step of its own";
+    EXPECT_EQ(undo.undo_entries().front().name, QStringLiteral("Volume change on 'Alpha'"));
+    EXPECT_EQ(undo.undo_entries().back().name, QStringLiteral("Volume change on 'Beta'"));
+
+    undo.undo();
+    EXPECT_NEAR(rir_source_get_volume(alpha), 1.0f, 1e-5);
+    EXPECT_FLOAT_EQ(rir_source_get_volume(beta), 0.5f);
+    undo.undo();
+    EXPECT_NEAR(rir_source_get_volume(beta), 1.0f, 1e-5) << "one step takes back both edits of the first source";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return b->percentBox()->value() == 100; }, 2000));
 }
 
 #include "moc_mixer-test-support.cpp"

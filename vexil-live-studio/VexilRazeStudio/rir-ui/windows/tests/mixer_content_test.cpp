@@ -4,6 +4,9 @@
 
 #include <RIRDock.h>
 
+#include <cstdlib>
+
+#include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
 
@@ -151,6 +154,97 @@ TEST(MixerContent, DraggingNearTheTopScrollsUp)
     QDragLeaveEvent leave;
     QApplication::sendEvent(mixer.content, &leave);
     EXPECT_FALSE(mixer.content->autoScrolling());
+}
+
+TEST(MixerContent, EdgeZonesScrollEachOrientationTowardsTheirEdge)
+{
+    // Where in the viewport the cursor holds a strip, and what the area does: the first and last 15
+    // pixels scroll towards their edge every 50 ms, the rest stops the scrolling.
+    enum class Zone { Start, Middle, End };
+    struct Case
+    {
+        Qt::Orientation orientation;
+        Zone zone;
+        int step;
+    };
+    const std::vector<Case> cases = {
+        {Qt::Horizontal, Zone::Start, -10}, {Qt::Horizontal, Zone::Middle, 0}, {Qt::Horizontal, Zone::End, 10},
+        {Qt::Vertical, Zone::Start, -15},   {Qt::Vertical, Zone::Middle, 0},   {Qt::Vertical, Zone::End, 15},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.orientation << " zone " << int(c.zone));
+        MixerStrips mixer(c.orientation, {"A", "B", "C", "D", "E", "F", "G", "H"});
+        if (c.orientation == Qt::Horizontal)
+            mixer.area->resize(420, 200);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(mixer.area.get()));
+        const bool horizontal = c.orientation == Qt::Horizontal;
+        QScrollBar *bar = horizontal ? mixer.area->verticalScrollBar() : mixer.area->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 100);
+        bar->setValue(bar->maximum() / 2);
+        const int start = bar->value();
+        const QSize viewport = mixer.area->viewport()->size();
+        const int extent = horizontal ? viewport.height() : viewport.width();
+        const int along = start + (c.zone == Zone::Start ? 5 : c.zone == Zone::End ? extent - 5 : extent / 2);
+        const QPoint at = horizontal ? QPoint(30, along) : QPoint(along, 30);
+
+        QMimeData mime;
+        mime.setData(VEXMixerContent::kMimeType, VEXMixerContent::payloadFor(0));
+        QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(mixer.content, &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(mixer.content, &move);
+        EXPECT_EQ(mixer.content->scrollStep(), c.step);
+        EXPECT_EQ(mixer.content->autoScrolling(), c.step != 0);
+        if (c.step != 0) {
+            // Two ticks or more, each by the step, towards the zone's edge.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(bar->value() - start) >= 2 * std::abs(c.step); }, 2000));
+            EXPECT_EQ((bar->value() - start) % c.step, 0);
+            EXPECT_EQ(bar->value() > start, c.step > 0);
+        } else {
+            QTest::qWait(120);
+            EXPECT_EQ(bar->value(), start);
+        }
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(mixer.content, &leave);
+        EXPECT_FALSE(mixer.content->autoScrolling());
+    }
+}
+
+TEST(MixerContent, UprightStripsShowAYellowDropLineBesideTheStripWhileDragging)
+{
+    MixerStrips mixer(Qt::Vertical, {"A", "B", "C"});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mixer.area.get()));
+    const auto colourAt = [&](const QPoint &point) { return mixer.content->grab().toImage().pixelColor(point).name(); };
+    QMimeData mime;
+    mime.setData(VEXMixerContent::kMimeType, VEXMixerContent::payloadFor(0));
+    QDragEnterEvent enter(mixer.pointOn(1, true), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(mixer.content, &enter);
+
+    // The right half of the middle strip: the line runs just right of it, the strip lands after it.
+    const QRect middle = mixer.stripAt(1)->geometry();
+    QDragMoveEvent right(mixer.pointOn(1, true), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(mixer.content, &right);
+    EXPECT_EQ(mixer.content->dropLine(), QLine(middle.right() + 1, middle.top(), middle.right() + 1, middle.bottom()));
+    EXPECT_EQ(mixer.content->targetIndex(), 1);
+    const QPoint onLine(middle.right() + 1, middle.center().y());
+    EXPECT_EQ(colourAt(onLine), QStringLiteral("#effc35"));
+    screenshot(mixer.area.get(), "mixer-upright-drop-line");
+    for (VolControl *strip : mixer.strips)
+        EXPECT_NE(strip->property("borderType").toString(), QStringLiteral("bottom")) << "no border in this form";
+
+    // The left half of the last strip: the line runs just left of it.
+    const QRect last = mixer.stripAt(2)->geometry();
+    QDragMoveEvent left(mixer.pointOn(2, false), Qt::MoveAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(mixer.content, &left);
+    EXPECT_EQ(mixer.content->dropLine(), QLine(last.left() - 1, last.top(), last.left() - 1, last.bottom()));
+    EXPECT_EQ(mixer.content->targetIndex(), 1);
+
+    // After the drag the line stays where it was, drawn in the dark colour.
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(mixer.content, &leave);
+    EXPECT_FALSE(mixer.content->isDragging());
+    EXPECT_EQ(colourAt(QPoint(last.left() - 1, last.center().y())), QStringLiteral("#272727"));
+    EXPECT_EQ(mixer.layoutNames(), QStringList({"A", "B", "C"})) << "a drag that leaves moves nothing";
 }
 
 #include "moc_mixer-test-support.cpp"
