@@ -881,6 +881,35 @@ TEST_F(ChannelWidgets, TheDefaultPlatformRowAddsAPlatformFromItsOverlay)
     EXPECT_EQ(ranCommands(), QStringList{QStringLiteral("runCMD Twitch")});
 }
 
+// The add overlay lies over the platform's logo, which sits below the buttons' top margin: the strip
+// above the logo keeps the row's background and the logo's lowest rows are covered.
+TEST_F(ChannelWidgets, TheDefaultPlatformOverlayCoversItsLogo)
+{
+    // The pointer away from the row, so that only the test's own Enter shows the overlay.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(10, 10));
+    DefaultPlatformsAddList row;
+    row.resize(1000, 50);
+    row.move(0, 0);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QToolButton *twitch = row.platformButton(QStringLiteral("Twitch"));
+    ASSERT_NE(twitch, nullptr);
+    QToolButton *overlay = twitch->findChild<QToolButton *>();
+    ASSERT_NE(overlay, nullptr);
+    const QRect button = onScreen(twitch);
+    // The logo's box: 33 px high below the 12 px top margin.
+    const QPoint aboveLogo(button.center().x(), button.top() + 4);
+    const QPoint logoBottom(button.center().x(), button.top() + 12 + 33 - 4);
+    const QImage before = screenPicture(QStringLiteral("default-platforms-no-overlay"));
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(twitch, &enter);
+    ASSERT_TRUE(overlay->isVisible());
+    const QImage after = screenPicture(QStringLiteral("default-platforms-overlay-on-logo"));
+    EXPECT_EQ(after.pixel(aboveLogo), before.pixel(aboveLogo)) << "the overlay reaches above the logo";
+    EXPECT_NE(after.pixel(logoBottom), before.pixel(logoBottom)) << "the overlay leaves the logo's bottom uncovered";
+}
+
 // A new user's bar, with the built-in channel list and policy read as the program reads them: every
 // platform has its tile with a picture of its own; a destination reached through a custom server
 // opens the custom server editor with its preset chosen, and the settings list leaves those out.
