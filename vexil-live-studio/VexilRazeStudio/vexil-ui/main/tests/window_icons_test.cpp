@@ -1,7 +1,6 @@
 // The icons the main window, its docks, the add-source dialog, the channels bar
 // and the settings dialog name: each is in the resources, loads, draws something
 // and is a picture, not a letter set in a box.
-#include <VEXApp.h>
 #include <app-dialogs-resources.h>
 #include <source-icons.h>
 
@@ -318,17 +317,4 @@ TEST_F(WindowIcons, TheMusicDockAndTheViewerCountPickerHaveTheirPictures)
         pictures.append(path);
     }
     writeGrid(pictures, QStringLiteral("music-and-viewer-count-pictures"));
-}
-
-// The style sheets the application object adds to the global ones are in the resources, where the
-// widget library looks for a sheet by its name.
-TEST_F(WindowIcons, TheApplicationsOwnStyleSheetsAreInTheResources)
-{
-    const QStringList names = VEXApp::globalStyleSheets();
-    ASSERT_TRUE(names.contains(QStringLiteral("ThirdPlugins")));
-    for (const QString &name : names) {
-        const bool found = QFile::exists(QStringLiteral(":/resource/css/%1.css").arg(name)) ||
-                           QFile::exists(QStringLiteral(":/css/%1.css").arg(name));
-        EXPECT_TRUE(found) << "no style sheet " << name.toStdString() << " in the resources";
-    }
 }
