@@ -170,6 +170,10 @@ RIRApp::~RIRApp()
             APP_LOG_INFO("Closing VEXIL from outside the main window, shutting down normally");
         delete mainWindowRef.data();
         delete mainViewRef.data();
+        // The main window's shut-down has released it already; a run whose shut-down did not get that far
+        // has it released here, after the browser widgets of its windows.
+        if (browserRelease)
+            browserRelease();
         rir_shutdown();
         ReleaseAPIInterfaces();
         APP_LOG_INFO("End invoking rir_shutdown");

@@ -70,6 +70,8 @@ public:
     QWidget *GetMainView() const { return mainViewRef.data(); }
     std::deque<TranslateHook> &GetTranslatorHooks() { return translateHooks; }
     void SetMousePressHook(MousePressHook hook) { mousePressHook = std::move(hook); }
+    // Releases the embedded browser wrapper; the destructor calls it once the windows are gone.
+    void SetBrowserRelease(void (*release)()) { browserRelease = release; }
     // Called before each event the main thread delivers (the block monitor's heartbeat).
     void SetMainThreadDeliveryHook(std::function<void()> hook) { mainThreadDeliveryHook = std::move(hook); }
 
@@ -157,6 +159,7 @@ private:
     QPalette startPalette;
     MousePressHook mousePressHook;
     std::function<void()> mainThreadDeliveryHook;
+    void (*browserRelease)() = nullptr;
     QSocketNotifier *interruptNotifier = nullptr;
     std::filesystem::path configLocation;
     std::filesystem::path scenesLocation;

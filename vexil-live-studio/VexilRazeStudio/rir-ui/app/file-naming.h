@@ -18,7 +18,7 @@ std::string GetFormatExt(const char *container);
 std::string GetOutputFilename(const char *folder, const char *container, bool noSpace, bool overwrite,
                               const char *format);
 // Letters, digits and '_' only (white space becomes '_'); "characters_only"
-// when nothing is left; a reserved device name gets a trailing '_'.
+// when nothing is left.
 bool GetFileSafeName(const char *name, std::string &file);
 // path (without extension) becomes the first of path, path2, path3 ... that
 // does not exist with the extension. Always true.

@@ -18,6 +18,7 @@
 #include <VEXPlatformOrbinVudizaraRAZE.h>
 #include <VEXPlatformVexil.h>
 #include <VEXSyncServerManager.h>
+#include <browser-panel.h>
 #include <global-vars.h>
 #include <log-bridge.h>
 #include <qt-message-hook.h>
@@ -79,6 +80,14 @@ struct VersionSetter
 
 std::atomic<int> g_exitWatchdogMs{10000};
 
+// As the main window's shut-down does it: the cookie stores are flushed first, then the module goes.
+// Both steps find nothing left after that shut-down.
+void releaseBrowserAtExit()
+{
+    DestroyPanelCookieManager();
+    vex_release_browser_module();
+}
+
 #define VEXAPP_STATS(name)                                                                                             \
     vex::performance::VEXFunctionStats stats_##__LINE__(vex::performance::VEXStats::top(), name, __FILE__, __LINE__, "")
 
@@ -114,6 +123,18 @@ bool isHandCursorWidget(QWidget *widget)
 }
 
 } // namespace
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void initAppStyles()
+{
+    Q_INIT_RESOURCE(app_styles);
+}
+
+QStringList VEXApp::globalStyleSheets()
+{
+    initAppStyles();
+    return {QStringLiteral("ThirdPlugins")};
+}
 
 void VEXApp::setExitWatchdogDelay(int ms)
 {
@@ -153,7 +174,7 @@ void removeConfig(const char *relativePath)
 VEXApp::VEXApp(int &argc, char **argv, profiler_name_store_t *store) : RIRApp(argc, argv, store)
 {
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-    vex_add_global_css({QStringLiteral("ThirdPlugins")}, {});
+    vex_add_global_css(globalStyleSheets(), {});
     vex::HotKeyLocker::setHotKeyCb([this] { UpdateHotkeyFocusSetting(true); }, [this] { DisableHotkeys(); });
     vex_install_product_request_headers();
     VEXPlatformApi::installGeneralTableHooks();
@@ -165,6 +186,7 @@ VEXApp::VEXApp(int &argc, char **argv, profiler_name_store_t *store) : RIRApp(ar
     qInstallMessageHandler(QtMessageCallback);
     installEventFilter(this);
     vex_login_resources_init();
+    SetBrowserRelease(releaseBrowserAtExit);
     QGuiApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("rir"), QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico"))));
     if (vex_is_dev_server())
@@ -359,7 +381,11 @@ bool VEXApp::event(QEvent *event)
                 basic->singletonWakeup();
         }
         if (open->url().scheme() == g_vexAppleIDCustomScheme) {
-            MAIN_LOG_INFO("apple id callback received");
+            // Without its query and fragment: they carry the sign-in code and tokens, which never reach the log.
+            MAIN_LOG_INFO(
+                "apple id callback url: %s",
+                qUtf8Printable(
+                    open->url().adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString()));
             emit appleIDAuthCallbackUrl(open->url().toString());
         }
     }

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -61,6 +62,9 @@ public:
     // The record uploadAnalogInfo sends, with the log fields it writes.
     static QJsonObject buildAnalogRecord(const QMap<QString, QVariant> &fields, bool withEnvironment,
                                          QList<QPair<QByteArray, QByteArray>> *logFields = nullptr);
+
+    // The style sheets the application object adds to the global ones.
+    static QStringList globalStyleSheets();
 
     // Exit watchdog delay; tests shorten it.
     static void setExitWatchdogDelay(int ms);

@@ -23,6 +23,7 @@
 #include <rir/rir-core.h>
 
 #include <QAccessible>
+#include <QFont>
 #include <QFontDatabase>
 #include <QSettings>
 
@@ -33,6 +34,29 @@ QAccessibleInterface *accessibleFactory(const QString &className, QObject *objec
     if (className == QLatin1String("VolumeSlider") && object && object->isWidgetType())
         return new VolumeAccessibleInterface(static_cast<QWidget *>(object));
     return nullptr;
+}
+
+// Outside any namespace: the resource's initialiser is a global function.
+static void initAppFonts()
+{
+    Q_INIT_RESOURCE(app_fonts);
+}
+
+bool vex_register_app_fonts()
+{
+    initAppFonts();
+    bool all = true;
+    for (const char *font : {":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Bold.ttf", ":/fonts/OpenSans-Italic.ttf",
+                             ":/outro/Pretendard-Regular.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0) {
+            MAIN_LOG_WARN("the font %s could not be registered", font);
+            all = false;
+        }
+    }
+    // The outro asks for "Pretendard Regular", the font's full name, which macOS matches and this
+    // platform's font database does not: the full name stands for the family here.
+    QFont::insertSubstitution(QStringLiteral("Pretendard Regular"), QStringLiteral("Pretendard"));
+    return all;
 }
 
 namespace {
@@ -100,9 +124,7 @@ int run_program(int argc, char **argv)
         scanLaunchArguments(app);
 
         QAccessible::installFactory(accessibleFactory);
-        for (const char *font : {":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Bold.ttf",
-                                 ":/fonts/OpenSans-Italic.ttf", ":/outro/Pretendard-Regular.ttf"})
-            QFontDatabase::addApplicationFont(QString::fromLatin1(font));
+        vex_register_app_fonts();
         QPalette palette = QApplication::palette();
         palette.setBrush(QPalette::Active, QPalette::Link, QColor(37, 142, 221));
         palette.setBrush(QPalette::Active, QPalette::LinkVisited, QColor(37, 142, 221));

@@ -6,5 +6,8 @@ class QObject;
 class QString;
 
 int run_program(int argc, char **argv);
+// Registers the application fonts of the bundle's resources (Open Sans and the outro's
+// Pretendard); false when one of them could not be registered.
+bool vex_register_app_fonts();
 // The accessibility interface of the mixer's volume slider, null otherwise.
 QAccessibleInterface *accessibleFactory(const QString &className, QObject *object);
