@@ -7,6 +7,7 @@
 #include "VEXTextMotionWidgets.h"
 
 #include "properties-log.h"
+#include "properties-view-resources.h"
 #include "rir-app-text.h"
 #include "SliderIgnoreScroll.h"
 
@@ -795,6 +796,8 @@ FontSelectionWindow::FontSelectionWindow(const QList<ITextMotionTemplateHelper::
                                          const QString &currentFamily, QWidget *parent)
     : QFrame(parent)
 {
+    // The sheet and the font pictures live in this module's resources.
+    vex_properties_view_init_resources();
     vex_add_css(this, {"FontSelectionWindow"});
     auto *main = new QVBoxLayout;
     main->setContentsMargins(0, 0, 0, 5);

@@ -1,5 +1,6 @@
 #include "VEXVstFilterView.h"
 #include "properties-log.h"
+#include "properties-view-resources.h"
 
 #include <VEXCheckBox.h>
 #include <VEXCopyLabel.h>
@@ -141,6 +142,8 @@ VEXVstFilterView::VEXVstFilterView(RIRData settings_, RIRSource filter_, QWidget
       spinner(new VEXLoadingEvent(this))
 {
     ui->setupUi(this);
+    // The form's sheet lives in this module's resources, also when no properties view was made before.
+    vex_properties_view_init_resources();
     vex_set_css(this, {"VEXVstFilterView"});
     resetUi();
     qRegisterMetaType<uint64_t>("uint64_t");

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +47,20 @@ protected:
 void screenshot(QWidget *window, const QString &name)
 {
     vex::test::saveScreenshot(window, name);
+}
+
+// Whether the widget draws anything on its own background (a picture of its style sheet, a text).
+bool drawsSomething(QWidget *widget)
+{
+    if (widget->width() <= 0 || widget->height() <= 0)
+        return false;
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
 }
 
 void reportState(rir_source_t *filter, rir_source_t *from, const QString &path, int state)
@@ -271,16 +286,22 @@ TEST_F(FilterWidgets, AudioPluginViewListsPluginsAndShowsTheFiltersReport)
         },
         3000));
     EXPECT_TRUE(view.form()->label_loading->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawsSomething(view.form()->label_loading); }, 3000))
+        << "the spinner's frames are not drawn";
+    screenshot(&view, "vst-filter-view-checking");
     EXPECT_FALSE(view.form()->btn_vst_interface->isEnabled());
     reportState(filter, filter, path, 100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.form()->btn_vst_interface->isEnabled(); }, 3000));
     EXPECT_FALSE(view.loadingShown());
     EXPECT_FALSE(box->iconShown());
+    const QColor availableText = view.form()->label_vst_tips->palette().color(QPalette::WindowText);
     QTest::mouseClick(view.form()->btn_vst_interface, Qt::LeftButton);
     reportState(filter, filter, path, 112);
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->iconShown(); }, 3000));
     EXPECT_EQ(view.form()->label_vst_tips->text(), "Basic.Filter.vstfilter.state.unstable");
     EXPECT_TRUE(view.form()->label_vst_tips->property("warning").toBool());
+    EXPECT_NE(view.form()->label_vst_tips->palette().color(QPalette::WindowText), availableText)
+        << "a warning reads like the available state";
     screenshot(&view, "vst-filter-view");
 
     // Reports about another plug-in or from another filter change nothing.

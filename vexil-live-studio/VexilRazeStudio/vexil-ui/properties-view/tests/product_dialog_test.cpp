@@ -11,6 +11,7 @@
 #include "VEXPropertiesView.h"
 #include "VEXPropertyModel.h"
 #include "VEXTextMotionWidgets.h"
+#include "properties-view-resources.h"
 
 #include <vex-studio-screenshot.h>
 #include <RIRQTDisplay.h>
@@ -1382,6 +1383,173 @@ TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
     EXPECT_TRUE(static_cast<FontButton *>(group->button(5))->currentPicture().endsWith("_select.svg"));
     EXPECT_TRUE(static_cast<FontButton *>(group->button(2))->currentPicture().endsWith("_normal.svg"))
         << "the font that was chosen before still looks chosen";
+}
+
+// Whether the widget draws anything on its own background (a picture of its sheet, a text).
+bool drawsSomething(QWidget *widget)
+{
+    if (widget->width() <= 0 || widget->height() <= 0)
+        return false;
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
+// Whether the button draws a picture of its own: it looks different from an empty push
+// button of its size and state beside it.
+bool drawsMoreThanAnEmptyButton(QPushButton *button)
+{
+    QPushButton empty(button->parentWidget());
+    empty.setEnabled(button->isEnabled());
+    empty.resize(button->size());
+    return button->grab().toImage() != empty.grab().toImage();
+}
+
+// Whether the separator shows as a line: the window's picture differs on it from just above it.
+bool showsAsALine(QWidget *line)
+{
+    if (line->height() < 1 || line->width() < 1)
+        return false;
+    QWidget *top = line->window();
+    const QImage shot = top->grab().toImage();
+    const QPoint on = line->mapTo(top, QPoint(line->width() / 2, line->height() / 2));
+    return shot.pixel(on) != shot.pixel(on.x(), std::max(0, on.y() - 4));
+}
+
+// The default fonts of the chat font section, as the built-in chat data names their pictures,
+// and "more" draw pictures; a chosen font looks chosen.
+TEST(ChatFontWindow, TheDefaultFontsAndMoreDrawTheirPictures)
+{
+    QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> families;
+    for (int i = 0; i < 19; ++i) {
+        ITextMotionTemplateHelper::VEXChatDefaultFamily family;
+        family.qtFamily = QString("Family %1").arg(i);
+        family.resourceName = QString("font_%1.svg").arg(i);
+        family.width = 120;
+        families << family;
+    }
+    FontSelectionWindow window(families, "Family 1");
+    window.resize(760, 140);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QButtonGroup *group = window.buttons();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        auto *button = qobject_cast<FontButton *>(group->button(i));
+        ASSERT_NE(button, nullptr);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_TRUE(QFile::exists(button->currentPicture())) << button->currentPicture().toStdString();
+        EXPECT_TRUE(drawsSomething(button)) << "a default font's button is blank";
+    }
+    const QImage chosen = group->button(1)->grab().toImage();
+    const QImage plain = group->button(3)->grab().toImage();
+    EXPECT_NE(chosen, plain) << "the chosen font looks like the others";
+    auto *more = window.findChild<QPushButton *>("moreBtn");
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(drawsMoreThanAnEmptyButton(more)) << "\"more\" is a blank button";
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-chat-default-fonts"));
+    click(more);
+    for (int i = 5; i < families.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto *button = static_cast<FontButton *>(group->button(i));
+        EXPECT_TRUE(QFile::exists(button->currentPicture())) << button->currentPicture().toStdString();
+    }
+}
+
+// A custom chat template under the form's sheet: hovering it shows its remove and rename
+// buttons, each with a picture.
+TEST(ChatTemplateTile, TheCustomTemplatesRemoveAndRenameButtonsDrawPictures)
+{
+    vex_properties_view_init_resources();
+    QWidget host;
+    vex_set_css(&host, {"VEXPropertiesView"});
+    auto *box = new QHBoxLayout(&host);
+    QButtonGroup group;
+    auto *tile = new ChatTemplate(&group, 12, "Mine", QString(), true, "#223344");
+    tile->setFixedSize(160, 120);
+    box->addWidget(tile);
+    host.resize(220, 160);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(80, 60), QPointF(80, 60), QPointF(-1, -1));
+    QCoreApplication::sendEvent(tile, &enter);
+    for (const char *name : {"chatTemplateRemoveBtn", "chatTemplateEditBtn"}) {
+        SCOPED_TRACE(name);
+        auto *button = tile->findChild<QPushButton *>(name);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isVisible(); }, 3000)) << "hovering hides the button";
+        EXPECT_TRUE(drawsMoreThanAnEmptyButton(button)) << "a blank button on the template";
+    }
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-custom-chat-template"));
+}
+
+// The text-motion style rows and the colour rows draw their buttons: the letter-case and
+// colour buttons show pictures, the speed slider its ends, the sections a separator line; a
+// clicked letter case looks chosen.
+TEST_F(ProductDialog, TheStyleRowsButtonsAndSeparatorsDrawTheirPictures)
+{
+    RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "pictures", nullptr, nullptr);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 1);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findChild<QPushButton *>("AA") != nullptr; }, 5000));
+    QTest::qWait(50);
+    const auto shown = [view](const char *name) -> QWidget * {
+        QWidget *w = view->findChild<QWidget *>(QString::fromUtf8(name));
+        if (w)
+            if (auto *scroll = qobject_cast<QScrollArea *>(view))
+                scroll->ensureWidgetVisible(w);
+        return w;
+    };
+    enum class Look { Picture, Button, Line };
+    const struct
+    {
+        const char *name;
+        Look look;
+    } cases[] = {
+        {"Label_AA", Look::Picture},       {"Label_aa", Look::Picture},
+        {"leftSliderIcon", Look::Picture}, {"rightSliderIcon", Look::Picture},
+        {"textColorBtn", Look::Button},    {"colorAlphaCheckbox_colorButton", Look::Button},
+        {"horiLine", Look::Line},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget *w = shown(c.name);
+        ASSERT_NE(w, nullptr);
+        QTest::qWait(20);
+        switch (c.look) {
+        case Look::Picture:
+            EXPECT_TRUE(drawsSomething(w)) << "the picture is missing";
+            break;
+        case Look::Button:
+            EXPECT_TRUE(drawsMoreThanAnEmptyButton(qobject_cast<QPushButton *>(w))) << "a blank button";
+            break;
+        case Look::Line:
+            EXPECT_TRUE(showsAsALine(w)) << "the sections run together";
+            break;
+        }
+    }
+    // The stored letter case (0, upper case) is shown chosen; a click turns that look off before
+    // the form is built again (queued), and the picture follows.
+    QPointer<QWidget> upper = shown("Label_AA");
+    EXPECT_TRUE(upper->property("checked").toBool());
+    const QImage before = upper->grab().toImage();
+    click(view->findChild<QPushButton *>("AA"));
+    ASSERT_FALSE(upper.isNull());
+    EXPECT_FALSE(upper->property("checked").toBool());
+    EXPECT_NE(upper->grab().toImage(), before) << "the letter case looks as chosen as before";
+    QTest::qWait(50);
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-style-pictures"));
+    QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
 }
 
 // A camera whose effects were updated but wait for a restart tells so when its
