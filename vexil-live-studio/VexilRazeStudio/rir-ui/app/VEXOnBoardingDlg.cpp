@@ -9,11 +9,22 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+// The dialog's style sheet and pictures live in this library's own resources.
+static void initOnBoardingResources()
+{
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(onboarding);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
 VEXOnBoardingDlg::VEXOnBoardingDlg(QWidget *parent) : VEXDialogView(parent), ui(new Ui_VEXOnBoardingDlg)
 {
     ui->setupUi(content());
     connect(ui->pushButton_link, &QPushButton::clicked, this, &VEXOnBoardingDlg::on_pushButton_link_clicked);
     connect(ui->pushButton_start, &QPushButton::clicked, this, &VEXOnBoardingDlg::on_pushButton_start_clicked);
+    initOnBoardingResources();
     vex_add_css(this, {QStringLiteral("VEXOnBoardingDlg")});
     setWindowTitle(tr("main.onBoarding.title"));
     const QSize size = calcSize(QSize(970, 676));

@@ -122,14 +122,20 @@ void logThirdPartyModule(const char *name, bool builtin)
               "third_plugins : %s", name);
 }
 
-// "<folder>/Contents/MacOS" and "<folder>/Contents/Resources" of a plug-in folder.
-void addPluginFolder(const char *relative)
+// A plug-in folder under the user configuration folder; empty when its path cannot be built.
+std::string pluginFolder(const char *relative)
 {
     char folder[512];
     if (GetAppConfigPath(folder, sizeof(folder), relative) <= 0)
-        return;
-    const std::string bin = std::string(folder) + "/Contents/MacOS";
-    const std::string data = std::string(folder) + "/Contents/Resources";
+        return {};
+    return folder;
+}
+
+// "<folder>/Contents/MacOS" and "<folder>/Contents/Resources" of a plug-in folder.
+void addPluginFolder(const std::string &folder)
+{
+    const std::string bin = folder + "/Contents/MacOS";
+    const std::string data = folder + "/Contents/Resources";
     rir_add_module_path(bin.c_str(), data.c_str());
 }
 
@@ -156,7 +162,9 @@ struct InitProfile
 
 void RIRBasic::addVexilPlugins()
 {
-    addPluginFolder("VexilRazeStudio/plugins/%module%.plugin");
+    const std::string folder = pluginFolder("VexilRazeStudio/plugins/%module%.plugin");
+    if (!folder.empty())
+        addPluginFolder(folder);
 }
 
 void RIRBasic::AddModuleFolders()
@@ -178,10 +186,13 @@ void RIRBasic::AddModuleFolders()
         const std::string data = std::string(pluginsDataPath) + "/%module%.plugin/Contents/Resources";
         rir_add_module_path(bin.c_str(), data.c_str());
     }
-    // The version check logs what it found, in portable mode too.
-    const bool rirPluginsSupported = IsRIRPluginVersionSupported();
-    if (rirPluginsSupported && !RIRApp::IsPortableMode())
-        addPluginFolder("rir-studio/plugins/%module%.plugin");
+    // The installed RIR Studio's plug-ins: its folder first, then the version check (which logs
+    // what it found), neither in portable mode.
+    if (RIRApp::IsPortableMode())
+        return;
+    const std::string rirFolder = pluginFolder("rir-studio/plugins/%module%.plugin");
+    if (!rirFolder.empty() && IsRIRPluginVersionSupported())
+        addPluginFolder(rirFolder);
 }
 
 void RIRBasic::InitBrowserModule()

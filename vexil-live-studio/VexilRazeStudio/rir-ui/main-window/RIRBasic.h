@@ -268,6 +268,8 @@ protected:
     virtual uint64_t youTubeDockClock() const;
     // True when an installed RIR of a supported version is present.
     virtual bool IsRIRPluginVersionSupported() const { return false; }
+    // The module folders of the mode the program runs in (environment, installed RIR Studio).
+    void AddModuleFolders();
     // True when the application holds a collection file to open at launch.
     virtual bool LaunchFileHeld() const { return false; }
     // Starts the camera-effects application when its settings ask for it.
@@ -1535,7 +1537,6 @@ private:
     std::unique_ptr<IWatermark> watermark;
 
 private:
-    void AddModuleFolders();
     void InitBrowserModule();
     void CreateMasterAudioControl();
     void LoadExtraBrowserDocks();

@@ -3,7 +3,9 @@
 // argument when its settings ask for it, announced once by the quit alert and
 // once by the on-boarding dialog, asked to quit by its notification, and
 // left alone when it is missing or older than the version that supports it.
+#include <RIRTranslator.h>
 #include <VEXOnBoardingDlg.h>
+#include <rir-app-text.h>
 #include <vex-lens.h>
 
 #include <VEXAlertView.h>
@@ -12,6 +14,10 @@
 #include <vex-app-info.h>
 #include <vex-cross-process-notification.h>
 #include <vex-mac-api.h>
+#include <vex-ui-css.h>
+#include <VEXPushButtons.h>
+
+#include <rir/text-lookup.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -106,6 +116,40 @@ void answerAlert(int *seen)
 {
     vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *alert) { alert->done(QDialogButtonBox::Ok); }, seen);
 }
+
+// How many different colours a widget shows: a label without its picture is one flat colour.
+int coloursOf(QWidget *widget)
+{
+    const QImage picture = widget->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    return int(colours.size());
+}
+
+// The bundle's English texts, answered as the program's translator answers them.
+class EnglishTexts
+{
+public:
+    EnglishTexts()
+    {
+        texts = text_lookup_create(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini");
+        SetTextsWithoutApp(texts);
+        QCoreApplication::installTranslator(&translator);
+    }
+    ~EnglishTexts()
+    {
+        QCoreApplication::removeTranslator(&translator);
+        SetTextsWithoutApp(nullptr);
+        text_lookup_destroy(texts);
+    }
+    bool loaded() const { return texts != nullptr; }
+
+private:
+    lookup_t *texts = nullptr;
+    RIRTranslator translator;
+};
 
 } // namespace
 
@@ -205,5 +249,44 @@ TEST(Lens, TheOnBoardingDialogShowsOnceAndOpensFromItsDecisionOfThisRun)
     QTest::qWait(200);
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     EXPECT_TRUE(dialog->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/lens-onboarding.png")));
+    dialog->close();
+}
+
+// The dialog's pictures come from its own style sheet: the two headings' pictures, the settings
+// page of the application in this system's window frame (and the other system's when told so),
+// and the guide link's button, wide enough for its words and its picture.
+TEST(Lens, TheOnBoardingDialogShowsItsPictures)
+{
+    EnglishTexts english;
+    ASSERT_TRUE(english.loaded());
+    auto *dialog = new VEXOnBoardingDlg;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QTest::qWait(200);
+
+    for (const char *name : {"label_3", "label_min_img", "label_setting_bg"}) {
+        SCOPED_TRACE(name);
+        auto *label = dialog->findChild<QLabel *>(QLatin1String(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->text().isEmpty()) << "a picture, not a text";
+        EXPECT_FALSE(label->size().isEmpty());
+        EXPECT_GT(coloursOf(label), 4) << "the label shows its picture";
+    }
+    auto *settings = dialog->findChild<QLabel *>(QStringLiteral("label_setting_bg"));
+    const QImage win = settings->grab().toImage();
+    vex_flush_style(settings, "OS", QStringLiteral("mac"));
+    EXPECT_TRUE(settings->grab().toImage() != win) << "each system has its own settings picture";
+    vex_flush_style(settings, "OS", QStringLiteral("win"));
+
+    auto *link = dialog->findChild<VEXImageTextButton *>(QStringLiteral("pushButton_link"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->getTextLabel()->text().toStdString(), "Learn more") << "not cut by the button's width";
+    EXPECT_GT(coloursOf(link->getImageLabel()), 2) << "the link's picture";
+
+    QTest::qWait(200);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_TRUE(screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/lens-onboarding-pictures.png")));
     dialog->close();
 }

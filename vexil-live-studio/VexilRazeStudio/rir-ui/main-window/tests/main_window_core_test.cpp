@@ -150,7 +150,14 @@ public:
             event->ignore();
         return RIRBasic::frameCloseHandling(event);
     }
+    bool IsRIRPluginVersionSupported() const override
+    {
+        ++pluginVersionChecks;
+        return false;
+    }
+    using RIRBasic::AddModuleFolders;
     bool frameRefuses = false;
+    mutable int pluginVersionChecks = 0;
     int stopRequests = 0;
     int restarts = 0;
     bool statisticsPaused = false;
@@ -421,6 +428,24 @@ TEST_F(MainWindowCore, TheCollectionPathFailsOnlyForAnAbsentName)
     EXPECT_EQ(QString::fromStdString(window->CurrentCollectionPath()), userPath("VexilRazeStudio/basic/scenes/.json"));
     config_remove_value(global, "Basic", "SceneCollectionFile");
     EXPECT_TRUE(window->CurrentCollectionPath().empty());
+}
+
+// The installed RIR Studio's plug-in version is checked (and logged) only once the path of its
+// plug-in folder could be built.
+TEST_F(MainWindowCore, TheRirStudioPluginCheckWaitsForItsFolderPath)
+{
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    window->AddModuleFolders();
+    EXPECT_EQ(window->pluginVersionChecks, 1);
+
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray("/") + QByteArray(600, 'x'));
+    window->AddModuleFolders();
+    if (configHome.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", configHome);
+    EXPECT_EQ(window->pluginVersionChecks, 1) << "no folder path, no check";
 }
 
 // A collection that cannot be read loads from its backup: the damaged file is kept aside with a
