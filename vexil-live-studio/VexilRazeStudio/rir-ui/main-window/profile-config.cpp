@@ -48,6 +48,13 @@ bool migrate_rec_format(config_t *config, const char *section)
     return true;
 }
 
+// The mask of one audio track (1 to 6). A stored number outside that range shifted
+// past the mask's width and wrote a meaningless mask: such a number takes track 1.
+int64_t track_mask(int64_t track)
+{
+    return int64_t(1) << ((track >= 1 && track <= 6 ? track : 1) - 1);
+}
+
 bool run_migrations(config_t *config, const VEXProfileDefaultsInput &input)
 {
     bool changed = false;
@@ -55,7 +62,7 @@ bool run_migrations(config_t *config, const VEXProfileDefaultsInput &input)
     if (config_has_user_value(config, config::kSectionAdvOut, config::kFFAudioTrack) &&
         !config_has_user_value(config, "AdvOut", "Pre22.1Settings")) {
         const int64_t track = config_get_int(config, config::kSectionAdvOut, config::kFFAudioTrack);
-        config_set_int(config, config::kSectionAdvOut, config::kFFAudioMixes, int64_t(1) << (track - 1));
+        config_set_int(config, config::kSectionAdvOut, config::kFFAudioMixes, track_mask(track));
         config_set_bool(config, "AdvOut", "Pre22.1Settings", true);
         changed = true;
     }
@@ -63,7 +70,7 @@ bool run_migrations(config_t *config, const VEXProfileDefaultsInput &input)
     if (config_has_user_value(config, config::kSectionAdvOut, config::kRecTrackIndex) &&
         !config_has_user_value(config, config::kSectionAdvOut, config::kRecTracks)) {
         const int64_t track = config_get_int(config, config::kSectionAdvOut, config::kRecTrackIndex);
-        config_set_int(config, config::kSectionAdvOut, config::kRecTracks, int64_t(1) << (track - 1));
+        config_set_int(config, config::kSectionAdvOut, config::kRecTracks, track_mask(track));
         config_remove_value(config, config::kSectionAdvOut, config::kRecTrackIndex);
         changed = true;
     }

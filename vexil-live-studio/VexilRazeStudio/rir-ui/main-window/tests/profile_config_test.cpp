@@ -143,6 +143,9 @@ TEST(ProfileConfig, MigrationsRewriteOldValuesAndSave)
         {"track index to mask", "[AdvOut]\nRecTrackIndex=3\n", "AdvOut", "RecTracks", "4"},
         {"track index removed", "[AdvOut]\nRecTrackIndex=3\n", "AdvOut", "RecTrackIndex", nullptr},
         {"ffmpeg track", "[AdvOut]\nFFAudioTrack=2\n", "AdvOut", "FFAudioMixes", "2"},
+        {"track index 0 takes the first track", "[AdvOut]\nRecTrackIndex=0\n", "AdvOut", "RecTracks", "1"},
+        {"track index past the last takes the first track", "[AdvOut]\nRecTrackIndex=70\n", "AdvOut", "RecTracks", "1"},
+        {"ffmpeg track -1 takes the first track", "[AdvOut]\nFFAudioTrack=-1\n", "AdvOut", "FFAudioMixes", "1"},
         {"enforce bitrate", "[SimpleOutput]\nEnforceBitrate=true\n", "Stream1", "IgnoreRecommended", "false"},
     };
     for (const Case &c : cases) {
