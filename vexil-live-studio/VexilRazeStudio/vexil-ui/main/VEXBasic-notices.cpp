@@ -134,8 +134,8 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
             });
         }
     }
-    // The business-service notice comes only when no update was offered.
-    if (!offerUpdate && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
+    // Unless the update is being installed: a declined offer still brings the business-service notice.
+    if (!accepted && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
         vex_async_invoke(QCoreApplication::instance(), [] {
             VEXAlertView::warning(nullptr, QTStr("Alert.Title"), QTStr("Ocb2b.Living.Service.Disable"),
                                   QDialogButtonBox::Ok, QDialogButtonBox::Ok);
