@@ -116,7 +116,8 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
         },
         Qt::QueuedConnection);
 
-    // Decided now, with the update state as it stands when the notice has come.
+    // Decided now, with the update state as it stands when the notice has come: a check run meanwhile
+    // has replaced the version and addresses the dialog shows, so the start-up answer no longer fits them.
     const bool offerUpdate =
         m_checkUpdateResult == UpdateAvailable && (m_updateVersion != skippedUpdateVersion() || m_updateForceUpdate);
     bool accepted = false;
