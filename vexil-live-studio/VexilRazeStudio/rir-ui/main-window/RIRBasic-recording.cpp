@@ -348,6 +348,7 @@ bool RIRBasic::OutputPathValid()
     if (!path || !*path)
         return false;
     const QFileInfo folder(QString::fromUtf8(path));
+    // A folder that cannot be written would pass and the recording fail inside the output.
     return folder.isDir() && folder.isWritable();
 }
 

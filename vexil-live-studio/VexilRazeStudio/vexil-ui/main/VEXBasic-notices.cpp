@@ -116,7 +116,8 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
         },
         Qt::QueuedConnection);
 
-    // Decided now, with the update state as it stands when the notice has come.
+    // Decided now, with the update state as it stands when the notice has come: a check run meanwhile
+    // has replaced the version and addresses the dialog shows, so the start-up answer no longer fits them.
     const bool offerUpdate =
         m_checkUpdateResult == UpdateAvailable && (m_updateVersion != skippedUpdateVersion() || m_updateForceUpdate);
     bool accepted = false;
@@ -134,8 +135,8 @@ void VEXBasic::firstShowNoticeAndUpdate(const QVariantMap &notice, QWidget *pare
             });
         }
     }
-    // The business-service notice comes only when no update was offered.
-    if (!offerUpdate && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
+    // Unless the update is being installed: a declined offer still brings the business-service notice.
+    if (!accepted && VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert() && QCoreApplication::instance()) {
         vex_async_invoke(QCoreApplication::instance(), [] {
             VEXAlertView::warning(nullptr, QTStr("Alert.Title"), QTStr("Ocb2b.Living.Service.Disable"),
                                   QDialogButtonBox::Ok, QDialogButtonBox::Ok);

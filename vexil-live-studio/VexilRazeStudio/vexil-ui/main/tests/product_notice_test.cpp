@@ -319,7 +319,7 @@ protected:
 
 // The start-up reply offered a release: at the first show the notice comes over the update dialog, and
 // only once the user has answered that dialog does the window count as shown (held alerts come then);
-// the warning of a disabled business service comes only without an update offer, so not here.
+// the offer was declined, so the warning of a disabled business service comes after it.
 TEST_F(ProductNoticeFirstShow, DISABLED_TheUpdateOfferComesWithTheNoticeOverItAndTheWindowCountsAsShownAfter)
 {
     // A business account whose service the gateway reports disabled.
@@ -336,24 +336,30 @@ TEST_F(ProductNoticeFirstShow, DISABLED_TheUpdateOfferComesWithTheNoticeOverItAn
     VEXLoginDataHandler::instance()->getVexilThumbnail({});
     ASSERT_TRUE(QTest::qWaitFor([] { return VEXLoginDataHandler::instance()->isNeedShowB2BServiceAlert(); }, 20000));
     QStringList warnings;
-    VEXAlertView::setRunHook([&warnings](VEXAlertView *box) {
+    VEXAlertView::setRunHook([this, &warnings](VEXAlertView *box) {
         warnings << box->messageLabel()->text();
-        QTimer::singleShot(0, box, [box] { box->reject(); });
+        const bool service = warnings.last() == QTStr("Ocb2b.Living.Service.Disable");
+        QTimer::singleShot(service ? 500 : 0, box, [this, box, service] {
+            if (service)
+                screenshot("business-service-warning-after-declined-update");
+            box->reject();
+        });
     });
 
     UpdateAnswerer update(*answerer, basic);
     showFrame();
     ASSERT_TRUE(QTest::qWaitFor([&] { return update.closed(); }, 30000)) << "no update dialog";
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 10000));
-    // An update was offered: the disabled service's warning does not come.
-    QTest::qWait(1000);
-    EXPECT_FALSE(warnings.contains(QTStr("Ocb2b.Living.Service.Disable"))) << warnings.join(" | ").toStdString();
+    // The update was declined: the disabled service's warning comes all the same.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return warnings.contains(QTStr("Ocb2b.Living.Service.Disable")); }, 10000))
+        << warnings.join(" | ").toStdString();
     EXPECT_EQ(update.noticesAtClose, 1);
     EXPECT_EQ(answerer->overUpdate, QList<bool>{true}) << "the notice shows over the open update dialog";
     EXPECT_FALSE(update.shownWhileOpen) << "the window counts as shown only after the update dialog";
     ASSERT_EQ(answerer->titles.size(), 1);
     EXPECT_TRUE(answerer->titles.first().contains("Maintenance tonight")) << answerer->titles.first().toStdString();
     EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.3");
+    VEXAlertView::setRunHook({});
 }
 
 class ProductNoticeLateShow : public ProductNotice
