@@ -507,6 +507,8 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
         return;
     rir_scene_t *scene = rir_sceneitem_get_scene(added);
     if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
+        // A press on the list before the addition does not carry over to the selection below.
+        ui->sources->resetMousePressed();
         // The list is built again: a group the core adds does not show as a single added row.
         ui->sources->Reset(scene);
         productSceneItemAdded(added);

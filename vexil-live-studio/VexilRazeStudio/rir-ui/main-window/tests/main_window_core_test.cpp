@@ -1711,6 +1711,50 @@ TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTu
     }
 }
 
+// An item added from elsewhere (a plug-in, the core) after a click on the list is selected alone;
+// the click does not count for that selection, so the vertical twin of the item it deselects keeps
+// its own selection.
+TEST_F(MainWindowCore, AnItemAddedAfterAClickOnTheListLeavesTheTwinsSelectionAlone)
+{
+    openWindow();
+    SourceTree *list = window->Ui()->sources;
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    rir_sceneitem_t *top = rir_scene_find_source(rir_scene_from_source(main), "Back");
+    ASSERT_TRUE(top);
+    rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
+    rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
+    ASSERT_TRUE(twin);
+    OneTwinMap map(top, twin);
+    vex::sourcelist::SetTwinMap(&map);
+    vex_set_dual_output_on(true);
+    RIRDataAutoRelease settings(rir_data_create_from_json(R"({"width": 16, "height": 16})"));
+    RIRSourceAutoRelease added(rir_source_create("color_source", "Added later", settings.Get(), nullptr));
+    ASSERT_TRUE(added.Get());
+    rir_sceneitem_t *addedItem = nullptr;
+    const auto cleanUp = qScopeGuard([&] {
+        if (addedItem)
+            rir_sceneitem_remove(addedItem);
+        vex_set_dual_output_on(false);
+        vex::sourcelist::SetTwinMap(nullptr);
+        rir_scene_release(verticalScene);
+    });
+
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    rir_sceneitem_select(twin, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_sceneitem_selected(top); }, 5000));
+    QTest::qWait(100);
+
+    addedItem = rir_scene_add(rir_scene_from_source(main), added.Get());
+    ASSERT_TRUE(addedItem);
+    auto *model = qobject_cast<SourceTreeModel *>(list->model());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->RowOf(addedItem) >= 0 && !rir_sceneitem_selected(top); }, 5000));
+    QTest::qWait(200);
+    EXPECT_TRUE(rir_sceneitem_selected(addedItem));
+    EXPECT_TRUE(rir_sceneitem_selected(twin)) << "the twin of the deselected item keeps its selection";
+}
+
 // Source types of the context bar's table that no loaded module provides here.
 void RegisterToolbarSourceTypes()
 {
