@@ -302,22 +302,25 @@ void RIRBasic::CreateHotkeys()
               windowOf(data)->StopReplayBuffer();
               return true;
           }});
-    pair({"VEXBasic.StartVirtualCam", "VEXBasic.StopVirtualCam", "Basic.Main.StartVirtualCam",
-          "Basic.Main.StopVirtualCam",
-          [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed || windowOf(data)->VirtualCamActive())
-                  return false;
-              blog(LOG_INFO, "Starting virtual camera due to hotkey");
-              windowOf(data)->StartVirtualCam();
-              return true;
-          },
-          [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
-              if (!pressed || !windowOf(data)->VirtualCamActive())
-                  return false;
-              blog(LOG_INFO, "Stopping virtual camera due to hotkey");
-              windowOf(data)->StopVirtualCam();
-              return true;
-          }});
+    // Without a virtual camera its pair is neither offered nor bound.
+    if (vcamEnabled) {
+        pair({"VEXBasic.StartVirtualCam", "VEXBasic.StopVirtualCam", "Basic.Main.StartVirtualCam",
+              "Basic.Main.StopVirtualCam",
+              [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
+                  if (!pressed || windowOf(data)->VirtualCamActive())
+                      return false;
+                  blog(LOG_INFO, "Starting virtual camera due to hotkey");
+                  windowOf(data)->StartVirtualCam();
+                  return true;
+              },
+              [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {
+                  if (!pressed || !windowOf(data)->VirtualCamActive())
+                      return false;
+                  blog(LOG_INFO, "Stopping virtual camera due to hotkey");
+                  windowOf(data)->StopVirtualCam();
+                  return true;
+              }});
+    }
     pair({"VEXBasic.EnablePreview", "VEXBasic.DisablePreview", "Basic.Main.PreviewConextMenu.Enable",
           "Basic.Main.Preview.Disable",
           [](void *data, rir_hotkey_pair_id, rir_hotkey_t *, bool pressed) {

@@ -216,14 +216,13 @@ struct ItemSearch
     bool selected = false;
 };
 
-// An item of the source ends the walk of its scene, or of its group only: the scene's walk
-// goes on after the group, so a later item of the source decides.
+// The first item of the source ends the walk of its scene, also when it stands in a group.
 bool findSourceItem(rir_scene_t *, rir_sceneitem_t *item, void *param)
 {
     auto *search = static_cast<ItemSearch *>(param);
     if (rir_sceneitem_is_group(item)) {
         rir_sceneitem_group_enum_items(item, findSourceItem, param);
-        return true;
+        return !search->found;
     }
     if (rir_sceneitem_get_source(item) == search->source) {
         search->found = true;
@@ -508,6 +507,8 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
         return;
     rir_scene_t *scene = rir_sceneitem_get_scene(added);
     if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
+        // A press on the list before the addition does not carry over to the selection below.
+        ui->sources->resetMousePressed();
         // The list is built again: a group the core adds does not show as a single added row.
         ui->sources->Reset(scene);
         productSceneItemAdded(added);

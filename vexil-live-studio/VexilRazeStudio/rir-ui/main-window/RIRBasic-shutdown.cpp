@@ -1,8 +1,8 @@
 // The close sequence of the main window, its destructor and their exit
-// watchdogs. The collection and the profile's authentication are saved
-// before the close sequence's watchdog is armed, so that a slow disk can
-// never have a save cut in half by it; the watchdog only guards the teardown
-// after them. Every wait of both sequences has a limit.
+// watchdogs. The close sequence's watchdog is armed once the outputs and the
+// camera-effects application are stopped and guards the rest of it, the saves
+// included; the destructor's guards all of it. Every wait of both sequences
+// has a limit.
 #include "RIRBasic.h"
 #include "RIRBasicStudioMode.h"
 #include "RIRBasicTray.h"

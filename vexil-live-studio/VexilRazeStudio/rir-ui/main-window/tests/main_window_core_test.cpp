@@ -42,6 +42,7 @@
 #include <vex-frontend-api.h>
 #include <rir/rir-hotkey.h>
 #include <rir/rir-module.h>
+#include <rir/rir-output.h>
 #include <rir/rir-data.h>
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
@@ -50,6 +51,7 @@
 #include <RIRBasicTransform.h>
 
 #include <map>
+#include <vector>
 #include <stdexcept>
 #include <rir/rir.h>
 
@@ -494,6 +496,94 @@ TEST_F(MainWindowCore, FrontendEventsAreHeldWhileSavingIsBlocked)
     EXPECT_EQ(sceneChanges(), 1);
 }
 
+namespace {
+
+// The id of the window's own hotkey of that name; invalid when none is registered.
+rir_hotkey_id frontendHotkeyNamed(const char *name)
+{
+    struct Find
+    {
+        const char *name;
+        rir_hotkey_id id = RIR_INVALID_HOTKEY_ID;
+    } find{name};
+    rir_enum_hotkeys(
+        [](void *data, rir_hotkey_id id, rir_hotkey_t *key) {
+            auto *f = static_cast<Find *>(data);
+            if (rir_hotkey_get_registerer_type(key) == RIR_HOTKEY_REGISTERER_FRONTEND &&
+                std::strcmp(rir_hotkey_get_name(key), f->name) == 0)
+                f->id = id;
+            return true;
+        },
+        &find);
+    return find.id;
+}
+
+// The keys bound to a hotkey.
+std::vector<rir_key_t> boundKeys(rir_hotkey_id id)
+{
+    struct Keys
+    {
+        rir_hotkey_id id;
+        std::vector<rir_key_t> keys;
+    } keys{id, {}};
+    rir_enum_hotkey_bindings(
+        [](void *data, size_t, rir_hotkey_binding_t *binding) {
+            auto *k = static_cast<Keys *>(data);
+            if (rir_hotkey_binding_get_hotkey_id(binding) == k->id)
+                k->keys.push_back(rir_hotkey_binding_get_key_combination(binding).key);
+            return true;
+        },
+        &keys);
+    return keys.keys;
+}
+
+// A stand-in of the virtual camera's output type: it only has to be known with video.
+void registerVirtualCameraType()
+{
+    static rir_output_info info = [] {
+        rir_output_info made{};
+        made.id = "virtualcam_output";
+        made.flags = RIR_OUTPUT_VIDEO;
+        made.get_name = [](void *) { return "Virtual Camera"; };
+        made.create = [](rir_data_t *, rir_output_t *) -> void * { return new int(0); };
+        made.destroy = [](void *data) { delete static_cast<int *>(data); };
+        made.start = [](void *) { return false; };
+        made.stop = [](void *, uint64_t) {};
+        return made;
+    }();
+    rir_register_output(&info);
+}
+
+} // namespace
+
+// The virtual camera's hotkeys exist, with the bindings the profile keeps for them, only where a
+// virtual camera is; without one the hotkeys page has no entry for them.
+TEST_F(MainWindowCore, TheVirtualCameraHotkeysExistOnlyWithAVirtualCamera)
+{
+    openWindow();
+    std::string binding = std::string("{\"bindings\":[{\"key\":\"") + rir_key_to_name(RIR_KEY_F9) + "\"}]}";
+    config_set_string(window->Config, "Hotkeys", "VEXBasic.StartVirtualCam", binding.c_str());
+    for (const bool available : {false, true}) {
+        SCOPED_TRACE(available ? "with a virtual camera" : "without a virtual camera");
+        if (available) {
+            registerVirtualCameraType();
+            window->InitVirtualCamAvailability();
+        }
+        ASSERT_EQ(window->VirtualCamAvailable(), available);
+        window->ClearHotkeys();
+        window->CreateHotkeys();
+        EXPECT_NE(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
+        const rir_hotkey_id start = frontendHotkeyNamed("VEXBasic.StartVirtualCam");
+        EXPECT_EQ(start != RIR_INVALID_HOTKEY_ID, available);
+        EXPECT_EQ(frontendHotkeyNamed("VEXBasic.StopVirtualCam") != RIR_INVALID_HOTKEY_ID, available);
+        if (available) {
+            EXPECT_EQ(boundKeys(start), std::vector<rir_key_t>{RIR_KEY_F9});
+        }
+    }
+    window->ClearHotkeys();
+    EXPECT_EQ(frontendHotkeyNamed("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID);
+}
+
 TEST_F(MainWindowCore, AHotkeyPressedOnTheCoresThreadTogglesAnItemOnTheMainThread)
 {
     openWindow();
@@ -523,36 +613,11 @@ TEST_F(MainWindowCore, AHotkeyPressedOnTheCoresThreadTogglesAnItemOnTheMainThrea
 
     // The window's own hotkeys exist with their saved bindings.
     EXPECT_NE(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
-    // The virtual camera's pair is registered like every other row, also where no virtual camera
-    // is (the hotkeys page lists it); pressing it then starts nothing.
+    // Without a virtual camera its pair is not offered at all.
     ASSERT_FALSE(window->VirtualCamAvailable());
-    auto frontendHotkey = [](const char *name) {
-        struct Find
-        {
-            const char *name;
-            rir_hotkey_id id = RIR_INVALID_HOTKEY_ID;
-        } find{name};
-        rir_enum_hotkeys(
-            [](void *data, rir_hotkey_id id, rir_hotkey_t *key) {
-                auto *f = static_cast<Find *>(data);
-                if (rir_hotkey_get_registerer_type(key) == RIR_HOTKEY_REGISTERER_FRONTEND &&
-                    std::strcmp(rir_hotkey_get_name(key), f->name) == 0)
-                    f->id = id;
-                return true;
-            },
-            &find);
-        return find.id;
-    };
-    const rir_hotkey_id startCamera = frontendHotkey("VEXBasic.StartVirtualCam");
-    ASSERT_NE(startCamera, RIR_INVALID_HOTKEY_ID);
-    EXPECT_NE(frontendHotkey("VEXBasic.StopVirtualCam"), RIR_INVALID_HOTKEY_ID);
-    rir_key_combination_t cameraKey{0, RIR_KEY_F9};
-    rir_hotkey_load_bindings(startCamera, &cameraKey, 1);
-    press(cameraKey);
-    QTest::qWait(200);
-    EXPECT_FALSE(window->VirtualCamActive());
+    EXPECT_EQ(frontendHotkeyNamed("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID);
+    EXPECT_EQ(frontendHotkeyNamed("VEXBasic.StopVirtualCam"), RIR_INVALID_HOTKEY_ID);
     window->ClearHotkeys();
-    EXPECT_EQ(frontendHotkey("VEXBasic.StartVirtualCam"), RIR_INVALID_HOTKEY_ID);
     EXPECT_EQ(window->HotkeyId("VEXBasic.Screenshot"), RIR_INVALID_HOTKEY_ID);
 }
 
@@ -1669,6 +1734,50 @@ TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTu
         EXPECT_EQ(window->Ui()->actionEditTransform->isEnabled(), c.editable)
             << "twin selected " << c.selected << ", locked " << c.locked;
     }
+}
+
+// An item added from elsewhere (a plug-in, the core) after a click on the list is selected alone;
+// the click does not count for that selection, so the vertical twin of the item it deselects keeps
+// its own selection.
+TEST_F(MainWindowCore, AnItemAddedAfterAClickOnTheListLeavesTheTwinsSelectionAlone)
+{
+    openWindow();
+    SourceTree *list = window->Ui()->sources;
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
+    rir_sceneitem_t *top = rir_scene_find_source(rir_scene_from_source(main), "Back");
+    ASSERT_TRUE(top);
+    rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
+    rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
+    ASSERT_TRUE(twin);
+    OneTwinMap map(top, twin);
+    vex::sourcelist::SetTwinMap(&map);
+    vex_set_dual_output_on(true);
+    RIRDataAutoRelease settings(rir_data_create_from_json(R"({"width": 16, "height": 16})"));
+    RIRSourceAutoRelease added(rir_source_create("color_source", "Added later", settings.Get(), nullptr));
+    ASSERT_TRUE(added.Get());
+    rir_sceneitem_t *addedItem = nullptr;
+    const auto cleanUp = qScopeGuard([&] {
+        if (addedItem)
+            rir_sceneitem_remove(addedItem);
+        vex_set_dual_output_on(false);
+        vex::sourcelist::SetTwinMap(nullptr);
+        rir_scene_release(verticalScene);
+    });
+
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    rir_sceneitem_select(twin, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_sceneitem_selected(top); }, 5000));
+    QTest::qWait(100);
+
+    addedItem = rir_scene_add(rir_scene_from_source(main), added.Get());
+    ASSERT_TRUE(addedItem);
+    auto *model = qobject_cast<SourceTreeModel *>(list->model());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->RowOf(addedItem) >= 0 && !rir_sceneitem_selected(top); }, 5000));
+    QTest::qWait(200);
+    EXPECT_TRUE(rir_sceneitem_selected(addedItem));
+    EXPECT_TRUE(rir_sceneitem_selected(twin)) << "the twin of the deselected item keeps its selection";
 }
 
 // Source types of the context bar's table that no loaded module provides here.

@@ -1070,8 +1070,8 @@ TEST_F(MainWindowScenes, ScreenshotsOfTheCanvasAndASourceAreWrittenAsPng)
     EXPECT_TRUE(QFileInfo(shots.filePath(QStringLiteral("Screenshot blocked.png"))).isDir());
 }
 
-// A source added to the current scene takes the selection of its last item in the other scenes: an
-// item inside a group ends the walk of that group only, so a later item of the same scene decides.
+// A source added to the current scene takes the selection of its item in the last other scene that
+// shows it: the first item of the source in that scene decides, also when it stands in a group.
 TEST_F(MainWindowScenes, AnAddedItemTakesTheSelectionOfTheLastItemOfItsSourceInAnotherScene)
 {
     ClickScene("Red");
@@ -1088,8 +1088,8 @@ TEST_F(MainWindowScenes, AnAddedItemTakesTheSelectionOfTheLastItemOfItsSourceInA
         bool later;    // the item above the group, visited after it
         bool expected; // the new item in Red
     } cases[] = {
-        {false, true, true},
-        {true, false, false},
+        {false, true, false},
+        {true, false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message() << "in the group " << c.inGroup << ", later " << c.later);
