@@ -221,6 +221,7 @@ void RIRBasic::StartStreaming()
 
     emit StreamingPreparing();
     tray->SetEnabled(RIRBasicTray::Stream, false);
+    // Translated: the key itself ("Basic.Main.PreparingStream") is no text for a user.
     tray->SetText(RIRBasicTray::Stream, QTStr("Basic.Main.PreparingStream"));
     UpdateControlButton("streamButton", QTStr("Basic.Main.PreparingStream"));
 
@@ -233,6 +234,8 @@ void RIRBasic::StartStreaming()
         rir_service_t *verticalOne = canvasGoesLive(true) ? getVerticalService() : nullptr;
         setupDone[0] = !horizontalOne;
         setupDone[1] = !verticalOne;
+        // Neither canvas has a broadcast: no set-up would ever answer and the start would stay
+        // "Preparing" with the stream action disabled, so it fails at once.
         if (!horizontalOne && !verticalOne) {
             VEX_LOG_WARN(MAIN_MENU_MODULE, "dual output without a canvas to go live: %s", "StartStreaming");
             FinishStreamSetup(false);
@@ -459,9 +462,9 @@ void RIRBasic::StreamingStop(int errorcode, QString last_error, int verrorcode, 
     streamingStopping = false;
     OnFrontendEvent(RIR_FRONTEND_EVENT_STREAMING_STOPPED);
     OnDeactivate(false);
-    blog(LOG_INFO, "==== Streaming Stop ================================================");
     if (youtubeAppDock && YouTubeAppDock::IsYTServiceSelected())
         youtubeAppDock->IngestionStopped();
+    blog(LOG_INFO, "==== Streaming Stop ================================================");
     ShowOutputStreamErrorAlert(errorcode, last_error, false, this);
     ShowOutputStreamErrorAlert(verrorcode, vlast_error, true, this);
     if (!broadcastActive)

@@ -118,7 +118,8 @@ VEXOutputHandler::SetupStreaming(rir_service_t *horizontalService, std::function
             second = vertical->SetupStreaming(verticalService, std::move(verticalDone));
         } else if (verticalDone) {
             // Dual output was switched on after the last reset: the vertical
-            // canvas has no handler, which its set-up reports as a failure.
+            // canvas has no handler, which its set-up reports as a failure (left
+            // unanswered, the main window's dual start would wait for it for ever).
             OUTPUT_LOG_WARN("vertical stream set-up without a vertical output handler");
             verticalDone(false);
         }

@@ -550,7 +550,8 @@ bool AdvancedOutput::StartStreaming(rir_service_t *service)
     if (!output)
         return false;
     const bool multitrack = multitrackVideo && multitrackVideoActive;
-    // The multitrack output keeps the service its configuration made (server, key and configuration id).
+    // The multitrack output keeps the service its configuration made (server, key and configuration id):
+    // the profile's service set over it would send the tracks to the plain server with the plain key.
     if (!multitrack)
         rir_output_set_service(output, service);
     const char *protocol = rir_service_get_protocol(main->GetService());
@@ -559,10 +560,11 @@ bool AdvancedOutput::StartStreaming(rir_service_t *service)
     vex_log_output_info(output, service, "StartStreaming");
     rir_output_set_orbin_vudizara(output, main->OutputShoppingLiveChosen());
     if (rir_output_start(output)) {
-        sendCodecAnalog(rir_output_get_video_encoder(output));
-        sendCodecAnalog(rir_output_get_audio_encoder(output, 0));
+        // In this mode the local copy of a multitrack stream starts before the codec records go out.
         if (multitrack)
             multitrackVideo->StartedStreaming();
+        sendCodecAnalog(rir_output_get_video_encoder(output));
+        sendCodecAnalog(rir_output_get_audio_encoder(output, 0));
         return true;
     }
     StreamStartFailed(output);

@@ -6,6 +6,7 @@
 #include <advanced-output.h>
 #include <audio-encoders.h>
 #include <multitrack-video-output.h>
+#include <output-analytics.h>
 #include <simple-output.h>
 #include <stream-service-host.h>
 
@@ -37,6 +38,7 @@
 #include <QTest>
 
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -1034,6 +1036,84 @@ TEST_F(OutputModes, MultitrackStreamGoesThroughTheHandler)
         ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.finished() && !handler->StreamingActive(); }, 20000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->multitrackVideoActive; }, 10000));
     }
+}
+
+// What a multitrack start does, in order: its stream copy's start (a core log line) and the codec records.
+std::mutex startOrderLock;
+QStringList startOrder;
+
+void recordCopyStart(int, const char *format, va_list args, void *)
+{
+    char line[4096];
+    vsnprintf(line, sizeof(line), format, args);
+    if (QString::fromUtf8(line).startsWith(QStringLiteral("MultitrackVideoOutput: starting recording"))) {
+        std::lock_guard lock(startOrderLock);
+        startOrder << QStringLiteral("copy");
+    }
+}
+
+TEST_F(OutputModes, EachModeStartsTheMultitrackStreamCopyInItsOrderWithTheCodecRecords)
+{
+    vex::test::GoLiveStandIn configService;
+    vex::test::RtmpReceiver receiver;
+    QString error;
+    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
+    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+    configService.answer_tracks({{320, 180, 600}}, receiver.url() + QStringLiteral("/{stream_key}"));
+    config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
+    config_set_bool(host.profile, "Stream1", "MultitrackVideoStreamDumpEnabled", true);
+    RIRServiceAutoRelease service = multitrackService(configService.url(), QStringLiteral("auto"));
+
+    log_handler_t previousHandler = nullptr;
+    void *previousParam = nullptr;
+    base_get_log_handler(&previousHandler, &previousParam);
+    base_set_log_handler(recordCopyStart, nullptr);
+    vex_set_codec_analog_sender([](const QVariantMap &) {
+        std::lock_guard lock(startOrderLock);
+        startOrder << QStringLiteral("codec");
+    });
+
+    const struct
+    {
+        const char *name;
+        bool advanced;
+        const char *order;
+    } cases[] = {
+        // The simple mode sends the records first, the advanced one starts the copy first.
+        {"simple", false, "codec codec copy"},
+        {"advanced", true, "copy codec codec"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<BasicOutputHandler> handler;
+        if (c.advanced)
+            handler = make<AdvancedOutput>();
+        else
+            handler = make<SimpleOutput>();
+        std::optional<bool> ready;
+        handler->SetupStreaming(service, [&](bool ok) { ready = ok; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ready.has_value(); }, 20000));
+        ASSERT_TRUE(*ready);
+        ASSERT_TRUE(handler->multitrackVideoActive);
+        {
+            std::lock_guard lock(startOrderLock);
+            startOrder.clear();
+        }
+        ASSERT_TRUE(handler->StartStreaming(service));
+        {
+            std::lock_guard lock(startOrderLock);
+            EXPECT_EQ(startOrder.join(QLatin1Char(' ')).toStdString(), c.order);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.publishing(); }, 20000));
+        handler->StopStreaming();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return receiver.finished() && !handler->StreamingActive(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->multitrackVideoActive; }, 10000));
+        // The copy's outputs are let go on this thread once they ended.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !handler->multitrackVideo->CurrentStreamOutput(); }, 10000));
+    }
+
+    vex_set_codec_analog_sender({});
+    base_set_log_handler(previousHandler, previousParam);
 }
 
 TEST_F(OutputModes, TheStoredMultitrackOverrideIsReadAsTheSettingsWroteIt)
