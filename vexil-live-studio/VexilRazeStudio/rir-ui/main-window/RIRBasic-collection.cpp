@@ -707,6 +707,8 @@ void RIRBasic::Load(const char *file)
     rir_data_release(read.data);
 
     vex_collection_log_scenes(collection.sceneOrder);
+    // Still blocked from saving: a collection without missing files opens no notice.
+    vex_check_missing_files_after_load(this);
     attach_preview_draw(this, ui->preview->GetDisplayHandle());
 
     --saveBlockCount;
@@ -720,5 +722,4 @@ void RIRBasic::Load(const char *file)
     loadingCollection = false;
     if (VEXSceneListView *dock = SceneDock())
         dock->RefreshScene(true);
-    vex_check_missing_files_after_load(this);
 }
