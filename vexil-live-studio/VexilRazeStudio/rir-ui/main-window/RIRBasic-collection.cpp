@@ -356,7 +356,10 @@ void RIRBasic::ClearSceneData()
     // Nothing draws the sources while they go; the next load draws again.
     if (rir_display_t *display = ui->preview->GetDisplayHandle())
         rir_display_remove_draw_callback(display, RIRBasic::RenderMain, this);
-    // The scene views go, then the product lets go of its music, then the mixer is cleared.
+    // The item map lets go of the twins first, then the scene views go, then the product
+    // lets go of its music, then the mixer is cleared.
+    if (sceneCollections)
+        sceneCollections->CollectionClearing();
     VEXSceneDataMgr::Instance()->DeleteAllData();
     productSceneDataClearing();
     ClearProjectors();
@@ -370,8 +373,6 @@ void RIRBasic::ClearSceneData()
             outputHandler->UpdateVirtualCamOutputSource();
     }
     ui->sources->Reset(nullptr);
-    if (sceneCollections)
-        sceneCollections->CollectionClearing();
     ClearSceneDock();
     volumeControls.complete();
     vex::performance::VEXRangeStats moduleData(vex::performance::VEXStats::top(), "collectionModuleData",
