@@ -356,7 +356,10 @@ void RIRBasic::ClearSceneData()
     // Nothing draws the sources while they go; the next load draws again.
     if (rir_display_t *display = ui->preview->GetDisplayHandle())
         rir_display_remove_draw_callback(display, RIRBasic::RenderMain, this);
-    // The scene views go, then the product lets go of its music, then the mixer is cleared.
+    // The item map lets go of the twins first, then the scene views go, then the product
+    // lets go of its music, then the mixer is cleared.
+    if (sceneCollections)
+        sceneCollections->CollectionClearing();
     VEXSceneDataMgr::Instance()->DeleteAllData();
     productSceneDataClearing();
     ClearProjectors();
@@ -370,8 +373,6 @@ void RIRBasic::ClearSceneData()
             outputHandler->UpdateVirtualCamOutputSource();
     }
     ui->sources->Reset(nullptr);
-    if (sceneCollections)
-        sceneCollections->CollectionClearing();
     ClearSceneDock();
     volumeControls.complete();
     vex::performance::VEXRangeStats moduleData(vex::performance::VEXStats::top(), "collectionModuleData",
@@ -707,6 +708,8 @@ void RIRBasic::Load(const char *file)
     rir_data_release(read.data);
 
     vex_collection_log_scenes(collection.sceneOrder);
+    // Still blocked from saving: a collection without missing files opens no notice.
+    vex_check_missing_files_after_load(this);
     attach_preview_draw(this, ui->preview->GetDisplayHandle());
 
     --saveBlockCount;
@@ -720,5 +723,4 @@ void RIRBasic::Load(const char *file)
     loadingCollection = false;
     if (VEXSceneListView *dock = SceneDock())
         dock->RefreshScene(true);
-    vex_check_missing_files_after_load(this);
 }

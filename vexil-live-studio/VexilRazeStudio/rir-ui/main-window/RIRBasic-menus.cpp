@@ -61,7 +61,8 @@ void RIRBasic::UpdatePreviewZoomEnabled()
     if (verticalPreviewYScrollBar)
         verticalPreviewYScrollBar->setVisible(previewZoomEnabled && verticalPreviewScrollBarsShown);
     if (verticalPreviewLayout) {
-        // The vertical preview leaves room for the horizontal one's zoom row.
+        // The vertical preview leaves room for the horizontal one's zoom row. Its size hint, not
+        // its height: a row just shown is not laid out yet, and its height would be wrong.
         const int bottom =
             previewZoomEnabled ? ui->previewXContainer->sizeHint().height() + ui->gridLayout->verticalSpacing() : 0;
         verticalPreviewLayout->setContentsMargins(0, 0, 0, bottom);

@@ -16,6 +16,7 @@
 #include <global-vars.h>
 #include <vex-async.h>
 #include <platform.h>
+#include <qt-wrappers.h>
 
 #include <rir/rir-encoder.h>
 #include <rir/rir-missing-files.h>
@@ -129,6 +130,11 @@ void vex_show_missing_files(RIRBasic *window, rir_missing_files_t *files)
         return;
     if (rir_missing_files_count(files) == 0) {
         rir_missing_files_destroy(files);
+        // Asked for by the user: say that nothing is missing. A collection's load asks while
+        // saving is still blocked, and shows nothing then.
+        if (window && window->SaveBlockCount() == 0)
+            RIRMessageBox::information(window, QTStr("MissingFiles.NoMissing.Title"),
+                                       QTStr("MissingFiles.NoMissing.Text"));
         return;
     }
     // The list goes to the window once it shows; a window gone first frees it.
@@ -178,7 +184,7 @@ void RIRBasic::on_actionShowMissingFiles_triggered()
 {
     rir_missing_files_t *files = rir_missing_files_create();
     rir_enum_all_sources(&collectMissingFiles, files);
-    // An empty list is destroyed there and opens nothing.
+    // An empty list is destroyed there and answered with a short notice.
     vex_show_missing_files(this, files);
 }
 

@@ -50,6 +50,8 @@ void queueSourceCall(RIRBasic *window, void (RIRBasic::*operation)(RIRSource), r
 void filterChanged(void *data, calldata_t *)
 {
     auto *window = static_cast<RIRBasic *>(data);
+    // Guarded by the window the call is made on, not by the application: a window gone
+    // meanwhile would otherwise be called.
     vex_async_call(vex::QObjectPtr<QObject>(window), [window] { window->UpdateEditMenu(); });
 }
 

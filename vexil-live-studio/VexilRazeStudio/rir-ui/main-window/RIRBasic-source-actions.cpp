@@ -347,6 +347,7 @@ void RIRBasic::UpdateClipboardActions(int selectedRows)
                                        return !pair.first.weak_source || !RIRGetStrongRef(pair.first.weak_source);
                                    }),
                     clipboard.end());
+    // Judged on what is left: a clipboard whose sources are all gone offers nothing to duplicate.
     bool duplicable = !clipboard.empty();
     for (const auto &pair : clipboard) {
         RIRSource source = RIRGetStrongRef(pair.first.weak_source);

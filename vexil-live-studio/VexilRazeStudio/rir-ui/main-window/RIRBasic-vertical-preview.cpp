@@ -132,7 +132,8 @@ void RIRBasic::RenderVerticalDisplay(void *param, uint32_t, uint32_t)
 {
     auto *window = static_cast<RIRBasic *>(param);
     rir_video_info ovi{};
-    if (!vex_is_dual_output_on() || !vex_get_vertical_video_info(&ovi) || !window->verticalDisplay)
+    if (!vex_is_dual_output_on() || !window->verticalDisplay || !window->verticalView ||
+        !vex_get_vertical_video_info(&ovi))
         return;
     const float scale = window->verticalPreviewScale;
     const int cx = int(scale * float(ovi.base_width));

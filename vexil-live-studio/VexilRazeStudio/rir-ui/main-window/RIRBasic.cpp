@@ -139,6 +139,8 @@ RIRBasic::RIRBasic(QWidget *parent)
     addDockWidget(Qt::BottomDockWidgetArea, controlsDock);
     controlsDock->hide();
     connect(controls, &RIRBasicControls::StreamButtonClicked, this, &RIRBasic::StreamActionTriggered);
+    // Through the channel store, as every start: starting the outputs at once would stream
+    // before the broadcast's platforms are prepared (no stream key or address from them).
     connect(controls, &RIRBasicControls::StartStreamMenuActionClicked, this,
             [] { emit VEXChannelDataAPI::getInstance()->toStartBroadcast(); });
     connect(controls, &RIRBasicControls::StopStreamMenuActionClicked, this, [this] { StopStreaming(true); });

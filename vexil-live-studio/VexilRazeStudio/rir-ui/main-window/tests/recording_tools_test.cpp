@@ -28,6 +28,7 @@
 #include "vex-bundle-module.h"
 
 #include <rir/rir.h>
+#include <rir/text-lookup.h>
 
 #include <vex-studio-config.h>
 
@@ -43,10 +44,12 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -449,6 +452,48 @@ TEST_F(RecordingTools, TheFileMenuOpensTheMissingFilesWindowOverTheShownWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
 }
 
+// Nothing missing: a load, also a later switch back to the collection, opens nothing; asked
+// from the File menu the user is told that no file is missing.
+TEST_F(RecordingTools, AskedWithNothingMissingTheFileMenuSaysSoWhileALoadStaysQuiet)
+{
+    QStringList titles;
+    QStringList texts;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        QTimer::singleShot(200, box, [&titles, &texts, box] {
+            titles << box->windowTitle();
+            texts << box->messageLabel()->text();
+            QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral(VEX_SCREENSHOT_DIR "/missing-files-none-missing-screen.png"));
+            box->buttonBox()->button(QDialogButtonBox::Ok)->click();
+        });
+    });
+    const auto restoreHook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+
+    openWindow();
+    ASSERT_EQ(window->SaveBlockCount(), 0);
+    window->ClearSceneData();
+    window->Load(collectionPath.toUtf8().constData());
+    QTest::qWait(300);
+    EXPECT_TRUE(titles.isEmpty()) << "a load told: " << titles.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
+
+    window->Ui()->actionShowMissingFiles->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !titles.isEmpty(); }, 10000)) << "the File menu's check told nothing";
+    EXPECT_EQ(titles, QStringList{QTStr("MissingFiles.NoMissing.Title")});
+    EXPECT_EQ(texts, QStringList{QTStr("MissingFiles.NoMissing.Text")});
+    EXPECT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
+
+    // Both texts have English words in the locale file.
+    lookup_t *english = text_lookup_create(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini");
+    ASSERT_NE(english, nullptr);
+    for (const char *key : {"MissingFiles.NoMissing.Title", "MissingFiles.NoMissing.Text"}) {
+        const char *found = nullptr;
+        EXPECT_TRUE(text_lookup_getstr(english, key, &found) && found && *found) << key;
+    }
+    text_lookup_destroy(english);
+}
+
 TEST_F(RecordingTools, TheFileMenuOpensOneRemuxWindowAndThePermissionsEntryRemembersItsOk)
 {
     openWindow();
@@ -470,7 +515,8 @@ TEST_F(RecordingTools, TheFileMenuOpensOneRemuxWindowAndThePermissionsEntryRemem
     screenshot(remux, "remux-window-reopened");
     remux->close();
 
-    // No missing file: the File menu's entry opens no window, not even a message box.
+    // No missing file: the File menu's entry opens no missing-files window, only the notice that
+    // nothing is missing.
     QStringList told;
     VEXAlertView::setRunHook([&](VEXAlertView *box) {
         told << box->messageLabel()->text();
@@ -479,7 +525,7 @@ TEST_F(RecordingTools, TheFileMenuOpensOneRemuxWindowAndThePermissionsEntryRemem
     ui->actionShowMissingFiles->trigger();
     QTest::qWait(300);
     VEXAlertView::setRunHook({});
-    EXPECT_TRUE(told.isEmpty()) << told.join(' ').toStdString();
+    EXPECT_EQ(told, QStringList{QTStr("MissingFiles.NoMissing.Text")});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(window->findChild<RIRMissingFiles *>(), nullptr);
 
