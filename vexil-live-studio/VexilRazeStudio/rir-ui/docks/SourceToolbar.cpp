@@ -275,8 +275,11 @@ void DeviceCaptureToolbar::on_activateButton_clicked()
     const bool now = rir_data_get_bool(settings.Get(), "active");
     const bool outOfStep = now != active;
     active = !active;
+    // Without the device module there are no texts to switch to, which left the button blank;
+    // it then shows the form's own words.
     const char *text = active ? deactivateText : activateText;
-    ui->activateButton->setText(QString::fromUtf8(text ? text : ""));
+    ui->activateButton->setText(text ? QString::fromUtf8(text)
+                                     : (active ? QStringLiteral("Deactivate") : QStringLiteral("Activate")));
     if (outOfStep)
         return;
     calldata_t cd = {};

@@ -244,14 +244,20 @@ TEST_F(ContextBar, DeviceToolbarSwitchesTheDeviceAndOnlyResyncsWhenOutOfStep)
         return rir_data_get_bool(now.Get(), "active");
     };
 
-    // In step with the device: each click switches it, off and then on again.
+    // In step with the device: each click switches it, off and then on again. Without the
+    // module's texts the button is never left blank: it says what the next click does.
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(g_activateCalls, std::vector<bool>{false});
     EXPECT_FALSE(active());
-    EXPECT_EQ(button->text(), QString());
+    EXPECT_EQ(button->text(), QStringLiteral("Activate"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(g_activateCalls, (std::vector<bool>{false, true}));
     EXPECT_TRUE(active());
+    EXPECT_EQ(button->text(), QStringLiteral("Deactivate"));
+    button->repaint();
+    QCoreApplication::processEvents();
+    previewtest::SaveScreenshot(QGuiApplication::primaryScreen()->grabWindow(0).toImage(),
+                                "device-toolbar-without-module-texts");
 
     // Switched off elsewhere: the next click only brings the button back in step.
     RIRDataAutoRelease elsewhere(rir_source_get_settings(camera.Get()));
