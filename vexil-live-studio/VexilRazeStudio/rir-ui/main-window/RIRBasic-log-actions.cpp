@@ -115,8 +115,9 @@ void RIRBasic::UploadLog(const char *folder, const char *file, bool crash)
                          QStringLiteral("\n\n") + vex_mask_log_line(text);
 
     if (logUploadThread) {
-        // A running upload gets a short while and still shows its answer when it ends in it;
-        // after that it finishes unattended.
+        // Waiting without a limit would freeze the window behind a hung upload: a running upload
+        // gets a short while and still shows its answer when it ends in it; after that it
+        // finishes unattended.
         if (!logUploadThread->wait(kPreviousUploadWaitMs)) {
             logUploadThread->disconnect(this);
             RemoteTextThread *previous = logUploadThread.release();
