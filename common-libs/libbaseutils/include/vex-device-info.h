@@ -55,6 +55,9 @@ std::string vex_get_cpu_info();
 std::string vex_get_gpu_info();
 // Utilisation of the graphics device in percent, 0 to 100 (0 when unknown).
 double vex_get_gpu_device_usage();
+// The same figure for the DRM class folder given ("/sys/class/drm" for the machine's own): the first
+// card's "gpu_busy_percent", 0 when there is no card or it reports no figure.
+double vex_gpu_device_usage_in(const QString &drmClassFolder);
 // Machine model and the PCI devices with both ids; true when one was found.
 bool vex_get_basic_graphics_info(vex_gpu_basic_info &info);
 // Prints the two figures to standard output as well.

@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -51,11 +52,13 @@ std::vector<pci_device_t> pci_devices()
     return devices;
 }
 
-// The devices behind /sys/class/drm/cardN, the graphics accelerators.
-std::vector<pci_device_t> drm_devices()
+const QString kDrmClassFolder = QStringLiteral("/sys/class/drm");
+
+// The devices behind <folder>/cardN, the graphics accelerators, in card order.
+std::vector<pci_device_t> drm_devices(const QString &folder = kDrmClassFolder)
 {
     std::vector<pci_device_t> devices;
-    const QDir dir(QStringLiteral("/sys/class/drm"));
+    const QDir dir(folder);
     for (const QString &entry : dir.entryList({QStringLiteral("card*")}, QDir::Dirs | QDir::System, QDir::Name)) {
         if (entry.contains(QLatin1Char('-')))
             continue; // a connector, not a card
@@ -134,13 +137,18 @@ std::string vex_get_gpu_info()
 
 double vex_get_gpu_device_usage()
 {
-    for (const pci_device_t &device : drm_devices()) {
-        bool ok = false;
-        const double busy = read_sys(device.path + QStringLiteral("/gpu_busy_percent")).toDouble(&ok);
-        if (ok)
-            return std::clamp(busy, 0.0, 100.0);
-    }
-    return 0;
+    return vex_gpu_device_usage_in(kDrmClassFolder);
+}
+
+double vex_gpu_device_usage_in(const QString &drmClassFolder)
+{
+    // The first accelerator's figure only; a later card does not stand in for it.
+    const std::vector<pci_device_t> accelerators = drm_devices(drmClassFolder);
+    if (accelerators.empty())
+        return 0;
+    bool ok = false;
+    const double busy = read_sys(accelerators.front().path + QStringLiteral("/gpu_busy_percent")).toDouble(&ok);
+    return ok && !std::isnan(busy) ? std::clamp(busy, 0.0, 100.0) : 0;
 }
 
 bool vex_parse_model_identifier(const std::string &identifier, std::string &name, int &major, int &minor)

@@ -178,3 +178,42 @@ TEST(DeviceInfo, HexTextOfDataReadsTheBytesBackwards)
         EXPECT_EQ(text->toStdString(), c.text) << c.data.toHex().constData();
     }
 }
+
+// The utilisation is the first card's own figure: a connector or a later card never stands in for it.
+TEST(DeviceInfo, GraphicsUtilisationComesFromTheFirstCard)
+{
+    struct Card
+    {
+        const char *entry;
+        const char *busy; // nullptr: the card reports no figure
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<Card> cards;
+        double usage;
+    } cases[] = {
+        {"no card", {}, 0},
+        {"first card without a figure, second with one", {{"card0", nullptr}, {"card1", "40"}}, 0},
+        {"first card's figure", {{"card0", "55"}, {"card1", "10"}}, 55},
+        {"cards in name order", {{"card1", "10"}, {"card0", "25"}}, 25},
+        {"a connector is no card", {{"card0-HDMI-A-1", "70"}}, 0},
+        {"above 100 is 100", {{"card0", "150"}}, 100},
+        {"below 0 is 0", {{"card0", "-5"}}, 0},
+        {"not a number", {{"card0", "busy"}}, 0},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir drm;
+        ASSERT_TRUE(drm.isValid());
+        for (const Card &card : c.cards) {
+            const QString device = drm.filePath(QString::fromLatin1(card.entry) + QStringLiteral("/device"));
+            ASSERT_TRUE(QDir().mkpath(device));
+            if (!card.busy)
+                continue;
+            QFile figure(device + QStringLiteral("/gpu_busy_percent"));
+            ASSERT_TRUE(figure.open(QIODevice::WriteOnly));
+            figure.write(QByteArray(card.busy) + '\n');
+        }
+        EXPECT_DOUBLE_EQ(vex_gpu_device_usage_in(drm.path()), c.usage) << c.what;
+    }
+}
