@@ -63,9 +63,8 @@ std::string DNSServiceResolver::ServiceName(const QString &hostName)
 
 void DNSServiceResolver::finish(uint16_t port, const QString &result)
 {
+    // The outcome stays silent: a caller only hears the port (0 when none was found).
     port_ = port;
-    if (result != lastResult_)
-        VEX_LOG_INFO(VCAM_MODULE, "camera extension: %s", qUtf8Printable(result));
     lastResult_ = result;
     if (closure_) {
         PortCallback callback = std::move(closure_);

@@ -3,7 +3,7 @@
 // socket server over DNS service discovery ("_vexilvcam._tcp" in "local");
 // the client finds its port, keeps one socket to it on the loopback host and
 // asks which applications use the virtual camera. On Linux no extension
-// exists and service discovery finds none; the client says so in the log.
+// exists and service discovery finds none: the caller hears port 0.
 // Main thread only: the discovery answers are read there as well.
 #include <QByteArray>
 #include <QObject>
@@ -32,7 +32,7 @@ public:
     // The service name of a host: "<host>.vexil-vcam-info", or "vexil-vcam-info".
     static std::string ServiceName(const QString &hostName);
     static uint16_t Port() { return port_; }
-    // What the last resolve found, for the log and the tests.
+    // What the last resolve found, for the tests.
     static QString LastResult() { return lastResult_; }
 
 private:

@@ -1,9 +1,11 @@
 // The camera extension's client: without an extension (Linux) discovery finds
-// none and the caller hears port 0; with a web socket server on 127.0.0.1 in the
+// none and the caller hears port 0 (nothing is logged); with a web socket server on 127.0.0.1 in the
 // extension's place, the client asks for the camera's users and reads the
 // answer entry by entry.
 #include <VEXBasicStatusBar.h>
 #include <VEXCameraExtensionClient.h>
+#include <status-log.h>
+#include <vex-test-log-lines.h>
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,11 @@
 
 namespace {
 
-TEST(CameraExtension, DiscoveryFindsNoneAndSaysSo)
+TEST(CameraExtension, DiscoveryFindsNoneAndOnlyTheCallerHears)
 {
+    using vex::test::LogLines;
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "camera-extension");
+    LogLines lines;
     EXPECT_EQ(DNSServiceResolver::ServiceName(QString()), "vexil-vcam-info");
     EXPECT_EQ(DNSServiceResolver::ServiceName(QStringLiteral("studio")), "studio.vexil-vcam-info");
 
@@ -33,6 +38,14 @@ TEST(CameraExtension, DiscoveryFindsNoneAndSaysSo)
     EXPECT_TRUE(DNSServiceResolver::LastResult().startsWith(QStringLiteral("none found")))
         << DNSServiceResolver::LastResult().toStdString();
 
+    // The resolver's outcome reaches the caller only: lines written before the marker have all
+    // arrived once the marker has, and none of them tells of the search.
+    VEX_LOG_INFO(VCAM_MODULE, "discovery marker");
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return !LogLines::matchingIn(VCAM_MODULE, "discovery marker").isEmpty(); }, 10000));
+    for (const char *text : {"camera extension", "found"})
+        EXPECT_TRUE(LogLines::matchingIn(VCAM_MODULE, text).isEmpty()) << text;
+
     // The report's request hears of no client and sends nothing.
     std::vector<int> pids;
     VEXBasicStatusBar::RequestExtensionClientInfo(
@@ -42,6 +55,7 @@ TEST(CameraExtension, DiscoveryFindsNoneAndSaysSo)
         });
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pids.empty(); }, 10000));
     EXPECT_EQ(pids, std::vector<int>{0});
+    vex_log_cleanup();
 }
 
 struct Client
