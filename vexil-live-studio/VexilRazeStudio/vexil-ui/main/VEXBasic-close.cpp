@@ -10,6 +10,7 @@
 #include "main-constants.h"
 
 #include <RIRApp.h>
+#include <RIRStudioAPI.h>
 #include <VEXAlertView.h>
 #include <VEXBgmHost.h>
 #include <VEXChatDialog.h>
@@ -139,7 +140,12 @@ bool VEXBasic::checkMainViewClose(QCloseEvent *)
     }
     config_t *global = GetGlobalConfig();
     const bool confirm = global && config_get_bool(global, cfg::kSectionGeneral, cfg::kConfirmOnExit);
-    const bool livingOrRecording = IsStreamingActive() || IsRecordingActive();
+    // Live or recording as the platform manager tells it: a broadcast still being prepared
+    // counts, before its stream output runs. The outputs' own state is asked besides, so that
+    // a recording the manager was not told of still asks.
+    RIRStudioAPI *api = getApi();
+    const bool livingOrRecording =
+        (api && api->vex_is_living_or_recording()) || IsStreamingActive() || IsRecordingActive();
     const bool virtualCam = OutputHandler() && OutputHandler().virtualCamActive();
     if (!confirm || !(livingOrRecording || virtualCam) || m_logoutRequested || m_restartRequested)
         return true;

@@ -20,6 +20,7 @@
 #include <vex-frontend-api.h>
 #include <vex-frontend-lookup.h>
 #include <vex-performance.h>
+#include <vex-ui-css.h>
 
 #include <QActionGroup>
 #include <QDateTime>
@@ -153,6 +154,22 @@ void VEXBasic::showChangeSceneDisplayAlert()
         return;
     m_displayMethodAlertPending = false;
     VEXAlertView::information(this, QTStr("Alert.Title"), QTStr("Scene.Realtime.Limit.Tips"));
+}
+
+// Outside any namespace: the resource's initialiser is declared where this runs.
+static void initSourceIconResources()
+{
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(add_source_view);
+        return true;
+    }();
+    (void)loaded;
+}
+
+void VEXBasic::loadSourceTypeIcons()
+{
+    initSourceIconResources();
+    vex_add_css(this, {QStringLiteral("ProductSourceIcons")});
 }
 
 bool VEXBasic::GetSourceIcon(QIcon &icon, int type) const

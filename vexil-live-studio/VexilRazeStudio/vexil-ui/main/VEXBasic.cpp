@@ -108,6 +108,7 @@ VEXBasic::VEXBasic(VEXMainView *mainView) : RIRBasic(mainView ? mainView->conten
     form->scenesFrame->addAction(form->actionRemoveScene);
     form->sources->addAction(form->actionRemoveSource);
     setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VexilRazeStudio.ico")));
+    loadSourceTypeIcons();
     UpdateStudioModeUI(PreviewProgramMode());
     if (mainView) {
         // The side bar's studio-mode button switches studio mode.

@@ -297,6 +297,8 @@ public:
     bool sceneDisplayAlertPending() const { return m_displayMethodAlertPending; }
     // The icon of a product source type (librir icon type); false for others.
     bool GetSourceIcon(QIcon &icon, int type) const override;
+    // Gives the product source types' icon properties their pictures (the window's style sheet).
+    void loadSourceTypeIcons();
     // The background music's dock and context-bar player (vexil-ui/music).
     VEXBgmHost *bgmHost() const { return m_bgmHost; }
     QWidget *createProductToolbar(QWidget *parent, rir_source_t *source) override;

@@ -801,6 +801,85 @@ TEST_F(ProductWindow, ClosingAsksOnlyWhileAnOutputRuns)
     EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "DockState"));
 }
 
+// A broadcast the platforms are still preparing has no stream output yet; closing then asks
+// as during the broadcast, and no longer once the platforms are back at rest.
+TEST_F(ProductWindow, ClosingAsksWhileTheBroadcastIsBeingPrepared)
+{
+    VEXPlatformApi *platforms = VEXPlatformApi::instance();
+    const auto rest = qScopeGuard([platforms] { platforms->setRazeStatus(Normal); });
+    config_set_bool(global, "General", "ConfirmOnExit", true);
+    ASSERT_FALSE(basic->IsStreamingActive());
+    ASSERT_FALSE(basic->IsRecordingActive());
+    struct Case
+    {
+        const char *name;
+        int status;
+        bool asks;
+    } cases[] = {{"preparing", PrepareRaze, true}, {"prepared", RazePrepared, true}, {"at rest", Normal, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        platforms->setRazeStatus(c.status);
+        int asked = 0;
+        QString message;
+        VEXAlertView::setRunHook([&](VEXAlertView *) {
+            vex::test::answerNextModal<VEXAlertView>(
+                [&](VEXAlertView *box) {
+                    message = box->messageLabel()->text();
+                    box->buttonBox()->button(QDialogButtonBox::Cancel)->click();
+                },
+                &asked);
+        });
+        QCloseEvent event;
+        EXPECT_EQ(basic->checkMainViewClose(&event), !c.asks) << "a refused question keeps the window open";
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        if (c.asks) {
+            EXPECT_EQ(message, QTStr("main.message.exit_broadcasting_alert"));
+        }
+        VEXAlertView::setRunHook({});
+    }
+}
+
+// The product's source types have their pictures wherever the window hands out a type's icon
+// (the missing-files window's rows): the pictogram of the add-source list, not an empty icon.
+TEST_F(ProductWindow, TheProductSourceTypesHaveTheirIcons)
+{
+    struct Case
+    {
+        int n; // librir icon type 0x38AF0000 + n
+        const char *picture;
+    } cases[] = {{1, "bgm"},    {2, "ndi"},       {3, "textmotion"},        {4, "chat"},          {5, "monitor"},
+                 {6, "giphy"},  {7, "audiov"},    {8, "virtualbackground"}, {9, "vexilmobile"},   {10, "vexilsticker"},
+                 {11, "timer"}, {13, "appaudio"}, {14, "viewercount"},      {15, "decklinkinput"}};
+    const QSize size(32, 32);
+    auto *strip = new QWidget(frame);
+    strip->setWindowFlag(Qt::Window);
+    strip->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(strip);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.picture);
+        QIcon icon;
+        ASSERT_TRUE(basic->GetSourceIcon(icon, 0x38AF0000 + c.n));
+        ASSERT_FALSE(icon.isNull()) << "no picture for the type";
+        const QImage drawn = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QString path =
+            QStringLiteral(":/resource/images/add-source-view/icon-source-%1-normal.svg").arg(c.picture);
+        const QImage expected = QIcon(path).pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull()) << path.toStdString();
+        EXPECT_EQ(drawn, expected) << "not the add-source list's pictogram";
+        auto *label = new QLabel(strip);
+        label->setPixmap(icon.pixmap(size));
+        row->addWidget(label);
+    }
+    QIcon none;
+    EXPECT_FALSE(basic->GetSourceIcon(none, 0x38AF0000 + 12)) << "the product's camera type has no icon of its own";
+    EXPECT_FALSE(basic->GetSourceIcon(none, 0x38AF0000 + 16));
+    strip->setStyleSheet(QStringLiteral("background: #1e1e1e;"));
+    strip->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(strip));
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_product_source_type_icons"));
+    delete strip;
+}
+
 // A stopped recording tells where it was saved in the frame's status bar (the base
 // window's own bar stays hidden).
 // Each video reset shows the profile's output size and whole frame rate in the frame's status bar.
