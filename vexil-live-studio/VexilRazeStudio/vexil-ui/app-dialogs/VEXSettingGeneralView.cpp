@@ -134,7 +134,7 @@ void VEXSettingGeneralView::initUi(const Account &account)
 {
     m_codePrefix->setText(QTStr("Contact.Email.Report.ID.Prefix") + QLatin1Char(' '));
     m_userCode->setText(account.userCode);
-    QString avatar = QStringLiteral(":/channels/resource/images/ChannelsSource/img-setting-profile-blank.svg");
+    QString avatar = QStringLiteral(":/resource/images/sns-profile/img-setting-profile-blank.svg");
     const bool emailLogin = account.authType == QLatin1String("email");
     m_email->setVisible(emailLogin);
     m_changePassword->setVisible(emailLogin);

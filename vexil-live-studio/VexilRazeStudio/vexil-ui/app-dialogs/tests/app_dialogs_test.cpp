@@ -21,12 +21,14 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QApplication>
 #include <QTimer>
@@ -224,6 +226,30 @@ TEST(UpdateDialog, ReleaseNotesLoadOnlyFromWebAddresses)
     VEXUpdateView view(true, false, QStringLiteral("9.0"), QString(), QString(), nullptr);
     view.updateBrowserUrl(QStringLiteral("https://notes.example/2"));
     EXPECT_TRUE(view.pageUrl().isEmpty());
+}
+
+// The later button keeps its small 9-point text beside the 14 px of the now button, and the
+// release-notes frame has no colour of its own: until a page loads it shows the dialog's background.
+TEST(UpdateDialog, TheLaterButtonHasSmallTextAndTheNotesFrameNoColourOfItsOwn)
+{
+    bool seen = false;
+    whenShown([&](QDialog *d) {
+        auto *next = button(d, "nextUpdateBtn");
+        auto *now = button(d, "nowUpdateBtn");
+        EXPECT_EQ(next->font().pointSize(), 9);
+        EXPECT_EQ(now->font().pixelSize(), 14);
+        QTest::qWait(200);
+        const QImage screen = d->screen()->grabWindow(0).toImage();
+        auto *middle = d->findChild<QWidget *>(QStringLiteral("middleWidget"));
+        EXPECT_GT(vex::test::pixelsNear(screen, middle, QColor("#1e1e1e")),
+                  middle->width() * middle->height() * 9 / 10);
+        EXPECT_EQ(vex::test::pixelsNear(screen, middle, QColor("#111111")), 0);
+        vex::test::saveScreenScreenshot(QStringLiteral("app_dialogs_update_bare_notes_screen"));
+        seen = true;
+        QTest::mouseClick(next, Qt::LeftButton);
+    });
+    EXPECT_FALSE(vex_run_update_view(false, QStringLiteral("9.0.0.1"), QString(), QString(), true, nullptr));
+    EXPECT_TRUE(seen);
 }
 
 TEST(UpdateDialog, OpenedUnderAHiddenParentItWaitsUntilShown)
@@ -492,6 +518,22 @@ TEST(AccountBlock, TheNicknameIsElidedOnlyWhenWider)
     EXPECT_TRUE(block.nickNameLabel()->text().endsWith(QChar(0x2026))) << block.nickNameLabel()->text().toStdString();
     block.setNickNameWidth(advance + 400);
     EXPECT_EQ(block.nickNameLabel()->text(), QStringLiteral("Streamer of the North"));
+}
+
+// Without a stored thumbnail the avatar is the blank profile picture of the dialogs' resources.
+TEST(AccountBlock, WithoutAThumbnailTheBlankProfilePictureShows)
+{
+    for (const char *authType : {"email", "twitch"}) {
+        VEXDialogView host;
+        auto *block = new VEXSettingGeneralView(host.content());
+        block->initUi(account(authType, "Twitch"));
+        const QString blank = QStringLiteral(":/resource/images/sns-profile/img-setting-profile-blank.svg");
+        EXPECT_EQ(block->userIcon()->avatarPath().toStdString(), blank.toStdString()) << authType;
+        EXPECT_TRUE(QFile::exists(blank));
+        const QPixmap avatar = block->userIcon()->pixmap();
+        ASSERT_FALSE(avatar.isNull()) << authType;
+        EXPECT_GT(QColor(avatar.toImage().pixel(avatar.width() / 2, avatar.height() / 2)).alpha(), 0) << authType;
+    }
 }
 
 TEST(AccountBlock, ConfirmedActionsEndTheSettingsDialogWithTheirCode)
