@@ -116,11 +116,17 @@ bool vex_dlopen(vex_dl_t &library, const QString &name)
         return false;
     if (vex_dlopen_i(library, name))
         return true;
-    for (const char *suffix : {".framework", ".plugin", ".dylib", ".so"}) {
+    static const char *const suffixes[] = {".framework", ".plugin", ".dylib", ".so"};
+    for (const char *suffix : suffixes) {
         if (name.contains(QLatin1String(suffix), Qt::CaseInsensitive))
             return false;
     }
-    return vex_dlopen_i(library, name + QStringLiteral(".so"));
+    // Every platform form of the name in turn; each failed try logs its own warning.
+    for (const char *suffix : suffixes) {
+        if (vex_dlopen_i(library, name + QLatin1String(suffix)))
+            return true;
+    }
+    return false;
 }
 
 void *vex_dlsym(vex_dl_t &library, const char *symbol)

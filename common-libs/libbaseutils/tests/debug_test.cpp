@@ -85,6 +85,10 @@ TEST(DynamicLibrary, SuffixSearchAndHandleRecord)
 {
     vex::set_log_cbs(nullptr, recordWarning, nullptr, nullptr, nullptr);
     const QString dir = QStringLiteral(VEX_UTILCORE_DL_DIR);
+    // A library found only under a later suffix: the earlier ones are tried and fail first.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_TRUE(QFile::copy(dir + "/vexdltest.so", other.path() + "/order.dylib"));
 
     struct Case
     {
@@ -94,10 +98,23 @@ TEST(DynamicLibrary, SuffixSearchAndHandleRecord)
     };
     const Case cases[] = {
         {dir + "/vexdltest.so", true, {}},
-        {dir + "/vexdltest", true, {"load library failed, path: vexdltest, error code: "}},
+        {dir + "/vexdltest",
+         true,
+         {"load library failed, path: vexdltest, error code: ",
+          "load library failed, path: vexdltest.framework, error code: ",
+          "load library failed, path: vexdltest.plugin, error code: ",
+          "load library failed, path: vexdltest.dylib, error code: "}},
         {dir + "/missing",
          false,
-         {"load library failed, path: missing, error code: ", "load library failed, path: missing.so, error code: "}},
+         {"load library failed, path: missing, error code: ",
+          "load library failed, path: missing.framework, error code: ",
+          "load library failed, path: missing.plugin, error code: ",
+          "load library failed, path: missing.dylib, error code: ",
+          "load library failed, path: missing.so, error code: "}},
+        {other.path() + "/order",
+         true,
+         {"load library failed, path: order, error code: ", "load library failed, path: order.framework, error code: ",
+          "load library failed, path: order.plugin, error code: "}},
         {dir + "/missing.dylib", false, {"load library failed, path: missing.dylib, error code: "}},
         {dir + "/missing.SO.1", false, {"load library failed, path: missing.SO.1, error code: "}},
         {dir + "/Missing.Framework", false, {"load library failed, path: Missing.Framework, error code: "}},
