@@ -65,6 +65,7 @@ std::string vex_libutil_api_mac::vex_get_system_version()
     const vex_mac_os_version_t version = vex_get_mac_systerm_ver();
     if (version.major == 0 && version.minor == 0 && version.patch == 0)
         return {};
+    // The running system's own name in place of "OSX", which this system is not.
     QString name = QSysInfo::productType();
     if (!name.isEmpty())
         name[0] = name.at(0).toUpper();

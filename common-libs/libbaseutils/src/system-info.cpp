@@ -9,6 +9,8 @@
 QString vex_get_os_ver_string()
 {
     const vex_mac_os_version_t version = vex_libutil_api_mac::vex_get_mac_systerm_ver();
+    // The running system's own name where the desktop build writes "Mac": headers and
+    // logs that said Mac here would name a system this is not.
     QString name = QSysInfo::productType();
     if (!name.isEmpty())
         name[0] = name.at(0).toUpper();
