@@ -114,9 +114,10 @@ public:
 void abortAll(bool allowAbortCheck);
 QStringList requestIds();
 void setWorkerGroupShareCount(const QString &group, int count);
-// The longest the stop waits for requests that may not be aborted, before it
-// aborts them anyway (kDefaultCleanupHardLimitMs by default). The stop runs as
-// the program quits: the wait stays well below the exit watchdog's.
+// The longest the stop waits, after the cleanup wait, for requests that may not
+// be aborted, before it aborts them anyway (kDefaultCleanupHardLimitMs by
+// default). The stop runs as the program quits: the wait stays well below the
+// exit watchdog's.
 inline constexpr int kDefaultCleanupHardLimitMs = 1000;
 void setCleanupHardLimit(int ms);
 

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 
 namespace vex::http {
@@ -16,6 +17,13 @@ namespace {
 
 const Initializer s_initializer;
 constexpr int kGiveUpAfterAbortMs = 1000;
+
+// When the stop aborts every request, also those that may not be aborted: the limit after
+// the configured wait (a wait that never aborts counts as none).
+int forcedAbortAfter(int wait, int limit)
+{
+    return std::max(wait, 0) + limit;
+}
 
 } // namespace
 
@@ -75,9 +83,10 @@ void Client::destroy()
                 QTimer::singleShot(wait, proxy,
                                    [proxy] { emit proxy->abort(true, QStringLiteral("destroy http client"), -1); });
             }
-            // Requests that may not be aborted are waited for only up to the limit.
+            // Requests that may not be aborted are waited for only up to the limit, counted from
+            // the end of the configured wait: counted from the start, it cut a longer wait short.
             if (limit >= 0) {
-                QTimer::singleShot(limit, proxy, [proxy] {
+                QTimer::singleShot(forcedAbortAfter(wait, limit), proxy, [proxy] {
                     NET_WARN("http client stop waited %d ms, aborting the remaining requests",
                              s_cleanupHardLimit.load());
                     emit proxy->abort(false, QStringLiteral("destroy http client"), -1);
@@ -94,7 +103,7 @@ void Client::destroy()
         loop.quit();
     });
     if (limit >= 0)
-        giveUp.start(limit + kGiveUpAfterAbortMs);
+        giveUp.start(forcedAbortAfter(wait, limit) + kGiveUpAfterAbortMs);
     loop.exec();
 
     client->quitAndWait();

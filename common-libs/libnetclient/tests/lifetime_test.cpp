@@ -90,12 +90,17 @@ TEST_F(NetLifetime, StopWithNothingInFlightReturns)
 TEST_F(NetLifetime, PositiveWaitLetsQuickRequestsFinish)
 {
     setCleanupWaitTimeout(3000);
-    Ended quick, stuck;
+    // Longer than the forced-abort limit, shorter than the wait: the wait lets it end.
+    setCleanupHardLimit(500);
+    server.route("GET", "/slower", test::Reply::text("slower").delayed(1200));
+    Ended quick, slower, stuck;
     request(tracked(server.url("/slow"), quick));
+    request(tracked(server.url("/slower"), slower));
     request(tracked(server.url("/stall"), stuck));
-    ASSERT_TRUE(server.waitForRequests(2));
+    ASSERT_TRUE(server.waitForRequests(3));
     Initializer::cleanup();
     EXPECT_EQ(quick.status, Status::Ok);
+    EXPECT_EQ(slower.status, Status::Ok) << slower.errors.toStdString();
     EXPECT_EQ(stuck.status, Status::Aborted);
     EXPECT_TRUE(stuck.errors.contains("destroy http client"));
 }

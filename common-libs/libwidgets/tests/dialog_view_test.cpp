@@ -15,6 +15,12 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+#include <QDir>
+#include <QImage>
+#include <QScreen>
+
+#include <cstdlib>
 
 namespace {
 
@@ -173,6 +179,44 @@ TEST(DialogView, SizeToContentUsesTheLayoutMinimumPlusTheCaption)
     EXPECT_EQ(dialog.size(), QSize(minimum.width(), minimum.height() + 34));
     dialog.sizeToContent(QSize(500, 10));
     EXPECT_EQ(dialog.size(), QSize(500, minimum.height() + 34));
+}
+
+TEST(DialogView, HelpToolTipShowsBesideTheHelpButton)
+{
+    QWidget owner;
+    owner.setGeometry(40, 40, 200, 150);
+    owner.show();
+    VEXDialogView dialog(&owner);
+    dialog.setGeometry(300, 260, 460, 300);
+    dialog.setHasHelpButton(true);
+    dialog.setHelpButtonToolTip(QStringLiteral("What this dialog does"), 12);
+    dialog.titleBar()->show();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto *help = dialog.titleBar()->findChild<QAbstractButton *>(QStringLiteral("helpBtn"));
+    ASSERT_NE(help, nullptr);
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(help, &enter);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("What this dialog does"));
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    }
+    ASSERT_NE(tip, nullptr);
+    // Beside the button on the screen, not at its place relative to the owner window.
+    const QPoint button = help->mapToGlobal(QPoint(0, 0));
+    EXPECT_LE(std::abs(tip->x() - button.x()), 8) << tip->x() << " " << button.x();
+    const int top = dialog.mapToGlobal(QPoint(0, 0)).y() + 12;
+    EXPECT_GE(tip->y(), top);
+    EXPECT_LE(tip->y(), top + 32);
+    QTest::qWait(200);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_TRUE(screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/dialog-help-tooltip.png")));
+    QToolTip::hideText();
 }
 
 TEST(DialogView, ButtonPropertiesReachTheNativeController)
