@@ -55,6 +55,8 @@ void VEXRadioButtonGroup::removeButton(VEXRadioButton *button)
         return;
     disconnect(button, nullptr, this, nullptr);
     m_buttons.removeAll(button);
+    // Deferred: this may run inside one of the group's own signals (a click handler that moves
+    // the button elsewhere), and deleting the group there would leave that emission on freed memory.
     if (m_buttons.isEmpty())
         deleteLater();
 }
@@ -120,6 +122,7 @@ void VEXRadioButton::initGroup(QWidget *parent)
         return;
     for (QObject *child : parent->children()) {
         auto *sibling = qobject_cast<VEXRadioButton *>(child);
+        // A sibling whose group was deleted has none to share: joining it would add to a null group.
         if (!sibling || sibling == this || !sibling->m_group)
             continue;
         if (sibling->m_group == m_group)

@@ -9,6 +9,7 @@
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -237,6 +238,45 @@ TEST(RadioButton, DestroyedButtonDropsOutOfItsGroup)
     delete b;
     EXPECT_EQ(group->buttons(), QList<VEXRadioButton *>{a});
     EXPECT_EQ(group->id(b), -1);
+}
+
+TEST(RadioButton, MovingTheButtonFromAClickHandlerKeepsTheGroupUntilItsSignalsAreDone)
+{
+    QWidget first;
+    QWidget second;
+    first.resize(100, 40);
+    auto *button = new VEXRadioButton("A", &first);
+    button->resize(80, 20);
+    first.show();
+    QPointer<VEXRadioButtonGroup> group = button->group();
+    ASSERT_FALSE(group.isNull());
+    QObject::connect(group, &VEXRadioButtonGroup::buttonClicked, &second,
+                     [&second](VEXRadioButton *clicked) { clicked->setParent(&second); });
+    QSignalSpy idClicked(group.data(), &VEXRadioButtonGroup::idClicked);
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 10));
+
+    // The emptied group still finished its click signals, and goes once the event loop turns.
+    EXPECT_EQ(idClicked.count(), 1);
+    EXPECT_EQ(button->parentWidget(), &second);
+    ASSERT_NE(button->group(), nullptr);
+    EXPECT_NE(button->group(), group.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(group.isNull());
+}
+
+TEST(RadioButton, ASiblingWithoutAGroupIsPassedOver)
+{
+    QWidget parent;
+    auto *orphan = new VEXRadioButton("orphan", &parent);
+    delete orphan->group();
+    ASSERT_EQ(orphan->group(), nullptr);
+
+    auto *fresh = new VEXRadioButton("fresh", &parent);
+    ASSERT_NE(fresh->group(), nullptr);
+    EXPECT_EQ(fresh->group()->buttons(), QList<VEXRadioButton *>{fresh});
+    fresh->setChecked(true);
+    EXPECT_EQ(fresh->group()->checkedButton(), fresh);
 }
 
 TEST(ButtonBox, StandardButtonsAreNamedStyledAndTenPixelsApart)
