@@ -48,7 +48,14 @@ void vex_set_css(QWidget *widget, const QStringList &names)
     if (!widget)
         return;
     widget->setProperty(k_cssNames, names);
-    widget->setStyleSheet(vex_load_css(names));
+    const QString text = vex_load_css(names);
+    // Qt only stores a changed sheet while neither the widget nor any child is polished yet, and
+    // goes on using the old sheet it has already parsed for them, so the change would never show.
+    // Polished first, the change re-polishes them.
+    if (!widget->styleSheet().isEmpty() && widget->styleSheet() != text &&
+        !widget->testAttribute(Qt::WA_WState_Polished))
+        widget->ensurePolished();
+    widget->setStyleSheet(text);
 }
 
 void vex_add_css(QWidget *widget, const QStringList &names)

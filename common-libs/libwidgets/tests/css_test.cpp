@@ -65,6 +65,49 @@ TEST(Css, AddingAppendsToTheStoredNamesDuplicatesIncluded)
     EXPECT_EQ(fresh.styleSheet(), vex_load_css({"FallbackOnly", "FallbackOnly"}));
 }
 
+// A form's sheet is often added in a subclass's constructor, after the base class has built and
+// laid out its children (which makes Qt read the first sheet) but before anything is polished.
+TEST(Css, ASheetAddedBeforeTheFirstPolishTakesEffect)
+{
+    struct Case
+    {
+        const char *name;
+        bool layOutFirst;
+        bool showFirst;
+    };
+    const Case cases[] = {
+        {"children laid out before the sheet is added", true, false},
+        {"nothing laid out yet", false, false},
+        {"already shown", true, true},
+    };
+    for (const Case &c : cases) {
+        QWidget dialog;
+        vex_set_css(&dialog, {":/widgets-test/late-base.css"});
+        auto *layout = new QHBoxLayout(&dialog);
+        auto *label = new QLabel(QStringLiteral("late"), &dialog);
+        label->setObjectName(QStringLiteral("late"));
+        layout->addWidget(label);
+        if (c.layOutFirst)
+            dialog.resize(dialog.sizeHint());
+        if (c.showFirst) {
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        }
+        vex_add_css(&dialog, {":/widgets-test/late-added.css"});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << c.name;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor("#0a0b0c")) << c.name;
+        QTest::qWait(50);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QPoint centre = label->mapToGlobal(label->rect().center());
+        EXPECT_EQ(screen.pixelColor(centre.x(), label->mapToGlobal(QPoint(0, 1)).y()), QColor("#20c040")) << c.name;
+        if (c.layOutFirst && !c.showFirst)
+            screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/sheet-added-before-polish.png"));
+        EXPECT_EQ(dialog.styleSheet(), vex_load_css({":/widgets-test/late-base.css", ":/widgets-test/late-added.css"}))
+            << c.name;
+    }
+}
+
 TEST(Css, GlobalSheetJoinsLiteralTextsBeforeTheNamedSheets)
 {
     const QString before = qApp->styleSheet();
