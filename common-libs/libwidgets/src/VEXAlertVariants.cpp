@@ -207,9 +207,7 @@ void VEXAlertView::addErrorBlock(const QString &title, const QString &message, c
     addLabel(time, "errMsgCurrentTimeLabel");
     layout->addSpacing(10);
 
-    // Without a code the guide asks only for what the box shows.
-    auto *guide = new VEXHeightFromWidthLabel(
-        errorCode.isEmpty() ? tr("Alert.ErrorMessage.GuideWithoutCode") : tr("Alert.ErrorMessage.Guide"), container);
+    auto *guide = new VEXHeightFromWidthLabel(tr("Alert.ErrorMessage.Guide"), container);
     guide->setObjectName(QStringLiteral("errMsgGuideLabel"));
     guide->setAlignment(Qt::AlignCenter);
     guide->setWordWrap(true);

@@ -94,7 +94,8 @@ VEXAlertView::VEXAlertView(Icon icon, const QString &title, const QString &messa
     const QFontMetrics messageMetrics(m_message->font());
     const QString plainMessage = vex_get_orignal_text(message);
     if (plainMessage.endsWith(QLatin1Char('\''))) {
-        // The closing quote stays visible; the rest is elided in the room left for it.
+        // The closing quote stays visible; the rest is elided in the room left for it. The quote is
+        // taken off before eliding, so it is not shown twice ("name''").
         const QString body = plainMessage.left(plainMessage.size() - 1);
         const QString elided = messageMetrics.elidedText(QStringLiteral("'") + body, Qt::ElideRight, 360);
         m_message->setText(elided.mid(1) + QStringLiteral("'"));
@@ -106,6 +107,7 @@ VEXAlertView::VEXAlertView(Icon icon, const QString &title, const QString &messa
     const QString plainName = vex_get_orignal_text(name);
     QString shown;
     if (plainName.endsWith(QLatin1Char('\''))) {
+        // As for the message: the name's own closing quote becomes part of the "'?" suffix, never doubled.
         const QString body = plainName.left(plainName.size() - 1);
         shown = nameMetrics.elidedText(QStringLiteral("'?") + body, Qt::ElideRight, 360).mid(2) + QStringLiteral("'?");
     } else {

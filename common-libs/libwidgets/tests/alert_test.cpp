@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -259,9 +262,48 @@ TEST_F(Alert, ErrorBlockShowsServerTextAsPlainTextOnly)
     EXPECT_EQ(bare.findChild<QLabel *>("errMsgUserIdLabel"), nullptr);
     ASSERT_NE(bare.findChild<QLabel *>("errMsgGuideLabel"), nullptr);
     EXPECT_NE(bare.findChild<ContactUsButton *>(), nullptr);
-    // The guide asks for the code only when the box shows one.
+    // One guide text, with or without a code.
     EXPECT_EQ(view.findChild<QLabel *>("errMsgGuideLabel")->text(), "Alert.ErrorMessage.Guide");
-    EXPECT_EQ(bare.findChild<QLabel *>("errMsgGuideLabel")->text(), "Alert.ErrorMessage.GuideWithoutCode");
+    EXPECT_EQ(bare.findChild<QLabel *>("errMsgGuideLabel")->text(), "Alert.ErrorMessage.Guide");
+}
+
+TEST_F(Alert, ErrorBoxWithoutCodeOrUserShowsTheTimeTheGuideAndTheLink)
+{
+    QStringList shownTexts;
+    QString guideText;
+    bool guideVisible = false;
+    bool linkVisible = false;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vextest::whenModalShown<VEXAlertView>([&](VEXAlertView *shown) {
+            const QFrame *block = shown->findChild<QFrame *>("errMsgErrorContainer");
+            const QLabel *guide = shown->findChild<QLabel *>("errMsgGuideLabel");
+            if (!block || !guide) {
+                ADD_FAILURE() << "the error block is missing";
+                shown->done(0);
+                return;
+            }
+            for (const QLabel *label : block->findChildren<QLabel *>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    shownTexts << label->objectName();
+            guideText = guide->text();
+            guideVisible = guide->isVisible();
+            linkVisible = shown->findChild<ContactUsButton *>()->isVisible();
+            QTest::qWait(200);
+            QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral(VEX_SCREENSHOT_DIR "/alert-error-without-code.png"));
+            QTest::mouseClick(shown->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+    });
+    const auto answer = VEXAlertView::errorMessage(nullptr, "Error", "The request failed.", QString(), QString(), {},
+                                                   QDialogButtonBox::Ok);
+    EXPECT_EQ(answer, QDialogButtonBox::Ok);
+    shownTexts.sort();
+    // The time, the guide and the link's own text: no code and no user line.
+    EXPECT_EQ(shownTexts, QStringList({"errMsgContactUsButtonText", "errMsgCurrentTimeLabel", "errMsgGuideLabel"}));
+    EXPECT_EQ(guideText, "Alert.ErrorMessage.Guide");
+    EXPECT_TRUE(guideVisible);
+    EXPECT_TRUE(linkVisible);
 }
 
 TEST_F(Alert, ContactUsClosesOneButtonBoxesBeforeTheCallbackAndKeepsTwoButtonBoxesOpen)
