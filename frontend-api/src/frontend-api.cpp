@@ -48,6 +48,8 @@ void vex_frontend_set_general_callbacks_internal(vex_frontend_general_callbacks 
 {
     vex_frontend_general_callbacks *previous = fgc;
     fgc = callbacks;
+    // Handing in the table already installed keeps it: deleting it would leave the stored
+    // pointer naming a freed table.
     if (previous != callbacks)
         delete previous;
 }

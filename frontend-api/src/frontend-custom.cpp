@@ -12,7 +12,8 @@ using vex::frontend::mainTable;
 using vex::frontend::warnNoCallbacks;
 
 namespace {
-// Failure code of the contact form (the sent form's code is 1).
+// Failure code of the contact form (the sent form's code is 1). Without a table no form
+// was sent, so answering 1 would report an unsent form as sent.
 constexpr int kContactFormFailed = 2;
 constexpr vex_check_update_result_t kUpdateCheckNoAnswer = 1;
 

@@ -100,6 +100,8 @@ QString vex_get_absolute_config_path(const QString &path)
 {
     if (!QDir::isRelativePath(path))
         return path;
+    // Only "." and "./..." drop their dot: taking the first character off "../x" or ".name"
+    // would glue the rest onto the working folder's name ("/work./x", "/workname").
     if (path == QLatin1String(".") || path.startsWith(QLatin1String("./")))
         return QDir::currentPath() + path.mid(1);
     if (path == QLatin1String("..") || path.startsWith(QLatin1String("../")))

@@ -136,6 +136,13 @@ TEST_F(FrontendForwarders, ReplacingTheGeneralTableDeletesTheOldOne)
     vex_frontend_set_general_callbacks_internal(nullptr);
     EXPECT_EQ(deleted, 2);
     EXPECT_TRUE(vex_get_vexil_usercode().isEmpty());
+
+    // Handing in the installed table once more keeps it alive and installed.
+    auto *kept = new Table("kept");
+    vex_frontend_set_general_callbacks_internal(kept);
+    vex_frontend_set_general_callbacks_internal(kept);
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(vex_get_vexil_usercode(), "kept");
 }
 
 TEST_F(FrontendForwarders, TheStandardFunctionsReachTheSameMainTable)
