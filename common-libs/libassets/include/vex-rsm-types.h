@@ -43,7 +43,7 @@ LogFields syloFields(LogFields &&fields);
 const char *pathFromText(PathFrom from);
 
 // The log module of the library.
-inline constexpr const char *LOG_MODULE = "libassets";
+inline constexpr const char *LOG_MODULE = "libasset";
 
 } // namespace vex::rsm
 

@@ -116,7 +116,7 @@ void ResourceManager::downloadRequested(const QString &categoryId, const QString
     const QString key =
         QLatin1String(isGroup ? DOWNLOAD_CATEGORY_GROUP : DOWNLOAD_CATEGORY_ITEM) + categoryId + '/' + id;
     if (!startDownload(key)) {
-        VEX_LOG_WARN(LOG_MODULE, "download category %s %s %s is in progress", cid.constData(), kind, eid.constData());
+        VEX_LOG_INFO(LOG_MODULE, "download category %s %s %s is in progress", cid.constData(), kind, eid.constData());
         return;
     }
     downloadCategoryDotJson([this, key, categoryId, id, isGroup](bool ok) {

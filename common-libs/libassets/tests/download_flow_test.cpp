@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 using namespace vex::rsm;
@@ -290,6 +291,9 @@ TEST_F(Flows, RequestsThatCannotRunLeaveOnlyTheirLogLine)
     manager()->downloadCategory(QString());
     manager()->downloadCategory("ghost");
     ASSERT_TRUE(waitUntil([] { return logLines("ICategory [ghost] is't registered").size() == 1; }));
+    const auto ghost = vex::assetstest::assetLogLines("ICategory [ghost] is't registered");
+    ASSERT_EQ(ghost.size(), 1) << "written under the library's module";
+    EXPECT_EQ(ghost.first().level, VEX_LOG_LEVEL_WARN);
     EXPECT_TRUE(logLines("ICategory [] is't registered").isEmpty());
     EXPECT_TRUE(logLines("download category ghost").isEmpty());
     EXPECT_EQ(keyState("downloadCategory/ghost"), State::Initial) << "no state was set";
@@ -461,6 +465,41 @@ TEST_F(Flows, ASecondRequesterOfARunningItemGetsItsOwnCall)
     EXPECT_TRUE(delivered[1].ok);
     EXPECT_EQ(keyState("flow/slow"), State::Ok);
     EXPECT_EQ(keyState(QLatin1String(DOWNLOAD_ALL)), State::Ok);
+}
+
+TEST_F(Flows, ASecondRequestOfARunningGroupOrItemIsToldAsInformation)
+{
+    serveCatalogue({QJsonObject{{"groupId", "g1"}, {"url", server.url("/files/g1.bin").toString()}}},
+                   {entry("itemId", "b")});
+    server.routePrefix("GET", "/files/", test::Reply::withStatus(200, "late").delayed(1500));
+    FlowCategory category("flow");
+
+    struct Case
+    {
+        std::function<void()> request;
+        QString key;
+        QByteArray line;
+    };
+    const Case cases[] = {
+        {[] { manager()->downloadCategoryGroup("flow", "g1"); }, "downloadCategoryGroup/flow/g1",
+         "download category flow group g1 is in progress"},
+        {[] { manager()->downloadCategoryItem("flow", "b"); }, "downloadCategoryItem/flow/b",
+         "download category flow item b is in progress"},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.line.constData());
+        start(category);
+        // Both requests are queued before the first has its catalogue back.
+        row.request();
+        row.request();
+        ASSERT_TRUE(waitUntil([&] { return !vex::assetstest::assetLogLines(row.line).isEmpty(); }));
+        const auto lines = vex::assetstest::assetLogLines(row.line);
+        ASSERT_EQ(lines.size(), 1) << "the first request goes on alone";
+        EXPECT_EQ(lines.first().level, VEX_LOG_LEVEL_INFO);
+        EXPECT_TRUE(waitUntil([&] { return keyState(row.key) != State::Downloading; }, 30000));
+        cleanup();
+        QDir(getAppDataPath()).removeRecursively();
+    }
 }
 
 // The contexts alone, without a manager thread.

@@ -47,12 +47,20 @@ QList<LogLine> &capturedNetLines()
     return lines;
 }
 
+QList<LogLine> &capturedAssetLines()
+{
+    static QList<LogLine> lines;
+    return lines;
+}
+
 void collect(bool region, vex_log_level_t level, const char *module, const vex_datetime_t &, unsigned, const char *,
              int, const char *message, void *)
 {
     std::lock_guard lock(logMutex());
     if (qstrcmp(module, "libnetclient") == 0)
         capturedNetLines().append({region, level, QByteArray(message)});
+    if (qstrcmp(module, "libasset") == 0)
+        capturedAssetLines().append({region, level, QByteArray(message)});
     if (qstrcmp(module, vex::rsm::LOG_MODULE) != 0)
         return;
     capturedLines().append(QByteArray(message));
@@ -91,11 +99,23 @@ QList<LogLine> netLogLines(const QByteArray &part)
     return found;
 }
 
+QList<LogLine> assetLogLines(const QByteArray &part)
+{
+    std::lock_guard lock(logMutex());
+    QList<LogLine> found;
+    for (const LogLine &line : capturedAssetLines()) {
+        if (line.message.contains(part))
+            found.append(line);
+    }
+    return found;
+}
+
 void clearLog()
 {
     std::lock_guard lock(logMutex());
     capturedLines().clear();
     capturedNetLines().clear();
+    capturedAssetLines().clear();
 }
 
 int logIndex(const QByteArray &part)

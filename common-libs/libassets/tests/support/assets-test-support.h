@@ -37,6 +37,8 @@ struct LogLine
     QByteArray message;
 };
 QList<LogLine> netLogLines(const QByteArray &part);
+// Lines written under the library's log module "libasset", with their levels.
+QList<LogLine> assetLogLines(const QByteArray &part);
 // Forgets the lines captured so far.
 void clearLog();
 
