@@ -85,7 +85,7 @@ TEST(StudioStart, WithEveryServiceOfflineTheStartLogsNoErrorAndNamesEachServiceO
     const QStringList lines = run.log().split(QLatin1Char('\n'));
     // The resource downloads report their failed results as errors; those lines are expected.
     static const QRegularExpression resourceResult(QStringLiteral(
-        "\\[ERROR\\] \\[libassets\\] .*: (download category\\.json failed|download categoryId json \\S+ failed|"
+        "\\[ERROR\\] \\[libasset(-\\S+)?\\] .*: (download category\\.json failed|download categoryId json \\S+ failed|"
         "downloaded category \\[.*failed|download context \\S+ finished failed|category \\[\\S+\\] downloaded failed|"
         "download all finished failed|categoryId json \\S+ not found)$"));
     // So are the offline start's own failures: no Twitch server list cached yet, no old collection file
