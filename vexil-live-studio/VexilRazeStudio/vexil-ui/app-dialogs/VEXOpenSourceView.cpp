@@ -1,20 +1,17 @@
 #include "VEXOpenSourceView.h"
 
 #include "app-dialogs-resources.h"
-#include "vex-open-source.h"
 
 #include <VEXSyncServerManager.h>
 #include <main-window-text.h>
 
 #include <vex-browser.h>
-#include <vex-mac-wrappers.h>
 #include <vex-ui-css.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -71,22 +68,13 @@ VEXOpenSourceView::VEXOpenSourceView(QWidget *parent) : VEXDialogView(parent, {}
     connect(m_confirmButton, &QPushButton::clicked, this, &VEXOpenSourceView::on_confirmButton_clicked);
     setResizeEnabled(false);
 
-    initSize(QSize(720, 458));
+    initSize(calcSize(QSize(720, 458)));
     resize(initialSize());
     setFixedSize(initialSize());
 
-    // The policy library's licence page; without one, a page of what this process has loaded,
-    // written into a folder of our own.
+    // The policy library's licence page; with none known the page gets an empty address.
     m_pagePath = VEXSyncServerManager::instance()->getOpenSourceLicense();
-    if (m_pagePath.isEmpty()) {
-        m_folder = std::make_unique<QTemporaryDir>();
-        const QString path =
-            m_folder->isValid() ? m_folder->filePath(QStringLiteral("open-source-licenses.html")) : QString();
-        if (!path.isEmpty() &&
-            vex::licenses::writePage(path, vex_get_bundle_dir(), QTStr("Basic.MainMenu.Help.OpenSourceLicense")))
-            m_pagePath = path;
-    }
-    loadURL(m_pagePath.isEmpty() ? QString() : QUrl::fromLocalFile(m_pagePath).toString());
+    loadURL(QUrl::fromLocalFile(m_pagePath).toString());
 
     setCloseEventCallback([this](QCloseEvent *) {
         hide();

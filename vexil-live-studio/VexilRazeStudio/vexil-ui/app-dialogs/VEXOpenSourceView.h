@@ -1,14 +1,10 @@
 #pragma once
-// The open-source licences dialog: the policy library's licence page, or without
-// one a page listing the licences of what the running program is made of
-// (vex-open-source.h), in an embedded browser page under a title, closed by "Confirm".
+// The open-source licences dialog: the policy library's licence page in an
+// embedded browser page under a title, closed by "Confirm".
 #include <VEXDialogView.h>
-
-#include <memory>
 
 class QLabel;
 class QPushButton;
-class QTemporaryDir;
 class QWidget;
 
 namespace vex::browser {
@@ -23,7 +19,7 @@ public:
     ~VEXOpenSourceView() override;
 
     void loadURL(const QString &url);
-    // The local page shown (empty when it could not be written).
+    // The local licence page shown (empty when none is known).
     QString pagePath() const { return m_pagePath; }
     bool hasPage() const { return m_page != nullptr; }
 
@@ -31,7 +27,6 @@ private slots:
     void on_confirmButton_clicked();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
     QString m_pagePath;
     QLabel *m_title = nullptr;
     QWidget *m_cefBackView = nullptr;

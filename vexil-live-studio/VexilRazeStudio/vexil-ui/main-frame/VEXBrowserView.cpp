@@ -13,7 +13,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QHBoxLayout>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <atomic>
@@ -21,26 +20,6 @@
 
 namespace {
 constexpr int kCookieWaitMs = 10000;
-
-// The dialogs' own cookie stores by folder (for pages of no panel), made by the module that
-// runs; they go before it does.
-QHash<QString, QCefCookieManager *> &panelManagers()
-{
-    static QHash<QString, QCefCookieManager *> managers;
-    return managers;
-}
-
-void releasePanelManagers()
-{
-    QHash<QString, QCefCookieManager *> managers;
-    managers.swap(panelManagers());
-    for (QCefCookieManager *manager : std::as_const(managers)) {
-        if (manager) {
-            manager->FlushStore();
-            delete manager;
-        }
-    }
-}
 
 enum WaitCode : int {
     Waiting = 0,
@@ -183,27 +162,8 @@ VEXQCef *VEXBrowserView::productBrowser()
 QCefCookieManager *VEXBrowserView::panelCookieManager(const QString &panelName)
 {
     // The main window's store of the panel: what is signed in here reaches that panel's browser
-    // docks, and the platforms' preset cookies are in it.
-    if (!panelName.isEmpty())
-        if (QCefCookieManager *shared = getBrowserPannelCookieMgr(panelName))
-            return shared;
-    // No panel, or one the main window keeps no store for: a store of the dialogs' own.
-    QHash<QString, QCefCookieManager *> &managers = panelManagers();
-    VEXQCef *cef = productBrowser();
-    if (!cef)
-        return nullptr;
-    // A panel name becomes a folder name: only plain characters reach the module.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_.-]{1,64}$"));
-    QString folder = panelName;
-    if (!plain.match(folder).hasMatch() || folder.startsWith(QLatin1Char('.')))
-        folder = QStringLiteral("default");
-    auto found = managers.constFind(folder);
-    if (found != managers.constEnd())
-        return found.value();
-    QCefCookieManager *manager = cef->create_cookie_manager(("vexil_panels/" + folder).toStdString(), false);
-    managers.insert(folder, manager);
-    vex_add_browser_module_release(&releasePanelManagers);
-    return manager;
+    // docks, and the platforms' preset cookies are in it. None for a panel it keeps no store for.
+    return getBrowserPannelCookieMgr(panelName);
 }
 
 int VEXBrowserView::panelVersion()

@@ -48,9 +48,8 @@ public:
 
     // The product browser interface that the main window obtained; null without the module.
     static VEXQCef *productBrowser();
-    // The main window's cookie store of the panel (getBrowserPannelCookieMgr); without a panel
-    // name, or for one the main window keeps no store for, a store of the dialogs' own, made
-    // once per name; null without the module.
+    // The main window's cookie store of the panel (getBrowserPannelCookieMgr); null for a panel
+    // it keeps no store for, and then a page in cookie mode is never checked.
     static QCefCookieManager *panelCookieManager(const QString &panelName);
     // The browser module's panel version: read once, 0 without the module or its export.
     static int panelVersion();

@@ -83,6 +83,8 @@ protected:
         ASSERT_NE(vexCef, nullptr);
         vexCef->init_browser();
         vexCef->wait_for_browser_init();
+        // The main window's browser: the sign-in dialogs read the cookies of its panel stores.
+        cef = vexCef;
         vex_install_browser_view();
         // The sign-ins ask the network state the application watches.
         ASSERT_TRUE(vex::network_state_start());
@@ -101,7 +103,9 @@ protected:
 
     static void TearDownTestSuite()
     {
-        // The browser views' cookie stores go before the module.
+        // The panels' cookie stores go before the module, which this suite made and deletes.
+        DestroyPanelCookieManager();
+        cef = nullptr;
         VEXQCef *own = vexCef;
         vex_release_browser_module();
         delete own;

@@ -1,7 +1,7 @@
 // The open-source licences of the running program: the libraries mapped into
 // this process, grouped by their system package with the licences of its
 // copyright file, the program's own libraries as one entry; and the dialog
-// that shows the page.
+// that shows the policy library's licence page.
 #include <vex-studio-screenshot.h>
 #include <VEXOpenSourceView.h>
 #include <VEXSyncServerManager.h>
@@ -68,17 +68,16 @@ TEST(OpenSourceLicenses, TheEntriesAreWhatThisProcessHasLoaded)
     EXPECT_TRUE(html.contains(qt->licenses.first().toHtmlEscaped()));
 }
 
-TEST(OpenSourceLicenses, TheDialogShowsThePageAndConfirmCloses)
+TEST(OpenSourceLicenses, WithNoLicencePageKnownTheDialogOpensEmptyAndConfirmCloses)
 {
+    // No licence page in the policy library: the page gets an empty address, nothing of our own.
+    QDir(VEXSyncServerManager::userPolicyFolder() + QStringLiteral("license")).removeRecursively();
+    VEXSyncServerManager::instance()->initOpenSourceInfo();
+    ASSERT_TRUE(VEXSyncServerManager::instance()->getOpenSourceLicense().isEmpty());
     VEXOpenSourceView view;
     EXPECT_EQ(view.size(), QSize(720, 458));
     EXPECT_EQ(view.minimumSize(), view.maximumSize());
-    ASSERT_FALSE(view.pagePath().isEmpty());
-    QFile pageFile(view.pagePath());
-    ASSERT_TRUE(pageFile.open(QIODevice::ReadOnly));
-    const QByteArray html = pageFile.readAll();
-    EXPECT_TRUE(html.contains("VexilRazeStudio"));
-    EXPECT_TRUE(html.contains("libQt6Core.so"));
+    EXPECT_TRUE(view.pagePath().isEmpty()) << view.pagePath().toStdString();
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     vex::test::saveScreenshot(&view, QStringLiteral("open_source_dialog"));

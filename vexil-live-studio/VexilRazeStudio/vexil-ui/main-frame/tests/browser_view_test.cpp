@@ -190,6 +190,8 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
 {
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
+    // The main window's browser keeps the panels' cookie stores.
+    cef = vexCef;
     StandInServer server;
     ASSERT_TRUE(server.start());
     server.route("GET", "/start",
@@ -209,6 +211,51 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
     guard(view);
     EXPECT_EQ(view.exec(), QDialog::Accepted);
     EXPECT_EQ(result.value(QStringLiteral("session")).toString(), "abc123");
+    DestroyPanelCookieManager();
+    cef = nullptr;
+}
+
+// A page of no panel has no cookie store of the main window: in cookie mode its addresses are
+// never checked, and the dialog ends only when the user closes it.
+TEST(BrowserView, InCookieModeAPageWithoutAPanelStoreIsNeverChecked)
+{
+    vexCef = startBrowser();
+    ASSERT_NE(vexCef, nullptr);
+    cef = vexCef;
+    StandInServer server;
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/start",
+                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
+                     .header("Set-Cookie", "session=abc123; Path=/"));
+    std::atomic<int> signedIn{0};
+    server.route("GET", "/signed-in", [&signedIn](const vex::test::RecordedRequest &) {
+        ++signedIn;
+        return html("<html><body>welcome</body></html>");
+    });
+    for (const QString &panel : {QString(), QStringLiteral("../outside")}) {
+        EXPECT_EQ(VEXBrowserView::panelCookieManager(panel), nullptr) << panel.toStdString();
+        QVariantHash result;
+        int checks = 0;
+        const auto check = [&checks](QVariantHash &, const QString &, const vex_string_map &) {
+            ++checks;
+            return VEXResultCheckingSucceeded;
+        };
+        VEXBrowserView view(true, &result, server.url(QStringLiteral("/start")).toString(), {}, panel, check);
+        ASSERT_NE(view.browserWidget(), nullptr);
+        guard(view);
+        const int before = signedIn;
+        QTimer::singleShot(0, &view, [&] {
+            // The user closes the dialog once the page has gone on to its second address.
+            (void)QTest::qWaitFor([&] { return signedIn > before || !view.isVisible(); }, 60000);
+            QTest::qWait(500);
+            view.close();
+        });
+        EXPECT_EQ(view.exec(), QDialog::Rejected) << panel.toStdString();
+        EXPECT_GT(signedIn, before) << panel.toStdString();
+        EXPECT_EQ(checks, 0) << panel.toStdString();
+    }
+    DestroyPanelCookieManager();
+    cef = nullptr;
 }
 
 TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
@@ -221,7 +268,7 @@ TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
     QCefCookieManager *store = getBrowserPannelCookieMgr(panel);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(VEXBrowserView::panelCookieManager(panel), store) << "the dialog uses the panel's store";
-    EXPECT_NE(VEXBrowserView::panelCookieManager(QString()), store) << "a page of no panel has a store of its own";
+    EXPECT_EQ(VEXBrowserView::panelCookieManager(QString()), nullptr) << "a page of no panel has no store";
 
     StandInServer server;
     ASSERT_TRUE(server.start());
@@ -263,6 +310,7 @@ TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
 {
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
+    cef = vexCef;
     StandInServer server;
     ASSERT_TRUE(server.start());
     server.route("GET", "/idle", html("<html><body>waiting</body></html>"));
@@ -309,6 +357,8 @@ TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
         EXPECT_FALSE(checked.contains(QStringLiteral("/first"))) << c.name << ": the cancelled wait checks nothing";
         EXPECT_EQ(checked.contains(QStringLiteral("/second")), !c.closeDuringWait) << c.name;
     }
+    DestroyPanelCookieManager();
+    cef = nullptr;
 }
 
 TEST(BrowserView, TheFrontendApisBrowserViewRunsTheDialogWithHotkeysLocked)

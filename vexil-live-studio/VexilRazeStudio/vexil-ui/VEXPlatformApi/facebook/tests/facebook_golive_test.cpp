@@ -130,6 +130,8 @@ protected:
         ProductWindowFixture::SetUp();
         // A main window that closes lets the browser go; each window has it again.
         vexCef = dynamic_cast<VEXQCef *>(cef);
+        // The main window's browser too: the browser views read the cookies of its panel stores.
+        ::cef = cef;
         QString error;
         ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
         ASSERT_TRUE(facebook.start(&error)) << error.toStdString();
@@ -174,6 +176,8 @@ protected:
         }
         EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 10000));
         vex::test::removeAllChannels();
+        // The window's shut-down releases the panel stores and leaves the module to this suite.
+        ::cef = nullptr;
         ProductWindowFixture::TearDown();
         vex_net_values_reload();
         ingest.stop();
