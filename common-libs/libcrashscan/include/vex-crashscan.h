@@ -166,9 +166,11 @@ std::string mac_get_plugin_version(const std::string &path);
 // Fills the results from the latest report; *report_file receives the file that was read.
 void mac_get_latest_dump_data(const vex::ProcessInfo &info, std::string &report_text, std::string &location,
                               std::string &stack_text, vex::ModuleSet &modules, std::string *report_file = nullptr);
-// Posts one body; true only for a 2xx answer whose text contains "Success". *error gets the reason otherwise.
+// Posts one body; true when the answer's text contains "Success", whatever its status code. *error gets the
+// reason otherwise.
 bool mac_send_data(const std::string &body, std::string *error = nullptr);
-// Removes the given report file and the on-demand report of the description.
+// Removes the folder of the description's on-demand report (only inside its report folder) and the whole
+// "Reports" folder; true when "Reports" was removed.
 bool mac_remove_crash_logs(const vex::ProcessInfo &info, const std::string &report_file);
 
 VEX_CRASHSCAN_END_EXPORTS

@@ -60,8 +60,14 @@ namespace vex::crash {
 // The block list to use and its default help URL; logs as the analysis does.
 QJsonObject load_blacklist(QString &language, std::string &default_url)
 {
-    const QByteArray downloaded = vex_read_data(vex_join_path(
-        app_support_folder(), QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC/BlackList.json")));
+    // The policy library unpacks its folder as "Library_Policy_PC" here; on a case-sensitive disk
+    // that is another folder than the item's own name, so both are looked at, the item's name first.
+    QByteArray downloaded = vex_read_data(vex_join_path(
+        app_support_folder(), QStringLiteral("VexilRazeStudio/resources/library/library_Policy_PC/BlackList.json")));
+    if (downloaded.isEmpty())
+        downloaded = vex_read_data(
+            vex_join_path(app_support_folder(),
+                          QStringLiteral("VexilRazeStudio/resources/library/Library_Policy_PC/BlackList.json")));
     const QByteArray shipped = vex_read_data(vex_join_path(vex_libutil_api_mac::vex_get_bundle_dir(),
                                                            QStringLiteral("data/vexil-studio/user/BlackList.json")));
     QJsonObject blacklist;

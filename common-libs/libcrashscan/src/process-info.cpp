@@ -54,10 +54,13 @@ void crash_report_written_callback(int64_t id)
         const size_t previous = path.rfind('/', last == 0 ? 0 : last - 1);
         if (previous != std::string::npos && previous < last) {
             const std::string folder = path.substr(0, previous) + "/BlockDump";
+            // Created here: without it every move would fail and the dump would stay among the crash reports.
             vex_mkdir(QString::fromStdString(folder));
             target = folder + path.substr(last);
         }
     }
+    // A failed move keeps the path where the report really lies: the destination would name no file and
+    // the dump would be read as empty and deleted unsent.
     if (std::rename(path.c_str(), target.c_str()) != 0)
         target = path;
     std::lock_guard<std::mutex> lock(g_latest_lock);

@@ -345,6 +345,18 @@ TEST_F(AnalysisTest, DownloadedBlockListLosesOnlyToANewerShippedCopy)
     EXPECT_TRUE(log->contains("Blacklist is null."));
 }
 
+TEST_F(AnalysisTest, DownloadedBlockListUnderThePolicyItemsNameComesFirst)
+{
+    // The copy in the item's own folder is read; the unpacked "Library_Policy_PC" copy only stands in for it.
+    write_blacklist(R"({"mac":{"blacklist":{"3rdPlugins":{"libcrashscan_test_plugin.so":{}}}}})",
+                    QStringLiteral("library_Policy_PC"));
+    write_blacklist(R"({"mac":{"blacklist":{"vstPlugins":{"libcrashscan_test_plugin.so":{}}}}})");
+    const QString plugin = install_plugin();
+    crash_child("segv", "12", plugin);
+    vex::ProcessInfo info = crash_info(kName, "12", log);
+    EXPECT_EQ(parse(info).event_name, "3rd Plugins BlackList Crash");
+}
+
 TEST_F(AnalysisTest, PluginCrashingThreeTimesIsListedOncePerVersion)
 {
     QString plugin = install_plugin("1.0");

@@ -58,8 +58,14 @@ void loadLocale(TaskImpl &task)
         return;
     QSettings settings(file, QSettings::IniFormat);
     QMap<QByteArray, QString> texts;
-    for (const QString &key : settings.allKeys())
-        texts.insert(key.toUtf8(), settings.value(key).toString());
+    for (const QString &key : settings.allKeys()) {
+        const QVariant value = settings.value(key);
+        // The INI reader splits an unquoted text at its commas into a list, whose plain string form
+        // is empty: such a text would be lost. Joined back, it reads as written.
+        const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                                      : value.toString();
+        texts.insert(key.toUtf8(), text);
+    }
     task.translator.setTexts(texts);
     task.translatorInstalled = QCoreApplication::installTranslator(&task.translator);
 }

@@ -295,7 +295,8 @@ TEST_F(RunnerTest, TaskTextsComeFromTheLocaleFileOnBothSides)
     ASSERT_TRUE(QDir().mkpath(app + "/texts/locale"));
     QFile ini(app + "/texts/locale/de.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("hello=Hallo\n");
+    // An unquoted text with commas, as translators write them.
+    ini.write("hello=Hallo\nwait=Bitte warten, gleich geht es los\n");
     ini.close();
     ASSERT_EQ(load(app, "de"), 1);
     EXPECT_EQ(Task::from("texts").tr("hello"), "Hallo");
@@ -308,6 +309,8 @@ TEST_F(RunnerTest, TaskTextsComeFromTheLocaleFileOnBothSides)
     EXPECT_EQ(texts.value("qt").toString(), "Hallo");
     EXPECT_EQ(texts.value("untranslated").toString(), "absent") << "Qt falls back to the source text";
     EXPECT_EQ(texts.value("none").toString(), QString());
+    EXPECT_EQ(texts.value("comma").toString(), "Bitte warten, gleich geht es los");
+    EXPECT_EQ(texts.value("qtComma").toString(), "Bitte warten, gleich geht es los");
     EXPECT_TRUE(texts.value("installed").toBool());
 }
 

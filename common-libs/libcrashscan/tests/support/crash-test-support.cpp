@@ -68,10 +68,11 @@ void reset_user_folders()
     }
 }
 
-void write_blacklist(const QByteArray &json)
+void write_blacklist(const QByteArray &json, const QString &folder)
 {
     const QString path = vex_get_user_folder(VexUserFolder::Config) +
-                         QStringLiteral("/VexilRazeStudio/resources/library/Library_Policy_PC/BlackList.json");
+                         QStringLiteral("/VexilRazeStudio/resources/library/") + folder +
+                         QStringLiteral("/BlackList.json");
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))

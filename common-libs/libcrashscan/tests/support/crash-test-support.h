@@ -34,8 +34,8 @@ ChildResult run_child(const QStringList &arguments);
 // with the given bundle version; returns the binary's path.
 QString install_plugin(const QString &version = QStringLiteral("1.2.3"));
 QString plugin_file_name();
-// Writes the downloaded block-list copy.
-void write_blacklist(const QByteArray &json);
+// Writes the downloaded block-list copy into the given folder of the policy library.
+void write_blacklist(const QByteArray &json, const QString &folder = QStringLiteral("Library_Policy_PC"));
 // Points the upload at the given base URL.
 void use_upload_host(const QString &baseUrl);
 

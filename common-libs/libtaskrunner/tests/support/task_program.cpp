@@ -4,7 +4,8 @@
 //   progress  reports 40 % "working", then exits with 0
 //   sleep     runs until asked to close (then exits with 9 "closed") or killed
 //   crash     ends with status 6 without exit information
-//   texts     exits with 0 and its texts: {"own": tr("hello"), "qt": Qt's translation, "none": tr("absent")}
+//   texts     exits with 0 and its texts: {"own": tr("hello"), "qt": Qt's translation, "none": tr("absent"),
+//             "comma": tr("wait"), "qtComma": Qt's translation of "wait"}
 // Run arguments follow the task's own parameters.
 
 #include "vex-task-subproc.h"
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
                        {QStringLiteral("qt"), QCoreApplication::translate("any", "hello")},
                        {QStringLiteral("untranslated"), QCoreApplication::translate("any", "absent")},
                        {QStringLiteral("none"), task.tr(QStringLiteral("absent"))},
+                       {QStringLiteral("comma"), task.tr("wait")},
+                       {QStringLiteral("qtComma"), QCoreApplication::translate("any", "wait")},
                        {QStringLiteral("installed"), task.hasTranslator()}},
                       QString());
         }
