@@ -55,6 +55,7 @@ void vex_login_async(const vex_login_done_fn &callback, const QString &platformN
     if (!vex_get_network_state()) {
         VEXAlertView::warning(parent, vex_translate_qstr("Alert.Title"), vex_translate_qstr("login.check.note.network"),
                               QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+        // Answered as a failure: callers wait for the answer to end their sign-in state.
         done(false, {});
         return;
     }
@@ -62,11 +63,13 @@ void vex_login_async(const vex_login_done_fn &callback, const QString &platformN
         done(true, {});
         return;
     }
-    // The first descriptor with that name runs the sign-in, so the caller hears once.
+    // Every descriptor of that name is asked; the count is read anew as a sign-in may change the registry.
+    bool asked = false;
     for (int i = 0; i < vex_get_login_info_count(); ++i) {
         VEXLoginInfo *info = vex_get_login_info(i);
         if (!info || info->name().compare(platformName, Qt::CaseInsensitive) != 0)
             continue;
+        asked = true;
         if (info->loginWithAccountImplementType() != 0) {
             info->loginWithAccountAsync(done, useFor, parent);
         } else {
@@ -74,10 +77,12 @@ void vex_login_async(const vex_login_done_fn &callback, const QString &platformN
             const bool ok = info->loginWithAccount(result, useFor, parent);
             done(ok, result);
         }
-        return;
     }
+    if (asked)
+        return;
     vex_warn(false, vex::frontend::kModule, __FILE__, __LINE__, 1, "No sign-in descriptor named %s",
              platformName.toUtf8().constData());
+    // Answered as a failure: a name nobody handles would otherwise leave the caller waiting.
     done(false, {});
 }
 

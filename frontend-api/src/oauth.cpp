@@ -7,7 +7,8 @@
 #include <QUrl>
 
 namespace {
-// The text after the first "=" of the first part whose key is exactly the name.
+// The text after the first "=" of the first part whose key is exactly the name. A prefix match
+// would hand back the value of access_token_type (or code_verifier) in place of the token or code.
 QString valueOfKey(const QString &encoded, const QString &name)
 {
     for (const QString &part : encoded.split(QLatin1Char('&'))) {
@@ -57,6 +58,7 @@ QByteArray cookieValueFor(const void *caller, const char *what)
         const QByteArray part = raw.trimmed();
         const qsizetype equals = part.indexOf('=');
         const QByteArray name = (equals < 0 ? part : part.left(equals)).trimmed();
+        // The exact name: a prefix match would send the ZEO_SESKEY value as the session.
         if (name != "ZEO_SES")
             continue;
         return equals < 0 ? QByteArray() : part.mid(equals + 1).trimmed();

@@ -290,12 +290,45 @@ TEST_F(LoginRegistry, AModuleLoadedByTheCoreRegistersItsDescriptor)
     EXPECT_EQ(outcome.result.value("from").toString(), "test-login-module");
 }
 
-TEST_F(LoginRegistry, TheCallbackIsCalledExactlyOnceInEveryCase)
+TEST_F(LoginRegistry, EveryDescriptorOfTheNameIsAskedToSignIn)
+{
+    struct CountingDescriptor : DefaultDescriptor
+    {
+        mutable int asked = 0;
+        bool loginWithAccount(QHash<QString, QVariant> &result, UseFor, QWidget *) const override
+        {
+            ++asked;
+            result.insert("by", descriptorName);
+            return true;
+        }
+    };
+    CountingDescriptor first;
+    first.descriptorName = "TAVIK";
+    CountingDescriptor other;
+    other.descriptorName = "Other";
+    CountingDescriptor second;
+    second.descriptorName = "tavik";
+    table.vex_register_login_info(&first);
+    table.vex_register_login_info(&other);
+    table.vex_register_login_info(&second);
+
+    QStringList answers;
+    vex_channel_login_async(
+        [&](bool ok, const QHash<QString, QVariant> &result) {
+            EXPECT_TRUE(ok);
+            answers.append(result.value("by").toString());
+        },
+        "Tavik", nullptr);
+    EXPECT_EQ(first.asked, 1);
+    EXPECT_EQ(second.asked, 1);
+    EXPECT_EQ(other.asked, 0);
+    EXPECT_EQ(answers, QStringList({"TAVIK", "tavik"})) << "in registry order";
+}
+
+TEST_F(LoginRegistry, B2BUnknownAndOfflineSignInsAnswerOnce)
 {
     DefaultDescriptor first;
-    DefaultDescriptor second;
     table.vex_register_login_info(&first);
-    table.vex_register_login_info(&second);
 
     Outcome b2b;
     vex_login_async(b2b.callback(), "ORBIN Cloud B2B", nullptr, VEXLoginInfo::Channel);
@@ -307,10 +340,10 @@ TEST_F(LoginRegistry, TheCallbackIsCalledExactlyOnceInEveryCase)
     EXPECT_EQ(unknown.calls, 1);
     EXPECT_FALSE(unknown.ok);
 
-    Outcome twoWithOneName;
-    vex_channel_login_async(twoWithOneName.callback(), "plain", nullptr);
-    EXPECT_EQ(twoWithOneName.calls, 1);
-    EXPECT_FALSE(twoWithOneName.ok) << "the default sign-in fails";
+    Outcome plain;
+    vex_channel_login_async(plain.callback(), "plain", nullptr);
+    EXPECT_EQ(plain.calls, 1);
+    EXPECT_FALSE(plain.ok) << "the default sign-in fails";
 
     int alerts = 0;
     VEXAlertView::setRunHook([&](VEXAlertView *view) {
