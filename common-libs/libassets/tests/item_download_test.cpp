@@ -9,6 +9,7 @@
 #include <vex-rsm-manager.h>
 #include <vex-rsm-paths.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -399,6 +400,66 @@ TEST_F(ItemDownloads, KeptCustomItemsComeBackAfterARestart)
     EXPECT_EQ(mine->itemIds, (QStringList{"own", "bells"}));
     EXPECT_TRUE(manager->getItem("sounds", "own").customAttr("star").toBool());
     EXPECT_EQ(manager->getItem("sounds", "bells")->groupIds, QStringList{"mine"});
+}
+
+// The kept files hold what the last save kept: entries that the category's own content
+// already has are dropped on reading, ids are ordered by character code, a save that cannot
+// write leaves the change in memory and says so, and the last kept item gone removes the file.
+TEST_F(ItemDownloads, KeptFilesHoldWhatTheLastSaveKept)
+{
+    category.persist = true;
+    const QJsonArray stored{
+        QJsonObject{{"id", "rain"},
+                    {"custom", true},
+                    {"attrs", QJsonObject{{"title", "Fake"}}},
+                    {"customAttrs", QJsonObject()},
+                    {"groups", QJsonArray{"mine"}}},
+        QJsonObject{{"id", "Zed"},
+                    {"custom", true},
+                    {"attrs", QJsonObject{{"title", "Zed"}}},
+                    {"customAttrs", QJsonObject()},
+                    {"groups", QJsonArray()}},
+    };
+    ASSERT_TRUE(vex_write_json(getAppDataPath("sounds/customItems.json"), stored));
+    run();
+    IResourceManager *manager = getResourceManager();
+    const Item rain = manager->getItem("sounds", "rain");
+    ASSERT_TRUE(rain);
+    EXPECT_FALSE(rain.isCustom()) << "the downloaded item stays as the category's content gives it";
+    EXPECT_NE(rain->attrs.value("title").toString(), QStringLiteral("Fake"));
+    ASSERT_TRUE(manager->getItem("sounds", "Zed"));
+
+    manager->addCustomItem("sounds", "mine", "own", Attrs{{"title", "Own"}}, Attrs());
+    auto keptIds = [](const QString &name) {
+        QStringList ids;
+        QJsonArray entries;
+        if (vex_read_json(entries, getAppDataPath("sounds/" + name)))
+            for (const QJsonValue &entry : entries)
+                ids.append(entry.toObject().value("id").toString());
+        return ids;
+    };
+    EXPECT_EQ(keptIds("customItems.json"), (QStringList{"Zed", "own"}))
+        << "upper case first; the dropped entry is gone";
+
+    // A groups file that cannot be written: one error line for the one save, the add still holds.
+    const QString groupsPath = getAppDataPath("sounds/customGroups.json");
+    ASSERT_TRUE(QFile::remove(groupsPath));
+    ASSERT_TRUE(QDir().mkpath(groupsPath));
+    vex::assetstest::startLogCapture();
+    vex::assetstest::clearLog();
+    const auto [group, more] = manager->addCustomItem("sounds", "mine", "more", Attrs(), Attrs());
+    ASSERT_TRUE(more);
+    EXPECT_EQ(manager->getGroup("sounds", "mine")->itemIds, (QStringList{"own", "more"}));
+    EXPECT_EQ(keptIds("customItems.json"), (QStringList{"Zed", "more", "own"}));
+    EXPECT_TRUE(waitUntil([] { return vex::assetstest::logLines("save [sounds] custom groups failed.").size() == 1; }));
+    EXPECT_TRUE(vex::assetstest::logLines("save [sounds] custom items failed.").isEmpty());
+    ASSERT_TRUE(QDir(groupsPath).removeRecursively());
+
+    manager->removeCustomItems("sounds", "mine", false);
+    EXPECT_EQ(keptIds("customItems.json"), QStringList{"Zed"});
+    EXPECT_EQ(keptIds("customGroups.json"), QStringList{"mine"}) << "the emptied group is still kept";
+    manager->removeCustomItem("sounds", "Zed", false);
+    EXPECT_FALSE(QFileInfo::exists(getAppDataPath("sounds/customItems.json"))) << "nothing left to keep";
 }
 
 } // namespace
