@@ -340,8 +340,14 @@ QMap<QByteArray, QString> readLocale(const QString &localeDir, const QString &lo
     if (!QFileInfo::exists(file) || !insideFolder(file, appFolder))
         return texts;
     QSettings settings(file, QSettings::IniFormat);
-    for (const QString &key : settings.allKeys())
-        texts.insert(key.toUtf8(), settings.value(key).toString());
+    for (const QString &key : settings.allKeys()) {
+        const QVariant value = settings.value(key);
+        // The INI reader splits an unquoted text at its commas into a list, whose plain string form
+        // is empty: such a text would be lost. Joined back, it reads as written.
+        texts.insert(key.toUtf8(), value.typeId() == QMetaType::QStringList
+                                       ? value.toStringList().join(QStringLiteral(", "))
+                                       : value.toString());
+    }
     return texts;
 }
 

@@ -300,6 +300,7 @@ TEST_F(RunnerTest, TaskTextsComeFromTheLocaleFileOnBothSides)
     ini.close();
     ASSERT_EQ(load(app, "de"), 1);
     EXPECT_EQ(Task::from("texts").tr("hello"), "Hallo");
+    EXPECT_EQ(Task::from("texts").tr("wait"), "Bitte warten, gleich geht es los");
     EXPECT_EQ(Task::from("texts").tr(QString("absent")), QString());
 
     EXPECT_EQ(run(QStringList{"texts"}, {}, {}, false), 1);
