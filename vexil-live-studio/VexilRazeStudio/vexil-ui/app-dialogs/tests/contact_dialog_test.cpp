@@ -205,6 +205,23 @@ TEST(ContactAttachments, TheFileControlsShowAPictureForEachState)
     EXPECT_EQ(brightest(remove), removeNormal);
 }
 
+// A press that began on the file button picks files even when the pointer is let go outside it.
+TEST(ContactAttachments, AReleaseOutsideTheFileButtonStillPicks)
+{
+    QWidget host;
+    host.resize(300, 120);
+    auto *button = new VEXFileButton(&host);
+    button->setGeometry(20, 20, 120, 30);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QSignalSpy selected(button, &VEXFileButton::fileSelected);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(button->property("status").toString(), QStringLiteral("clicked"));
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(200, 80));
+    EXPECT_EQ(selected.size(), 1);
+    EXPECT_EQ(button->property("status").toString(), QStringLiteral("normal"));
+}
+
 // The dialog measures and elides an attachment's name in the font of the style sheet the
 // name is drawn in, whatever font the application has.
 TEST(ContactAttachments, TheNameIsMeasuredInTheFontItIsDrawnIn)
