@@ -427,7 +427,9 @@ void VEXContactView::updateItems(double ratio)
     tagListWidget->clear();
     tagListWidget->setSpacing(7);
     for (int i = 0; i < files.size(); ++i) {
-        auto *item = new VEXFileItemView(i);
+        // Built inside the list so that its name label is polished under the dialog's style
+        // sheet: the name is measured in the font it is drawn in.
+        auto *item = new VEXFileItemView(i, tagListWidget->viewport());
         item->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         connect(item, &VEXFileItemView::deleteItem, this, &VEXContactView::deleteItem);
         const QFontMetrics metrics(item->fileNameLabelFont());

@@ -2,6 +2,7 @@
 
 #include <vex-ui-css.h>
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,9 @@ VEXToastButton::VEXToastButton(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("VEXToastButton"));
     setMouseTracking(true);
+    resize(158, 141);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setWindowTitle(QCoreApplication::translate("VEXToastButton", "Form"));
     auto *layout = new QHBoxLayout(this);
     layout->setObjectName(QStringLiteral("horizontalLayout"));
     layout->setSpacing(0);

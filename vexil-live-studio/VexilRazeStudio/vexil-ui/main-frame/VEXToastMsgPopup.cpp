@@ -2,6 +2,7 @@
 
 #include "vex-safe-links.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
@@ -13,7 +14,9 @@ constexpr int kHideDelayMs = 5000;
 VEXToastMsgPopup::VEXToastMsgPopup(QWidget *parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("VEXToastMsgPopup"));
+    resize(400, 70);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    setWindowTitle(QCoreApplication::translate("VEXToastMsgPopup", "Form"));
     setTextFormat(Qt::AutoText);
     setScaledContents(true);
     setWordWrap(true);

@@ -27,6 +27,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QFile>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -202,6 +203,61 @@ TEST(ContactAttachments, TheFileControlsShowAPictureForEachState)
     EXPECT_GT(brightest(remove), removeNormal);
     QApplication::sendEvent(item, &leave);
     EXPECT_EQ(brightest(remove), removeNormal);
+}
+
+// A press that began on the file button picks files even when the pointer is let go outside it.
+TEST(ContactAttachments, AReleaseOutsideTheFileButtonStillPicks)
+{
+    QWidget host;
+    host.resize(300, 120);
+    auto *button = new VEXFileButton(&host);
+    button->setGeometry(20, 20, 120, 30);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QSignalSpy selected(button, &VEXFileButton::fileSelected);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(button->property("status").toString(), QStringLiteral("clicked"));
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, QPoint(200, 80));
+    EXPECT_EQ(selected.size(), 1);
+    EXPECT_EQ(button->property("status").toString(), QStringLiteral("normal"));
+}
+
+// The dialog measures and elides an attachment's name in the font of the style sheet the
+// name is drawn in, whatever font the application has.
+TEST(ContactAttachments, TheNameIsMeasuredInTheFontItIsDrawnIn)
+{
+    const QFont appFont = QApplication::font();
+    auto restore = qScopeGuard([&] { QApplication::setFont(appFont); });
+    QFont large = appFont;
+    large.setPixelSize(24);
+    QApplication::setFont(large);
+
+    QTemporaryDir folder;
+    VEXContactView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QString name = QStringLiteral("holiday-stream.png");
+    const QString longName = QString(80, QLatin1Char('w')) + QStringLiteral(".png");
+    view.addFiles({makeFile(folder, name, 10), makeFile(folder, longName, 10)});
+    auto *list = view.findChild<QListWidget *>(QStringLiteral("tagListWidget"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    for (int row = 0; row < 2; ++row) {
+        auto *item = qobject_cast<VEXFileItemView *>(list->itemWidget(list->item(row)));
+        ASSERT_NE(item, nullptr);
+        auto *label = item->findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(item->fileNameLabelFont().pixelSize(), 12) << "the style sheet's font";
+        EXPECT_EQ(label->font().pixelSize(), 12) << "the name is drawn in the style sheet's font";
+        const QFontMetrics drawn(label->font());
+        const QString shown = row == 0 ? name : longName;
+        EXPECT_EQ(item->fileName(), drawn.elidedText(shown, Qt::ElideRight, 311));
+        // The label's own size hint may round the text's width up by a pixel.
+        EXPECT_NEAR(item->width(), 38 + std::min(drawn.horizontalAdvance(shown), 311), 1);
+        EXPECT_GE(label->width(), drawn.horizontalAdvance(item->fileName())) << "the shown name is not cut";
+    }
+    screenshot(&view, "contact_attachment_names");
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-app-dialogs_contact_attachment_names"));
 }
 
 TEST(ContactPrefix, TheErrorTextIsProtectedAndCountsTowardsTheLimits)

@@ -91,6 +91,9 @@ void tick(VEXTimerDisplay &display, int times)
 TEST(ToastButton, TheBadgeShowsTheCountUpToNinePlus)
 {
     VEXToastButton button;
+    // The form's own size and title until a layout places it.
+    EXPECT_EQ(button.size(), QSize(158, 141));
+    EXPECT_EQ(button.windowTitle(), QStringLiteral("Form"));
     button.setFixedSize(41, 30);
     struct Case
     {
@@ -137,6 +140,8 @@ TEST(ToastPopup, TypesColourItAndAClickHidesIt)
     QWidget host;
     host.resize(600, 300);
     auto *popup = new VEXToastMsgPopup(&host);
+    EXPECT_EQ(popup->size(), QSize(325, 70)) << "the form's height, at the fixed width";
+    EXPECT_EQ(popup->windowTitle(), QStringLiteral("Form"));
     popup->hide();
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
