@@ -362,4 +362,81 @@ TEST_F(NetAdapters, ParsedValuesAndParseFailures)
     EXPECT_EQ(record.count("html empty=1"), 1);
 }
 
+// Only an array or an object at the top parses; any other JSON value is a parse failure that the
+// one-callback ok adapter records and hands to the failResult callback.
+TEST_F(NetAdapters, TopLevelScalarBodiesDoNotParse)
+{
+    const QList<QByteArray> bodies{"42", R"("text")", "true", "false", "null"};
+    for (qsizetype i = 0; i < bodies.size(); ++i)
+        server.route("GET", "/scalar/" + QByteArray::number(i), test::Reply::json(bodies.at(i)));
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        SCOPED_TRACE(bodies.at(i).toStdString());
+        Record record;
+        std::atomic<int> done{0};
+        const Request r = Request()
+                              .url(server.url("/scalar/" + QString::number(i)))
+                              .jsonOkResult([&](const Reply &, const QJsonDocument &) { record.add("value"); })
+                              .failResult([&](const Reply &reply) {
+                                  record.add(QString("fail ok=%1 errors=%2").arg(reply.isOk()).arg(reply.hasErrors()));
+                              })
+                              .result([&](const Reply &) { ++done; });
+        request(r);
+        ASSERT_TRUE(waitUntil([&] { return done == 1; }));
+        EXPECT_EQ(record.events(), QStringList{"fail ok=1 errors=1"});
+        EXPECT_FALSE(r.errors().isEmpty());
+    }
+}
+
+// Every setter of a callback replaces the one held before; an adapter never chains to it.
+TEST_F(NetAdapters, AdaptersReplaceTheStoredCallback)
+{
+    server.route("GET", "/obj", test::Reply::json(R"({"a":1})"));
+    struct Case
+    {
+        const char *name;
+        std::function<Request(Record &)> build;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"okResult after jsonOkResult",
+         [](Record &rec) {
+             return Request()
+                 .jsonOkResult([&rec](const Reply &, const QJsonDocument &) { rec.add("json"); })
+                 .okResult([&rec](const Reply &) { rec.add("plain"); });
+         },
+         {"plain"}},
+        {"jsonOkResult after okResult",
+         [](Record &rec) {
+             return Request()
+                 .okResult([&rec](const Reply &) { rec.add("plain"); })
+                 .jsonOkResult([&rec](const Reply &, const QJsonDocument &) { rec.add("json"); });
+         },
+         {"json"}},
+        {"objectOkResult after jsonOkResult",
+         [](Record &rec) {
+             return Request()
+                 .jsonOkResult([&rec](const Reply &, const QJsonDocument &) { rec.add("json"); })
+                 .objectOkResult([&rec](const Reply &, const QJsonObject &o) {
+                     rec.add("object a=" + QString::number(o["a"].toInt()));
+                 });
+         },
+         {"object a=1"}},
+        {"empty okResult after an adapter clears it",
+         [](Record &rec) {
+             return Request()
+                 .jsonOkResult([&rec](const Reply &, const QJsonDocument &) { rec.add("json"); })
+                 .okResult(ReplyFn());
+         },
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Record record;
+        std::atomic<int> done{0};
+        request(c.build(record).url(server.url("/obj")).result([&](const Reply &) { ++done; }));
+        ASSERT_TRUE(waitUntil([&] { return done == 1; }));
+        EXPECT_EQ(record.events(), c.expected);
+    }
+}
+
 } // namespace
