@@ -133,6 +133,8 @@ void VEXRadioButton::initGroup(QWidget *parent)
         m_group->addButton(this, -1);
         return;
     }
+    // Still on the same parent (a change of window type reports a parent change too): a fresh
+    // group would drop every connection made to this one, and the button's clicks would reach nobody.
     if (m_group && m_group->parent() == parent)
         return;
     if (m_group)

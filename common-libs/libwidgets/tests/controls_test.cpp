@@ -229,6 +229,28 @@ TEST(RadioButton, ParentlessButtonHasNoGroupAndMovingChangesGroups)
     lone.setParent(nullptr);
 }
 
+TEST(RadioButton, BecomingAWindowOfItsOwnKeepsTheGroupAndItsConnections)
+{
+    QWidget parent;
+    auto *button = new VEXRadioButton("only", &parent);
+    QPointer<VEXRadioButtonGroup> group = button->group();
+    ASSERT_FALSE(group.isNull());
+    QSignalSpy idClicked(group.data(), &VEXRadioButtonGroup::idClicked);
+
+    // Before it is first shown, a change of window type re-parents to the same parent.
+    button->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    button->resize(80, 20);
+    button->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_FALSE(group.isNull());
+    EXPECT_EQ(button->group(), group.data());
+    EXPECT_EQ(button->id(), 1);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_EQ(idClicked.count(), 1);
+}
+
 TEST(RadioButton, DestroyedButtonDropsOutOfItsGroup)
 {
     QWidget parent;
