@@ -16,6 +16,7 @@
 #include <rir/config-file.h>
 
 #include <vex-studio-config.h>
+#include <vex-ui-css.h>
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,28 @@ TEST_F(MainWindowForm, DockTogglesShowTheirDockStayEnabledAndLeaveTheChatToTheFr
     chat->trigger();
     EXPECT_FALSE(ui->chatDock->isVisible());
     EXPECT_FALSE(ui->chatDock->property("vis").isValid());
+}
+
+TEST_F(MainWindowForm, EachFormDockWearsItsNamedStyleSheets)
+{
+    const struct
+    {
+        QDockWidget *dock;
+        QStringList sheets;
+    } cases[] = {
+        {ui->scenesDock, {QStringLiteral("VEXScene"), QStringLiteral("ScenesDock")}},
+        {ui->sourcesDock, {QStringLiteral("VEXSource"), QStringLiteral("SourcesDock")}},
+        {ui->mixerDock, {QStringLiteral("VEXAudioMixer"), QStringLiteral("MixerDock")}},
+        {ui->chatDock, {QStringLiteral("ChatDock")}},
+    };
+    for (const auto &entry : cases) {
+        for (const QString &sheet : entry.sheets) {
+            SCOPED_TRACE(sheet.toStdString());
+            const QString rules = vex_load_css({sheet});
+            EXPECT_FALSE(rules.trimmed().isEmpty()) << "no style sheet of that name in the resources";
+            EXPECT_TRUE(entry.dock->styleSheet().contains(rules));
+        }
+    }
 }
 
 TEST_F(MainWindowForm, ControlsAndStatisticsDocksAndSavingStayOffUntilTheFirstLoad)
