@@ -56,6 +56,8 @@ public:
         qint64 expired = -1;
         qint64 lastUsed = -1;
 
+        // Sets the record from its stored form (takes the lock); a stored Downloading reads as Failed.
+        void load(const QJsonObject &object);
         // Whether the recorded file is still a good copy of the URL (takes the lock).
         bool isOk(const QString &urlText, const UrlAndHowSave &descriptor);
         void clear(qint64 expired, State state);

@@ -191,6 +191,12 @@ Downloader::_FileState::_FileState(const QString &key, const QString &url) : key
 
 Downloader::_FileState::_FileState(const QJsonObject &object)
 {
+    load(object);
+}
+
+void Downloader::_FileState::load(const QJsonObject &object)
+{
+    QMutexLocker locker(&lock);
     state = savedState = loadState(State(object.value(QLatin1String("state")).toInt(0)));
     key = object.value(QLatin1String("key")).toString();
     url = object.value(QLatin1String("url")).toString();

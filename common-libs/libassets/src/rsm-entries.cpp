@@ -53,6 +53,29 @@ QString idOf(const ItemImpl &item)
 
 // ---- persisted states ------------------------------------------------------------
 
+void ResourceManager::CategoryItem::_CigiState::load(const QJsonObject &object)
+{
+    state = loadState(State(object.value(QLatin1String("state")).toInt(0)));
+    id = object.value(QLatin1String("id")).toString();
+    attrs = object.value(QLatin1String("attrs")).toObject().toVariantHash();
+    fileStates.clear();
+    for (const QJsonValue &file : object.value(QLatin1String("fileStates")).toArray()) {
+        auto fileState = std::make_shared<Downloader::_FileState>(file.toObject());
+        fileStates.insert(fileState->key, fileState);
+    }
+}
+
+QJsonObject ResourceManager::CategoryItem::_CigiState::save() const
+{
+    QJsonArray files;
+    for (const auto &file : fileStates)
+        files.append(file->save());
+    return QJsonObject{{QStringLiteral("state"), int(state)},
+                       {QStringLiteral("id"), id},
+                       {QStringLiteral("attrs"), QJsonObject::fromVariantHash(attrs)},
+                       {QStringLiteral("fileStates"), files}};
+}
+
 void ResourceManager::CategoryItem::loadStates(QMap<QString, CigiStatePtr> &states, const QString &fileName,
                                                const char *kind)
 {
@@ -62,15 +85,7 @@ void ResourceManager::CategoryItem::loadStates(QMap<QString, CigiStatePtr> &stat
     if (!vex_read_json(array, getAppDataPath(categoryId + fileName)))
         return;
     for (const QJsonValue &value : array) {
-        const QJsonObject object = value.toObject();
-        auto state = std::make_shared<_CigiState>();
-        state->state = loadState(State(object.value(QLatin1String("state")).toInt(0)));
-        state->id = object.value(QLatin1String("id")).toString();
-        state->attrs = object.value(QLatin1String("attrs")).toObject().toVariantHash();
-        for (const QJsonValue &file : object.value(QLatin1String("fileStates")).toArray()) {
-            auto fileState = std::make_shared<Downloader::_FileState>(file.toObject());
-            state->fileStates.insert(fileState->key, fileState);
-        }
+        auto state = std::make_shared<_CigiState>(value.toObject());
         states.insert(state->id, state);
     }
 }
@@ -79,15 +94,8 @@ bool ResourceManager::CategoryItem::saveStates(const QMap<QString, CigiStatePtr>
                                                const char *kind) const
 {
     QJsonArray array;
-    for (const CigiStatePtr &state : states) {
-        QJsonArray files;
-        for (const auto &file : state->fileStates)
-            files.append(file->save());
-        array.append(QJsonObject{{QStringLiteral("state"), int(state->state)},
-                                 {QStringLiteral("id"), state->id},
-                                 {QStringLiteral("attrs"), QJsonObject::fromVariantHash(state->attrs)},
-                                 {QStringLiteral("fileStates"), files}});
-    }
+    for (const CigiStatePtr &state : states)
+        array.append(state->save());
     const QString path = getAppDataPath(categoryId + fileName);
     if (array.isEmpty()) {
         vex_remove_file(path);

@@ -33,10 +33,17 @@ public:
         // The recorded download of one group or item.
         struct _CigiState
         {
+            _CigiState() = default;
+            explicit _CigiState(const QJsonObject &object) { load(object); }
+
             State state = State::Initial;
             QString id;
             Attrs attrs;
             QMap<QString, Downloader::FileStatePtr> fileStates;
+
+            // A stored Downloading reads back as Failed; a later file record of the same key wins.
+            void load(const QJsonObject &object);
+            QJsonObject save() const;
         };
         using CigiStatePtr = std::shared_ptr<_CigiState>;
         QMap<QString, CigiStatePtr> groupStates;

@@ -504,6 +504,67 @@ TEST_F(Manager, ExtraEntriesFromTheSettingsJoinTheList)
     EXPECT_EQ(requestCount("/res/extra.json"), 1);
 }
 
+TEST(StateRecords, StoredRecordsReadBackAsTheyWereLeft)
+{
+    using Record = ResourceManager::CategoryItem::_CigiState;
+    struct Case
+    {
+        const char *what;
+        QJsonValue stored;
+        State state;
+    };
+    const Case cases[] = {
+        {"a download cut short counts as failed", QJsonObject{{"state", 1}, {"id", "g"}}, State::Failed},
+        {"a finished download stays ok", QJsonObject{{"state", 2}, {"id", "g"}}, State::Ok},
+        {"a failed download stays failed", QJsonObject{{"state", 3}, {"id", "g"}}, State::Failed},
+        {"no state is nothing recorded", QJsonObject{{"id", "g"}}, State::Initial},
+        {"an element that is no object is an empty record", QJsonValue(7), State::Initial},
+    };
+    for (const Case &c : cases) {
+        const Record record(c.stored.toObject());
+        EXPECT_EQ(record.state, c.state) << c.what;
+        EXPECT_EQ(record.id, c.stored.isObject() ? QString("g") : QString()) << c.what;
+    }
+
+    // Two file records under one key: the later one is kept, and the record writes back what it read.
+    const QJsonObject stored{
+        {"state", 2},
+        {"id", "rain"},
+        {"attrs", QJsonObject{{"version", "3"}}},
+        {"fileStates", QJsonArray{QJsonObject{{"state", 2}, {"key", "a/b"}, {"url", "http://127.0.0.1/old"}},
+                                  QJsonObject{{"state", 2},
+                                              {"key", "a/b"},
+                                              {"url", "http://127.0.0.1/new"},
+                                              {"filePath", "/tmp/x"},
+                                              {"fileSize", 12},
+                                              {"birthTime", 100},
+                                              {"lastModified", 200},
+                                              {"expired", 60},
+                                              {"lastUsed", 300}}}}};
+    const Record record(stored);
+    ASSERT_EQ(record.fileStates.size(), 1);
+    EXPECT_EQ(record.fileStates.value("a/b")->url, "http://127.0.0.1/new");
+    const QJsonObject saved = record.save();
+    EXPECT_EQ(saved.value("attrs").toObject(), stored.value("attrs").toObject());
+    EXPECT_EQ(saved.value("fileStates").toArray(), QJsonArray{stored.value("fileStates").toArray().at(1)});
+    const Record again(saved);
+    EXPECT_EQ(again.save(), saved);
+
+    // Reading into a used file record leaves nothing of what it held: missing numbers take their defaults.
+    Downloader::_FileState file("k", "http://127.0.0.1/k");
+    file.fileSize = 5;
+    file.lastUsed = 7;
+    file.filePath = "/tmp/k";
+    file.load(QJsonObject{{"state", 1}, {"key", "k"}});
+    EXPECT_EQ(file.state, State::Failed);
+    EXPECT_EQ(file.savedState, State::Failed);
+    EXPECT_TRUE(file.url.isEmpty());
+    EXPECT_TRUE(file.filePath.isEmpty());
+    EXPECT_EQ(file.fileSize, 0);
+    EXPECT_EQ(file.lastUsed, -1);
+    EXPECT_EQ(file.expired, -1);
+}
+
 TEST(ManagerCore, ModuleNamesAndRegistration)
 {
     IResourceManager *manager = getResourceManager();

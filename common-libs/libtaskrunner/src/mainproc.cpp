@@ -592,6 +592,8 @@ int runTasks(const QStringList &names, const QStringList &args, const QHash<QStr
     r.runAttrs = attrs;
     const int counted = r.pass();
     r.afterPass();
+    // A run in which nothing could start ends here: left queued, it would never finish and every
+    // later run would be refused as in progress.
     if (counted == 0)
         r.continueRun();
     return counted;
