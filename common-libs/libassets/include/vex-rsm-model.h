@@ -8,8 +8,10 @@
 #include <QList>
 #include <QMap>
 #include <QReadWriteLock>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 #include "vex-assets-export.h"
 
@@ -68,6 +70,10 @@ public:
     QStringList groupIds;
     std::weak_ptr<CategoryImpl> category;
     QByteArray logId;
+
+    // The address kept in the attributes at the path of names (nested maps key by key),
+    // read tolerantly; empty when the attributes hold nothing there.
+    std::optional<QUrl> url(const QStringList &names) const;
 };
 
 class CategoryImpl

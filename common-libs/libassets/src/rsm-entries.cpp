@@ -49,6 +49,20 @@ QString idOf(const ItemImpl &item)
     return item.itemId;
 }
 
+// The address a file's names point at in the entry's attributes.
+std::optional<QUrl> urlOf(const GroupImpl &group, const QStringList &names)
+{
+    const std::optional<QVariant> value = vex_get_attr(group.attrs, names);
+    if (!value)
+        return std::nullopt;
+    return QUrl(value->toString(), QUrl::TolerantMode);
+}
+
+std::optional<QUrl> urlOf(const ItemImpl &item, const QStringList &names)
+{
+    return item.url(names);
+}
+
 } // namespace
 
 // ---- persisted states ------------------------------------------------------------
@@ -281,9 +295,8 @@ void ResourceManager::initUrlAndHowSaves(std::list<UrlAndHowSave> &files, const 
         d.emptyUrlState(State::Ok);
         d.syloField("categoryId", record->logId).syloField(keyName, entry->logId);
         if (!d->url) {
-            const std::optional<QVariant> value = vex_get_attr(entry->attrs, *d->names);
-            if (value)
-                d.url(QUrl(value->toString(), QUrl::TolerantMode));
+            if (const std::optional<QUrl> url = urlOf(*entry, *d->names))
+                d.url(*url);
         }
         if (d->url && !isWebUrl(*d->url))
             d->url.reset(); // only web addresses from outside data

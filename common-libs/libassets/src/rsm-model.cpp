@@ -16,6 +16,14 @@ ItemImpl::ItemImpl(int version, const QString &itemId, const Attrs &attrs, bool 
 {
 }
 
+std::optional<QUrl> ItemImpl::url(const QStringList &names) const
+{
+    const std::optional<QVariant> value = vex_get_attr(attrs, names);
+    if (!value)
+        return std::nullopt;
+    return QUrl(value->toString(), QUrl::TolerantMode);
+}
+
 CategoryImpl::CategoryImpl(int version, const QString &categoryId, const QJsonObject &json)
     : version(version), categoryId(categoryId), logId(categoryId.toUtf8()), json(json)
 {

@@ -120,6 +120,33 @@ TEST(Model, FilesByNamesAndGroupOrder)
     EXPECT_EQ(loadState(State::Ok), State::Ok);
 }
 
+TEST(Model, AnItemFindsItsFileAddressesInItsAttributes)
+{
+    const Attrs attrs{{"url", "http://127.0.0.1:8080/a.png"},
+                      {"files", QVariantHash{{"icon", "http://127.0.0.1/icons/big icon.png"}, {"size", 3}}}};
+    const ItemImpl item(1, "i", attrs, false);
+    struct Case
+    {
+        QStringList names;
+        std::optional<QString> url; // as the address reads back, none when nothing is found
+    };
+    const Case cases[] = {
+        {{"url"}, QStringLiteral("http://127.0.0.1:8080/a.png")},
+        {{"files", "icon"}, QStringLiteral("http://127.0.0.1/icons/big%20icon.png")},
+        {{"files", "missing"}, std::nullopt},
+        {{"url", "deeper"}, std::nullopt},
+        {{"nothing"}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const std::optional<QUrl> url = item.url(c.names);
+        SCOPED_TRACE(c.names.join('/').toStdString());
+        ASSERT_EQ(url.has_value(), c.url.has_value());
+        if (url) {
+            EXPECT_EQ(url->toString(QUrl::FullyEncoded), *c.url);
+        }
+    }
+}
+
 TEST(Model, CustomAttributesTakeWritesFromSeveralThreadsAtOnce)
 {
     // The manager's thread writes them while windows read them.
