@@ -1,8 +1,6 @@
 #include "VEXAboutView.h"
 #include "app-dialogs-resources.h"
 
-#include <main-window-text.h>
-
 #include <vex-app-info.h>
 #include <vex-frontend-api.h>
 #include <vex-ui-css.h>
@@ -66,7 +64,7 @@ VEXAboutView::VEXAboutView(QWidget *parent) : VEXDialogView(parent, {}, VEXTople
     buttonRow->setObjectName(QStringLiteral("horizontalLayout_5"));
     buttonRow->setSpacing(0);
     buttonRow->addStretch(1);
-    m_checkUpdateButton = new QPushButton(QTStr("MainFrame.SideBar.Help.checkUpdate"), form);
+    m_checkUpdateButton = new QPushButton(tr("MainFrame.SideBar.Help.checkUpdate"), form);
     m_checkUpdateButton->setObjectName(QStringLiteral("checkUpdateButton"));
     m_checkUpdateButton->setMinimumSize(150, 34);
     m_checkUpdateButton->setMaximumHeight(40);
@@ -88,12 +86,13 @@ VEXAboutView::VEXAboutView(QWidget *parent) : VEXDialogView(parent, {}, VEXTople
     setFixedSize(initialSize());
     resize(initialSize());
 
-    m_versionLabel->setText(QStringLiteral("%1 %2").arg(QTStr("Main.About.Text.Currentversion"), programVersion()));
+    // The dialog's own texts go through its translation context, as the installed translator serves them.
+    m_versionLabel->setText(QStringLiteral("%1 %2").arg(tr("Main.About.Text.Currentversion"), programVersion()));
     // Decided once: an output that stops while the dialog is open leaves it disabled.
     m_checkUpdateButton->setEnabled(!vex_is_output_actived());
     topSpacer->changeSize(0, 51, QSizePolicy::Fixed, QSizePolicy::Fixed);
     verticalLayout->invalidate();
-    setWindowTitle(QTStr("Mac.Title.About"));
+    setWindowTitle(tr("Mac.Title.About"));
     // The title-bar button and Escape close it unaccepted.
     setEscapeCloseEnabled(true);
     setCloseEventCallback([this](QCloseEvent *event) {

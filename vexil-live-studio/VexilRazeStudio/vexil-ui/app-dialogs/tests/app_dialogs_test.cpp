@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QApplication>
 #include <QTimer>
+#include <QTranslator>
 
 #include <functional>
 
@@ -102,6 +103,41 @@ TEST(AboutDialog, OnlyTheCheckButtonAcceptsAndTheSizeIsFixed)
         whenShown(c.close);
         EXPECT_EQ(about.exec(), c.result) << c.how;
     }
+}
+
+// Answers only texts asked for in the about dialog's own translation context.
+class AboutContextTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "VEXAboutView") != 0)
+            return {};
+        return QStringLiteral("<%1>").arg(QLatin1String(sourceText));
+    }
+};
+
+TEST(AboutDialog, ItsTextsComeThroughTheInstalledTranslator)
+{
+    AboutContextTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    VEXAboutView about;
+    QCoreApplication::removeTranslator(&translator);
+    const struct
+    {
+        QString shown;
+        const char *key;
+    } cases[] = {
+        {about.findChild<QLabel *>(QStringLiteral("versionLabel"))->text(), "Main.About.Text.Currentversion"},
+        {button(&about, "checkUpdateButton")->text(), "MainFrame.SideBar.Help.checkUpdate"},
+        {about.windowTitle(), "Mac.Title.About"},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(c.shown.startsWith(QStringLiteral("<%1>").arg(QLatin1String(c.key)))) << c.shown.toStdString();
+    EXPECT_EQ(cases[0].shown, QStringLiteral("<Main.About.Text.Currentversion> ") + vex_get_vexil_version_string());
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    screenshot(&about, "about_translated");
 }
 
 // The share of a widget's painted pixels that have the colour.
