@@ -131,7 +131,7 @@ void attach_preview_draw(RIRBasic *window, rir_display_t *display)
 void tell_user(QWidget *parent, const QString &text)
 {
     auto *box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Scene collection"), text, QMessageBox::Ok, parent);
+        new QMessageBox(QMessageBox::Warning, QTStr("Scene.Collection.Message.Title"), text, QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("collectionLoadMessage"));
     box->setProperty("vexStartupMessage", true); // the launch wizard waits for it
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -158,9 +158,9 @@ void keep_damaged_collection_aside(QWidget *parent, const char *file)
             blog(LOG_ERROR, "Could not restore '%s' from its backup", file);
         bfree(text);
     }
-    tell_user(parent, QStringLiteral("The scene collection \"%1\" could not be read, so its backup was loaded. The "
-                                     "damaged file is kept as \"%2\".")
-                          .arg(QString::fromUtf8(file), QString::fromStdString(aside.string())));
+    tell_user(
+        parent,
+        QTStr("Scene.Collection.BackupLoaded").arg(QString::fromUtf8(file), QString::fromStdString(aside.string())));
 }
 
 } // namespace
@@ -326,10 +326,7 @@ void RIRBasic::Save(const char *file)
         blog(LOG_ERROR, "Could not save scene data to %s", file);
         // Told once until a save works again; each later change tries again.
         if (!collectionSaveFailureTold)
-            tell_user(this, QStringLiteral("The scene collection could not be saved to \"%1\": the disk may be full "
-                                           "or read-only. The saved file and its backup are unchanged; the program "
-                                           "tries again with your next change.")
-                                .arg(QString::fromUtf8(file)));
+            tell_user(this, QTStr("Scene.Collection.SaveFailed").arg(QString::fromUtf8(file)));
         collectionSaveFailureTold = true;
     } else {
         collectionSaveFailureTold = false;
@@ -564,10 +561,7 @@ void RIRBasic::Load(const char *file)
         collectionSaveRefused = true;
         refusedCollectionPath = file;
         blog(LOG_ERROR, "Scene collection '%s' and its backup could not be read; both are kept", file);
-        tell_user(this, QStringLiteral("The scene collection \"%1\" and its backup could not be read. They were left "
-                                       "unchanged for recovery; the program continues with an empty collection, "
-                                       "which is not saved over them.")
-                            .arg(QString::fromUtf8(file)));
+        tell_user(this, QTStr("Scene.Collection.Unreadable").arg(QString::fromUtf8(file)));
     }
 
     if (!loaded) {

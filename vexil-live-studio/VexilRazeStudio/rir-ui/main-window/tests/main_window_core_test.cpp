@@ -40,7 +40,10 @@
 
 #include <rir-frontend-api.h>
 #include <vex-frontend-api.h>
+#include <rir-app-text.h>
+
 #include <rir/rir-hotkey.h>
+#include <rir/text-lookup.h>
 #include <rir/rir-module.h>
 #include <rir/rir-output.h>
 #include <rir/rir-data.h>
@@ -371,6 +374,21 @@ TEST_F(MainWindowCore, ScenesFromTheCoreAppearInTheDockAndAClickSwitchesToThem)
     EXPECT_EQ(sceneNames(readJson(collectionPath)), (QStringList{"Main", "Second", "Third"}));
 }
 
+// The studio's English texts, read by the windows while the test lives.
+struct EnglishTexts
+{
+    EnglishTexts() : lookup(text_lookup_create(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini"))
+    {
+        SetTextsWithoutApp(lookup);
+    }
+    ~EnglishTexts()
+    {
+        SetTextsWithoutApp(nullptr);
+        text_lookup_destroy(lookup);
+    }
+    lookup_t *lookup;
+};
+
 // The collection messages on screen (they do not block the program).
 QList<QMessageBox *> collectionMessages()
 {
@@ -386,6 +404,8 @@ QList<QMessageBox *> collectionMessages()
 // told once, names the file and loses nothing; the next change saves again.
 TEST_F(MainWindowCore, ASaveTheDiskRefusesIsToldOnceAndLosesNothing)
 {
+    const EnglishTexts english;
+    ASSERT_NE(english.lookup, nullptr);
     ASSERT_NO_FATAL_FAILURE(openWindow());
     window->SaveProjectNow();
     window->SaveProjectNow();
@@ -403,6 +423,10 @@ TEST_F(MainWindowCore, ASaveTheDiskRefusesIsToldOnceAndLosesNothing)
     }
     const QList<QMessageBox *> told = collectionMessages();
     ASSERT_EQ(told.size(), 1) << "told once, not at every save";
+    // In the user's language, from the locale.
+    EXPECT_EQ(told.first()->windowTitle(), QStringLiteral("Scene Collection"));
+    EXPECT_TRUE(told.first()->text().startsWith(QStringLiteral("The scene collection could not be saved to \"")))
+        << told.first()->text().toStdString();
     EXPECT_TRUE(told.first()->text().contains(collectionPath)) << told.first()->text().toStdString();
     EXPECT_EQ(vex::test::readFile(collectionPath), before);
     EXPECT_EQ(vex::test::readFile(collectionPath + ".bak"), backupBefore);
@@ -454,6 +478,8 @@ TEST_F(MainWindowCore, TheRirStudioPluginCheckWaitsForItsFolderPath)
 // message, and the saves that follow never rotate it over the good backup.
 TEST_F(MainWindowCore, ADamagedCollectionLoadedFromItsBackupNeverReplacesTheBackup)
 {
+    const EnglishTexts english;
+    ASSERT_NE(english.lookup, nullptr);
     const QByteArray damaged = kCollection.left(kCollection.size() / 2);
     writeFile(collectionPath + ".bak", kCollection);
     writeFile(collectionPath, damaged);
@@ -462,6 +488,10 @@ TEST_F(MainWindowCore, ADamagedCollectionLoadedFromItsBackupNeverReplacesTheBack
     const QList<QMessageBox *> told = collectionMessages();
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first()->text().contains(collectionPath + ".damaged")) << told.first()->text().toStdString();
+    EXPECT_EQ(told.first()->windowTitle(), QStringLiteral("Scene Collection"));
+    EXPECT_TRUE(told.first()->text().startsWith(QStringLiteral("The scene collection \"") + collectionPath +
+                                                QStringLiteral("\" could not be read, so its backup was loaded.")))
+        << told.first()->text().toStdString();
     EXPECT_EQ(vex::test::readFile(collectionPath + ".damaged"), damaged);
     for (int save = 1; save <= 2; ++save) {
         SCOPED_TRACE(save);
@@ -470,6 +500,26 @@ TEST_F(MainWindowCore, ADamagedCollectionLoadedFromItsBackupNeverReplacesTheBack
             << "the backup is no longer a whole collection";
         EXPECT_EQ(readJson(collectionPath).value("name").toString(), "Fixture");
     }
+}
+
+// Neither the file nor its backup parses: the user is told in the locale's words, and a save
+// leaves both as they were.
+TEST_F(MainWindowCore, AnUnreadableCollectionAndBackupAreToldAndKept)
+{
+    const EnglishTexts english;
+    ASSERT_NE(english.lookup, nullptr);
+    writeFile(collectionPath, "{]");
+    writeFile(collectionPath + ".bak", "{]");
+    ASSERT_NO_FATAL_FAILURE(openWindow());
+    const QList<QMessageBox *> told = collectionMessages();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first()->windowTitle(), QStringLiteral("Scene Collection"));
+    EXPECT_TRUE(told.first()->text().startsWith(QStringLiteral("The scene collection \"") + collectionPath +
+                                                QStringLiteral("\" and its backup could not be read.")))
+        << told.first()->text().toStdString();
+    window->SaveProjectNow();
+    EXPECT_EQ(vex::test::readFile(collectionPath), QByteArray("{]"));
+    EXPECT_EQ(vex::test::readFile(collectionPath + ".bak"), QByteArray("{]"));
 }
 
 TEST_F(MainWindowCore, FrontendEventsAreHeldWhileSavingIsBlocked)
