@@ -2,6 +2,8 @@
 // under Xvfb: the snapshot dialog lists the machine's cameras; without one it
 // says so with OK disabled and the picker keeps its picture, with one it takes
 // the photo after the count-down.
+#include "snapshot-window.h"
+
 #include <RIRApp.h>
 #include <RIRBasic.h>
 #include <RIRStudioAPI.h>
@@ -80,18 +82,11 @@ protected:
         SetGlobalConfig(global);
         api = new RIRStudioAPI(nullptr);
         vex_frontend_set_callbacks_internal(api);
-        QDir().mkpath(folder.filePath("recordings"));
-        main = std::make_unique<RIRBasic>();
-        ASSERT_EQ(main->Config.Open(folder.filePath("basic.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        config_set_string(main->Config, "Output", "Mode", "Simple");
-        config_set_string(main->Config, "SimpleOutput", "FilePath", folder.filePath("recordings").toUtf8().constData());
-        VEXTakeCameraSnapshot::setMainWindowSource([this] { return main.get(); });
+        vex::test::openSnapshotMainWindow(main, folder);
     }
     void TearDown() override
     {
-        VEXTakeCameraSnapshot::setMainWindowSource({});
-        main.reset();
+        vex::test::closeSnapshotMainWindow(main);
         vex_frontend_set_callbacks_internal(nullptr);
         delete api;
         SetGlobalConfig(nullptr);

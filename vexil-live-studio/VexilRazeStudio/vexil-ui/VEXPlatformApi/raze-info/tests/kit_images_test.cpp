@@ -2,6 +2,8 @@
 // zoom and drag; the thumbnail picker's file flow with its checks, its JPEG
 // squeezed under a bound and its unique files; the camera snapshot with a test
 // camera that delivers frames, one that never does and none at all.
+#include "snapshot-window.h"
+
 #include <RIRApp.h>
 #include <RIRBasic.h>
 #include <RIRStudioAPI.h>
@@ -586,18 +588,11 @@ protected:
     void SetUp() override
     {
         KitImages::SetUp();
-        QDir().mkpath(folder.filePath("recordings"));
-        main = std::make_unique<RIRBasic>();
-        ASSERT_EQ(main->Config.Open(folder.filePath("basic.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        config_set_string(main->Config, "Output", "Mode", "Simple");
-        config_set_string(main->Config, "SimpleOutput", "FilePath", folder.filePath("recordings").toUtf8().constData());
-        VEXTakeCameraSnapshot::setMainWindowSource([this] { return main.get(); });
+        vex::test::openSnapshotMainWindow(main, folder);
     }
     void TearDown() override
     {
-        VEXTakeCameraSnapshot::setMainWindowSource({});
-        main.reset();
+        vex::test::closeSnapshotMainWindow(main);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KitImages::TearDown();
     }
