@@ -39,6 +39,10 @@ private:
 // The widget's place, as the object names from its window down (an unnamed widget by its class).
 QString widgetPath(const QWidget *widget);
 
+// Whether the widget draws anything on its own background: some pixel of its picture differs
+// from its top-left one (a picture of its style sheet, a text).
+bool drawsSomething(QWidget *widget);
+
 // Visible buttons and number-box arrows whose drawing is one flat colour: no text, icon or picture.
 QStringList blankButtons(QWidget *window);
 // Visible texts (labels, buttons, group titles, tabs, combo items, list rows, placeholders, the title)

@@ -467,6 +467,19 @@ QString widgetPath(const QWidget *widget)
     return parts.join(QLatin1Char('/'));
 }
 
+bool drawsSomething(QWidget *widget)
+{
+    if (widget->width() <= 0 || widget->height() <= 0)
+        return false;
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
 QStringList blankButtons(QWidget *window)
 {
     QStringList faults;

@@ -5,6 +5,7 @@
 #include "VEXVstFilterView.h"
 
 #include <vex-studio-screenshot.h>
+#include <vex-window-faults.h>
 #include <VEXCheckBox.h>
 
 #include <rir/calldata.h>
@@ -49,19 +50,7 @@ void screenshot(QWidget *window, const QString &name)
     vex::test::saveScreenshot(window, name);
 }
 
-// Whether the widget draws anything on its own background (a picture of its style sheet, a text).
-bool drawsSomething(QWidget *widget)
-{
-    if (widget->width() <= 0 || widget->height() <= 0)
-        return false;
-    const QImage image = widget->grab().toImage();
-    const QRgb background = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                return true;
-    return false;
-}
+using vex::test::drawsSomething;
 
 void reportState(rir_source_t *filter, rir_source_t *from, const QString &path, int state)
 {

@@ -14,6 +14,7 @@
 #include "properties-view-resources.h"
 
 #include <vex-studio-screenshot.h>
+#include <vex-window-faults.h>
 #include <RIRQTDisplay.h>
 #include <VEXRegionCapture.h>
 #include <VEXCheckBox.h>
@@ -1385,19 +1386,7 @@ TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
         << "the font that was chosen before still looks chosen";
 }
 
-// Whether the widget draws anything on its own background (a picture of its sheet, a text).
-bool drawsSomething(QWidget *widget)
-{
-    if (widget->width() <= 0 || widget->height() <= 0)
-        return false;
-    const QImage image = widget->grab().toImage();
-    const QRgb background = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) != background)
-                return true;
-    return false;
-}
+using vex::test::drawsSomething;
 
 // Whether the button draws a picture of its own: it looks different from an empty push
 // button of its size and state beside it.
