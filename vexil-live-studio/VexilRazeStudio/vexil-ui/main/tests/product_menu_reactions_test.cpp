@@ -209,15 +209,18 @@ TEST_F(ProductMenuReactions, PastTenScenesTheLiveThumbnailsGiveWayAndTheMainFram
         QTest::qWaitFor([] { return VEXBasic::GetSceneDisplayMethod() == VEXSceneDisplay::ThumbnailView; }, 5000));
     const QString text =
         QStringLiteral("Scene display mode automatically switches from real-time mode to thumbnail mode.");
-    QStringList modules;
-    {
+    const auto modulesLogging = [&text] {
         QMutexLocker locker(&seen.lock);
+        QStringList modules;
         for (const auto &line : seen.lines)
             if (line.second.contains(text))
                 modules << line.first;
-    }
-    EXPECT_EQ(modules, QStringList{QStringLiteral("main/main-frame")});
+        return modules;
+    };
+    // The handler runs on the log thread, so the line may still be on its way.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modulesLogging().isEmpty(); }, 5000));
     QTest::qWait(200);
+    EXPECT_EQ(modulesLogging(), QStringList{QStringLiteral("main/main-frame")});
     screenshot("scene_display_switched_to_pictures");
 }
 
