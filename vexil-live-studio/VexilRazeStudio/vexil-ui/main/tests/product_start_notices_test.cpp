@@ -209,7 +209,7 @@ TEST_F(ProductStartNotices, AnAdapterOnTheBlockListGetsOneTrayNoticeWhileTheFram
             EXPECT_EQ(window()->notices.first().second, QSystemTrayIcon::Warning);
             EXPECT_EQ(lines.count(logText), 1);
         } else {
-            QTest::qWait(100);
+            ASSERT_TRUE(lines.settle()); // a line of this notice would have arrived by now
             EXPECT_EQ(lines.countNow(logText), 0);
         }
     }
@@ -236,6 +236,7 @@ TEST_F(ProductStartNotices, EachGameCaptureIsReportedOnceWhenTheWindowGoes)
     QList<QVariantMap> sent;
     VEXPlatformApi::instance()->setAnalogSender(AnalogType(4), [&sent](const QVariantMap &fields) { sent << fields; });
     vex::test::LogLines lines;
+    lines.clear(); // the earlier lines have arrived: only the window's going is counted
     basic->ClearSceneData();
     back = RIRSource();
     delete frame;
@@ -289,6 +290,7 @@ TEST_F(ProductStartNotices, TheSideWindowsGoBeforeTheBaseWindowTearsDown)
                 aliveWhenTheBaseBegins << QString::fromLatin1(name);
     });
     vex::test::LogLines lines;
+    lines.clear(); // the earlier lines have arrived: only the window's going is counted
     basic->ClearSceneData();
     delete frame;
     frame = nullptr;
