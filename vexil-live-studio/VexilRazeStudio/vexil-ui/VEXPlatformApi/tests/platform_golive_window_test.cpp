@@ -123,8 +123,8 @@ struct StatusLines
         static QStringList *list = new QStringList;
         return *list;
     }
-    static void collect(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *,
-                        int, const char *message, void *)
+    static void collect(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
+                        const char *message, void *)
     {
         if (vex::test::LogMarkers::take(module, message))
             return;

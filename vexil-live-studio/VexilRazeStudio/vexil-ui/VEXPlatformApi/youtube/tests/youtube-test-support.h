@@ -114,8 +114,8 @@ private:
         static QStringList *list = new QStringList;
         return *list;
     }
-    static void collect(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *,
-                        int, const char *message, void *)
+    static void collect(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
+                        const char *message, void *)
     {
         if (LogMarkers::take(module, message))
             return;
