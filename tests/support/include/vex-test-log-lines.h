@@ -97,7 +97,7 @@ public:
     static int count(const QString &text, int atLeast = 1)
     {
         (void)waitFor(text, atLeast);
-        (void)settle();
+        EXPECT_TRUE(settle()) << "the lines on their way arrived before the count";
         return countNow(text);
     }
     // Every line, one per text line.
