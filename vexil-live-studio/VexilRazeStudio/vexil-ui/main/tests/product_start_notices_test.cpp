@@ -219,6 +219,9 @@ TEST_F(ProductStartNotices, AnAdapterOnTheBlockListGetsOneTrayNoticeWhileTheFram
 TEST_F(ProductStartNotices, EachGameCaptureIsReportedOnceWhenTheWindowGoes)
 {
     startLogging();
+    // The lines of earlier tests have arrived: only this window's going is counted below.
+    vex::test::LogLines::install();
+    vex::test::LogLines::clear();
     // The core's source messages reach the window as in the program.
     basic->InitRIRCallbacks();
     ASSERT_NO_FATAL_FAILURE(showFrame());
@@ -236,7 +239,6 @@ TEST_F(ProductStartNotices, EachGameCaptureIsReportedOnceWhenTheWindowGoes)
     QList<QVariantMap> sent;
     VEXPlatformApi::instance()->setAnalogSender(AnalogType(4), [&sent](const QVariantMap &fields) { sent << fields; });
     vex::test::LogLines lines;
-    lines.clear(); // the earlier lines have arrived: only the window's going is counted
     basic->ClearSceneData();
     back = RIRSource();
     delete frame;
@@ -265,6 +267,9 @@ TEST_F(ProductStartNotices, EachGameCaptureIsReportedOnceWhenTheWindowGoes)
 TEST_F(ProductStartNotices, TheSideWindowsGoBeforeTheBaseWindowTearsDown)
 {
     startLogging();
+    // The lines of earlier tests have arrived: only this window's going is counted below.
+    vex::test::LogLines::install();
+    vex::test::LogLines::clear();
     ASSERT_NO_FATAL_FAILURE(showFrame());
     basic->bgmHost()->createBackgroundMusicView();
     auto *collections = dynamic_cast<VEXSceneCollections *>(basic->SceneCollections());
@@ -290,7 +295,6 @@ TEST_F(ProductStartNotices, TheSideWindowsGoBeforeTheBaseWindowTearsDown)
                 aliveWhenTheBaseBegins << QString::fromLatin1(name);
     });
     vex::test::LogLines lines;
-    lines.clear(); // the earlier lines have arrived: only the window's going is counted
     basic->ClearSceneData();
     delete frame;
     frame = nullptr;
