@@ -26,6 +26,7 @@
 #include <vex-media-servers.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-files.h>
+#include <vex-test-log-markers.h>
 
 #include <liblog.h>
 #include <vex-async.h>
@@ -88,10 +89,14 @@ struct StatusLines
             return true;
         }();
         Q_UNUSED(installed);
+        // The lines of earlier tests still on their way arrive before the clear, not among this test's.
+        EXPECT_TRUE(settle());
         QMutexLocker locker(&lock());
         seen().clear();
         logged().clear();
     }
+    // Every line logged so far has arrived (the handler runs on the log thread).
+    static bool settle() { return vex::test::LogMarkers::settle(); }
     static QList<int> states()
     {
         QMutexLocker locker(&lock());
@@ -118,9 +123,11 @@ struct StatusLines
         static QStringList *list = new QStringList;
         return *list;
     }
-    static void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+    static void collect(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
                         const char *message, void *)
     {
+        if (vex::test::LogMarkers::take(module, message))
+            return;
         const QString line = QString::fromUtf8(message);
         {
             QMutexLocker locker(&lock());
@@ -382,6 +389,7 @@ TEST_F(PlatformGoLiveWindow, ACustomRtmpChannelGoesLiveToTheIngestAndTheEndViewO
     ASSERT_TRUE(QTest::qWaitFor([&] { return storeStates.endsWith(0); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped.count() >= 1; }, 10000));
     EXPECT_EQ(api->getRazeStatus(), Normal);
+    ASSERT_TRUE(statuses.settle()); // a status line after the ninth would be here now
     EXPECT_EQ(statuses.states(), (QList<int>{PrepareRaze, RazePrepared, RazeStarted, AllRazeStarted, PrepareFinish,
                                              RazeToStop, RazeStopped, RazeEnded, Normal}));
     EXPECT_EQ(storeStates, (QList<int>{1, 2, 4, 5, 6, 7, 8, 9, 0}));
@@ -539,6 +547,7 @@ TEST_F(PlatformGoLiveWindow, TwoCustomRtmpChannelsGoLiveThroughOneRelayedStartOf
     for (const vex::test::RecordedRequest &request : ownService.service.requests())
         EXPECT_EQ(request.signature, vex::test::RecordedRequest::Signature::Valid) << request.path.toStdString();
     const QStringList keys{"firstkey", "secondkey", "relaykey"};
+    ASSERT_TRUE(statuses.settle()); // every line logged up to the end has arrived
     EXPECT_TRUE(linesHolding(keys).isEmpty()) << linesHolding(keys).join('\n').toStdString();
     EXPECT_FALSE(linesHolding({"start living url:"}).isEmpty()) << "the start was logged";
     EXPECT_FALSE(linesHolding({"publishUrl"}).isEmpty()) << "and its reply, with the publish address masked";

@@ -115,9 +115,11 @@ TEST_F(PlatformRegistry, TheStoresSignalsBuildSelectAndDestroyTheObjects)
     // Once initialised, the registry follows only these signals: a go-live or a rehearsal makes no pass of its own.
     QTest::qWait(200);
     LogLines log;
+    log.clear(); // the initialisation's lines still on their way are not this check's
     emit store->toStartBroadcast();
     emit store->toStartRehearsal();
     QTest::qWait(100);
+    ASSERT_TRUE(log.settle()); // a line the signals caused has arrived by now
     EXPECT_TRUE(log.matching("broadcast prepared with").isEmpty()) << log.joined().toStdString();
     EXPECT_TRUE(log.matching("PlatformAPI active platform success").isEmpty());
     EXPECT_TRUE(log.matching("PlatformAPI inactive platform success").isEmpty());

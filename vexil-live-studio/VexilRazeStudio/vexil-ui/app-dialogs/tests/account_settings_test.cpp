@@ -234,10 +234,10 @@ TEST_F(AccountSettings, ChangePasswordChecksLocallySendsOnePutAndClosesTheSettin
     const QJsonObject body = QJsonDocument::fromJson(sent.first().body).object();
     EXPECT_EQ(body.value("oldPw").toString(), kCurrent);
     EXPECT_EQ(body.value("newPw").toString(), kNew);
-    QTest::qWait(300);
+    // The body's line comes from the log thread; once it is there, every earlier line is too.
+    EXPECT_TRUE(vex::test::LogLines::waitFor(QStringLiteral("oldPw"))) << "the request's body is logged, masked";
+    ASSERT_TRUE(vex::test::LogLines::settle());
     const QStringList logged = lines();
-    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const QString &line) { return line.contains("oldPw"); }))
-        << "the request's body is logged, masked";
     for (const QString &line : logged) {
         EXPECT_FALSE(line.contains(QLatin1String(kCurrent))) << line.toStdString();
         EXPECT_FALSE(line.contains(QLatin1String(kNew))) << line.toStdString();

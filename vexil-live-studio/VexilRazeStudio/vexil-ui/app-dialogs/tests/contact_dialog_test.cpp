@@ -516,6 +516,8 @@ TEST(ContactWaiting, TheSpinnerTurnsAndAnUnknownAnswerOnlyLogs)
         };
         int boxes = 0;
         vex::test::answerNextModal<VEXAlertView>([&](VEXAlertView *box) { box->done(QDialogButtonBox::Ok); }, &boxes);
+        // The earlier answer's lines have all arrived: a late one cannot pass for this answer's.
+        ASSERT_TRUE(logs.settle());
         const int before = logs.countNow(QStringLiteral("vex_upload_contactus_files other error"));
         QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("sendButton")), Qt::LeftButton);
         EXPECT_TRUE(covered);

@@ -247,6 +247,8 @@ TEST_F(GiphyRequests, TheKeyNeverReachesTheLog)
             return false;
         },
         10000));
+    // Lines logged after that one, up to now, are looked at too.
+    ASSERT_TRUE(vex::test::LogLines::settle());
     for (const QString &line : lines())
         EXPECT_FALSE(line.contains(key)) << line.toStdString();
 }

@@ -107,8 +107,10 @@ void syncLog()
     EXPECT_TRUE(QTest::qWaitFor([&marker] { return logOf(QStringLiteral("test-marker")).contains(marker); }, 10000));
 }
 
+// Once the lines on their way have arrived, so that none of them turns up after the clear.
 void clearLog()
 {
+    syncLog();
     QMutexLocker lock(&g_logLock);
     g_log.clear();
 }
@@ -318,6 +320,7 @@ TEST_F(Analytics, AFailedPostIsLoggedOnceAndNotRetried)
     ASSERT_TRUE(QTest::qWaitFor([] { return logOf("action-log").size() >= 2; }, 15000));
     QTest::qWait(300);
     EXPECT_EQ(services().server().requests().size(), 2) << "a failed record is sent once";
+    syncLog();
     for (const QString &line : logOf("action-log"))
         EXPECT_TRUE(line.startsWith("send action log failed: 500-")) << line.toStdString();
     services().server().route("POST", ProductStandIn::actionLogPath(), vex::test::Reply::json(R"({"code":0})"));

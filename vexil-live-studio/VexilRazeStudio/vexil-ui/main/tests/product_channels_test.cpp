@@ -1040,6 +1040,7 @@ TEST_F(ProductChannels, ADualOutputLiveWhoseVerticalServerRefusesNamesThatChanne
     static const bool logging = [] { return vex_log_init("p", "", "k", "", "2.0.2.271", "test", "channels"); }();
     Q_UNUSED(logging);
     vex::test::LogLines logs;
+    logs.clear(); // no line of an earlier test arrives later among this one's
     const auto restoreLog = qScopeGuard([] { vex_reset_log_handler(); });
     signIn();
     waitForPassEnd();
@@ -1081,7 +1082,18 @@ TEST_F(ProductChannels, ADualOutputLiveWhoseVerticalServerRefusesNamesThatChanne
     EXPECT_EQ(codec.value(QStringLiteral("encodeDecode")).toString(), QStringLiteral("encode"));
     EXPECT_FALSE(codec.value(QStringLiteral("codec")).toString().isEmpty());
 
-    // Each canvas's stream start names its one channel.
+    // Each canvas's stream start names its one channel. The lines come from the log thread: wait
+    // for both, then for every line logged before the check of them all.
+    const auto detailsNaming = [](const QString &name) {
+        return vex::test::LogLines::matching(QStringLiteral("log stream detail for platforms")).filter(name);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !detailsNaming(QStringLiteral("name=Wide")).isEmpty() &&
+                   !detailsNaming(QStringLiteral("name=Tall")).isEmpty();
+        },
+        10000));
+    ASSERT_TRUE(logs.settle());
     const QStringList details = vex::test::LogLines::matching(QStringLiteral("log stream detail for platforms"));
     EXPECT_TRUE(details.filter(QStringLiteral("name=Wide")).size() >= 1) << details.join('\n').toStdString();
     EXPECT_TRUE(details.filter(QStringLiteral("name=Tall")).size() >= 1) << details.join('\n').toStdString();

@@ -16,6 +16,7 @@
 #include <VEXSyncServerManager.h>
 #include <vex-modal-answer.h>
 #include <vex-rtmp-url-check.h>
+#include <vex-test-log-markers.h>
 #include <vex_channel_const.h>
 
 #include <vex-app-info.h>
@@ -184,18 +185,22 @@ TEST_F(ProductMenuReactions, PastTenScenesTheLiveThumbnailsGiveWayAndTheMainFram
         QList<QPair<QString, QString>> lines;
     };
     static Seen seen;
-    {
-        QMutexLocker locker(&seen.lock);
-        seen.lines.clear();
-    }
     vex_set_log_handler(
         [](bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
            const char *message, void *) {
+            if (vex::test::LogMarkers::take(module, message))
+                return;
             QMutexLocker locker(&seen.lock);
             seen.lines.append({QString::fromUtf8(module ? module : ""), QString::fromUtf8(message)});
         },
         nullptr);
     const auto restoreLog = qScopeGuard([] { vex_reset_log_handler(); });
+    // Lines logged before the handler came may still reach it: they arrive before the clear.
+    ASSERT_TRUE(vex::test::LogMarkers::settle());
+    {
+        QMutexLocker locker(&seen.lock);
+        seen.lines.clear();
+    }
     int alerts = 0;
     VEXAlertView::setRunHook([&alerts](VEXAlertView *box) {
         ++alerts;
@@ -218,8 +223,9 @@ TEST_F(ProductMenuReactions, PastTenScenesTheLiveThumbnailsGiveWayAndTheMainFram
         return modules;
     };
     // The handler runs on the log thread, so the line may still be on its way.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !modulesLogging().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !modulesLogging().isEmpty(); }, 10000));
     QTest::qWait(200);
+    ASSERT_TRUE(vex::test::LogMarkers::settle()); // a second line logged by now has arrived
     EXPECT_EQ(modulesLogging(), QStringList{QStringLiteral("main/main-frame")});
     screenshot("scene_display_switched_to_pictures");
 }

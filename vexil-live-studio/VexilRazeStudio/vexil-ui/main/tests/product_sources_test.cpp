@@ -633,6 +633,7 @@ TEST_F(ProductSources, ARecordingStartToastsHiddenAudioBeforeMonitoredAudio)
     config_set_bool(GetGlobalConfig(), "BasicWindow", "RecordWhenStreaming", false);
 
     vex::test::LogLines logs;
+    logs.clear(); // no toast line of an earlier test arrives later among this one's
     const auto restoreLog = qScopeGuard([] { vex_reset_log_handler(); });
     basic->StartRecording();
     const QString hidden = QStringLiteral("a new toast message:") + QTStr("hide.audio.toast");

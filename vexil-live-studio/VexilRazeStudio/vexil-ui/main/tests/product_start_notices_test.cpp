@@ -209,7 +209,7 @@ TEST_F(ProductStartNotices, AnAdapterOnTheBlockListGetsOneTrayNoticeWhileTheFram
             EXPECT_EQ(window()->notices.first().second, QSystemTrayIcon::Warning);
             EXPECT_EQ(lines.count(logText), 1);
         } else {
-            QTest::qWait(100);
+            ASSERT_TRUE(lines.settle()); // a line of this notice would have arrived by now
             EXPECT_EQ(lines.countNow(logText), 0);
         }
     }
@@ -219,6 +219,9 @@ TEST_F(ProductStartNotices, AnAdapterOnTheBlockListGetsOneTrayNoticeWhileTheFram
 TEST_F(ProductStartNotices, EachGameCaptureIsReportedOnceWhenTheWindowGoes)
 {
     startLogging();
+    // The lines of earlier tests have arrived: only this window's going is counted below.
+    vex::test::LogLines::install();
+    vex::test::LogLines::clear();
     // The core's source messages reach the window as in the program.
     basic->InitRIRCallbacks();
     ASSERT_NO_FATAL_FAILURE(showFrame());
@@ -264,6 +267,9 @@ TEST_F(ProductStartNotices, EachGameCaptureIsReportedOnceWhenTheWindowGoes)
 TEST_F(ProductStartNotices, TheSideWindowsGoBeforeTheBaseWindowTearsDown)
 {
     startLogging();
+    // The lines of earlier tests have arrived: only this window's going is counted below.
+    vex::test::LogLines::install();
+    vex::test::LogLines::clear();
     ASSERT_NO_FATAL_FAILURE(showFrame());
     basic->bgmHost()->createBackgroundMusicView();
     auto *collections = dynamic_cast<VEXSceneCollections *>(basic->SceneCollections());

@@ -183,7 +183,8 @@ TEST_F(StartupFlow, TheStartRequestsGoOutInOrderAndNothingWaitsForThem)
         << "the picture's centred square, as Base64 text";
 
     // The flow's steps in their order, the group's requests in theirs.
-    ASSERT_TRUE(QTest::qWaitFor([] { return lineIndex(QStringLiteral("All init api have returned")) >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return lineIndex(QStringLiteral("All init api have returned")) >= 0; }, 10000));
+    ASSERT_TRUE(vex::test::LogLines::settle()); // every step's line logged by now has arrived
     const int started = lineIndex(QStringLiteral("start init api flow"));
     const int ocp = lineIndex(QStringLiteral("add ocpThumbnail request"));
     const int user = lineIndex(QStringLiteral("add userThumbnail request"));
@@ -207,6 +208,8 @@ TEST_F(StartupFlow, WithoutASignedInUserOnlyTheStartUpBatchGoesOut)
                    lineIndex(QStringLiteral("All init api have returned")) >= 0;
         },
         20000));
+    // The lines looked for (and those that must not be there) were logged by now: let them arrive.
+    ASSERT_TRUE(vex::test::LogLines::settle());
     EXPECT_TRUE(requestsTo(services, ProductStandIn::sessionPath()).isEmpty());
     EXPECT_GE(lineIndex(QStringLiteral("vexil token is invalid need login")), 0);
     EXPECT_EQ(lineIndex(QStringLiteral("add ocpThumbnail request")), -1);

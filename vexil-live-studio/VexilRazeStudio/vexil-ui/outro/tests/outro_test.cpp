@@ -15,6 +15,7 @@
 #include <rir/rir-video.h>
 
 #include <vex-core-video.h>
+#include <vex-test-log-markers.h>
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,16 @@ QStringList g_lines;
 void captureLine(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
                  const char *message, void *)
 {
-    if (QByteArray(module) != "main/vexil-outro")
+    if (vex::test::LogMarkers::take(module, message) || QByteArray(module) != "main/vexil-outro")
         return;
     QMutexLocker lock(&g_linesLock);
     g_lines.append(QString::fromUtf8(message));
 }
 
+// Once the lines logged before have arrived, so that none of them turns up after the clear.
 void clearLines()
 {
+    EXPECT_TRUE(vex::test::LogMarkers::settle());
     QMutexLocker lock(&g_linesLock);
     g_lines.clear();
 }
@@ -57,11 +60,11 @@ int linesWith(const QString &text)
 }
 
 // Lines holding the text once at least one has reached the handler, which
-// runs on the log thread.
+// runs on the log thread, and every other line logged by then has too.
 int countLines(const QString &text)
 {
-    (void)QTest::qWaitFor([&] { return linesWith(text) > 0; }, 5000);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return linesWith(text) > 0; }, 10000);
+    EXPECT_TRUE(vex::test::LogMarkers::settle());
     return linesWith(text);
 }
 

@@ -811,7 +811,7 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          [sub](rir_data_t *s) {
              EXPECT_EQ(rir_data_get_int(sub(s, "tmt"), "font-size"), 33);
              EXPECT_TRUE(rir_data_get_bool(sub(s, "tmt"), "is-font-settings"));
-             EXPECT_EQ(vex::test::LogLines::count("UI: [UI STEP] property window:font-size  Click", 3), 2);
+             EXPECT_EQ(vex::test::LogLines::count("UI: [UI STEP] property window:font-size  Click", 2), 2);
          }},
         {"text-motion-colour",
          [](VEXPropertiesView *v) {
@@ -820,7 +820,7 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          },
          [sub](rir_data_t *s) {
              EXPECT_EQ(rir_data_get_int(sub(s, "tmcol"), "text-color-alpha"), 70);
-             EXPECT_EQ(vex::test::LogLines::count("property window:text-color-alpha ", 3), 2);
+             EXPECT_EQ(vex::test::LogLines::count("property window:text-color-alpha ", 2), 2);
          }},
         {"text-motion-speed",
          [](VEXPropertiesView *v) {
@@ -829,7 +829,7 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          },
          [sub](rir_data_t *s) {
              EXPECT_EQ(rir_data_get_int(sub(s, "tmm"), "text-motion-speed"), 8);
-             EXPECT_EQ(vex::test::LogLines::count("property window:text-motion-speed ", 3), 2);
+             EXPECT_EQ(vex::test::LogLines::count("property window:text-motion-speed ", 2), 2);
          }},
         {"text-motion-locked-switch",
          [](VEXPropertiesView *v) {

@@ -237,6 +237,8 @@ TEST_F(AccountPictures, TheBusinessServicePicturesBecomeItsIconsAndA26001SetsThe
     EXPECT_EQ(int(refused->second.vexilCode), int(lookedUp.vexilCode));
     EXPECT_FALSE(refused->second.extraData.apiKey.isEmpty() && refused->second.alertMsg.isEmpty())
         << "the record of the lookup, not an empty one";
+    EXPECT_TRUE(LogLines::waitFor("get ocp service data failed."));
+    ASSERT_TRUE(LogLines::settle());
     EXPECT_EQ(LogLines::matchingIn("launcher/login", "get ocp service data failed.").size(), 1);
     EXPECT_EQ(handler->getOCB2BServiceConnfigRes(), before) << "the stored configuration keeps its value";
 
@@ -252,6 +254,7 @@ TEST_F(AccountPictures, TheBusinessServicePicturesBecomeItsIconsAndA26001SetsThe
     delete window;
     QTest::qWait(1500);
     EXPECT_FALSE(called);
+    ASSERT_TRUE(LogLines::settle()); // a line logged in that time has arrived
     EXPECT_TRUE(LogLines::matchingIn("launcher/login", "get ocp service data failed.").isEmpty());
 }
 

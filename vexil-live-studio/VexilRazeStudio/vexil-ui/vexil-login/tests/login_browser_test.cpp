@@ -15,6 +15,7 @@
 
 #include <rir/rir.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QUrlQuery>
 
@@ -88,7 +89,8 @@ TEST_F(LoginBrowser, TwitchAndFacebookSignInThroughTheEmbeddedBrowser)
         const qsizetype joinsBefore = requestsTo(services.server(), ProductStandIn::joinLoginPath()).size();
         const qsizetype tokensBefore = providers.tokenRequests().size();
         LogLines log;
-        VEXLoginMainView *login = openLogin();
+        // The window deletes itself later once finished: the waits for log lines below may see it go.
+        QPointer<VEXLoginMainView> login = openLogin();
         QSignalSpy finished(login, &QDialog::finished);
         QPushButton *button = platformButton(login, QLatin1String(c.name));
         ASSERT_TRUE(button);
@@ -122,7 +124,7 @@ TEST_F(LoginBrowser, TwitchAndFacebookSignInThroughTheEmbeddedBrowser)
         EXPECT_EQ(log.count("start request sns login url = " + vex_http_api_func::getVexilAuthGateWay()), 1);
         for (const QString &secret : {QStringLiteral("client_id="), providers.issuedCodes().last()})
             EXPECT_TRUE(log.matching(secret).isEmpty()) << log.matching(secret).join('\n').toStdString();
-        delete login;
+        delete login.data();
     }
 }
 

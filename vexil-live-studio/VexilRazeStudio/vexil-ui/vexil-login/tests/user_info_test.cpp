@@ -233,6 +233,7 @@ TEST_F(UserInfo, TheOlderIniFileIsMigratedAndDeletedOnlyAfterTheCacheIsWritten)
     writeOldFile(true);
     store->migrateOldUserFile();
     EXPECT_FALSE(QFile::exists(VEXLoginUserInfo::oldUserFilePath()));
+    ASSERT_TRUE(LogLines::settle()); // every line of the migration has arrived
     // The start's own lines are the store's; the reading of the old file is the migration's.
     for (const char *line : {"old version have not login vexil", "start parse pre version user info",
                              "del pre version  user config file success"}) {

@@ -11,6 +11,7 @@
 #include "rir/rir-properties.h"
 #include "rir/rir-source-info.h"
 #include "rir/rir-video.h"
+#include "vex-test-log-markers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -101,7 +102,7 @@ struct StickerLog
                         const char *, int, const char *message, void *param)
     {
         auto *self = static_cast<StickerLog *>(param);
-        if (qstrcmp(module, "GIPHY_Sticker") != 0)
+        if (vex::test::LogMarkers::take(module, message) || qstrcmp(module, "GIPHY_Sticker") != 0)
             return;
         std::lock_guard lock(self->mutex);
         self->lines << QString("%1 %2 %3").arg(region ? "KR" : "-").arg(int(level)).arg(QString::fromUtf8(message));
@@ -130,8 +131,9 @@ TEST_F(StickerSourceTest, AMissingGifStickerWarnsOnceAtLoadAndOnceAtRenderWithou
                 lines += log.take();
                 return lines.size() >= 3;
             },
-            5000));
-        QTest::qWait(200);
+            10000));
+        // Every line the renders logged has arrived: a fourth one would be here now.
+        EXPECT_TRUE(vex::test::LogMarkers::settle());
         lines += log.take();
         // Debug (3) for the load, warnings (1) from then on; all of the region's project.
         EXPECT_EQ(lines, QStringList({"KR 3 loading texture 'gone_original'", "KR 1 failed to load texture ''",

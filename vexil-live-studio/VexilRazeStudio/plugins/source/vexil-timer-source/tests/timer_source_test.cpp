@@ -23,6 +23,7 @@
 #include "rir/rir-video.h"
 #include "rir/signal.h"
 #include "vex-frontend-api.h"
+#include "vex-test-log-markers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -125,7 +126,7 @@ struct LogLines
                         const char *message, void *param)
     {
         auto *self = static_cast<LogLines *>(param);
-        if (qstrcmp(module, "VEXILTimer") != 0)
+        if (vex::test::LogMarkers::take(module, message) || qstrcmp(module, "VEXILTimer") != 0)
             return;
         std::lock_guard lock(self->mutex);
         self->lines << QString::fromUtf8(message);
@@ -135,8 +136,10 @@ struct LogLines
         std::lock_guard lock(mutex);
         return lines.filter(prefix);
     }
+    // Once the lines logged before have arrived: none of them turns up after the clear.
     void clear()
     {
+        EXPECT_TRUE(vex::test::LogMarkers::settle());
         std::lock_guard lock(mutex);
         lines.clear();
     }
@@ -377,12 +380,12 @@ protected:
                 found = logs.lastMessage(prefix, containing);
                 return !found.isEmpty();
             },
-            5000);
+            10000);
         return found;
     }
     static bool waitState(int expected)
     {
-        return QTest::qWaitFor([&] { return lastState() == expected; }, 5000);
+        return QTest::qWaitFor([&] { return lastState() == expected; }, 10000);
     }
     static int lastState()
     {
@@ -590,6 +593,7 @@ TEST_F(TimerSourceTest, AMissingPageLeavesTheTimerEmptyWithOneErrorLine)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !logs.matching("timer page file is missing").isEmpty(); }, 5000));
     QTest::qWait(300);
     QFile::rename(page + ".away", page);
+    ASSERT_TRUE(vex::test::LogMarkers::settle()); // a second line logged by now has arrived
     EXPECT_EQ(logs.matching("timer page file is missing").size(), 1);
     EXPECT_EQ(rir_source_get_width(timer), 0u);
     EXPECT_EQ(rir_source_get_height(timer), 0u);

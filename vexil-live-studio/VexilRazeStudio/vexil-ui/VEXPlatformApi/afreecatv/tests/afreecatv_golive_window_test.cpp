@@ -25,7 +25,9 @@
 
 #include <vex-afreeca-stand-in.h>
 #include <vex-media-servers.h>
+#include <vex-test-log-markers.h>
 
+#include <QMutex>
 #include <QVBoxLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -41,19 +43,39 @@ namespace {
 
 const QString kChannel = QStringLiteral("afreeca-caster");
 
-QStringList &logLines()
+// The lines of the general log (the region log may hold personal data), written on the log thread.
+struct LogStore
 {
-    static QStringList *lines = new QStringList;
-    return *lines;
+    QMutex lock;
+    QStringList lines;
+};
+LogStore &logStore()
+{
+    static LogStore *store = new LogStore;
+    return *store;
 }
 
-// The lines of the general log (the region log may hold personal data).
-void collect(bool region, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+QStringList logLines()
+{
+    QMutexLocker locker(&logStore().lock);
+    return logStore().lines;
+}
+
+// Once the lines on their way have arrived, so that none of them turns up after the clear.
+void clearLogLines()
+{
+    EXPECT_TRUE(vex::test::LogMarkers::settle());
+    QMutexLocker locker(&logStore().lock);
+    logStore().lines.clear();
+}
+
+void collect(bool region, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
              const char *message, void *)
 {
-    if (region)
+    if (region || vex::test::LogMarkers::take(module, message))
         return;
-    logLines().append(QString::fromUtf8(message));
+    QMutexLocker locker(&logStore().lock);
+    logStore().lines.append(QString::fromUtf8(message));
 }
 
 QVariantMap signedInRecord()
@@ -104,7 +126,7 @@ protected:
             alerts << box->messageLabel()->text();
             QTimer::singleShot(300, box, [box] { box->reject(); });
         });
-        logLines().clear();
+        clearLogLines();
     }
 
     void TearDown() override
@@ -246,7 +268,9 @@ TEST_F(AfreecaGoLiveWindow, ARefreshReadsTheStationAndOkStreamsToTheDashboardsIn
     ASSERT_TRUE(probe.ok) << probe.error.toStdString();
     EXPECT_GT(probe.video_frames, 10);
 
-    // The general log keeps the cookie, the stream key and the password out.
+    // The general log keeps the cookie, the stream key and the password out; every line logged by
+    // now has arrived.
+    ASSERT_TRUE(vex::test::LogMarkers::settle());
     for (const QString &line : logLines()) {
         EXPECT_FALSE(line.contains(QLatin1String("t1c-k3t"))) << qUtf8Printable(line);
         EXPECT_FALSE(line.contains(AfreecaStandIn::streamKey())) << qUtf8Printable(line);

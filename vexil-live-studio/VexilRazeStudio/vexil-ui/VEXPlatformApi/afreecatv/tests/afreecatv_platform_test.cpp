@@ -289,6 +289,7 @@ TEST_F(AfreecaPlatform, ARefreshReadsTheUserThePictureAndTheStationsNickname)
     EXPECT_EQ(record.value(g_viewers).toString(), QStringLiteral("0"));
     // The user id reaches the request, never the log.
     ASSERT_EQ(afreeca.requestsTo("GET", "/api/soopcaster/station").size(), 1);
+    ASSERT_TRUE(LogLines::settle()); // every line of the requests has arrived
     EXPECT_FALSE(LogLines::joined(LogLines::Scope::GeneralOnly).contains(QLatin1String("/api/soopcaster/station")));
 
     // A scheme-less address gets https and loses its "?dummy" part; a failed picture does not stop the refresh.
@@ -368,6 +369,7 @@ TEST_F(AfreecaPlatform, TheDashboardLoadFillsTheSelectionAndTheCategoryTreeIsLoa
                      Reply::json(R"({"result":"1","data":{"title":"other","user_id":"x"}})"));
     EXPECT_FALSE(loadDashboard());
     EXPECT_EQ(platform->getSelectData().title, QStringLiteral("Morning talk"));
+    ASSERT_TRUE(LogLines::settle()); // the failure's line has arrived
     EXPECT_TRUE(LogLines::joined(LogLines::Scope::GeneralOnly)
                     .contains(QLatin1String("dealRequestDashborad failed, result is 0")));
     EXPECT_EQ(alerts.size(), 1);
@@ -405,6 +407,7 @@ TEST_F(AfreecaPlatform, ASaveReadsTheKeyAndPostsOnlyAChangedTitle)
     EXPECT_FALSE(run([this](const auto &done) { platform->saveSettings(done, QStringLiteral("Refused")); }));
     EXPECT_EQ(platform->getSelectData().title, QStringLiteral("Night + day = 100%"));
     EXPECT_TRUE(platform->m_lastApiError.startsWith(QLatin1String("updateAPI-")));
+    ASSERT_TRUE(LogLines::settle()); // every line of the saves has arrived
     EXPECT_FALSE(LogLines::joined(LogLines::Scope::GeneralOnly).contains(QLatin1String("se'cret")));
     EXPECT_FALSE(LogLines::joined(LogLines::Scope::GeneralOnly).contains(AfreecaStandIn::streamKey()));
 }

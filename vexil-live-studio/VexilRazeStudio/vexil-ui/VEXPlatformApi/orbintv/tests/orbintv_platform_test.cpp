@@ -421,7 +421,7 @@ TEST_F(OrbinTvPlatform, AStreamThatNeverPublishesEndsTheScheduledStartAfterItsRe
     EXPECT_EQ(result->second, -10000);
     EXPECT_EQ(orbin->streamInfoRequests(), 16);
     EXPECT_TRUE(orbin->requests("POST", "/vexil_pc/orblive/lives/78/open").isEmpty());
-    EXPECT_FALSE(log.matching("Orbin TV stream is not publishing, wait 5s and retry").isEmpty());
+    EXPECT_TRUE(log.waitFor("Orbin TV stream is not publishing, wait 5s and retry"));
     // The failure's line may follow the answer.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !log.matching("Orbin TV start live failed").isEmpty(); }, 5000));
     EXPECT_TRUE(alerts.isEmpty()) << "a time-out shows no alert";

@@ -10,6 +10,7 @@
 #include <vex-http-request.h>
 #include <vex-path.h>
 #include <vex-stand-in-server.h>
+#include <vex-test-log-markers.h>
 #include <vex_channel_const.h>
 
 #include <QBuffer>
@@ -41,10 +42,10 @@ QMutex g_linesLock;
 QStringList g_lines;
 
 // The plain log's lines (region lines go to the protected part of the log).
-void captureLine(bool region, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+void captureLine(bool region, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
                  const char *message, void *)
 {
-    if (region)
+    if (region || vex::test::LogMarkers::take(module, message))
         return;
     QMutexLocker lock(&g_linesLock);
     g_lines.append(QString::fromUtf8(message));
@@ -323,7 +324,7 @@ TEST_F(KitHelpers, AsyncDownloadsReportTheirFileOrFailure)
     EXPECT_EQ(calls, 1);
     // The log writes its lines on a thread of its own.
     EXPECT_TRUE(
-        QTest::qWaitFor([] { return allLines().contains(QStringLiteral("downloadImageAsync url is empty")); }, 3000));
+        QTest::qWaitFor([] { return allLines().contains(QStringLiteral("downloadImageAsync url is empty")); }, 10000));
 }
 
 TEST_F(KitHelpers, ABypassAsksForAFreshBody)
@@ -406,7 +407,9 @@ TEST_F(KitHelpers, MaskedRequestLogsHideTheSecret)
     vex::http::request(request);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
     EXPECT_TRUE(
-        QTest::qWaitFor([] { return allLines().contains(QStringLiteral("q=sk_live_0***************")); }, 3000));
+        QTest::qWaitFor([] { return allLines().contains(QStringLiteral("q=sk_live_0***************")); }, 10000));
+    // Every line the request logged has arrived, not only the one waited for.
+    ASSERT_TRUE(vex::test::LogMarkers::settle());
     EXPECT_FALSE(allLines().contains(secret));
 }
 

@@ -86,7 +86,7 @@ TEST_F(KitNotice, NoticeElidesTheTitleAndOkAccepts)
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
     });
     EXPECT_EQ(modal.exec(), QDialog::Accepted);
-    EXPECT_TRUE(QTest::qWaitFor([] { return logged(QStringLiteral("Schedule Raze Notice's Ok Button")); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return logged(QStringLiteral("Schedule Raze Notice's Ok Button")); }, 10000));
 }
 
 TEST_F(KitNotice, GuideButtonCallsBackOnAReleaseInside)

@@ -405,7 +405,8 @@ TEST_F(TavikPlatform, NeitherTheChannelTokenNorTheAccountCookieNorTheSigningKeyI
     calls = 0;
     ASSERT_TRUE(handler.tryToUpdate(store->getChannelInfo(kUuid), [&](const QList<QVariantMap> &) { ++calls; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000));
-    ASSERT_FALSE(log.holding("channel/list").isEmpty()) << "the requests were logged";
+    ASSERT_TRUE(log.waitFor("channel/list")) << "the requests were logged";
+    ASSERT_TRUE(log.settle()); // and every other line of them has arrived
     for (const QString &secret :
          {TavikStandIn::accessToken(), QStringLiteral("secret-account-session"), QString::fromLatin1(kGatewayKey)})
         EXPECT_TRUE(log.holding(secret).isEmpty()) << log.holding(secret).join('\n').toStdString();

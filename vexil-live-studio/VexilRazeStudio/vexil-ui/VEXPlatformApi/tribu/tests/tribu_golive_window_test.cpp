@@ -21,6 +21,7 @@
 #include <vex-tribu-stand-in.h>
 
 #include <QDateTime>
+#include <QMutex>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -50,16 +51,29 @@ public:
     }
 };
 
-QStringList &logLines()
+// The log's lines, written on the log thread while the test reads them.
+QMutex &logLock()
+{
+    static QMutex *lock = new QMutex;
+    return *lock;
+}
+QStringList &loggedLines()
 {
     static QStringList *lines = new QStringList;
     return *lines;
 }
 
+QStringList logLines()
+{
+    QMutexLocker locker(&logLock());
+    return loggedLines();
+}
+
 void collect(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
              const char *message, void *)
 {
-    logLines().append(QString::fromUtf8(message));
+    QMutexLocker locker(&logLock());
+    loggedLines().append(QString::fromUtf8(message));
 }
 
 class TribuGoLiveWindow : public ProductWindowFixture

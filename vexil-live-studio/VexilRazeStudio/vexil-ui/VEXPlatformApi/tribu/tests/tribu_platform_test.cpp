@@ -409,7 +409,7 @@ TEST_F(TribuPlatform, CreatingTheLiveRefreshesFirstEncodesItsQueryAndKeepsTheIng
         QTest::qWait(100);
         EXPECT_EQ(alerts.size(), c.alert ? 1 : 0) << c.name;
     }
-    EXPECT_TRUE(LogLines::joined().contains("subCode: 60903"));
+    EXPECT_TRUE(LogLines::waitFor("subCode: 60903"));
 }
 
 TEST_F(TribuPlatform, APrepareThatFailedElsewhereSwitchesTheCreatedLiveOffOnce)

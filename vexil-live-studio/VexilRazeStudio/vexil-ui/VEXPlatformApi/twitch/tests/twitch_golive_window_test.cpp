@@ -451,7 +451,7 @@ TEST_F(TwitchGoLiveWindow, OutsideAGoLiveOkAsksOnlyForTheChannelAndAccepts)
     EXPECT_EQ(twitch.requestsTo("/helix/channels").size(), 1);
     EXPECT_TRUE(twitch.requestsTo("/oauth2/token").isEmpty()) << "a valid token is not refreshed";
     EXPECT_TRUE(twitch.requestsTo("/helix/streams/key").isEmpty());
-    EXPECT_TRUE(LogLines::joined().contains("the bundled script is used"));
+    EXPECT_TRUE(LogLines::waitFor("the bundled script is used"));
 }
 
 } // namespace

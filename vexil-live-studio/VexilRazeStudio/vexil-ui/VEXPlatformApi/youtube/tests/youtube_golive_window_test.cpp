@@ -401,6 +401,7 @@ TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsComplet
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 0 && endViews == 1; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return youtube.lifeCycle(broadcast) == "complete"; }, 5000));
     EXPECT_TRUE(platform()->getSelectID().isEmpty()) << "the next live is a new broadcast again";
+    ASSERT_TRUE(logs.settle()); // every line of the live has arrived
     EXPECT_TRUE(logs.holding(key).isEmpty()) << logs.holding(key).join('\n').toStdString();
 
     ingest.stop();
@@ -467,6 +468,7 @@ TEST_F(YoutubeGoLiveWindow, WithTheHlsServiceTheBroadcastStreamsItsSegmentsToThe
     EXPECT_EQ(probe.video_codec, "h264");
     EXPECT_EQ(probe.audio_codec, "aac");
     EXPECT_GT(probe.video_frames, 24) << "frames reached the HLS ingest";
+    ASSERT_TRUE(logs.settle()); // every line of the live has arrived
     EXPECT_TRUE(logs.holding(key).isEmpty()) << logs.holding(key).join('\n').toStdString();
 }
 

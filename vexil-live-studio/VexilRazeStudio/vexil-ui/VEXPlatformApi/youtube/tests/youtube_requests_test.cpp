@@ -107,7 +107,8 @@ TEST_F(YoutubeRequests, AnExpiringTokenIsRefreshedFirstWithItsFormEncodedAndTheR
     // Both the token request and the request carry the project's client key as "key".
     EXPECT_EQ(list.queryValue("key"), "secret&value");
     EXPECT_EQ(token.queryValue("key"), "secret&value");
-    // The key is a secret: no log line shows it, whole or encoded.
+    // The key is a secret: no log line shows it, whole or encoded (every line logged so far has arrived).
+    ASSERT_TRUE(logLines.settle());
     for (const char *shown : {"secret&value", "secret%26value"})
         EXPECT_TRUE(logLines.holding(QString::fromLatin1(shown)).isEmpty()) << shown;
 
@@ -164,6 +165,8 @@ TEST_F(YoutubeRequests, FailureLogsKeepAtMostTwoHundredBytesOfABodyThatIsNotJson
         platform.get(), {}, [&](int, const QByteArray &, QNetworkReply::NetworkError) { failed = true; },
         VEXAPIYoutube::RefreshNever);
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed; }, 10000));
+    EXPECT_TRUE(logs.waitFor(YT_API_GetCategoryList + " failed. with not object data."));
+    ASSERT_TRUE(logs.settle());
     const QStringList lines = logs.holding(YT_API_GetCategoryList + " failed. with not object data.");
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().endsWith("data:" + QString(200, 'x'))) << lines.first().toStdString();
@@ -176,6 +179,8 @@ TEST_F(YoutubeRequests, FailureLogsKeepAtMostTwoHundredBytesOfABodyThatIsNotJson
         platform.get(), {}, [&](int, const QByteArray &, QNetworkReply::NetworkError) { failed = true; },
         VEXAPIYoutube::RefreshNever);
     ASSERT_TRUE(QTest::qWaitFor([&] { return failed; }, 10000));
+    EXPECT_TRUE(logs.waitFor("code:403 reason:quotaExceeded"));
+    ASSERT_TRUE(logs.settle());
     EXPECT_EQ(logs.holding("code:403 reason:quotaExceeded").size(), 1);
 
     // The stream reply's key reaches no log line.
@@ -184,8 +189,8 @@ TEST_F(YoutubeRequests, FailureLogsKeepAtMostTwoHundredBytesOfABodyThatIsNotJson
     VEXAPIYoutube::requestRazeStreamsInsert(
         platform.get(), [&](const QByteArray &) { created = true; }, {}, VEXAPIYoutube::RefreshNever);
     ASSERT_TRUE(QTest::qWaitFor([&] { return created; }, 10000));
-    QTest::qWait(200);
-    EXPECT_FALSE(logs.holding("razeStreams").isEmpty()) << "the request is logged";
+    EXPECT_TRUE(logs.waitFor("razeStreams")) << "the request is logged";
+    ASSERT_TRUE(logs.settle());
     EXPECT_TRUE(logs.holding("yt-key-").isEmpty()) << logs.holding("yt-key-").join('\n').toStdString();
     EXPECT_TRUE(logs.holding("access-1").isEmpty());
 }
@@ -211,6 +216,8 @@ TEST_F(YoutubeRequests, TheScheduleListDropsDefaultAndUnboundBroadcastsAndListsT
     for (const VEXYoutubeLiveinfoData &record : platform->getScheduleDatas())
         ids << record.id;
     EXPECT_EQ(ids, (QStringList{"in1", "in2", "ago1", "ago2"}));
+    EXPECT_TRUE(logs.waitFor("ignore titles:Unbound,   "));
+    ASSERT_TRUE(logs.settle());
     EXPECT_EQ(logs.holding("ignore titles:Unbound,   ").size(), 1);
 }
 

@@ -594,6 +594,7 @@ TEST_F(ChatWindow, TheYoutubeChatComesBackFromTheWatchPageAndFromOneErrorPageAft
     oops();
     QTest::qWait(2500);
     EXPECT_TRUE(marked()) << "no reload while the broadcast is private";
+    ASSERT_TRUE(logs.settle()); // a line logged in that time has arrived
     EXPECT_EQ(logs.countNow(armedReload), 0);
 
     // Out of private: the chat is loaded again and shows the error page; that
@@ -612,6 +613,7 @@ TEST_F(ChatWindow, TheYoutubeChatComesBackFromTheWatchPageAndFromOneErrorPageAft
     oops();
     QTest::qWait(2500);
     EXPECT_TRUE(marked()) << "one reload per arming";
+    ASSERT_TRUE(logs.settle()); // a line logged in that time has arrived
     EXPECT_EQ(logs.countNow(armedReload), 1);
 }
 

@@ -220,7 +220,12 @@ TEST_F(RazeEndRows, OnlyWebShareLinksOpen)
         auto row = rowFor(QStringLiteral("YouTube"), {{g_shareUrlTemp, QString::fromLatin1(c.link)}});
         QTest::mouseClick(shareButton(row.get()), Qt::LeftButton);
         EXPECT_EQ(urls.opened.size(), c.opens ? 1 : 0);
-        EXPECT_EQ(logs.count(QStringLiteral("shareButtonClicked failed")) > 0, !c.opens);
+        // The line comes from the log thread: waited for where it is due, settled for where it is not.
+        if (c.opens)
+            ASSERT_TRUE(logs.settle());
+        else
+            EXPECT_TRUE(logs.waitFor(QStringLiteral("shareButtonClicked failed")));
+        EXPECT_EQ(logs.countNow(QStringLiteral("shareButtonClicked failed")) > 0, !c.opens);
     }
     UrlSink urls;
     auto empty = rowFor(QStringLiteral("YouTube"), {});

@@ -370,7 +370,9 @@ TEST_F(PlatformHandlers, ARefreshThroughTheChannelCommandsClosesWithTheChannelsF
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !vex::test::LogLines::matchingIn(QStringLiteral("Channels"), closing).isEmpty(); }, 20000))
         << vex::test::LogLines::matching(QStringLiteral("finished update")).join(QLatin1Char('\n')).toStdString();
+    // Time for a second update to start, then every line logged by then has arrived.
     QTest::qWait(300);
+    ASSERT_TRUE(vex::test::LogLines::settle());
     EXPECT_EQ(vex::test::LogLines::matching(QStringLiteral("finished update")).size(), 1);
     EXPECT_EQ(store->getValueOfChannel(uuid, g_channelStatus, -1), int(Valid));
     EXPECT_EQ(store->getValueOfChannel(uuid, g_catogry, QString()), PlatformApiStandIn::twitchCategory());
