@@ -430,6 +430,7 @@ TEST_F(Ocb2bPlatform, TheHandlerRefreshesTheChannelAndTheGuidePageListsTheReserv
 TEST_F(Ocb2bPlatform, ALongTitleIsCutWithOneWarningAndTheButtonsWriteTheirSteps)
 {
     vex::test::LogLines log;
+    log.clear(); // an earlier test's steps may still be on their way
     const int cancelled = runDialog([&](VEXRazeInfoOCB2B *dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
     });

@@ -353,6 +353,7 @@ TEST_F(TavikPlatform, TheDialogShowsTheChannelsDefaultsAndSavesTitleAndCategory)
 TEST_F(TavikPlatform, ARefusedSaveKeepsTheDialogOpenAndTheButtonsWriteTheirSteps)
 {
     LogLines log;
+    log.clear(); // an earlier test's steps may still be on their way
     tavik->answer("PUT", "/raze/", vex::test::Reply::json(R"({"code": 5001, "message": "update refused"})", 500));
     bool stayedOpen = false;
     const int result = runDialog([&](VEXRazeInfoTavik *dialog) {
