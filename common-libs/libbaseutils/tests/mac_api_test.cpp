@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <vex-test-files.h>
 
+#include "support/info_lines.h"
 #include "vex-log-callbacks.h"
 #include "vex-mac-api.h"
 #include "vex-mac-wrappers.h"
@@ -562,31 +563,19 @@ TEST(MacSystem, QueriesOfTheRunningSystem)
     EXPECT_TRUE(vex_is_os_sys_macos());
 }
 
-namespace {
-std::vector<std::string> g_mouseLines;
-void recordMouseLine(bool region, const char *module, const char *, int, int argc, const char *format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    g_mouseLines.push_back(std::string(module) + "|" + std::to_string(argc) + "|" + text + (region ? "|kr" : ""));
-}
-} // namespace
-
 // Only the two main buttons can be asked; any other is refused with one info line.
 TEST(MacSystem, MouseQueryOfAnotherButtonIsRefusedWithOneInfoLine)
 {
-    vex::set_log_cbs(nullptr, nullptr, recordMouseLine, nullptr, nullptr);
-    g_mouseLines.clear();
+    std::vector<std::string> &lines = vex::test::infoLines();
+    vex::set_log_cbs(nullptr, nullptr, vex::test::recordInfoLine, nullptr, nullptr);
+    lines.clear();
     EXPECT_FALSE(vex_is_mouse_pressed(Qt::LeftButton)) << "no pointer pressed here";
     EXPECT_FALSE(vex_is_mouse_pressed(Qt::RightButton));
-    EXPECT_TRUE(g_mouseLines.empty());
+    EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(vex_is_mouse_pressed(Qt::MiddleButton));
     vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_EQ(g_mouseLines.size(), 1u);
-    EXPECT_EQ(g_mouseLines[0],
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0],
               "Mouse|1|mac not support query other mouse button is pressed " + std::to_string(int(Qt::MiddleButton)));
 }
 
