@@ -1,17 +1,15 @@
 #pragma once
 // What the YouTube platform's tests share: the channel record of a signed-in
 // YouTube account, a platform manager that only answers its live status, and
-// the log lines.
+// the log lines (the shared collector).
 #include <IVEXPlatformHost.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformBase.h>
 
-#include <liblog.h>
-#include <vex-test-log-markers.h>
+#include <vex-test-log-lines.h>
 #include <vex_channel_const.h>
 
 #include <QDateTime>
-#include <QMutex>
 #include <QStringList>
 #include <QTest>
 
@@ -70,58 +68,6 @@ struct StatusOnlyHost : IVEXPlatformHost
 
     int status = 0;
     std::list<VEXPlatformBase *> active;
-};
-
-// Every log line written while one lives. The lines come from the log thread: a check that a
-// line is there waits for it, one that a line is not there (or an exact count) settles first.
-class LogLines
-{
-public:
-    LogLines()
-    {
-        static const bool installed = [] {
-            vex_set_log_handler(&LogLines::collect, nullptr);
-            return true;
-        }();
-        Q_UNUSED(installed);
-        // Lines of earlier tests still on their way arrive before the clear, not among this one's.
-        EXPECT_TRUE(settle());
-        QMutexLocker locker(&lock());
-        lines().clear();
-    }
-    // Every line logged so far has arrived.
-    static bool settle() { return LogMarkers::settle(); }
-    QStringList all() const
-    {
-        QMutexLocker locker(&lock());
-        return lines();
-    }
-    QStringList holding(const QString &text) const { return all().filter(text); }
-    // True once atLeast lines hold the text.
-    bool waitFor(const QString &text, int atLeast = 1) const
-    {
-        return QTest::qWaitFor([&] { return holding(text).size() >= atLeast; }, 10000);
-    }
-
-private:
-    static QMutex &lock()
-    {
-        static QMutex *mutex = new QMutex;
-        return *mutex;
-    }
-    static QStringList &lines()
-    {
-        static QStringList *list = new QStringList;
-        return *list;
-    }
-    static void collect(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
-                        const char *message, void *)
-    {
-        if (LogMarkers::take(module, message))
-            return;
-        QMutexLocker locker(&lock());
-        lines().append(QString::fromUtf8(message));
-    }
 };
 
 } // namespace vex::test

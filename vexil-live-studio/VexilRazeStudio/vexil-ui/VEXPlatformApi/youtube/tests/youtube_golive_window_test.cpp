@@ -329,6 +329,7 @@ TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsComplet
     openWindow();
     addYoutubeChannel();
     vex::test::LogLines logs;
+    logs.clear(); // lines of earlier tests still on their way arrive before it
     answerDialog("okButton", [](VEXRazeInfoYoutube *dialog) {
         EXPECT_EQ(dialog->findChild<QLineEdit *>("lineEditTitle")->text(),
                   text("RazeInfo.raze.title.suffix").arg("Vexil Tube"));
@@ -430,6 +431,7 @@ TEST_F(YoutubeGoLiveWindow, WithTheHlsServiceTheBroadcastStreamsItsSegmentsToThe
     WindowOutputSettings outputs(window.get());
     addYoutubeChannel();
     vex::test::LogLines logs;
+    logs.clear(); // lines of earlier tests still on their way arrive before it
     answerDialog("okButton", [](VEXRazeInfoYoutube *dialog) {
         EXPECT_TRUE(dialog->findChild<QLabel *>("hlsTipLabel")->isVisible());
         screenshot(dialog, "youtube-liveinfo-hls");
@@ -477,6 +479,7 @@ TEST_F(YoutubeGoLiveWindow, ARehearsalEntersTestingIsTurnedLiveAndEndsWhenYoutub
     openWindow();
     addYoutubeChannel();
     vex::test::LogLines logs;
+    logs.clear(); // lines of earlier tests still on their way arrive before it
     answerDialog("rehearsalButton");
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))

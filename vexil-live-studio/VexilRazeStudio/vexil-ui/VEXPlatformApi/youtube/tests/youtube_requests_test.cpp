@@ -159,6 +159,7 @@ TEST_F(YoutubeRequests, ARefusedRefreshNeverSendsTheRequestAndReportsTheTokenEnd
 TEST_F(YoutubeRequests, FailureLogsKeepAtMostTwoHundredBytesOfABodyThatIsNotJsonAndNoStreamKey)
 {
     vex::test::LogLines logs;
+    logs.clear(); // lines of earlier tests still on their way arrive before it
     youtube.answerNext("GET", "/videoCategories", vex::test::Reply::text(QByteArray(1000, 'x'), 502));
     bool failed = false;
     VEXAPIYoutube::requestCategoryList(
@@ -204,6 +205,7 @@ TEST_F(YoutubeRequests, TheScheduleListDropsDefaultAndUnboundBroadcastsAndListsT
     youtube.addUpcoming("ago1", "One hour ago", "st-3", -3600);
     youtube.addUpcoming("in2", "In two hours", "st-4", 7200);
     vex::test::LogLines logs;
+    logs.clear(); // lines of earlier tests still on their way arrive before it
     int firstDone = 0;
     int secondDone = 0;
     platform->requestScheduleList([&](bool) { ++firstDone; }, platform.get(), false);
@@ -331,6 +333,7 @@ TEST_F(YoutubeRequests, TheTokenRelayRetriesAFailedPostOnceAndIgnoresRequestsWhi
                                           {"hosts.googleOauth", youtube.baseUrl()},
                                           {"hosts.gateway", gateway.baseUrl()}};
     vex::test::LogLines logs;
+    logs.clear(); // lines of earlier tests still on their way arrive before it
     std::optional<bool> relayed;
     std::optional<bool> ignored;
     VEXPlatformVexil::instance()->mqttRequestRefreshToken(platform.get(), [&](bool ok) { relayed = ok; });
@@ -361,6 +364,7 @@ TEST_F(YoutubeRequests, ATokenRequestForAPlatformWithoutARefreshMarksItsChannelE
     facebook->setInitData(record);
     vex::test::RecordingFrontendTable frontend;
     vex::test::LogLines logs;
+    logs.clear(); // lines of earlier tests still on their way arrive before it
     std::optional<bool> first;
     VEXPlatformVexil::instance()->mqttRequestRefreshToken(facebook.get(), [&](bool ok) { first = ok; });
     ASSERT_TRUE(first.has_value());
