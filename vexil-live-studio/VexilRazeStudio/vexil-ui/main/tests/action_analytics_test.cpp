@@ -31,6 +31,7 @@
 #include <vex-modal-answer.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-files.h>
+#include <vex-test-log-markers.h>
 
 #include <rir/rir-data.h>
 #include <rir/rir-properties.h>
@@ -84,6 +85,8 @@ QList<LogLine> g_log;
 void captureLog(bool, vex_log_level_t, const char *module, const vex_datetime_t &, unsigned, const char *, int,
                 const char *message, void *)
 {
+    if (vex::test::LogMarkers::take(module, message))
+        return;
     QMutexLocker lock(&g_logLock);
     g_log.append({QString::fromUtf8(module ? module : ""), QString::fromUtf8(message ? message : "")});
 }
@@ -101,10 +104,7 @@ QStringList logOf(const QString &module)
 // Lines reach the handler on the logging thread: a marker line logged now arrives after them.
 void syncLog()
 {
-    static int markers = 0;
-    const QString marker = QStringLiteral("marker %1").arg(++markers);
-    VEX_LOG_INFO("test-marker", "marker %d", markers);
-    EXPECT_TRUE(QTest::qWaitFor([&marker] { return logOf(QStringLiteral("test-marker")).contains(marker); }, 10000));
+    EXPECT_TRUE(vex::test::LogMarkers::settle());
 }
 
 // Once the lines on their way have arrived, so that none of them turns up after the clear.
