@@ -224,9 +224,7 @@ TEST_F(UserInfo, TheOlderIniFileIsMigratedAndDeletedOnlyAfterTheCacheIsWritten)
 
     using vex::test::LogLines;
     // The store's own start wrote the same line, which may still be on its way through the log
-    // thread: a marker written after it arrives after it too.
-    VEX_LOG_INFO("test", "before the migration");
-    ASSERT_TRUE(QTest::qWaitFor([] { return !LogLines::matching("before the migration").isEmpty(); }, 10000));
+    // thread: the clear waits for it first.
     LogLines::clear();
     store->migrateOldUserFile();
     EXPECT_EQ(LogLines::count("old version have not login vexil"), 1);
