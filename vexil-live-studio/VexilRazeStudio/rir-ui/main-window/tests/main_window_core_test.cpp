@@ -29,6 +29,7 @@
 #include <global-vars.h>
 #include <vex-ui-modal.h>
 
+#include "../../app/tests/test-source-types.h"
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
@@ -1847,20 +1848,9 @@ void RegisterToolbarSourceTypes()
         {"test_media_source", RIR_SOURCE_VIDEO | RIR_SOURCE_CONTROLLABLE_MEDIA},
         {"test_plain_source", RIR_SOURCE_VIDEO},
     };
-    for (const auto &kind : kinds) {
-        if (rir_source_get_display_name(kind.id))
-            continue;
-        rir_source_info info{};
-        info.id = kind.id;
-        info.type = RIR_SOURCE_TYPE_INPUT;
-        info.output_flags = kind.flags;
-        info.get_name = [](void *) { return "Toolbar kind"; };
-        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
-        info.destroy = [](void *data) { delete static_cast<int *>(data); };
-        info.get_width = [](void *) { return 16u; };
-        info.get_height = [](void *) { return 16u; };
-        rir_register_source(&info);
-    }
+    for (const auto &kind : kinds)
+        if (!rir_source_get_display_name(kind.id))
+            registerTestSourceType(kind.id, kind.flags);
 }
 
 TEST_F(MainWindowCore, ASelectionMadeOutsideTheListShowsInTheList)
