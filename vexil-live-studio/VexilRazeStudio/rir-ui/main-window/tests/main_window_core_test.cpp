@@ -30,6 +30,7 @@
 #include <vex-ui-modal.h>
 
 #include "../../app/tests/test-source-types.h"
+#include "../../docks/tests/pair-twin-map.h"
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
@@ -1677,33 +1678,6 @@ TEST_F(MainWindowCore, ZoomAndThePreviewTogglesReachTheVerticalPreview)
     vex_set_dual_output_on(false);
 }
 
-// A twin map of one pair: the given horizontal item and its vertical twin.
-class OneTwinMap final : public ISceneItemTwinMap
-{
-public:
-    OneTwinMap(rir_sceneitem_t *horizontal, rir_sceneitem_t *vertical) : horizontal(horizontal), vertical(vertical) {}
-    RIRSceneItem getVerticalSceneitem(RIRSceneItem item) override
-    {
-        return item.Get() == horizontal ? RIRSceneItem(vertical) : RIRSceneItem();
-    }
-    RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) override
-    {
-        return item.Get() == vertical ? RIRSceneItem(horizontal) : RIRSceneItem();
-    }
-    bool isMappedVerticalSceneItem(RIRSceneItem item) override { return item.Get() == vertical; }
-    void groupItems(const char *, const char *, QList<rir_sceneitem_t *>) override {}
-    void removeItem(RIRSceneItem, bool) override {}
-    void switchToDualOutputMode() override {}
-    QList<rir_sceneitem_order_info> reorderItems(RIRScene, QList<rir_sceneitem_order_info> order) override
-    {
-        return order;
-    }
-
-private:
-    rir_sceneitem_t *horizontal;
-    rir_sceneitem_t *vertical;
-};
-
 TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTurnsOff)
 {
     openWindow();
@@ -1759,7 +1733,8 @@ TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTu
     rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
     rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
     ASSERT_TRUE(twin);
-    OneTwinMap map(top, twin);
+    PairTwinMap map;
+    map.Add(top, twin);
     vex::sourcelist::SetTwinMap(&map);
     vex_set_dual_output_on(true);
     const auto cleanUp = qScopeGuard([&] {
@@ -1801,7 +1776,8 @@ TEST_F(MainWindowCore, AnItemAddedAfterAClickOnTheListLeavesTheTwinsSelectionAlo
     rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
     rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
     ASSERT_TRUE(twin);
-    OneTwinMap map(top, twin);
+    PairTwinMap map;
+    map.Add(top, twin);
     vex::sourcelist::SetTwinMap(&map);
     vex_set_dual_output_on(true);
     RIRDataAutoRelease settings(rir_data_create_from_json(R"({"width": 16, "height": 16})"));
