@@ -1678,6 +1678,36 @@ TEST_F(MainWindowCore, ZoomAndThePreviewTogglesReachTheVerticalPreview)
     vex_set_dual_output_on(false);
 }
 
+// A vertical twin of a horizontal item, in a private scene of its own, mapped to the item with
+// dual output on for as long as it lives.
+class VerticalTwin
+{
+public:
+    explicit VerticalTwin(rir_sceneitem_t *horizontal)
+        : scene(rir_scene_create_private("vertical twins")),
+          twin(rir_scene_add(scene, rir_sceneitem_get_source(horizontal)))
+    {
+        map.Add(horizontal, twin);
+        vex::sourcelist::SetTwinMap(&map);
+        vex_set_dual_output_on(true);
+    }
+    ~VerticalTwin()
+    {
+        vex_set_dual_output_on(false);
+        vex::sourcelist::SetTwinMap(nullptr);
+        rir_scene_release(scene);
+    }
+    VerticalTwin(const VerticalTwin &) = delete;
+    VerticalTwin &operator=(const VerticalTwin &) = delete;
+
+    rir_sceneitem_t *item() const { return twin; }
+
+private:
+    rir_scene_t *scene;
+    rir_sceneitem_t *twin;
+    PairTwinMap map;
+};
+
 TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTurnsOff)
 {
     openWindow();
@@ -1730,19 +1760,10 @@ TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTu
     EXPECT_FALSE(window->Ui()->actionEditTransform->isEnabled());
     EXPECT_TRUE(window->Ui()->actionCopyTransform->isEnabled());
 
-    rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
-    rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
+    const VerticalTwin vertical(top);
+    rir_sceneitem_t *twin = vertical.item();
     ASSERT_TRUE(twin);
-    PairTwinMap map;
-    map.Add(top, twin);
-    vex::sourcelist::SetTwinMap(&map);
-    vex_set_dual_output_on(true);
-    const auto cleanUp = qScopeGuard([&] {
-        vex_set_dual_output_on(false);
-        vex::sourcelist::SetTwinMap(nullptr);
-        rir_sceneitem_set_locked(top, false);
-        rir_scene_release(verticalScene);
-    });
+    const auto cleanUp = qScopeGuard([&] { rir_sceneitem_set_locked(top, false); });
     const struct
     {
         bool selected;
@@ -1773,13 +1794,9 @@ TEST_F(MainWindowCore, AnItemAddedAfterAClickOnTheListLeavesTheTwinsSelectionAlo
     RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
     rir_sceneitem_t *top = rir_scene_find_source(rir_scene_from_source(main), "Back");
     ASSERT_TRUE(top);
-    rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
-    rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
+    const VerticalTwin vertical(top);
+    rir_sceneitem_t *twin = vertical.item();
     ASSERT_TRUE(twin);
-    PairTwinMap map;
-    map.Add(top, twin);
-    vex::sourcelist::SetTwinMap(&map);
-    vex_set_dual_output_on(true);
     RIRDataAutoRelease settings(rir_data_create_from_json(R"({"width": 16, "height": 16})"));
     RIRSourceAutoRelease added(rir_source_create("color_source", "Added later", settings.Get(), nullptr));
     ASSERT_TRUE(added.Get());
@@ -1787,9 +1804,6 @@ TEST_F(MainWindowCore, AnItemAddedAfterAClickOnTheListLeavesTheTwinsSelectionAlo
     const auto cleanUp = qScopeGuard([&] {
         if (addedItem)
             rir_sceneitem_remove(addedItem);
-        vex_set_dual_output_on(false);
-        vex::sourcelist::SetTwinMap(nullptr);
-        rir_scene_release(verticalScene);
     });
 
     const QRect row = list->visualRect(list->model()->index(0, 0));
