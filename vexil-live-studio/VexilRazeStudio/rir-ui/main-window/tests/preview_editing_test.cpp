@@ -23,10 +23,10 @@
 #include <rir/rir-scene.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
-#include <rir/text-lookup.h>
 
 #include "vex-test-x11.h"
 #include "vex-bundle-module.h"
+#include "english-words.h"
 #include <vex-studio-config.h>
 
 #include <gtest/gtest.h>
@@ -990,24 +990,17 @@ TEST_F(PreviewActions, EditTransformDialogWearsItsOwnStyleAndShowsEnglishWords)
     }
 
     // Every text the dialog shows is a key with English words.
-    const QByteArray english = QByteArrayLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini");
-    lookup_t *texts = text_lookup_create(english.constData());
-    ASSERT_NE(texts, nullptr) << english.constData();
-    QStringList missing;
-    const auto check = [&](const QString &key) {
-        const char *found = nullptr;
-        if (!text_lookup_getstr(texts, key.toUtf8().constData(), &found) || !found || !*found)
-            missing << key;
-    };
+    EnglishWords english;
+    ASSERT_NE(english.texts, nullptr) << english.path;
     RIRBasicTransformForm *form = dialog->Form();
     for (QLabel *label : form->container->findChildren<QLabel *>())
-        check(label->text());
-    check(form->cropToBounds->text());
+        english.check(label->text());
+    english.check(form->cropToBounds->text());
     for (QComboBox *box : {static_cast<QComboBox *>(form->align), static_cast<QComboBox *>(form->boundsType)})
         for (int i = 0; i < box->count(); ++i)
-            check(box->itemText(i));
-    text_lookup_destroy(texts);
-    EXPECT_TRUE(missing.isEmpty()) << "shown as keys: " << missing.join(QStringLiteral(", ")).toStdString();
+            english.check(box->itemText(i));
+    EXPECT_TRUE(english.missing.isEmpty())
+        << "shown as keys: " << english.missing.join(QStringLiteral(", ")).toStdString();
 
     QTest::qWait(200);
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
