@@ -720,6 +720,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window->Ui()->actionEditTransform->isEnabled() == (items.size() == 1); }, 5000));
     }
+
+    // Opens the edit-transform dialog through the Edit Transform action and waits for it to show `item`.
+    void OpenTransformDialog(rir_sceneitem_t *item, QPointer<RIRBasicTransform> *dialog)
+    {
+        window->Ui()->actionEditTransform->trigger();
+        *dialog = window->EditTransformDialog();
+        ASSERT_TRUE(*dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (*dialog)->CurrentItem() == item; }, 2000));
+    }
 };
 
 TEST_F(PreviewActions, ClicksWalkDownTheStackAndBoxesKeepOrDropTheEarlierSelection)
@@ -878,10 +887,8 @@ TEST_F(PreviewActions, EditTransformDialogWritesFollowsAndRecordsOneEntry)
 {
     SelectOnly({red});
     const size_t entries = UndoCount();
-    window->Ui()->actionEditTransform->trigger();
-    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    QPointer<RIRBasicTransform> dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenTransformDialog(red, &dialog));
     RIRBasicTransformForm *form = dialog->Form();
     EXPECT_DOUBLE_EQ(form->positionX->value(), 50.0);
     EXPECT_DOUBLE_EQ(form->sizeX->value(), 100.0);
@@ -933,10 +940,8 @@ TEST_F(PreviewActions, EditTransformDialogWritesFollowsAndRecordsOneEntry)
 TEST_F(PreviewActions, EditTransformDialogShowsAlignmentsAndEmptiesWhenItsItemIsDeselected)
 {
     SelectOnly({red});
-    window->Ui()->actionEditTransform->trigger();
-    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    QPointer<RIRBasicTransform> dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenTransformDialog(red, &dialog));
     RIRBasicTransformForm *form = dialog->Form();
 
     // Alignments outside the list show as top-left.
@@ -971,10 +976,8 @@ TEST_F(PreviewActions, EditTransformDialogShowsAlignmentsAndEmptiesWhenItsItemIs
 TEST_F(PreviewActions, EditTransformDialogWearsItsOwnStyleAndShowsEnglishWords)
 {
     SelectOnly({red});
-    window->Ui()->actionEditTransform->trigger();
-    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    QPointer<RIRBasicTransform> dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenTransformDialog(red, &dialog));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
 
     // The dialog's own sheet: its row and crop labels in the muted label colour.
