@@ -1,6 +1,7 @@
 // The source list driven as a user would: showing, hiding, locking and renaming rows (with
 // undo), reordering by dragging, grouping and ungrouping, with the librir scene following;
 // drops from elsewhere change nothing. Also the icon keys, labels and the scene tree.
+#include "pair-twin-map.h"
 #include "source-list-test-support.h"
 
 #include <SceneTree.h>
@@ -1098,29 +1099,6 @@ TEST_F(SourceList, RowsShowTheirItemsColourAndTheDeviceBehindTheName)
     EXPECT_EQ(Row(0)->NameLabel()->toolTip(), QStringLiteral("Title card (USB)"));
     ScreenPicture("source-list-row-device-name");
 }
-
-// Vertical canvas twins of items, as the product's scene-item map keeps them.
-class PairTwinMap final : public ISceneItemTwinMap
-{
-public:
-    void Add(rir_sceneitem_t *horizontal, rir_sceneitem_t *vertical) { pairs[horizontal] = vertical; }
-    RIRSceneItem getVerticalSceneitem(RIRSceneItem item) override { return RIRSceneItem(pairs.value(item.Get())); }
-    RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) override
-    {
-        return RIRSceneItem(pairs.key(item.Get(), nullptr));
-    }
-    bool isMappedVerticalSceneItem(RIRSceneItem) override { return false; }
-    void groupItems(const char *, const char *, QList<rir_sceneitem_t *>) override {}
-    void removeItem(RIRSceneItem, bool) override {}
-    void switchToDualOutputMode() override {}
-    QList<rir_sceneitem_order_info> reorderItems(RIRScene, QList<rir_sceneitem_order_info> order) override
-    {
-        return order;
-    }
-
-private:
-    QMap<rir_sceneitem_t *, rir_sceneitem_t *> pairs;
-};
 
 // With dual output on a row shows its item on both canvases: visible when either canvas shows it,
 // the canvas boxes on hover, and each box changes its own canvas (with an undo entry) while the

@@ -29,6 +29,8 @@
 #include <global-vars.h>
 #include <vex-ui-modal.h>
 
+#include "../../app/tests/test-source-types.h"
+#include "../../docks/tests/pair-twin-map.h"
 #include "../../docks/tests/tone-source.h"
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
@@ -1676,31 +1678,34 @@ TEST_F(MainWindowCore, ZoomAndThePreviewTogglesReachTheVerticalPreview)
     vex_set_dual_output_on(false);
 }
 
-// A twin map of one pair: the given horizontal item and its vertical twin.
-class OneTwinMap final : public ISceneItemTwinMap
+// A vertical twin of a horizontal item, in a private scene of its own, mapped to the item with
+// dual output on for as long as it lives.
+class VerticalTwin
 {
 public:
-    OneTwinMap(rir_sceneitem_t *horizontal, rir_sceneitem_t *vertical) : horizontal(horizontal), vertical(vertical) {}
-    RIRSceneItem getVerticalSceneitem(RIRSceneItem item) override
+    explicit VerticalTwin(rir_sceneitem_t *horizontal)
+        : scene(rir_scene_create_private("vertical twins")),
+          twin(rir_scene_add(scene, rir_sceneitem_get_source(horizontal)))
     {
-        return item.Get() == horizontal ? RIRSceneItem(vertical) : RIRSceneItem();
+        map.Add(horizontal, twin);
+        vex::sourcelist::SetTwinMap(&map);
+        vex_set_dual_output_on(true);
     }
-    RIRSceneItem getHorizontalSceneitem(RIRSceneItem item) override
+    ~VerticalTwin()
     {
-        return item.Get() == vertical ? RIRSceneItem(horizontal) : RIRSceneItem();
+        vex_set_dual_output_on(false);
+        vex::sourcelist::SetTwinMap(nullptr);
+        rir_scene_release(scene);
     }
-    bool isMappedVerticalSceneItem(RIRSceneItem item) override { return item.Get() == vertical; }
-    void groupItems(const char *, const char *, QList<rir_sceneitem_t *>) override {}
-    void removeItem(RIRSceneItem, bool) override {}
-    void switchToDualOutputMode() override {}
-    QList<rir_sceneitem_order_info> reorderItems(RIRScene, QList<rir_sceneitem_order_info> order) override
-    {
-        return order;
-    }
+    VerticalTwin(const VerticalTwin &) = delete;
+    VerticalTwin &operator=(const VerticalTwin &) = delete;
+
+    rir_sceneitem_t *item() const { return twin; }
 
 private:
-    rir_sceneitem_t *horizontal;
-    rir_sceneitem_t *vertical;
+    rir_scene_t *scene;
+    rir_sceneitem_t *twin;
+    PairTwinMap map;
 };
 
 TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTurnsOff)
@@ -1755,18 +1760,10 @@ TEST_F(MainWindowCore, SelectionDrivesTheEditMenuAndTheContextBarAndThePreviewTu
     EXPECT_FALSE(window->Ui()->actionEditTransform->isEnabled());
     EXPECT_TRUE(window->Ui()->actionCopyTransform->isEnabled());
 
-    rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
-    rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
+    const VerticalTwin vertical(top);
+    rir_sceneitem_t *twin = vertical.item();
     ASSERT_TRUE(twin);
-    OneTwinMap map(top, twin);
-    vex::sourcelist::SetTwinMap(&map);
-    vex_set_dual_output_on(true);
-    const auto cleanUp = qScopeGuard([&] {
-        vex_set_dual_output_on(false);
-        vex::sourcelist::SetTwinMap(nullptr);
-        rir_sceneitem_set_locked(top, false);
-        rir_scene_release(verticalScene);
-    });
+    const auto cleanUp = qScopeGuard([&] { rir_sceneitem_set_locked(top, false); });
     const struct
     {
         bool selected;
@@ -1797,12 +1794,9 @@ TEST_F(MainWindowCore, AnItemAddedAfterAClickOnTheListLeavesTheTwinsSelectionAlo
     RIRSourceAutoRelease main(rir_get_source_by_name("Main"));
     rir_sceneitem_t *top = rir_scene_find_source(rir_scene_from_source(main), "Back");
     ASSERT_TRUE(top);
-    rir_scene_t *verticalScene = rir_scene_create_private("vertical twins");
-    rir_sceneitem_t *twin = rir_scene_add(verticalScene, rir_sceneitem_get_source(top));
+    const VerticalTwin vertical(top);
+    rir_sceneitem_t *twin = vertical.item();
     ASSERT_TRUE(twin);
-    OneTwinMap map(top, twin);
-    vex::sourcelist::SetTwinMap(&map);
-    vex_set_dual_output_on(true);
     RIRDataAutoRelease settings(rir_data_create_from_json(R"({"width": 16, "height": 16})"));
     RIRSourceAutoRelease added(rir_source_create("color_source", "Added later", settings.Get(), nullptr));
     ASSERT_TRUE(added.Get());
@@ -1810,9 +1804,6 @@ TEST_F(MainWindowCore, AnItemAddedAfterAClickOnTheListLeavesTheTwinsSelectionAlo
     const auto cleanUp = qScopeGuard([&] {
         if (addedItem)
             rir_sceneitem_remove(addedItem);
-        vex_set_dual_output_on(false);
-        vex::sourcelist::SetTwinMap(nullptr);
-        rir_scene_release(verticalScene);
     });
 
     const QRect row = list->visualRect(list->model()->index(0, 0));
@@ -1847,20 +1838,9 @@ void RegisterToolbarSourceTypes()
         {"test_media_source", RIR_SOURCE_VIDEO | RIR_SOURCE_CONTROLLABLE_MEDIA},
         {"test_plain_source", RIR_SOURCE_VIDEO},
     };
-    for (const auto &kind : kinds) {
-        if (rir_source_get_display_name(kind.id))
-            continue;
-        rir_source_info info{};
-        info.id = kind.id;
-        info.type = RIR_SOURCE_TYPE_INPUT;
-        info.output_flags = kind.flags;
-        info.get_name = [](void *) { return "Toolbar kind"; };
-        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
-        info.destroy = [](void *data) { delete static_cast<int *>(data); };
-        info.get_width = [](void *) { return 16u; };
-        info.get_height = [](void *) { return 16u; };
-        rir_register_source(&info);
-    }
+    for (const auto &kind : kinds)
+        if (!rir_source_get_display_name(kind.id))
+            registerTestSourceType(kind.id, kind.flags);
 }
 
 TEST_F(MainWindowCore, ASelectionMadeOutsideTheListShowsInTheList)

@@ -23,10 +23,10 @@
 #include <rir/rir-scene.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
-#include <rir/text-lookup.h>
 
 #include "vex-test-x11.h"
 #include "vex-bundle-module.h"
+#include "english-words.h"
 #include <vex-studio-config.h>
 
 #include <gtest/gtest.h>
@@ -720,6 +720,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window->Ui()->actionEditTransform->isEnabled() == (items.size() == 1); }, 5000));
     }
+
+    // Opens the edit-transform dialog through the Edit Transform action and waits for it to show `item`.
+    void OpenTransformDialog(rir_sceneitem_t *item, QPointer<RIRBasicTransform> *dialog)
+    {
+        window->Ui()->actionEditTransform->trigger();
+        *dialog = window->EditTransformDialog();
+        ASSERT_TRUE(*dialog);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (*dialog)->CurrentItem() == item; }, 2000));
+    }
 };
 
 TEST_F(PreviewActions, ClicksWalkDownTheStackAndBoxesKeepOrDropTheEarlierSelection)
@@ -878,10 +887,8 @@ TEST_F(PreviewActions, EditTransformDialogWritesFollowsAndRecordsOneEntry)
 {
     SelectOnly({red});
     const size_t entries = UndoCount();
-    window->Ui()->actionEditTransform->trigger();
-    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    QPointer<RIRBasicTransform> dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenTransformDialog(red, &dialog));
     RIRBasicTransformForm *form = dialog->Form();
     EXPECT_DOUBLE_EQ(form->positionX->value(), 50.0);
     EXPECT_DOUBLE_EQ(form->sizeX->value(), 100.0);
@@ -933,10 +940,8 @@ TEST_F(PreviewActions, EditTransformDialogWritesFollowsAndRecordsOneEntry)
 TEST_F(PreviewActions, EditTransformDialogShowsAlignmentsAndEmptiesWhenItsItemIsDeselected)
 {
     SelectOnly({red});
-    window->Ui()->actionEditTransform->trigger();
-    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    QPointer<RIRBasicTransform> dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenTransformDialog(red, &dialog));
     RIRBasicTransformForm *form = dialog->Form();
 
     // Alignments outside the list show as top-left.
@@ -971,10 +976,8 @@ TEST_F(PreviewActions, EditTransformDialogShowsAlignmentsAndEmptiesWhenItsItemIs
 TEST_F(PreviewActions, EditTransformDialogWearsItsOwnStyleAndShowsEnglishWords)
 {
     SelectOnly({red});
-    window->Ui()->actionEditTransform->trigger();
-    QPointer<RIRBasicTransform> dialog = window->EditTransformDialog();
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentItem() == red; }, 2000));
+    QPointer<RIRBasicTransform> dialog;
+    ASSERT_NO_FATAL_FAILURE(OpenTransformDialog(red, &dialog));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.data()));
 
     // The dialog's own sheet: its row and crop labels in the muted label colour.
@@ -990,24 +993,17 @@ TEST_F(PreviewActions, EditTransformDialogWearsItsOwnStyleAndShowsEnglishWords)
     }
 
     // Every text the dialog shows is a key with English words.
-    const QByteArray english = QByteArrayLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini");
-    lookup_t *texts = text_lookup_create(english.constData());
-    ASSERT_NE(texts, nullptr) << english.constData();
-    QStringList missing;
-    const auto check = [&](const QString &key) {
-        const char *found = nullptr;
-        if (!text_lookup_getstr(texts, key.toUtf8().constData(), &found) || !found || !*found)
-            missing << key;
-    };
+    EnglishWords english;
+    ASSERT_NE(english.texts, nullptr) << english.path;
     RIRBasicTransformForm *form = dialog->Form();
     for (QLabel *label : form->container->findChildren<QLabel *>())
-        check(label->text());
-    check(form->cropToBounds->text());
+        english.check(label->text());
+    english.check(form->cropToBounds->text());
     for (QComboBox *box : {static_cast<QComboBox *>(form->align), static_cast<QComboBox *>(form->boundsType)})
         for (int i = 0; i < box->count(); ++i)
-            check(box->itemText(i));
-    text_lookup_destroy(texts);
-    EXPECT_TRUE(missing.isEmpty()) << "shown as keys: " << missing.join(QStringLiteral(", ")).toStdString();
+            english.check(box->itemText(i));
+    EXPECT_TRUE(english.missing.isEmpty())
+        << "shown as keys: " << english.missing.join(QStringLiteral(", ")).toStdString();
 
     QTest::qWait(200);
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));

@@ -39,7 +39,6 @@
 #include <rir/rir-transition.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
-#include <rir/text-lookup.h>
 
 #include <vex-studio-config.h>
 #include <vex-frontend-api.h>
@@ -78,6 +77,7 @@
 #include <vex-stand-in-server.h>
 #include <vex-test-files.h>
 
+#include "english-words.h"
 #include "vex-test-x11.h"
 
 namespace {
@@ -1814,21 +1814,14 @@ TEST_F(MainWindowMenus, EveryEntryOfTheSourceMenuHasEnglishWords)
 {
     ShowBlue();
     ASSERT_TRUE(ClickRow("WhiteSquare"));
-    const QByteArray english = QByteArrayLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini");
-    lookup_t *texts = text_lookup_create(english.constData());
-    ASSERT_NE(texts, nullptr) << english.constData();
-    QStringList missing;
-    const auto check = [&](const QString &key) {
-        const char *found = nullptr;
-        if (!text_lookup_getstr(texts, key.toUtf8().constData(), &found) || !found || !*found)
-            missing << key;
-    };
+    EnglishWords english;
+    ASSERT_NE(english.texts, nullptr) << english.path;
     SourceTree *list = window->Ui()->sources;
     ASSERT_TRUE(RightClick(list->viewport(), RowPoint("WhiteSquare"), [&](QMenu *menu) {
         for (QAction *action : menu->actions()) {
             if (action->isSeparator() || qobject_cast<QWidgetAction *>(action))
                 continue;
-            check(action->menu() ? action->menu()->title() : action->text());
+            english.check(action->menu() ? action->menu()->title() : action->text());
         }
         for (const char *title : {"ShowTransition", "HideTransition"}) {
             QMenu *transitions = SubMenu(menu, {QString::fromLatin1(title)});
@@ -1836,11 +1829,11 @@ TEST_F(MainWindowMenus, EveryEntryOfTheSourceMenuHasEnglishWords)
             for (QAction *action : transitions->actions())
                 if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action) &&
                     action->property("transition_id").toString().isEmpty())
-                    check(action->text());
+                    english.check(action->text());
         }
     }));
-    text_lookup_destroy(texts);
-    EXPECT_TRUE(missing.isEmpty()) << "shown as keys: " << missing.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(english.missing.isEmpty())
+        << "shown as keys: " << english.missing.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(MainWindowMenus, SourceMenuEntriesChangeTheItem)

@@ -980,6 +980,14 @@ TEST_F(OutputModes, DualWrapperWithoutVerticalHandlerReportsIt)
     owner.reset(&host);
 }
 
+// Starts the go-live configuration stand-in and the RTMP ingest the multitrack streams go to.
+void startMultitrackServers(vex::test::GoLiveStandIn &configService, vex::test::RtmpReceiver &receiver)
+{
+    QString error;
+    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
+    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+}
+
 // A Twitch service whose go-live configuration comes from the stand-in service.
 RIRServiceAutoRelease multitrackService(const QString &configUrl, const QString &server)
 {
@@ -995,9 +1003,7 @@ TEST_F(OutputModes, MultitrackStreamGoesThroughTheHandler)
 {
     vex::test::GoLiveStandIn configService;
     vex::test::RtmpReceiver receiver;
-    QString error;
-    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
-    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startMultitrackServers(configService, receiver));
     configService.answer_tracks({{320, 180, 600}, {160, 90, 200}}, receiver.url() + QStringLiteral("/{stream_key}"));
     config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
     RIRServiceAutoRelease service = multitrackService(configService.url(), QStringLiteral("auto"));
@@ -1056,9 +1062,7 @@ TEST_F(OutputModes, EachModeStartsTheMultitrackStreamCopyInItsOrderWithTheCodecR
 {
     vex::test::GoLiveStandIn configService;
     vex::test::RtmpReceiver receiver;
-    QString error;
-    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
-    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startMultitrackServers(configService, receiver));
     configService.answer_tracks({{320, 180, 600}}, receiver.url() + QStringLiteral("/{stream_key}"));
     config_set_bool(host.profile, "Stream1", "EnableMultitrackVideo", true);
     config_set_bool(host.profile, "Stream1", "MultitrackVideoStreamDumpEnabled", true);
@@ -1120,9 +1124,7 @@ TEST_F(OutputModes, TheStoredMultitrackOverrideIsReadAsTheSettingsWroteIt)
 {
     vex::test::GoLiveStandIn configService;
     vex::test::RtmpReceiver receiver;
-    QString error;
-    ASSERT_TRUE(configService.start(&error)) << error.toStdString();
-    ASSERT_TRUE(receiver.start(&error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startMultitrackServers(configService, receiver));
     // The override asks for one video track, the service's own answer for two.
     configService.answer_tracks({{320, 180, 600}}, receiver.url() + QStringLiteral("/{stream_key}"));
     const QByteArray overrideText = configService.configuration();

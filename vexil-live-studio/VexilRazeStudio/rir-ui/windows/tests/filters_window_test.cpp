@@ -3,6 +3,8 @@
 // (a colour filter turns a white source red); renames refuse empty and taken names.
 #include "source-list-test-support.h"
 
+#include "../../app/tests/test-source-types.h"
+
 #include <ClickableLabel.h>
 #include <FocusList.h>
 #include <RIRBasicFilters.h>
@@ -287,18 +289,8 @@ void RegisterOutputKinds()
         {"filters_test_audio_video", RIR_SOURCE_AUDIO | RIR_SOURCE_VIDEO},
         {"filters_test_video", RIR_SOURCE_VIDEO},
     };
-    for (const auto &kind : kinds) {
-        rir_source_info info{};
-        info.id = kind.id;
-        info.type = RIR_SOURCE_TYPE_INPUT;
-        info.output_flags = kind.flags;
-        info.get_name = [](void *) { return "Filters test kind"; };
-        info.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
-        info.destroy = [](void *data) { delete static_cast<int *>(data); };
-        info.get_width = [](void *) { return 16u; };
-        info.get_height = [](void *) { return 16u; };
-        rir_register_source(&info);
-    }
+    for (const auto &kind : kinds)
+        registerTestSourceType(kind.id, kind.flags);
 }
 
 TEST_F(FiltersWindow, AudioOnlySourcesShowTheAudioListAlone)
