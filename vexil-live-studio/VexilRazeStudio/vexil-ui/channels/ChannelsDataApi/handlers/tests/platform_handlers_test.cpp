@@ -346,16 +346,7 @@ TEST_F(PlatformHandlers, AValidTwitchTokenSkipsTheTokenStepsAndASecondRefreshWai
 TEST_F(PlatformHandlers, ARefreshThroughTheChannelCommandsClosesWithTheChannelsFlowLine)
 {
     VEXChannelCommands::install();
-    setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,
-                               const std::function<void(const QList<QVariantMap> &)> &callback) {
-                                auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);
-                                return platform && platform->tryToUpdate(record, callback);
-                            },
-                            [](IChannelHandler *handler, QList<QVariantMap> &records) {
-                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
-                                    platform->updateDisplayInfo(records);
-                            },
-                            {}});
+    setChannelHandlerCalls(platformHandlerCalls());
     const auto unwire = qScopeGuard([] { setChannelHandlerCalls({}); });
     platforms.acceptTwitchTokens(QStringLiteral("live-access"), QStringLiteral("live-refresh"));
     const QVariantMap stored =
