@@ -174,19 +174,7 @@ void VEXBasic::initChannels()
                  self->updateMainViewAlwayTop();
          },
          [](const QVariant &errorRetData) { reloginVexilExpired(errorRetData.value<VEXErrorHandler::RetData>()); }});
-    setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,
-                               const std::function<void(const QList<QVariantMap> &)> &callback) {
-                                auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);
-                                return platform && platform->tryToUpdate(record, callback);
-                            },
-                            [](IChannelHandler *handler, QList<QVariantMap> &records) {
-                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
-                                    platform->updateDisplayInfo(records);
-                            },
-                            [](IChannelHandler *handler, const QString &name) {
-                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
-                                    emit platform->preloginFinished(name);
-                            }});
+    setChannelHandlerCalls(platformHandlerCalls());
     // A sign-in with Twitch or Facebook through the login window adds that account's channel.
     setSignInChannel(
         [] {

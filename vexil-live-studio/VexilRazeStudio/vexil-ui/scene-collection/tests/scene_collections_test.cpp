@@ -57,6 +57,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <functional>
 
 #include "vex-test-x11.h"
 
@@ -245,6 +246,17 @@ protected:
         registry->LoadProfile(current.constData(), file.toUtf8().constData(), DefaultLoad);
         // Saves are held until the start has finished.
         window->DeferSaveEnd();
+    }
+
+    // The user opens the scenes dock's collection menu (a click on its button runs the menu); once it
+    // shows, look reads it from inside the menu's loop, and the menu is closed after.
+    void whileCollectionMenuShows(const std::function<void(QMenu *)> &look)
+    {
+        vex::test::onNextPopup([look](QMenu *menu) {
+            QCoreApplication::processEvents();
+            look(menu);
+        });
+        registry->MenuButton()->showMenu();
     }
 
     void expectOrderFileFollows()
@@ -645,16 +657,10 @@ TEST_F(SceneCollections, TheTilesAndThePopupsBarShowTheirWordsUnderTheProgramsSt
     const QString management = QString::fromUtf8(text);
     text_lookup_destroy(texts);
     view->close();
-    // The user opens the scenes dock's collection menu (a click on its button runs the menu).
+    // The user opens the scenes dock's collection menu.
     int labelWidth = -1;
     bool labelShown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu || !menu->isVisible())
-            return;
-        poll.stop();
-        QCoreApplication::processEvents();
+    whileCollectionMenuShows([&](QMenu *menu) {
         QLabel *label = registry->Popup()->form()->managementLabel;
         labelShown = label->isVisible();
         labelWidth = label->width();
@@ -671,10 +677,7 @@ TEST_F(SceneCollections, TheTilesAndThePopupsBarShowTheirWordsUnderTheProgramsSt
         EXPECT_LE(label->fontMetrics().horizontalAdvance(management), labelWidth)
             << "\"" << management.toStdString() << "\" is cut in the popup's bar";
         vex::test::saveScreenScreenshot(QStringLiteral("scene-collection-popup-bar"));
-        menu->close();
     });
-    poll.start(20);
-    registry->MenuButton()->showMenu();
     EXPECT_TRUE(labelShown) << "the collection menu showed no bar";
 }
 
@@ -705,23 +708,14 @@ TEST_F(SceneCollections, TheCollectionMenuIsSizedByTheListedCollections)
         QPoint menuPos;
         QSize popupSize;
         QVariant fixed;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible())
-                return;
-            poll.stop();
-            QCoreApplication::processEvents();
+        whileCollectionMenuShows([&](QMenu *menu) {
             menuSize = menu->size();
             menuPos = menu->pos();
             popupSize = registry->Popup()->size();
             fixed = registry->Popup()->form()->listview->property("fixed");
             if (c.collections == 6)
                 vex::test::saveScreenScreenshot(QStringLiteral("scene-collection-popup-five-rows"));
-            menu->close();
         });
-        poll.start(20);
-        registry->MenuButton()->showMenu();
         EXPECT_EQ(menuSize, QSize(200, c.height));
         EXPECT_EQ(popupSize, QSize(198, c.height));
         EXPECT_EQ(fixed, QVariant(c.fixed));

@@ -250,16 +250,7 @@ TEST_F(VudizaraRefresh, RefreshingEveryChannelClearsTheLiveInformationWhileOneCh
 {
     // The store's own refresh pass, as the product window wires it.
     VEXChannelCommands::install();
-    setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,
-                               const std::function<void(const QList<QVariantMap> &)> &callback) {
-                                auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);
-                                return platform && platform->tryToUpdate(record, callback);
-                            },
-                            [](IChannelHandler *handler, QList<QVariantMap> &records) {
-                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
-                                    platform->updateDisplayInfo(records);
-                            },
-                            {}});
+    setChannelHandlerCalls(platformHandlerCalls());
     const QVariantMap record = account({{g_channelToken, QStringLiteral("vudizara-token-1")}});
     const QString uuid = getInfo(record, g_channelUUID, QString());
     Refresh first;

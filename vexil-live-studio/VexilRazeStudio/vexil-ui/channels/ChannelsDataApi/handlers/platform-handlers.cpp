@@ -1,5 +1,6 @@
 #include "platform-handlers.h"
 
+#include "ChannelDataBaseHandler.h"
 #include "channel-handlers-resources.h"
 #include "TwitchDataHandler.h"
 #include "VEXAfreecaTVDataHandler.h"
@@ -60,6 +61,23 @@ void registerAllPlatforms()
     registerOne(new VEXOrbinVudizaraRAZEDataHandler);
     registerOne(new VEXOCB2BDataHandler);
     registerOne(new VEXTavikDataHandler);
+}
+
+ChannelHandlerCalls platformHandlerCalls()
+{
+    return {[](IChannelHandler *handler, const QVariantMap &record,
+               const std::function<void(const QList<QVariantMap> &)> &callback) {
+                auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);
+                return platform && platform->tryToUpdate(record, callback);
+            },
+            [](IChannelHandler *handler, QList<QVariantMap> &records) {
+                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
+                    platform->updateDisplayInfo(records);
+            },
+            [](IChannelHandler *handler, const QString &name) {
+                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
+                    emit platform->preloginFinished(name);
+            }};
 }
 
 QString getYoutubeImageUrl(const QMap<QString, QVariant> &reply)

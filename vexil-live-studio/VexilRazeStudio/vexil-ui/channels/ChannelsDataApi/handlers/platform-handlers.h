@@ -5,12 +5,17 @@
 #include <QString>
 #include <QVariant>
 
+#include <ChannelRefresh.h>
 #include <channel-data.h>
 
 // Creates one handler per account platform, in the fixed order, and hands
 // each to the channel store (which replaces and disposes of earlier ones).
 // They live on the store's data thread.
 void registerAllPlatforms();
+
+// The handler operations the channel refresh and the add command run on these
+// handlers: a platform handler's update and display fields, and its login.
+ChannelHandlerCalls platformHandlerCalls();
 
 // The first item's "snippet" -> "thumbnails" -> "high" -> "url".
 QString getYoutubeImageUrl(const QMap<QString, QVariant> &reply);

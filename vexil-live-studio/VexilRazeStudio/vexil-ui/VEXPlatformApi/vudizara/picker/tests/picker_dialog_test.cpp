@@ -105,6 +105,18 @@ void failOnAlerts()
     });
 }
 
+// A selection at its limit: 100 chosen products, numbered from 5000.
+QList<API::ProductInfo> fullSelection()
+{
+    QList<API::ProductInfo> hundred;
+    for (int i = 0; i < 100; ++i) {
+        API::ProductInfo chosen;
+        chosen.productNo = 5000 + i;
+        hundred.append(chosen);
+    }
+    return hundred;
+}
+
 QJsonObject product(int number, const QString &name, const QJsonObject &extra = {})
 {
     QJsonObject object{{"productNo", number},
@@ -437,13 +449,7 @@ TEST_F(PickerDialog, ChoosingFollowsTheRulesAndRefusalsLeaveTheRowsUnmarked)
 TEST_F(PickerDialog, TheHundredAndFirstProductIsRefusedAndOkWhileLiveNeedsAMainProduct)
 {
     Alerts alerts;
-    QList<API::ProductInfo> hundred;
-    for (int i = 0; i < 100; ++i) {
-        API::ProductInfo chosen;
-        chosen.productNo = 5000 + i;
-        hundred.append(chosen);
-    }
-    run(hundred, {}, false, [&](Picker *picker) {
+    run(fullSelection(), {}, false, [&](Picker *picker) {
         picker->tabButton(Picker::StoreTab)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
         click(row(picker, Picker::StoreTab, 1001));
@@ -799,13 +805,7 @@ TEST_F(PickerDialog, TheTabsPagesCountAndRefusalsReadAsEnglishWordsNotAsKeys)
     });
 
     // A full selection refuses the next product in words too.
-    QList<API::ProductInfo> hundred;
-    for (int i = 0; i < 100; ++i) {
-        API::ProductInfo chosen;
-        chosen.productNo = 5000 + i;
-        hundred.append(chosen);
-    }
-    run(hundred, {}, false, [&](Picker *picker) {
+    run(fullSelection(), {}, false, [&](Picker *picker) {
         picker->tabButton(Picker::StoreTab)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker->rows(Picker::StoreTab).size() == 7; }, 10000));
         alerts.texts.clear();

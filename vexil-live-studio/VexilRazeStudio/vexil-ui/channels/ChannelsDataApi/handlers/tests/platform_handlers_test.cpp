@@ -192,6 +192,17 @@ protected:
         return record;
     }
 
+    // A stored Twitch channel whose token the stand-in accepts and holds for another hour.
+    QVariantMap liveTwitchAccount()
+    {
+        platforms.acceptTwitchTokens(QStringLiteral("live-access"), QStringLiteral("live-refresh"));
+        return account(QStringLiteral("Twitch"),
+                       {{g_channelToken, QStringLiteral("live-access")},
+                        {g_refreshToken, QStringLiteral("live-refresh")},
+                        {g_expires_in, QString::number(QDateTime::currentSecsSinceEpoch() + 3600)},
+                        {g_isUpdated, true}});
+    }
+
     // The channels bar with the store's selected channels, for a look at the capsule.
     ChannelCapsule *showBar(VEXChannelsArea &area, const QString &uuid)
     {
@@ -317,12 +328,7 @@ TEST_F(PlatformHandlers, AnExpiredTwitchTokenWhoseRefreshIsRefusedEndsExpiredOnc
 
 TEST_F(PlatformHandlers, AValidTwitchTokenSkipsTheTokenStepsAndASecondRefreshWaitsForTheFirst)
 {
-    platforms.acceptTwitchTokens(QStringLiteral("live-access"), QStringLiteral("live-refresh"));
-    const QVariantMap stored =
-        account(QStringLiteral("Twitch"), {{g_channelToken, QStringLiteral("live-access")},
-                                           {g_refreshToken, QStringLiteral("live-refresh")},
-                                           {g_expires_in, QString::number(QDateTime::currentSecsSinceEpoch() + 3600)},
-                                           {g_isUpdated, true}});
+    const QVariantMap stored = liveTwitchAccount();
     auto *twitch = handler<TwitchDataHandler>(QStringLiteral("Twitch"));
     // Two refreshes asked at once: each caller hears exactly once.
     Refresh first;
@@ -346,23 +352,9 @@ TEST_F(PlatformHandlers, AValidTwitchTokenSkipsTheTokenStepsAndASecondRefreshWai
 TEST_F(PlatformHandlers, ARefreshThroughTheChannelCommandsClosesWithTheChannelsFlowLine)
 {
     VEXChannelCommands::install();
-    setChannelHandlerCalls({[](IChannelHandler *handler, const QVariantMap &record,
-                               const std::function<void(const QList<QVariantMap> &)> &callback) {
-                                auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler);
-                                return platform && platform->tryToUpdate(record, callback);
-                            },
-                            [](IChannelHandler *handler, QList<QVariantMap> &records) {
-                                if (auto *platform = dynamic_cast<ChannelDataBaseHandler *>(handler))
-                                    platform->updateDisplayInfo(records);
-                            },
-                            {}});
+    setChannelHandlerCalls(platformHandlerCalls());
     const auto unwire = qScopeGuard([] { setChannelHandlerCalls({}); });
-    platforms.acceptTwitchTokens(QStringLiteral("live-access"), QStringLiteral("live-refresh"));
-    const QVariantMap stored =
-        account(QStringLiteral("Twitch"), {{g_channelToken, QStringLiteral("live-access")},
-                                           {g_refreshToken, QStringLiteral("live-refresh")},
-                                           {g_expires_in, QString::number(QDateTime::currentSecsSinceEpoch() + 3600)},
-                                           {g_isUpdated, true}});
+    const QVariantMap stored = liveTwitchAccount();
     const QString uuid = getInfo(stored, g_channelUUID, QString());
     vex::test::LogLines::clear();
     vex_async_invoke(store, [uuid] { updateChannelInfoFromNet(uuid); });
