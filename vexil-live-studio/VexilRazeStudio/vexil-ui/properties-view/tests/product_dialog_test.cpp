@@ -1331,16 +1331,25 @@ TEST_F(ProductDialog, TheRegionPickerStoresWhatItsToolAnswers)
     QFile::remove(tool);
 }
 
-TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
+// The chat font section's default fonts "Family 0", "Family 1" and so on, each of the given width, with its
+// picture's name made from the pattern and its index.
+QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> defaultFamilies(int count, const char *resourcePattern,
+                                                                       int width)
 {
     QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> families;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < count; ++i) {
         ITextMotionTemplateHelper::VEXChatDefaultFamily family;
         family.qtFamily = QString("Family %1").arg(i);
-        family.resourceName = QString("font%1").arg(i);
-        family.width = 60;
+        family.resourceName = QString(resourcePattern).arg(i);
+        family.width = width;
         families << family;
     }
+    return families;
+}
+
+TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
+{
+    const auto families = defaultFamilies(7, "font%1", 60);
     FontSelectionWindow window(families, "Family 2");
     window.resize(600, 120);
     window.show();
@@ -1402,14 +1411,7 @@ bool showsAsALine(QWidget *line)
 // and "more" draw pictures; a chosen font looks chosen.
 TEST(ChatFontWindow, TheDefaultFontsAndMoreDrawTheirPictures)
 {
-    QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> families;
-    for (int i = 0; i < 19; ++i) {
-        ITextMotionTemplateHelper::VEXChatDefaultFamily family;
-        family.qtFamily = QString("Family %1").arg(i);
-        family.resourceName = QString("font_%1.svg").arg(i);
-        family.width = 120;
-        families << family;
-    }
+    const auto families = defaultFamilies(19, "font_%1.svg", 120);
     FontSelectionWindow window(families, "Family 1");
     window.resize(760, 140);
     window.show();
