@@ -82,6 +82,21 @@ void guard(QDialog &dialog)
     QTimer::singleShot(90000, &dialog, [&dialog] { dialog.done(-7); });
 }
 
+// The browser as the main window's, which keeps the panels' cookie stores, while this lives; the
+// stores go with it.
+class MainWindowBrowser
+{
+public:
+    MainWindowBrowser() { cef = vexCef; }
+    ~MainWindowBrowser()
+    {
+        DestroyPanelCookieManager();
+        cef = nullptr;
+    }
+    MainWindowBrowser(const MainWindowBrowser &) = delete;
+    MainWindowBrowser &operator=(const MainWindowBrowser &) = delete;
+};
+
 } // namespace
 
 TEST(BrowserView, WithoutTheBrowserModuleItEndsAtOnce)
@@ -190,8 +205,7 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
 {
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
-    // The main window's browser keeps the panels' cookie stores.
-    cef = vexCef;
+    const MainWindowBrowser mainBrowser;
     StandInServer server;
     ASSERT_TRUE(server.start());
     server.route("GET", "/start",
@@ -211,8 +225,6 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
     guard(view);
     EXPECT_EQ(view.exec(), QDialog::Accepted);
     EXPECT_EQ(result.value(QStringLiteral("session")).toString(), "abc123");
-    DestroyPanelCookieManager();
-    cef = nullptr;
 }
 
 // A page of no panel has no cookie store of the main window: in cookie mode its addresses are
@@ -221,7 +233,7 @@ TEST(BrowserView, InCookieModeAPageWithoutAPanelStoreIsNeverChecked)
 {
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
-    cef = vexCef;
+    const MainWindowBrowser mainBrowser;
     StandInServer server;
     ASSERT_TRUE(server.start());
     server.route("GET", "/start",
@@ -254,8 +266,6 @@ TEST(BrowserView, InCookieModeAPageWithoutAPanelStoreIsNeverChecked)
         EXPECT_GT(signedIn, before) << panel.toStdString();
         EXPECT_EQ(checks, 0) << panel.toStdString();
     }
-    DestroyPanelCookieManager();
-    cef = nullptr;
 }
 
 TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
@@ -263,7 +273,7 @@ TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
     // The main window's browser: its panel stores are the ones the browser docks use.
-    cef = vexCef;
+    const MainWindowBrowser mainBrowser;
     const QString panel = QStringLiteral("Sign In Panel");
     QCefCookieManager *store = getBrowserPannelCookieMgr(panel);
     ASSERT_NE(store, nullptr);
@@ -302,15 +312,13 @@ TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.load(); }, 10000));
     EXPECT_TRUE(found);
-    DestroyPanelCookieManager();
-    cef = nullptr;
 }
 
 TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
 {
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
-    cef = vexCef;
+    const MainWindowBrowser mainBrowser;
     StandInServer server;
     ASSERT_TRUE(server.start());
     server.route("GET", "/idle", html("<html><body>waiting</body></html>"));
@@ -357,8 +365,6 @@ TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
         EXPECT_FALSE(checked.contains(QStringLiteral("/first"))) << c.name << ": the cancelled wait checks nothing";
         EXPECT_EQ(checked.contains(QStringLiteral("/second")), !c.closeDuringWait) << c.name;
     }
-    DestroyPanelCookieManager();
-    cef = nullptr;
 }
 
 TEST(BrowserView, TheFrontendApisBrowserViewRunsTheDialogWithHotkeysLocked)
