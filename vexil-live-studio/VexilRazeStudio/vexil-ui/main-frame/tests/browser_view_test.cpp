@@ -42,6 +42,13 @@ Reply html(const QByteArray &body)
     return Reply::withStatus(200, body).header("Content-Type", "text/html; charset=utf-8");
 }
 
+// A page that sets the cookie and goes on to /signed-in at once.
+Reply settingCookieAndSigningIn(const QByteArray &cookie)
+{
+    return html("<html><body><script>location.replace('/signed-in');</script></body></html>")
+        .header("Set-Cookie", cookie);
+}
+
 // Starts the core with the browser module once per program and keeps its product interface.
 VEXQCef *startBrowser()
 {
@@ -208,9 +215,7 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
     const MainWindowBrowser mainBrowser;
     StandInServer server;
     ASSERT_TRUE(server.start());
-    server.route("GET", "/start",
-                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
-                     .header("Set-Cookie", "session=abc123; Path=/"));
+    server.route("GET", "/start", settingCookieAndSigningIn("session=abc123; Path=/"));
     server.route("GET", "/signed-in", html("<html><body>welcome</body></html>"));
     QVariantHash result;
     const auto check = [](QVariantHash &table, const QString &url, const vex_string_map &cookies) {
@@ -236,9 +241,7 @@ TEST(BrowserView, InCookieModeAPageWithoutAPanelStoreIsNeverChecked)
     const MainWindowBrowser mainBrowser;
     StandInServer server;
     ASSERT_TRUE(server.start());
-    server.route("GET", "/start",
-                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
-                     .header("Set-Cookie", "session=abc123; Path=/"));
+    server.route("GET", "/start", settingCookieAndSigningIn("session=abc123; Path=/"));
     std::atomic<int> signedIn{0};
     server.route("GET", "/signed-in", [&signedIn](const vex::test::RecordedRequest &) {
         ++signedIn;
@@ -282,9 +285,7 @@ TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
 
     StandInServer server;
     ASSERT_TRUE(server.start());
-    server.route("GET", "/start",
-                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
-                     .header("Set-Cookie", "panelSession=xyz789; Path=/"));
+    server.route("GET", "/start", settingCookieAndSigningIn("panelSession=xyz789; Path=/"));
     server.route("GET", "/signed-in", html("<html><body>welcome</body></html>"));
     QVariantHash result;
     const auto check = [](QVariantHash &, const QString &url, const vex_string_map &cookies) {
