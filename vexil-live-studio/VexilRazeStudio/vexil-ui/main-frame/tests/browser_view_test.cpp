@@ -42,6 +42,13 @@ Reply html(const QByteArray &body)
     return Reply::withStatus(200, body).header("Content-Type", "text/html; charset=utf-8");
 }
 
+// A page that sets the cookie and goes on to /signed-in at once.
+Reply settingCookieAndSigningIn(const QByteArray &cookie)
+{
+    return html("<html><body><script>location.replace('/signed-in');</script></body></html>")
+        .header("Set-Cookie", cookie);
+}
+
 // Starts the core with the browser module once per program and keeps its product interface.
 VEXQCef *startBrowser()
 {
@@ -81,6 +88,21 @@ void guard(QDialog &dialog)
 {
     QTimer::singleShot(90000, &dialog, [&dialog] { dialog.done(-7); });
 }
+
+// The browser as the main window's, which keeps the panels' cookie stores, while this lives; the
+// stores go with it.
+class MainWindowBrowser
+{
+public:
+    MainWindowBrowser() { cef = vexCef; }
+    ~MainWindowBrowser()
+    {
+        DestroyPanelCookieManager();
+        cef = nullptr;
+    }
+    MainWindowBrowser(const MainWindowBrowser &) = delete;
+    MainWindowBrowser &operator=(const MainWindowBrowser &) = delete;
+};
 
 } // namespace
 
@@ -190,13 +212,10 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
 {
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
-    // The main window's browser keeps the panels' cookie stores.
-    cef = vexCef;
+    const MainWindowBrowser mainBrowser;
     StandInServer server;
     ASSERT_TRUE(server.start());
-    server.route("GET", "/start",
-                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
-                     .header("Set-Cookie", "session=abc123; Path=/"));
+    server.route("GET", "/start", settingCookieAndSigningIn("session=abc123; Path=/"));
     server.route("GET", "/signed-in", html("<html><body>welcome</body></html>"));
     QVariantHash result;
     const auto check = [](QVariantHash &table, const QString &url, const vex_string_map &cookies) {
@@ -211,8 +230,6 @@ TEST(BrowserView, InCookieModeTheCheckSeesThePagesCookies)
     guard(view);
     EXPECT_EQ(view.exec(), QDialog::Accepted);
     EXPECT_EQ(result.value(QStringLiteral("session")).toString(), "abc123");
-    DestroyPanelCookieManager();
-    cef = nullptr;
 }
 
 // A page of no panel has no cookie store of the main window: in cookie mode its addresses are
@@ -221,12 +238,10 @@ TEST(BrowserView, InCookieModeAPageWithoutAPanelStoreIsNeverChecked)
 {
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
-    cef = vexCef;
+    const MainWindowBrowser mainBrowser;
     StandInServer server;
     ASSERT_TRUE(server.start());
-    server.route("GET", "/start",
-                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
-                     .header("Set-Cookie", "session=abc123; Path=/"));
+    server.route("GET", "/start", settingCookieAndSigningIn("session=abc123; Path=/"));
     std::atomic<int> signedIn{0};
     server.route("GET", "/signed-in", [&signedIn](const vex::test::RecordedRequest &) {
         ++signedIn;
@@ -254,8 +269,6 @@ TEST(BrowserView, InCookieModeAPageWithoutAPanelStoreIsNeverChecked)
         EXPECT_GT(signedIn, before) << panel.toStdString();
         EXPECT_EQ(checks, 0) << panel.toStdString();
     }
-    DestroyPanelCookieManager();
-    cef = nullptr;
 }
 
 TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
@@ -263,7 +276,7 @@ TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
     // The main window's browser: its panel stores are the ones the browser docks use.
-    cef = vexCef;
+    const MainWindowBrowser mainBrowser;
     const QString panel = QStringLiteral("Sign In Panel");
     QCefCookieManager *store = getBrowserPannelCookieMgr(panel);
     ASSERT_NE(store, nullptr);
@@ -272,9 +285,7 @@ TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
 
     StandInServer server;
     ASSERT_TRUE(server.start());
-    server.route("GET", "/start",
-                 html("<html><body><script>location.replace('/signed-in');</script></body></html>")
-                     .header("Set-Cookie", "panelSession=xyz789; Path=/"));
+    server.route("GET", "/start", settingCookieAndSigningIn("panelSession=xyz789; Path=/"));
     server.route("GET", "/signed-in", html("<html><body>welcome</body></html>"));
     QVariantHash result;
     const auto check = [](QVariantHash &, const QString &url, const vex_string_map &cookies) {
@@ -302,15 +313,13 @@ TEST(BrowserView, ASignInMadeInThePanelsDialogIsInThePanelsOwnStore)
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.load(); }, 10000));
     EXPECT_TRUE(found);
-    DestroyPanelCookieManager();
-    cef = nullptr;
 }
 
 TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
 {
     vexCef = startBrowser();
     ASSERT_NE(vexCef, nullptr);
-    cef = vexCef;
+    const MainWindowBrowser mainBrowser;
     StandInServer server;
     ASSERT_TRUE(server.start());
     server.route("GET", "/idle", html("<html><body>waiting</body></html>"));
@@ -357,8 +366,6 @@ TEST(BrowserView, ALaterAddressTakesOverTheCookieWaitAndClosingEndsIt)
         EXPECT_FALSE(checked.contains(QStringLiteral("/first"))) << c.name << ": the cancelled wait checks nothing";
         EXPECT_EQ(checked.contains(QStringLiteral("/second")), !c.closeDuringWait) << c.name;
     }
-    DestroyPanelCookieManager();
-    cef = nullptr;
 }
 
 TEST(BrowserView, TheFrontendApisBrowserViewRunsTheDialogWithHotkeysLocked)

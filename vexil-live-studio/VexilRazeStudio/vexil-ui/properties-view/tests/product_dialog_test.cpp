@@ -390,6 +390,15 @@ void screenshot(QWidget *window, const QString &name)
     vex::test::saveScreenshot(window, QStringLiteral("product-dialog-%1").arg(name));
 }
 
+// The source's properties dialog, opened as the main window opens it: it deletes itself once closed.
+VEXBasicProperties *openDialog(rir_source_t *source, unsigned flags, QWidget *parent = nullptr)
+{
+    auto *dialog = new VEXBasicProperties(parent, RIRSource(source), flags);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    return dialog;
+}
+
 std::string settingsJson(rir_source_t *source)
 {
     RIRDataAutoRelease settings = rir_source_get_settings(source);
@@ -459,10 +468,8 @@ TEST_F(ProductDialog, PreviewFollowsAColourChangedInTheFormAndCancelRestores)
     RIRSourceAutoRelease source = rir_source_create("color_source", "colour", start, nullptr);
     const std::string opening = settingsJson(source);
 
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+    auto *dialog = openDialog(source, 0);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     EXPECT_EQ(dialog->property("sourceId").toString(), "color_source");
     EXPECT_NE(dialog->findChild<QSplitter *>("propertyWindowSplitter"), nullptr);
@@ -506,10 +513,8 @@ TEST_F(ProductDialog, TheButtonRowStandsAtTheBottomAndThePreviewTakesTheHeightTh
     rir_data_set_int(start, "width", 320);
     rir_data_set_int(start, "height", 180);
     RIRSourceAutoRelease source = rir_source_create("color_source", "tall", start, nullptr);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+    auto *dialog = openDialog(source, 0);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->move(0, 0);
     Ui_RIRBasicProperties *form = dialog->form();
@@ -565,10 +570,8 @@ TEST_F(ProductDialog, TheButtonRowStandsAtTheBottomAndThePreviewTakesTheHeightTh
 TEST_F(ProductDialog, TheLoadingOverlaySpinsItsButtonUntilItIsHidden)
 {
     RIRSourceAutoRelease source = rir_source_create("color_source", "loading", nullptr, nullptr);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+    auto *dialog = openDialog(source, 0);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->ShowLoading();
     auto *overlay = dialog->findChild<QWidget *>("loadingBG");
@@ -615,10 +618,8 @@ TEST_F(ProductDialog, AConfirmedEditReachesTheMainWindowsAnalyticsAndACancelledO
         RIRDataAutoRelease start = rir_data_create();
         rir_data_set_int(start, "color", 0xFF2020E0);
         RIRSourceAutoRelease source = rir_source_create("color_source", "analysed", start, nullptr);
-        auto *dialog = new VEXBasicProperties(&host, RIRSource(source.Get()), c.flags);
+        auto *dialog = openDialog(source, c.flags, &host);
         QPointer<VEXBasicProperties> guard(dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->Init();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         if (c.button == QDialogButtonBox::Ok) {
             RIRDataAutoRelease edit = rir_data_create();
@@ -654,10 +655,8 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
     vex::test::LogLines logLines;
     RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "kinds", nullptr, nullptr);
     const std::string opening = settingsJson(source);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 1);
+    auto *dialog = openDialog(source, 1);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     VEXPropertiesView *view = dialog->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("bg") != nullptr; }, 5000));
@@ -1105,10 +1104,8 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
 TEST_F(ProductDialog, DisabledProductRowsDisableTheirLabels)
 {
     RIRSourceAutoRelease source = rir_source_create("vex_disabled_kinds_fixture", "disabled", nullptr, nullptr);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 1);
+    auto *dialog = openDialog(source, 1);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     VEXPropertiesView *view = dialog->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("bg") != nullptr; }, 5000));
@@ -1167,10 +1164,8 @@ TEST_F(ProductDialog, DisabledProductRowsDisableTheirLabels)
 TEST_F(ProductDialog, ViewerCountTemplatesAreChosenFromTheirButtons)
 {
     RIRSourceAutoRelease source = rir_source_create("vexil_viewer_count_source", "viewers", nullptr, nullptr);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+    auto *dialog = openDialog(source, 0);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     VEXPropertiesView *view = dialog->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->findChild<VEXTemplateButtonGroup *>() != nullptr; }, 5000));
@@ -1197,10 +1192,8 @@ TEST_F(ProductDialog, TheViewerCountToastShowsItsTextAndClosesFromItsButton)
     vex::test::PropertiesHostFake host;
     host.viewerCountCheck = 0x2004;
     RIRSourceAutoRelease source = rir_source_create("vexil_viewer_count_source", "viewers toast", nullptr, nullptr);
-    auto *dialog = new VEXBasicProperties(&host, RIRSource(source.Get()), 0);
+    auto *dialog = openDialog(source, 0, &host);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     QWidget *toast = dialog->toastWidget();
     ASSERT_NE(toast, nullptr);
@@ -1237,10 +1230,8 @@ TEST_F(ProductDialog, ATransitionPlaysBetweenItsPreviewScenesAndAnEditStartsItOv
 {
     RIRSourceAutoRelease transition = rir_source_create_private("swipe_transition", "Swipe", nullptr);
     ASSERT_NE(transition.Get(), nullptr);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(transition.Get()), 0);
+    auto *dialog = openDialog(transition, 0);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     ASSERT_NE(dialog->previewTransition(), nullptr);
     auto *display = dialog->findChild<RIRQTDisplay *>("propertyPreview");
@@ -1308,10 +1299,8 @@ TEST_F(ProductDialog, TheRegionPickerStoresWhatItsToolAnswers)
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "region", nullptr, nullptr);
-        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+        auto *dialog = openDialog(source, 0);
         QPointer<VEXBasicProperties> guard(dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->Init();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         QPushButton *pick = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -1342,16 +1331,25 @@ TEST_F(ProductDialog, TheRegionPickerStoresWhatItsToolAnswers)
     QFile::remove(tool);
 }
 
-TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
+// The chat font section's default fonts "Family 0", "Family 1" and so on, each of the given width, with its
+// picture's name made from the pattern and its index.
+QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> defaultFamilies(int count, const char *resourcePattern,
+                                                                       int width)
 {
     QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> families;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < count; ++i) {
         ITextMotionTemplateHelper::VEXChatDefaultFamily family;
         family.qtFamily = QString("Family %1").arg(i);
-        family.resourceName = QString("font%1").arg(i);
-        family.width = 60;
+        family.resourceName = QString(resourcePattern).arg(i);
+        family.width = width;
         families << family;
     }
+    return families;
+}
+
+TEST(ChatFontWindow, ShowsFiveFontsFirstAndTheRestOnDemand)
+{
+    const auto families = defaultFamilies(7, "font%1", 60);
     FontSelectionWindow window(families, "Family 2");
     window.resize(600, 120);
     window.show();
@@ -1413,14 +1411,7 @@ bool showsAsALine(QWidget *line)
 // and "more" draw pictures; a chosen font looks chosen.
 TEST(ChatFontWindow, TheDefaultFontsAndMoreDrawTheirPictures)
 {
-    QList<ITextMotionTemplateHelper::VEXChatDefaultFamily> families;
-    for (int i = 0; i < 19; ++i) {
-        ITextMotionTemplateHelper::VEXChatDefaultFamily family;
-        family.qtFamily = QString("Family %1").arg(i);
-        family.resourceName = QString("font_%1.svg").arg(i);
-        family.width = 120;
-        families << family;
-    }
+    const auto families = defaultFamilies(19, "font_%1.svg", 120);
     FontSelectionWindow window(families, "Family 1");
     window.resize(760, 140);
     window.show();
@@ -1483,10 +1474,8 @@ TEST(ChatTemplateTile, TheCustomTemplatesRemoveAndRenameButtonsDrawPictures)
 TEST_F(ProductDialog, TheStyleRowsButtonsAndSeparatorsDrawTheirPictures)
 {
     RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "pictures", nullptr, nullptr);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 1);
+    auto *dialog = openDialog(source, 1);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     VEXPropertiesView *view = dialog->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->findChild<QPushButton *>("AA") != nullptr; }, 5000));
@@ -1580,10 +1569,8 @@ TEST_F(ProductDialog, ACameraWithEffectsWaitingForARestartSaysSoOnOpening)
                     alert->buttonBox()->button(QDialogButtonBox::Ok)->click();
                 },
                 &notices);
-        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+        auto *dialog = openDialog(source, 0);
         QPointer<VEXBasicProperties> guard(dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->Init();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         if (waiting) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return notices == 1; }, 5000)) << "no restart notice";
@@ -1701,10 +1688,8 @@ TEST_F(ProductDialog, TheTextSourcesFontRowNamesItsFontWholeInThatFont)
             EXPECT_GT(rir_data_get_int(stored, "size"), 28) << "the default size is above the row's cap";
         }
 
-        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source.Get()), 0);
+        auto *dialog = openDialog(source, 0);
         QPointer<VEXBasicProperties> guard(dialog);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->Init();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         dialog->move(0, 0);
         VEXPropertiesView *view = dialog->view();

@@ -55,7 +55,7 @@ QStringList listedCameras()
     return ids;
 }
 
-class KitCamera : public ::testing::Test
+class KitCamera : public vex::test::SnapshotStudioTest
 {
 protected:
     static void SetUpTestSuite()
@@ -75,28 +75,6 @@ protected:
         rir_shutdown();
         vex_log_cleanup();
     }
-    void SetUp() override
-    {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        SetGlobalConfig(global);
-        api = new RIRStudioAPI(nullptr);
-        vex_frontend_set_callbacks_internal(api);
-        vex::test::openSnapshotMainWindow(main, folder);
-    }
-    void TearDown() override
-    {
-        vex::test::closeSnapshotMainWindow(main);
-        vex_frontend_set_callbacks_internal(nullptr);
-        delete api;
-        SetGlobalConfig(nullptr);
-        config_close(global);
-    }
-
-    QTemporaryDir folder;
-    config_t *global = nullptr;
-    RIRStudioAPI *api = nullptr;
-    std::unique_ptr<RIRBasic> main;
 };
 
 TEST_F(KitCamera, TheTakeButtonUsesTheMachinesCamerasOrSaysNoneIsAvailable)

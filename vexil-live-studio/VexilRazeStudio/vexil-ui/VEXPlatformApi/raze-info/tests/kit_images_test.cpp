@@ -159,7 +159,7 @@ QString alertText(QWidget *alert)
     return texts.join(QLatin1Char('\n'));
 }
 
-class KitImages : public ::testing::Test
+class KitImages : public vex::test::StudioSettingsTest
 {
 protected:
     // The core and the log start once for the program and end after its last test.
@@ -188,11 +188,7 @@ protected:
     }
     void SetUp() override
     {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        SetGlobalConfig(global);
-        api = new RIRStudioAPI(nullptr);
-        vex_frontend_set_callbacks_internal(api);
+        StudioSettingsTest::SetUp();
         qputenv("TMPDIR", folder.filePath("tmp").toUtf8());
         QDir().mkpath(folder.filePath("tmp"));
         g_listCameras = true;
@@ -201,10 +197,7 @@ protected:
     void TearDown() override
     {
         qunsetenv("TMPDIR");
-        vex_frontend_set_callbacks_internal(nullptr);
-        delete api;
-        SetGlobalConfig(nullptr);
-        config_close(global);
+        StudioSettingsTest::TearDown();
     }
 
     // Chooses the file in the next file dialog.
@@ -219,10 +212,6 @@ protected:
             static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
         });
     }
-
-    QTemporaryDir folder;
-    config_t *global = nullptr;
-    RIRStudioAPI *api = nullptr;
 };
 
 TEST_F(KitImages, FitRuleCoversTheFrame)

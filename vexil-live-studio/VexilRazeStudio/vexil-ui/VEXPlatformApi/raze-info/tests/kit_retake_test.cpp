@@ -111,7 +111,7 @@ void whenListed(VEXTakeCameraSnapshot *dialog, Listed &seen, std::function<void(
     poll->start(50);
 }
 
-class KitRetake : public ::testing::Test
+class KitRetake : public vex::test::SnapshotStudioTest
 {
 protected:
     static void SetUpTestSuite()
@@ -126,28 +126,6 @@ protected:
         rir_shutdown();
         vex_log_cleanup();
     }
-    void SetUp() override
-    {
-        ASSERT_EQ(config_open(&global, folder.filePath("global.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
-                  CONFIG_SUCCESS);
-        SetGlobalConfig(global);
-        api = new RIRStudioAPI(nullptr);
-        vex_frontend_set_callbacks_internal(api);
-        vex::test::openSnapshotMainWindow(main, folder);
-    }
-    void TearDown() override
-    {
-        vex::test::closeSnapshotMainWindow(main);
-        vex_frontend_set_callbacks_internal(nullptr);
-        delete api;
-        SetGlobalConfig(nullptr);
-        config_close(global);
-    }
-
-    QTemporaryDir folder;
-    config_t *global = nullptr;
-    RIRStudioAPI *api = nullptr;
-    std::unique_ptr<RIRBasic> main;
 };
 
 TEST_F(KitRetake, BackFromTheCropKeepsTheCameraUntilTheRetakeOpensItAgain)
