@@ -71,6 +71,12 @@ int VEXFileDownloader::retryTaskCount() const
     return int(tasksRetry.size());
 }
 
+bool VEXFileDownloader::isDownloading(const DownloadTaskData &task) const
+{
+    QMutexLocker lock(&mutex);
+    return downloadTasks.contains(parsedUrl(task));
+}
+
 void VEXFileDownloader::MarkRunning()
 {
     if (running)

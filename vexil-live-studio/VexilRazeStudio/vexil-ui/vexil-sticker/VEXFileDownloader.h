@@ -33,6 +33,8 @@ public:
     // The local file name of a task: its fileName with the URL's suffix, else the URL's last segment.
     static QString LocalFileName(const DownloadTaskData &task);
     int retryTaskCount() const;
+    // Whether the task's address is being asked for now.
+    bool isDownloading(const DownloadTaskData &task) const;
 
 public slots:
     void StopInner();

@@ -651,6 +651,10 @@ void VEXVexilSticker::OnThumbnailResult(const TaskResponData &result)
     // answer shows the offline page with its retry instead.
     if (!result.serverUnreachable || m_thumbnailReached || !hasTabs() || m_networkPage)
         return;
+    // A failure delivered after a Retry sent its picture again is old news: it brought the page
+    // back over pictures that were on their way.
+    if (VEXFileDownloader::instance().isDownloading(result.taskData))
+        return;
     ShowNoNetworkPage(
         QTStr(result.errorType == 0 ? "main.giphy.network.request.timeout" : "main.giphy.network.toast.error"),
         NoNetwork);

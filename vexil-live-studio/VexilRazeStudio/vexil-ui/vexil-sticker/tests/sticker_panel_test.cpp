@@ -4,6 +4,7 @@
 // answers again.
 #include <CategoryVexilSticker.h>
 #include <NoDataPage.h>
+#include <VEXFileDownloader.h>
 #include <RIRApp.h>
 #include <VEXThumbnailLabel.h>
 #include <VEXVexilSticker.h>
@@ -34,6 +35,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -200,13 +202,24 @@ TEST_F(StickerPanel, UnreachablePicturesShowTheOfflinePageWhoseRetryBringsThemOn
     EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("reaction_sticker_offline")));
 
     // A Retry while the server is still away keeps saying so.
+    std::optional<TaskResponData> failure;
+    const QMetaObject::Connection failures = QObject::connect(
+        &VEXFileDownloader::instance(), &VEXFileDownloader::downloadResult, [&failure](const TaskResponData &result) {
+            if (result.resultCode != 0 && result.serverUnreachable)
+                failure = result;
+        });
     QTest::mouseClick(page->retryButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.networkPage() && panel.networkPage()->isVisible(); }, 20000));
+    QObject::disconnect(failures);
+    ASSERT_TRUE(failure.has_value());
 
-    // The server answers again: Retry takes the page away and the tiles show their pictures.
+    // The server answers again: Retry takes the page away and the tiles show their pictures,
+    // even where a failure of the round before is delivered after the Retry.
     ASSERT_TRUE(files->start(filesPort));
     servePictures(*files);
     QTest::mouseClick(panel.networkPage()->retryButton(), Qt::LeftButton);
+    ASSERT_TRUE(VEXFileDownloader::instance().isDownloading(failure->taskData));
+    emit VEXFileDownloader::instance().downloadResult(*failure);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QList<VEXThumbnailLabel *> tiles = panel.tiles(QStringLiteral("All"));
