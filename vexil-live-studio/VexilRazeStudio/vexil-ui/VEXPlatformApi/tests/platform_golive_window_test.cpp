@@ -355,7 +355,12 @@ TEST_F(PlatformGoLiveWindow, ACustomRtmpChannelGoesLiveToTheIngestAndTheEndViewO
 
     ASSERT_NE(goLiveButton(), nullptr);
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return api->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000))
         << "status " << api->getRazeStatus();
     // The log reaches its handlers from its own thread: the last status line may come a little later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return statuses.states().size() >= 4; }, 5000));
@@ -447,7 +452,12 @@ TEST_F(PlatformGoLiveWindow, ACustomServerYouTubeStreamIsToldItDoesNotStartByIts
         });
     });
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return api->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
     VEXAlertView::setRunHook({});
     EXPECT_TRUE(shown.first().contains("RazeInfo.raze.Check.AutoStart.Rrmp") ||
@@ -476,7 +486,12 @@ TEST_F(PlatformGoLiveWindow, TwoCustomRtmpChannelsGoLiveThroughOneRelayedStartOf
     });
 
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return api->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000))
         << "status " << api->getRazeStatus();
     const QList<vex::test::OwnLiveServiceStandIn::Start> starts = ownService.service.starts();
     ASSERT_EQ(starts.size(), 1) << "one start carries both channels";
@@ -684,7 +699,14 @@ TEST_F(PlatformGoLiveWindow, ClosingTheWindowWhileLiveStopsTheOutputsWithinTheWa
     openWindow();
     addIngestChannel();
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 30000));
+    // Live as the go-live button shows it: the store has the started stream too (before it the
+    // panel ignores a stop, and the close would wait its whole bound).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return api->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     ASSERT_TRUE(window->OutputHandler().StreamingActive());
 
     config_set_bool(global, "General", "ConfirmOnExit", false);

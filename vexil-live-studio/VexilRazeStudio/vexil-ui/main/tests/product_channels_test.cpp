@@ -405,7 +405,12 @@ TEST_F(ProductChannels, AFailingCheckShowsItsAlertAndALiveThroughAChannelEndsWit
     ASSERT_TRUE(vex::test::addCustomRtmpChannel("live", ingest.server_url(), "live"));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     screenshot("channels-bar-live");
     // A failure during the live marks the channel; the end makes it valid again.
     store->setValueOfChannel(QStringLiteral("live"), g_channelStatus, int(Error));
@@ -963,7 +968,12 @@ TEST_F(ProductChannels, ABusinessChannelExpiredByTheEndOfALiveShowsItsAlertAndRe
     basic->ControlsDock()->show();
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     // The business channel's sign-in expires while the live runs.
     QVariantMap business = platformChannel("business", "ORBIN Cloud B2B", "Business", true);
     business.insert(g_channelStatus, int(Expired));
@@ -999,7 +1009,12 @@ TEST_F(ProductChannels, FinishingALiveFromTheGoLivePanelSendsASuccessfulLiveReco
     ASSERT_NE(panel, nullptr) << "the status bar holds the go-live panel";
     QTest::mouseClick(panel->goliveButton(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store->currentBroadcastState() == 4; }, 30000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return manager->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->goliveButton()->isEnabled(); }, 10000));
     records.clear();
     QTest::mouseClick(panel->goliveButton(), Qt::LeftButton);

@@ -76,7 +76,12 @@ TEST_F(ProductCloseLive, ClosingWhileLiveForcesTheStopsAndEndsWithinTheWait)
     ASSERT_NE(stream, nullptr);
     QTest::mouseClick(stream, Qt::LeftButton);
     VEXPlatformApi *manager = VEXPlatformApi::instance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return manager->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     ASSERT_TRUE(basic->OutputHandler().StreamingActive());
     QTest::qWait(1000);
     screenshot("close-live-before");

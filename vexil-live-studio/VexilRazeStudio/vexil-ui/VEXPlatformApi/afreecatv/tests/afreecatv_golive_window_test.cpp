@@ -242,7 +242,12 @@ TEST_F(AfreecaGoLiveWindow, ARefreshReadsTheStationAndOkStreamsToTheDashboardsIn
     EXPECT_EQ(form.value(QStringLiteral("access_code")), QStringLiteral("pw'9x"));
     expectOnlyTheCookie(afreeca.requestsTo("GET", "/"));
     expectOnlyTheCookie(afreeca.requestsTo("POST", "/api/app_info.php"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return VEXChannelDataAPI::getInstance()->getChannelInfo(kChannel).value(g_shareUrl).toString() ==

@@ -249,7 +249,12 @@ TEST_F(FacebookGoLive, ATimelineLiveIsCreatedStreamedToItsAddressAndEndedOnce)
     ASSERT_NE(button, nullptr);
     basic->ControlsDock()->show();
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 40000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        40000))
         << alerts.join('|').toStdString();
     EXPECT_EQ(dialogs, 1);
     // The go-live's checks refresh the channel first; OK then checks, creates and reads back.
@@ -338,7 +343,12 @@ TEST_F(FacebookGoLive, TheChatWindowSaysSoWhenFacebookTurnsTheLivesChatPrivate)
     ASSERT_NE(button, nullptr);
     basic->ControlsDock()->show();
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 40000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        40000))
         << alerts.join('|').toStdString();
     QTest::qWait(1000);
     const auto toastText = [chat]() -> QString {

@@ -73,7 +73,12 @@ TEST_F(OrbinTvGoLive, AScheduledLiveIsChosenConfirmedAndOpenedOnceTheStreamIsSee
     const auto checks = orbin->requests("GET", "/vexil_pc/orblive/channels/otv-ch-1");
     ASSERT_GE(checks.size(), 4) << "the go-live's stream key and three publishing checks";
     EXPECT_GE(opens.first().receivedAtMs - checks.at(1).receivedAtMs, 1900);
-    ASSERT_TRUE(QTest::qWaitFor([] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        10000));
     const QVariantMap first = storedChannel("ORBIN TV", OrbinTvStandIn::firstChannelId());
     EXPECT_TRUE(first.value(g_shareUrl).toString().endsWith("/lives/901"));
     QTest::qWait(2000);

@@ -183,7 +183,12 @@ TEST_F(TribuGoLiveWindow, OkCreatesTheLiveTheFramesReachItsIngestAndTheEndSwitch
     const auto creates = tribu.requestsTo("/v2/tribu/raze/create");
     ASSERT_EQ(creates.size(), 1);
     EXPECT_EQ(creates.first().queryValue("description"), QStringLiteral("Soldering night & more"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     QTest::qWait(3000);
     screenshot("tribu_live");
 

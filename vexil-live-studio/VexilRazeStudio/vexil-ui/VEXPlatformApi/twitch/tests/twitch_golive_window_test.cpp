@@ -276,7 +276,12 @@ TEST_F(TwitchGoLiveWindow, GoingLiveSavesThePageFetchesTheKeyAndStreamsToTheInge
         EXPECT_FALSE(request.target.contains(newAccess.toUtf8()));
     }
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000));
     EXPECT_EQ(channelValue(g_displayLine2), PlatformApiStandIn::twitchCategory()) << "the capsule shows the category";
 
     // The own live service (or the chat page) asks for the Twitch token while live: the platform's

@@ -357,7 +357,12 @@ TEST_F(YoutubeGoLiveWindow, ANewBroadcastIsCreatedStreamsToItsIngestAndIsComplet
         screenshot(dialog, "youtube-liveinfo-new");
     });
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return api->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        40000))
         << "status " << api->getRazeStatus() << " calls " << youtube.calls().join(' ').toStdString() << " alerts "
         << alerts.join(' ').toStdString();
     EXPECT_EQ(dialogs, 1);
@@ -437,7 +442,12 @@ TEST_F(YoutubeGoLiveWindow, WithTheHlsServiceTheBroadcastStreamsItsSegmentsToThe
         screenshot(dialog, "youtube-liveinfo-hls");
     });
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return api->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        40000))
         << "status " << api->getRazeStatus() << " calls " << youtube.calls().join(' ').toStdString() << " alerts "
         << alerts.join(' ').toStdString();
     EXPECT_EQ(platform()->getSettingIngestionType(), VEXYoutubeLiveinfoData::IngestionType::Hls);
@@ -482,7 +492,12 @@ TEST_F(YoutubeGoLiveWindow, ARehearsalEntersTestingIsTurnedLiveAndEndsWhenYoutub
     logs.clear(); // lines of earlier tests still on their way arrive before it
     answerDialog("rehearsalButton");
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return api->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        40000))
         << "status " << api->getRazeStatus() << " alerts " << alerts.join(' ').toStdString();
     const QJsonObject insert = bodyOf(youtube.requestsTo("POST", "/razeBroadcasts").first());
     EXPECT_FALSE(insert["contentDetails"]["enableAutoStart"].toBool());
@@ -631,7 +646,12 @@ TEST_F(YoutubeGoLiveWindow, ABroadcastRelayedWithAnotherChannelHandsItsFreshToke
     api->onActive("custom");
     answerDialog("okButton");
     QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return api->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        40000))
         << "status " << api->getRazeStatus() << " alerts " << alerts.join(' ').toStdString();
     const QList<vex::test::OwnLiveServiceStandIn::Start> starts = ownService.service.starts();
     ASSERT_EQ(starts.size(), 1);
@@ -868,7 +888,12 @@ protected:
             },
             &dialogs);
         QTest::mouseClick(goLiveButton(), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return api->getRazeStatus() == AllRazeStarted; }, 40000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return api->getRazeStatus() == AllRazeStarted &&
+                       VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+            },
+            40000))
             << "status " << api->getRazeStatus() << " calls " << youtube.calls().join(' ').toStdString() << " alerts "
             << alerts.join(' ').toStdString();
         const QStringList calls = youtube.calls().mid(callsBefore);

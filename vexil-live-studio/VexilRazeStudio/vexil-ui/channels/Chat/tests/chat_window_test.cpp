@@ -368,7 +368,8 @@ TEST_F(ChatWindow, ALiveOnACustomChannelAndTwoPlatformsShowsTheirPagesWhichZoomA
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             noteToast();
-            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted;
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
         },
         30000))
         << "broadcast state " << store->currentBroadcastState() << "; alerts: " << alerts.join('|').toStdString();

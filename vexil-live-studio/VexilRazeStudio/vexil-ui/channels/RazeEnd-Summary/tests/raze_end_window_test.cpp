@@ -36,7 +36,12 @@ TEST_F(RazeEndWindow, ALiveEndsWithARowPerChannelShowingThePublishedCountsAndThe
     ASSERT_NE(stream, nullptr);
     vex::test::LogLines logs;
     QTest::mouseClick(stream, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted; }, 30000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VEXPlatformApi::instance()->getRazeStatus() == AllRazeStarted &&
+                   VEXChannelDataAPI::getInstance()->currentBroadcastState() == channel_data::StreamStarted;
+        },
+        30000))
         << "broadcast state " << store->currentBroadcastState() << "; alerts: " << alerts.join('|').toStdString()
         << "\n"
         << logs.matching(QStringLiteral("prepare status")).join('\n').toStdString();
