@@ -40,8 +40,8 @@ QVariantMap mapped(const QMap<QString, QVariant> &mapping, const QVariantMap &so
 
 } // namespace
 
-RtmpRun::RtmpRun(const QByteArray &data, bool isNewApi, const QSet<QString> &asked)
-    : data(data), isNewApi(isNewApi), asked(asked)
+RtmpRun::RtmpRun(const QByteArray &data, bool isNewApi, const QSet<QString> &asked, quint64 uploadsMark)
+    : data(data), isNewApi(isNewApi), asked(asked), uploadsMark(uploadsMark)
 {
 }
 
@@ -186,8 +186,11 @@ void RtmpRun::removeExpiredData(const Snapshot &snapshot, const QSet<QString> &m
     for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
         const int type = getInfo(*it, g_data_type, 3);
         const bool stale = isNewApi ? type > 2 : type == RTMPType;
-        // A channel added while the list was on its way, or whose upload is, cannot be in it.
-        const bool judged = asked.contains(it.key()) && !isChannelAddOnItsWay(it.key());
+        // A channel added while the list was on its way, or whose upload is, cannot be in it. Nor can
+        // one whose upload was sent or answered after the list was asked for: the server may have
+        // made the list before it took the upload, and the list then removed a channel it holds.
+        const bool judged = asked.contains(it.key()) && !isChannelAddOnItsWay(it.key()) &&
+                            !isChannelUploadedSince(it.key(), uploadsMark);
         if (stale && judged && !matched.contains(it.key()))
             store->removeChannelInfo(it.key(), true, false);
     }

@@ -12,9 +12,9 @@
 class RtmpRun : public QRunnable
 {
 public:
-    // Only the channels in `asked` (the store's when the list was asked for) can
-    // be missing from the list.
-    RtmpRun(const QByteArray &data, bool isNewApi, const QSet<QString> &asked);
+    // Only the channels in `asked` (the store's when the list was asked for, at
+    // the uploads' mark `uploadsMark`) can be missing from the list.
+    RtmpRun(const QByteArray &data, bool isNewApi, const QSet<QString> &asked, quint64 uploadsMark);
     ~RtmpRun() override;
     void run() override;
 
@@ -34,4 +34,5 @@ private:
     QByteArray data;
     bool isNewApi;
     QSet<QString> asked;
+    quint64 uploadsMark;
 };

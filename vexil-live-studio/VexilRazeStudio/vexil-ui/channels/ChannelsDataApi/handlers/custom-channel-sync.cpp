@@ -183,19 +183,24 @@ void ChannelsNetWorkPretestWithAlerts(const vex::http::Reply &reply, bool notify
 
 namespace {
 
-// Channels whose upload the server has not answered yet, and how many uploads each has on the way.
+// Channels whose upload the server has not answered yet, and how many uploads each has on the way;
+// the uploads sent and answered so far, and the count at each channel's last such step.
 QMutex addsOnTheWayLock;
 QHash<QString, int> addsOnTheWay;
+quint64 uploadSteps = 0;
+QHash<QString, quint64> lastUploadStep;
 
 void noteAddSent(const QString &uuid)
 {
     QMutexLocker locker(&addsOnTheWayLock);
     ++addsOnTheWay[uuid];
+    lastUploadStep[uuid] = ++uploadSteps;
 }
 
 void noteAddAnswered(const QString &uuid)
 {
     QMutexLocker locker(&addsOnTheWayLock);
+    lastUploadStep[uuid] = ++uploadSteps;
     const auto it = addsOnTheWay.find(uuid);
     if (it != addsOnTheWay.end() && --it.value() <= 0)
         addsOnTheWay.erase(it);
@@ -207,6 +212,18 @@ bool isChannelAddOnItsWay(const QString &uuid)
 {
     QMutexLocker locker(&addsOnTheWayLock);
     return addsOnTheWay.contains(uuid);
+}
+
+quint64 channelUploadsMark()
+{
+    QMutexLocker locker(&addsOnTheWayLock);
+    return uploadSteps;
+}
+
+bool isChannelUploadedSince(const QString &uuid, quint64 mark)
+{
+    QMutexLocker locker(&addsOnTheWayLock);
+    return lastUploadStep.value(uuid, 0) > mark;
 }
 
 bool RTMPAddToVexil(const QString &uuid)
@@ -361,12 +378,13 @@ void updateAllRtmps()
     const HoldScope hold(&VEXChannelDataAPI::holdOnChannelArea);
     VEXChannelDataAPI::getInstance()->release();
     const QSet<QString> asked = channelsAsked();
+    const quint64 uploadsMark = channelUploadsMark();
     vex::http::request(baseRequest()
                            .method(vex::http::Method::Get)
                            .url(endpoint(VEXNetUrlValues::VEX_RTMP_LIST_V2_ACT))
                            .jsonContentType()
                            .receiver(listReceiver())
-                           .okResult([asked](const vex::http::Reply &reply) {
+                           .okResult([asked, uploadsMark](const vex::http::Reply &reply) {
                                logRefresh("use new API update all rtmp ok");
                                const QByteArray body = reply.data();
                                QJsonArray list;
@@ -379,13 +397,13 @@ void updateAllRtmps()
                                    return;
                                }
                                if (!list.isEmpty()) {
-                                   updateRTMPCallback(body, true, asked);
+                                   updateRTMPCallback(body, true, asked, uploadsMark);
                                    return;
                                }
                                logRefresh("use new API update all rtmp,return size 0, request old API data");
                                VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
                                store->acquire();
-                               updateAllRtmpsV1(asked);
+                               updateAllRtmpsV1(asked, uploadsMark);
                                store->addRISTandSRT2RtmpServer();
                                AddOrgDataToNewApi(QString(), true);
                            })
@@ -397,7 +415,7 @@ void updateAllRtmps()
                            }));
 }
 
-void updateAllRtmpsV1(const QSet<QString> &asked)
+void updateAllRtmpsV1(const QSet<QString> &asked, quint64 uploadsMark)
 {
     logRefresh("update all old API RTMPs begin");
     const HoldScope hold(&VEXChannelDataAPI::holdOnChannelArea);
@@ -406,7 +424,7 @@ void updateAllRtmpsV1(const QSet<QString> &asked)
                            .method(vex::http::Method::Get)
                            .url(endpoint(VEXNetUrlValues::VEX_RTMP_LIST_ACT))
                            .receiver(listReceiver())
-                           .okResult([asked](const vex::http::Reply &reply) {
+                           .okResult([asked, uploadsMark](const vex::http::Reply &reply) {
                                logRefresh("use old API update all rtmp ok");
                                const QByteArray body = reply.data();
                                QJsonArray list;
@@ -418,7 +436,7 @@ void updateAllRtmpsV1(const QSet<QString> &asked)
                                    emit VEXChannelDataAPI::getInstance()->sigEndRefreshRtmp();
                                    return;
                                }
-                               updateRTMPCallback(body, false, asked);
+                               updateRTMPCallback(body, false, asked, uploadsMark);
                            })
                            .failResult([](const vex::http::Reply &reply) {
                                logRefresh("use old API update all rtmp error");
@@ -428,9 +446,9 @@ void updateAllRtmpsV1(const QSet<QString> &asked)
                            }));
 }
 
-void updateRTMPCallback(const QByteArray &data, bool isNewApi, const QSet<QString> &asked)
+void updateRTMPCallback(const QByteArray &data, bool isNewApi, const QSet<QString> &asked, quint64 uploadsMark)
 {
-    auto *run = new RtmpRun(data, isNewApi, asked);
+    auto *run = new RtmpRun(data, isNewApi, asked, uploadsMark);
     run->setAutoDelete(true);
     QThreadPool::globalInstance()->start(run);
 }

@@ -28,6 +28,11 @@ bool RTMPDeleteToVexil(const QString &uuid);
 // True while the server has not answered an upload of the channel: a list it
 // sent meanwhile may lack the channel or hold it without its sequence.
 bool isChannelAddOnItsWay(const QString &uuid);
+// A mark of the uploads sent and answered so far, and whether an upload of the
+// channel was sent or answered after the mark: a list asked for before it may
+// lack the channel even once the upload is answered.
+quint64 channelUploadsMark();
+bool isChannelUploadedSince(const QString &uuid, quint64 mark);
 // Uploads a channel the service's current interface lacks, or (isFlag, empty
 // id) the record that marks the account as moved over.
 bool AddOrgDataToNewApi(const QString &uuid, bool isFlag);
@@ -35,12 +40,13 @@ bool AddOrgDataToNewApi(const QString &uuid, bool isFlag);
 // moves the account over from the old interface.
 void updateAllRtmps();
 // The old interface's list, asked for by a pass that began with the store's
-// channels `asked`.
-void updateAllRtmpsV1(const QSet<QString> &asked);
+// channels `asked` at the uploads' mark `uploadsMark`.
+void updateAllRtmpsV1(const QSet<QString> &asked, quint64 uploadsMark);
 // Reconciles a downloaded list on the global thread pool. `asked` holds the ids
-// of the channels the store had when the list was asked for: only those can be
-// missing from it (one added since is kept).
-void updateRTMPCallback(const QByteArray &data, bool isNewApi, const QSet<QString> &asked);
+// of the channels the store had when the list was asked for, `uploadsMark` the
+// uploads' mark then: only those channels can be missing from it, and only
+// when no upload of theirs was sent since (one added or uploaded since is kept).
+void updateRTMPCallback(const QByteArray &data, bool isNewApi, const QSet<QString> &asked, quint64 uploadsMark);
 
 QMap<QString, QVariant> createVexilHeader();
 QNetworkCookie createVexilCookie();

@@ -325,6 +325,19 @@ TEST_F(CustomChannelSync, AChannelAddedWhileTheListIsOnItsWayStays)
             addLocal(RTMPType, QStringLiteral("Known"), {{g_customUserDataSeq, QStringLiteral("2001")}});
         const QString stale =
             addLocal(RTMPType, QStringLiteral("Stale"), {{g_customUserDataSeq, QStringLiteral("2999")}});
+        // Stored before the list is asked for, its upload sent after and answered before the list; and
+        // one whose upload is sent before the list is asked for and answered before the list.
+        const QString uploaded = addLocal(RTMPType, QStringLiteral("Uploaded meanwhile"));
+        const QString answered = addLocal(RTMPType, QStringLiteral("Answered meanwhile"));
+        customData.failNext("POST",
+                            Reply::json(QJsonDocument(serverObject("2200", {{"channel_uuid", answered},
+                                                                            {"data_type", 3},
+                                                                            {"display_name", "Answered meanwhile"}}))
+                                            .toJson(QJsonDocument::Compact))
+                                .delayed(500));
+        const qsizetype beforeUpload = syncRequests().size();
+        ASSERT_TRUE(RTMPAddToVexil(answered));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return syncRequests().size() > beforeUpload; }, 10000));
         QJsonArray list;
         if (!oldInterface)
             list.append(serverObject("2001", {{"channel_uuid", known}, {"data_type", 3}, {"display_name", "Known"}}));
@@ -335,12 +348,18 @@ TEST_F(CustomChannelSync, AChannelAddedWhileTheListIsOnItsWayStays)
         ASSERT_TRUE(QTest::qWaitFor([&] { return syncRequests().size() > asked; }, 10000));
         ASSERT_EQ(syncRequests().value(int(asked)).method, "GET");
         const QString added = addLocal(RTMPType, QStringLiteral("Added meanwhile"));
+        ASSERT_TRUE(RTMPAddToVexil(uploaded));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !store->getValueOfChannel(uploaded, g_customUserDataSeq, QString()).isEmpty(); }, 10000))
+            << "the upload is answered while the list is on its way";
         ASSERT_TRUE(ended.wait(15000));
         QTest::qWait(300);
 
         EXPECT_EQ(store->isChannelInfoExists(known), !oldInterface);
         EXPECT_FALSE(store->isChannelInfoExists(stale)) << "the store had it when the list was asked for";
         EXPECT_TRUE(store->isChannelInfoExists(added)) << "added after the list was asked for";
+        EXPECT_TRUE(store->isChannelInfoExists(uploaded)) << "uploaded after the list was asked for";
+        EXPECT_TRUE(store->isChannelInfoExists(answered)) << "its upload answered after the list was asked for";
     }
 }
 
