@@ -135,6 +135,7 @@ TEST(OAuthRedirect, NullOutputForTheSessionValueDoesNothing)
     EXPECT_EQ(table->calls, 0);
     vex_frontend_set_general_callbacks_internal(nullptr);
 
+    ASSERT_TRUE(studioapi_test::settleLines());
     const int before = studioapi_test::countLines("vex_get_vexil_cookie");
     vex_get_vexil_cookie_value_c(nullptr);
     QString out = "old";
@@ -282,6 +283,7 @@ TEST_F(RedirectServerTest, ARedirectDuringShutDownRunsNoLogin)
 
     startCapture();
     const QByteArray enter = "VEXSelectLoginPlatformView readyRead enter";
+    ASSERT_TRUE(settleLines());
     const int linesBefore = countLines(enter);
     vex_set_app_exiting(true);
     QTcpSocket during;
@@ -294,6 +296,7 @@ TEST_F(RedirectServerTest, ARedirectDuringShutDownRunsNoLogin)
     EXPECT_EQ(seen.calls, 0);
     EXPECT_EQ(during.bytesAvailable(), 0);
     QTest::qWait(200);
+    ASSERT_TRUE(settleLines());
     EXPECT_EQ(countLines(enter), linesBefore) << "nothing at all while the program exits";
     vex_set_app_exiting(false);
 

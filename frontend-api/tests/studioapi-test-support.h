@@ -5,6 +5,7 @@
 #include <vex-frontend-api.h>
 
 #include <liblog.h>
+#include <vex-test-log-markers.h>
 
 #include <QTest>
 
@@ -45,6 +46,8 @@ inline std::vector<LogLine> &logLines()
 inline void collect(bool region, vex_log_level_t level, const char *module, const vex_datetime_t &, unsigned,
                     const char *, int, const char *message, void *)
 {
+    if (vex::test::LogMarkers::take(module, message))
+        return;
     std::lock_guard lock(logMutex());
     logLines().push_back({region, level, module, message});
 }
@@ -66,9 +69,16 @@ inline int countLines(const QByteArray &part)
     return count;
 }
 
+// Every line logged so far has reached the handler (it runs on the log thread): before a count.
+inline bool settleLines()
+{
+    return vex::test::LogMarkers::settle();
+}
+
+// Waits for a line holding the text; the lines logged before the wait ends have then arrived too.
 inline bool waitForLine(const QByteArray &part, int timeoutMs = 10000)
 {
-    return QTest::qWaitFor([&] { return countLines(part) > 0; }, timeoutMs);
+    return QTest::qWaitFor([&] { return countLines(part) > 0; }, timeoutMs) && settleLines();
 }
 
 inline std::vector<LogLine> linesWith(const QByteArray &part)

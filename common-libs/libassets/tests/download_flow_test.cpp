@@ -244,6 +244,7 @@ TEST_F(Flows, DownloadAllCallsBackOnceTheDescriptionsAreHandled)
     ASSERT_TRUE(waitUntil([] {
         return logIndex("download context categories finished ok") >= 0 && logIndex("download all finished ok") >= 0;
     }));
+    ASSERT_TRUE(vex::assetstest::settleLog());
     const int jsonDone = logIndex("download all json download finished");
     const int allDone = logIndex("download all finished ok");
     ASSERT_GE(jsonDone, 0);
@@ -294,6 +295,7 @@ TEST_F(Flows, RequestsThatCannotRunLeaveOnlyTheirLogLine)
     const auto ghost = vex::assetstest::assetLogLines("ICategory [ghost] is't registered");
     ASSERT_EQ(ghost.size(), 1) << "written under the library's module";
     EXPECT_EQ(ghost.first().level, VEX_LOG_LEVEL_WARN);
+    ASSERT_TRUE(vex::assetstest::settleLog());
     EXPECT_TRUE(logLines("ICategory [] is't registered").isEmpty());
     EXPECT_TRUE(logLines("download category ghost").isEmpty());
     EXPECT_EQ(keyState("downloadCategory/ghost"), State::Initial) << "no state was set";
@@ -493,6 +495,7 @@ TEST_F(Flows, ASecondRequestOfARunningGroupOrItemIsToldAsInformation)
         row.request();
         row.request();
         ASSERT_TRUE(waitUntil([&] { return !vex::assetstest::assetLogLines(row.line).isEmpty(); }));
+        ASSERT_TRUE(vex::assetstest::settleLog());
         const auto lines = vex::assetstest::assetLogLines(row.line);
         ASSERT_EQ(lines.size(), 1) << "the first request goes on alone";
         EXPECT_EQ(lines.first().level, VEX_LOG_LEVEL_INFO);

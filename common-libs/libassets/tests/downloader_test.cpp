@@ -304,7 +304,8 @@ TEST_F(Downloads, JsonThatCannotBeSealedStaysAsDownloaded)
         EXPECT_EQ(file.readAll(), c.reply.body) << "left unsealed";
         QJsonObject object;
         EXPECT_FALSE(r.json(object)) << "not read as sealed, and not replaced by the default";
-        EXPECT_FALSE(vex::assetstest::logLines(c.logged).isEmpty());
+        EXPECT_TRUE(vex::assetstest::waitUntil([&] { return !vex::assetstest::logLines(c.logged).isEmpty(); }))
+            << c.logged;
     }
 }
 

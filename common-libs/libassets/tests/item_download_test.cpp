@@ -279,6 +279,7 @@ TEST_F(ItemDownloads, LoadingRewritesTheUsedItemsWithoutTheIdsThatAreGone)
                                                  {"lost", QJsonArray{"gone", "older"}},
                                                  {"empty", QJsonArray{}}}));
     run();
+    ASSERT_TRUE(vex::assetstest::settleLog());
     EXPECT_EQ(vex::assetstest::logLines("load category sounds used items").size(), 1);
     QJsonObject stored;
     ASSERT_TRUE(vex_read_json(stored, path));
@@ -452,6 +453,7 @@ TEST_F(ItemDownloads, KeptFilesHoldWhatTheLastSaveKept)
     EXPECT_EQ(manager->getGroup("sounds", "mine")->itemIds, (QStringList{"own", "more"}));
     EXPECT_EQ(keptIds("customItems.json"), (QStringList{"Zed", "more", "own"}));
     EXPECT_TRUE(waitUntil([] { return vex::assetstest::logLines("save [sounds] custom groups failed.").size() == 1; }));
+    ASSERT_TRUE(vex::assetstest::settleLog());
     EXPECT_TRUE(vex::assetstest::logLines("save [sounds] custom items failed.").isEmpty());
     ASSERT_TRUE(QDir(groupsPath).removeRecursively());
 

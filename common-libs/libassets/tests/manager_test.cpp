@@ -371,6 +371,7 @@ TEST_F(Manager, AskingForACategoryAgainUsesTheAttachedDescription)
     ASSERT_TRUE(waitUntil([&] { return music.allDownloads.load() == 2; }, 10000));
     EXPECT_EQ(requestCount("/res/music.json"), 1);
     EXPECT_EQ(getResourceManager()->getCategory("music").version(), 5);
+    ASSERT_TRUE(vex::assetstest::settleLog());
     EXPECT_EQ(vex::assetstest::logLines("music.json is loaded").size(), 1);
     EXPECT_TRUE(waitUntil(
         [] { return ResourceManager::instance()->getKeyState("downloadCategory/music") != State::Downloading; }));
@@ -420,6 +421,7 @@ TEST_F(Manager, AMislabelledListLoadsNoListAndTheNextRunAsksAgain)
     QFile stored(getAppDataPath("category.json"));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), body) << "left unsealed";
+    ASSERT_TRUE(vex::assetstest::settleLog());
     EXPECT_EQ(vex::assetstest::logLines("Encrypt JSON failed, invalid content type: text/plain").size(), 1);
     EXPECT_EQ(vex::assetstest::logLines("load category.json failed").size(), 1);
 
@@ -457,6 +459,7 @@ TEST_F(Manager, AListEntryWithoutAnAddressLoadsNoDescription)
         EXPECT_EQ(runDownloadAll(), 1);
         const Category category = getResourceManager()->getCategory("music");
         EXPECT_EQ(category ? category.version() : 0, c.version);
+        ASSERT_TRUE(vex::assetstest::settleLog());
         EXPECT_EQ(vex::assetstest::logLines("categoryId json music.json not found").size(), c.version ? 0 : 1);
         EXPECT_EQ(getResourceManager()->getCategoryState("music"), c.version ? State::Ok : State::Failed);
         cleanup();

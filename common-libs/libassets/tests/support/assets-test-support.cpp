@@ -4,6 +4,7 @@
 #include <liblog.h>
 #include <rsm-resource-manager.h>
 #include <vex-rsm-manager.h>
+#include <vex-test-log-markers.h>
 
 #include <atomic>
 #include <mutex>
@@ -56,6 +57,8 @@ QList<LogLine> &capturedAssetLines()
 void collect(bool region, vex_log_level_t level, const char *module, const vex_datetime_t &, unsigned, const char *,
              int, const char *message, void *)
 {
+    if (vex::test::LogMarkers::take(module, message))
+        return;
     std::lock_guard lock(logMutex());
     if (qstrcmp(module, "libnetclient") == 0)
         capturedNetLines().append({region, level, QByteArray(message)});
@@ -110,8 +113,15 @@ QList<LogLine> assetLogLines(const QByteArray &part)
     return found;
 }
 
+bool settleLog()
+{
+    return vex::test::LogMarkers::settle();
+}
+
 void clearLog()
 {
+    // A line logged before the clear and still on its way would be counted after it.
+    EXPECT_TRUE(settleLog()) << "the log thread did not hand over the lines logged before the clear";
     std::lock_guard lock(logMutex());
     capturedLines().clear();
     capturedNetLines().clear();

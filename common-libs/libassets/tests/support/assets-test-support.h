@@ -39,7 +39,10 @@ struct LogLine
 QList<LogLine> netLogLines(const QByteArray &part);
 // Lines written under the library's log module "libasset", with their levels.
 QList<LogLine> assetLogLines(const QByteArray &part);
-// Forgets the lines captured so far.
+// Every line logged so far has reached the capture (the handler runs on the log thread):
+// before a count or a check that a line is absent.
+bool settleLog();
+// Forgets the lines logged so far.
 void clearLog();
 
 // Collects the results of one downloader call from whichever thread delivers them.

@@ -1,6 +1,7 @@
 #include "net-test-support.h"
 
 #include <liblog.h>
+#include <vex-test-log-markers.h>
 
 #include <QTest>
 
@@ -19,6 +20,8 @@ QList<LogLine> g_lines;
 void collect(bool region, vex_log_level_t level, const char *module, const vex_datetime_t &, unsigned, const char *,
              int, const char *message, void *)
 {
+    if (vex::test::LogMarkers::take(module, message))
+        return;
     QMutexLocker lock(&g_logLock);
     g_lines.append({region, level, QString::fromUtf8(module), QString::fromUtf8(message)});
 }
@@ -44,13 +47,15 @@ QList<LogLine> capturedLines()
 
 void clearCapturedLines()
 {
+    // A line logged before the clear and still on its way would be counted after it.
+    EXPECT_TRUE(vex::test::LogMarkers::settle()) << "the log thread did not hand over the lines logged before";
     QMutexLocker lock(&g_logLock);
     g_lines.clear();
 }
 
 bool waitForLine(const QString &text, int timeoutMs)
 {
-    return waitUntil(
+    const bool found = waitUntil(
         [&] {
             for (const LogLine &line : capturedLines()) {
                 if (line.message.contains(text))
@@ -59,6 +64,8 @@ bool waitForLine(const QString &text, int timeoutMs)
             return false;
         },
         timeoutMs);
+    // The lines logged until now have arrived too, not only the one waited for.
+    return found && vex::test::LogMarkers::settle();
 }
 
 void Record::add(const QString &event)

@@ -31,8 +31,10 @@ struct LogLine
 // Starts logging once per process and collects every line from then on.
 void startLogCapture();
 QList<LogLine> capturedLines();
+// Forgets the lines logged so far.
 void clearCapturedLines();
-// Waits until a captured line contains the text.
+// Waits until a captured line contains the text; the lines logged before the wait ends have then
+// arrived as well.
 bool waitForLine(const QString &text, int timeoutMs = 10000);
 
 // Thread-safe record of what callbacks saw.
