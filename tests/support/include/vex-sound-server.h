@@ -3,11 +3,18 @@
 // only), with the modules a test asks for (a null sink by default), so that
 // audio devices and monitoring are available.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace vex::test {
 
@@ -40,11 +47,11 @@ public:
         server.start(QStringLiteral("pulseaudio"), arguments);
         if (!server.waitForStarted(30000))
             return false;
-        // A busy machine can take a while to load the modules.
+        // A busy machine can take a while to load the modules. The socket's file comes before the
+        // server listens on it: a client in between is refused, so wait until one is taken.
         const QString socket = runtime + QStringLiteral("/pulse/native");
-        return QTest::qWaitFor([&] { return QFileInfo::exists(socket) || server.state() == QProcess::NotRunning; },
-                               30000) &&
-               QFileInfo::exists(socket);
+        return QTest::qWaitFor([&] { return accepts(socket) || server.state() == QProcess::NotRunning; }, 30000) &&
+               server.state() != QProcess::NotRunning;
     }
     ~SoundServer() { stop(); }
     void stop()
@@ -60,6 +67,22 @@ public:
     QString output() { return QString::fromLocal8Bit(server.readAll()); }
 
 private:
+    static bool accepts(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        if (!QFileInfo::exists(path) || size_t(name.size()) >= sizeof(address.sun_path))
+            return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)) == 0;
+        ::close(fd);
+        return connected;
+    }
+
     QProcess server;
 };
 
