@@ -45,7 +45,8 @@ void updateAllRtmpsV1(const QSet<QString> &asked, quint64 uploadsMark);
 // Reconciles a downloaded list on the global thread pool. `asked` holds the ids
 // of the channels the store had when the list was asked for, `uploadsMark` the
 // uploads' mark then: only those channels can be missing from it, and only
-// when no upload of theirs was sent since (one added or uploaded since is kept).
+// when no upload of theirs was sent or answered since (one added or uploaded
+// since is kept).
 void updateRTMPCallback(const QByteArray &data, bool isNewApi, const QSet<QString> &asked, quint64 uploadsMark);
 
 QMap<QString, QVariant> createVexilHeader();
