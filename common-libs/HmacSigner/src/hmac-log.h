@@ -1,6 +1,6 @@
 #pragma once
 
-// The log lines of the signer, written to standard error as one line each:
+// The log lines of the signer, written to the system log (and standard error) as one line each:
 // "<tag> <operation> [Line <n>] <text>".
 
 #include <QString>

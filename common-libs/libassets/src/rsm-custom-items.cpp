@@ -8,8 +8,6 @@
 #include <vex-json.h>
 #include <vex-path.h>
 
-#include <QSaveFile>
-
 namespace vex::rsm {
 
 namespace {
@@ -20,11 +18,10 @@ bool writeArray(const QString &path, const QJsonArray &array, const QByteArray &
         vex_remove_file(path);
         return true;
     }
-    QSaveFile file(path);
-    const bool ok = vex_mkfiledir(path) && file.open(QIODevice::WriteOnly) &&
-                    file.write(QJsonDocument(array).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
+    QString failure;
+    const bool ok = vex_write_json(path, array, &failure);
     if (!ok) {
-        const QByteArray error = file.errorString().toUtf8();
+        const QByteArray error = failure.toUtf8();
         VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE,
                   syloFields(LogFields{{"categoryId", logId.constData()}, {"error", error.constData()}}),
                   "save [%s] custom %s failed.", logId.constData(), what);

@@ -16,7 +16,6 @@
 #include <QDateTime>
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace vex::rsm {
 
@@ -211,13 +210,13 @@ void Downloader::_FileState::load(const QJsonObject &object)
 bool Downloader::_FileState::isOk(const QString &urlText, const UrlAndHowSave &descriptor)
 {
     QMutexLocker locker(&lock);
-    // Only a settled Ok is tested; any failed test makes it Initial.
-    if (savedState != State::Ok)
+    // Only a settled Ok with a path is tested; any failed test makes it Initial.
+    if (savedState != State::Ok || filePath.isEmpty())
         return false;
     const QFileInfo info(filePath);
-    const bool good = !filePath.isEmpty() && url == urlText && info.exists() && info.isFile() && fileSize > 0 &&
-                      info.size() == fileSize && birthTime > 0 && fileBirthMs(filePath) == birthTime &&
-                      lastModified > 0 && info.lastModified().toMSecsSinceEpoch() == lastModified &&
+    const bool good = url == urlText && info.exists() && info.isFile() && fileSize > 0 && info.size() == fileSize &&
+                      birthTime > 0 && fileBirthMs(filePath) == birthTime && lastModified > 0 &&
+                      info.lastModified().toMSecsSinceEpoch() == lastModified &&
                       (!descriptor->check || descriptor->check(descriptor, filePath));
     if (!good)
         savedState = State::Initial;
@@ -380,16 +379,7 @@ bool Downloader::saveDownloadStates(QString *error) const
         return true;
     }
     QString failure;
-    bool ok = vex_mkfiledir(path);
-    if (ok) {
-        QSaveFile file(path);
-        ok = file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(array).toJson(QJsonDocument::Indented)) >= 0 &&
-             file.commit();
-        if (!ok)
-            failure = file.errorString();
-    } else {
-        failure = QStringLiteral("cannot create the folder of ") + path;
-    }
+    const bool ok = vex_write_json(path, array, &failure);
     if (!ok) {
         const QByteArray text = failure.toUtf8();
         VEX_LOGEX(VEX_LOG_LEVEL_ERROR, LOG_MODULE, syloFields(LogFields{{"error", text.constData()}}),

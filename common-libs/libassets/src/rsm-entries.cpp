@@ -156,9 +156,6 @@ State ResourceManager::CategoryItem::checkEntry(const char *kind, QMap<QString, 
     const QString id = idOf(*entry);
     const QByteArray eid = entry->logId;
     const CigiStatePtr record = getState(states, id, entry->attrs);
-    // A check takes over the current attributes; a download compares them with those of its last run.
-    if (!forDownload)
-        record->attrs = entry->attrs;
     if (forDownload && record->state == State::Downloading) {
         VEX_LOG_INFO(LOG_MODULE, "download category [%s] %s [%s] is in progress", logId.constData(), kind,
                      eid.constData());
@@ -185,8 +182,7 @@ State ResourceManager::CategoryItem::checkEntry(const char *kind, QMap<QString, 
             VEX_LOG_WARN(LOG_MODULE, "category [%s] %s [%s] file [%s] check failed", logId.constData(), kind,
                          eid.constData(), keyText.constData());
     }
-    if (intact && record->state == State::Ok && (!forDownload || vex_is_equal(record->attrs, entry->attrs)) &&
-        hookCheck()) {
+    if (intact && record->state == State::Ok && vex_is_equal(record->attrs, entry->attrs) && hookCheck()) {
         VEX_LOG_INFO(LOG_MODULE, "category [%s] %s [%s] check ok", logId.constData(), kind, eid.constData());
         return State::Ok;
     }

@@ -8,6 +8,7 @@
 #include <vex-sealed-json.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -396,7 +397,8 @@ TEST(DownloadStates, ExpiredAndInterruptedEntriesOnStart)
     Downloader::instance()->cleanup();
 }
 
-// A settled Ok whose copy does not hold up becomes Initial, also when no file was recorded.
+// A settled Ok whose copy does not hold up becomes Initial; one with no file recorded fails the test
+// and stays as it is.
 TEST(DownloadStates, SettledOkWithoutAGoodCopyBecomesInitial)
 {
     Downloader::instance()->cleanup();
@@ -409,9 +411,10 @@ TEST(DownloadStates, SettledOkWithoutAGoodCopyBecomesInitial)
         const char *key;
         QString filePath;
         QString url;
-    } rows[] = {{"no-path", QString(), url},
-                {"other-url", kept, QStringLiteral("http://127.0.0.1/other")},
-                {"missing-file", dir.filePath("gone.bin"), url}};
+        State after;
+    } rows[] = {{"no-path", QString(), url, State::Ok},
+                {"other-url", kept, QStringLiteral("http://127.0.0.1/other"), State::Initial},
+                {"missing-file", dir.filePath("gone.bin"), url, State::Initial}};
     QJsonArray stored;
     for (const auto &row : rows)
         stored.append(QJsonObject{{"state", 2},
@@ -431,8 +434,26 @@ TEST(DownloadStates, SettledOkWithoutAGoodCopyBecomesInitial)
         ASSERT_TRUE(record) << row.key;
         ASSERT_EQ(record->savedState, State::Ok) << row.key;
         EXPECT_FALSE(record->isOk(url, descriptor)) << row.key;
-        EXPECT_EQ(record->savedState, State::Initial) << row.key;
+        EXPECT_EQ(record->savedState, row.after) << row.key;
     }
+    Downloader::instance()->cleanup();
+}
+
+// A list that cannot be written says why: the folder of the cache file cannot be made.
+TEST(DownloadStates, ASaveThatCannotMakeItsFolderSaysSo)
+{
+    Downloader::instance()->cleanup();
+    const QJsonArray stored{QJsonObject{{"state", 3}, {"key", "kept"}, {"url", "http://127.0.0.1/k"}}};
+    ASSERT_TRUE(vex_write_json(Downloader::cacheFilePath(), stored));
+    Downloader::instance()->initialize();
+    ASSERT_TRUE(Downloader::instance()->findState("kept"));
+    const QString folder = QFileInfo(Downloader::cacheFilePath()).absolutePath();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(vex_write_data(folder, "a file where the folder belongs"));
+    QString error;
+    EXPECT_FALSE(Downloader::instance()->saveDownloadStates(&error));
+    EXPECT_EQ(error, QStringLiteral("create file directory failed"));
+    ASSERT_TRUE(QFile::remove(folder));
     Downloader::instance()->cleanup();
 }
 

@@ -53,6 +53,8 @@ class ItemDownloads : public NetFixture
 protected:
     void SetUp() override
     {
+        // Each test starts from an empty resources folder: what a test before it kept stays out.
+        QDir(getAppDataPath()).removeRecursively();
         NetFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
         const QJsonObject deployment{{"hosts", QJsonObject{{"gateway", server.baseUrl()}}},
@@ -162,18 +164,20 @@ TEST_F(ItemDownloads, RerunFetchesOnlyWhatIsMissing)
 
 // A check asks whether the files are intact and the category accepts them: a description
 // changed since the last download does not fail it, and the record takes over the new attributes.
-TEST_F(ItemDownloads, ACheckPassesIntactFilesAfterADescriptionChange)
+// A check compares the description with the one of the last download and changes no state record:
+// after a description change it fails until the item is downloaded again.
+TEST_F(ItemDownloads, ACheckFailsAfterADescriptionChangeAndLeavesTheRecord)
 {
     run();
     IResourceManager *manager = getResourceManager();
     const Item rain = manager->getItem("sounds", "rain");
     ASSERT_TRUE(rain);
+    EXPECT_TRUE(manager->checkItem("sounds", "rain").second) << "intact and unchanged";
     // The description as a later catalogue gives it, before the item is downloaded again.
     ResourceManager::instance()->syncCall([&] { rain->attrs.insert("rev", 2); });
     const auto [checked, ok] = manager->checkItem("sounds", "rain");
-    EXPECT_TRUE(ok);
-    EXPECT_EQ(checked.file(QStringList{"url"}), itemFile("rain"));
-    EXPECT_TRUE(manager->checkCategory("sounds").second);
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(manager->checkItem("sounds", "rain").second) << "a second check does not pass on what the first took";
     EXPECT_EQ(fileRequests(), 2) << "a check fetches nothing";
     cleanup();
 
@@ -184,7 +188,8 @@ TEST_F(ItemDownloads, ACheckPassesIntactFilesAfterADescriptionChange)
         const QJsonObject record = value.toObject();
         if (record.value("id").toString() == QLatin1String("rain")) {
             found = true;
-            EXPECT_EQ(record.value("attrs").toObject().value("rev").toInt(), 2);
+            EXPECT_EQ(record.value("attrs").toObject().value("rev").toInt(), 1)
+                << "the record keeps the downloaded description";
             EXPECT_EQ(record.value("state").toInt(), int(State::Ok));
         }
     }

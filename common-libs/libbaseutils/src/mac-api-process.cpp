@@ -346,14 +346,21 @@ bool vex_libutil_api_mac::vex_activiate_app_bundle_id(const char *bundleId)
 {
     if (!bundleId || !*bundleId)
         return false;
-    if (QString::fromUtf8(bundleId) == vex_main_bundle_identifier()) {
+    const bool studio = QString::fromUtf8(bundleId) == vex_main_bundle_identifier();
+    if (studio) {
         if (VEXSingleInstance::instance()->isPrimary())
             return activateOwnWindows();
-        return VEXSingleInstance::instance()->activateOtherInstance();
+        if (VEXSingleInstance::instance()->activateOtherInstance())
+            return true;
     }
-    // Another application: the first running one under that identifier.
-    const QList<qint64> pids = vex_running_app_pids(QString::fromUtf8(bundleId));
-    return !pids.isEmpty() && vex_activiate_app_pid(int(pids.first()));
+    // Another application, or the studio seen from one of its helper programs (which take no part in
+    // the single-instance check): the first running one under that identifier, not this process.
+    const int self = vex_current_process_id();
+    for (qint64 pid : vex_running_app_pids(QString::fromUtf8(bundleId))) {
+        if (pid != self)
+            return vex_activiate_app_pid(int(pid));
+    }
+    return false;
 }
 
 void vex_libutil_api_mac::vex_activate_vexil_as_active_app()
@@ -405,6 +412,9 @@ bool vex_libutil_api_mac::vex_check_mac_app_is_existed(const wchar_t *name)
         VEX_UTIL_INFO("Process", "%s running app pid:%d timestamp:%.f", qPrintable(program), int(pid),
                       launchSeconds(int(pid)));
     }
+    // The decision is the per-user lock of the single-instance server, not the earliest launch time: the
+    // lock is taken atomically, so two starts at the same moment never both run, and its owner is the one
+    // instance whose server takes the wake-up and the handed-over arguments of a later start.
     QStringList arguments = vex_cmdlines();
     const bool other = VEXSingleInstance::instance()->checkOtherInstance(program, arguments);
     VEX_UTIL_INFO("Process", "%s running app pid:%d other instance:%s", qPrintable(program), vex_current_process_id(),

@@ -15,6 +15,7 @@
 #include <vex-async.h>
 #include <vex-cmdline.h>
 #include <vex-device-info.h>
+#include <vex-mac-api.h>
 #include <vex-mac-wrappers.h>
 #include <vex-network-info.h>
 #include <vex-path.h>
@@ -108,6 +109,9 @@ int main(int argc, char **argv)
     vex::Application<QCoreApplication> app(argc, argv);
     // A background helper: no Dock icon, no menu bar.
     vex_application_show_dock_icon(false);
+    // The focus goes back to the studio, which started us.
+    vex_libutil_api_mac::vex_activiate_app_bundle_id(
+        vex_libutil_api_mac::vex_main_bundle_identifier().toUtf8().constData());
     // The studio's texts in the system's language, English where that one lacks a key.
     vex_load_language(vex_get_app_data_path_pn(QStringLiteral("locale")),
                       QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')), QStringLiteral("en-US"));
