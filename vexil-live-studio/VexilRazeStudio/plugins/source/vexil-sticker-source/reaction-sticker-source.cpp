@@ -274,11 +274,14 @@ void reaction_render(void *data, gs_effect_t *effect)
         gs_draw_sprite(tex, 0, s->width, s->height);
 }
 
-// Extension entry 1: the panel wrote the private settings; apply them.
+// Extension entry 1: the panel wrote the private settings; update runs at once with the source's own
+// settings (the command object's keys are not read).
 void sticker_private_update(void *data, rir_data_t *)
 {
     auto *s = static_cast<ReactionSticker *>(data);
-    reapply_settings(s);
+    rir_data_t *settings = rir_source_get_settings(s->source);
+    sticker_source_update(s, settings);
+    rir_data_release(settings);
 }
 
 } // namespace

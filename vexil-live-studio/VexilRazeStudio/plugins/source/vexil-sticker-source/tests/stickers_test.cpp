@@ -11,6 +11,7 @@
 #include "rir/rir-properties.h"
 #include "rir/rir-source-info.h"
 #include "rir/rir-video.h"
+#include "rir/signal.h"
 #include "vex-test-log-markers.h"
 
 #include <QFile>
@@ -193,9 +194,17 @@ TEST_F(StickerSourceTest, AReactionStickerPlaysItsVideoOrShowsItsPictureWithLoop
     for (const char *key : {"landscapeImage", "portraitImage"})
         rir_data_set_string(priv, key, picture.toUtf8().constData());
     rir_data_release(priv);
+    // The panel's write applies the files at once, as the source's own update: no settings
+    // update is announced (that would reach the properties view and the collection's save).
+    int announced = 0;
+    signal_handler_t *handler = rir_source_get_signal_handler(source.get());
+    auto counter = [](void *count, calldata_t *) { ++*static_cast<int *>(count); };
+    signal_handler_connect(handler, "update", counter, &announced);
     rir_data_t *command = rir_data_create();
     vex_source_set_private_data(source.get(), command);
     rir_data_release(command);
+    signal_handler_disconnect(handler, "update", counter, &announced);
+    EXPECT_EQ(announced, 0);
     EXPECT_EQ(rir_source_get_width(source.get()), 32u);
     EXPECT_EQ(rir_source_get_height(source.get()), 24u);
 
