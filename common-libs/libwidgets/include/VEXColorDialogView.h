@@ -21,6 +21,7 @@ public:
     void done(int result) override;
 
 private:
+    void keepFieldsUnderThePicker();
     VEXColorDialogView *m_view;
 };
 

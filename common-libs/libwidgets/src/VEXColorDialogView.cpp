@@ -4,7 +4,9 @@
 #include "vex-ui-css.h"
 
 #include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLayout>
+#include <QSpinBox>
 
 VEXColorDialogImpl::VEXColorDialogImpl(VEXColorDialogView *view, const QColor &initial, QWidget *parent)
     : QColorDialog(initial, parent), m_view(view)
@@ -14,6 +16,47 @@ VEXColorDialogImpl::VEXColorDialogImpl(VEXColorDialogView *view, const QColor &i
         layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     if (auto *box = findChild<QDialogButtonBox *>())
         VEXDialogButtonBox::updateStandardButtonsStyle(box, nullptr);
+    keepFieldsUnderThePicker();
+}
+
+namespace {
+
+QBoxLayout *boxHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout *found = boxHolding(layout->itemAt(i)->layout(), widget))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+// Qt's picker stretches the room between the colour field and the value fields (Hue, Red, ...);
+// in the taller embedding dialog that left a wide empty band, so the spare room goes below the fields.
+void VEXColorDialogImpl::keepFieldsUnderThePicker()
+{
+    auto *spin = findChild<QSpinBox *>();
+    QWidget *fields = spin;
+    while (fields && fields->parentWidget() != this)
+        fields = fields->parentWidget();
+    QBoxLayout *column = fields ? boxHolding(layout(), fields) : nullptr;
+    if (!column)
+        return;
+    const int at = column->indexOf(fields);
+    bool moved = false;
+    for (int i = at - 1; i >= 0; --i) {
+        QLayoutItem *item = column->itemAt(i);
+        if (!item->spacerItem() || !(item->expandingDirections() & Qt::Vertical))
+            continue;
+        delete column->takeAt(i);
+        moved = true;
+    }
+    if (moved)
+        column->addStretch(1);
 }
 
 VEXColorDialogImpl::~VEXColorDialogImpl() = default;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -91,6 +94,31 @@ TEST(ColorDialog, ButtonsAreNamedAndTheSizeStaysInItsBounds)
         EXPECT_GE(dialog.width(), 478);
         EXPECT_GE(dialog.height(), 425);
     }
+}
+
+TEST(ColorDialog, TheValueFieldsSitRightUnderTheColourField)
+{
+    VEXColorDialogView dialog(QColor(Qt::red));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(100);
+    QColorDialog *picker = dialog.colorDialog();
+    // The Hue, Sat, Red ... boxes sit in one panel of the picker.
+    QWidget *fields = picker->findChild<QSpinBox *>();
+    while (fields && fields->parentWidget() != picker)
+        fields = fields->parentWidget();
+    ASSERT_NE(fields, nullptr);
+    const QRect f = fields->geometry();
+    int above = -1; // lowest edge of what stands over the fields (the colour field and its luminance bar)
+    for (QWidget *w : picker->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        if (w != fields && w->isVisible() && g.bottom() < f.top() && g.right() > f.left() && g.left() < f.right())
+            above = std::max(above, g.bottom());
+    }
+    ASSERT_GE(above, 0) << "nothing over the value fields";
+    EXPECT_LT(f.top() - above, 30) << "an empty band of " << f.top() - above << " px over the value fields";
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(VEX_SCREENSHOT_DIR "/colour-dialog.png"));
 }
 
 TEST(FontDialog, OkReturnsThePickedFontAndCancelTheInitialOne)
