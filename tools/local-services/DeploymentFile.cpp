@@ -60,7 +60,15 @@ QJsonObject localDeployment(const QJsonObject &bundleDeployment, const LocalAddr
             continue;
         it.value() = value.contains(QLatin1String("://")) ? addresses.servicesUrl : QStringLiteral("127.0.0.1");
     }
+    // The GIF search is served here too; its key is only a name the local API does not check.
+    if (hosts.contains(QStringLiteral("giphyApi")))
+        hosts.insert(QStringLiteral("giphyApi"), addresses.servicesUrl);
     deployment.insert(QStringLiteral("hosts"), hosts);
+    QJsonObject keys = deployment.value(QStringLiteral("keys")).toObject();
+    if (keys.value(QStringLiteral("giphyApiKey")).toString().isEmpty()) {
+        keys.insert(QStringLiteral("giphyApiKey"), QStringLiteral("local-services"));
+        deployment.insert(QStringLiteral("keys"), keys);
+    }
     // What the services started, for the people and scripts that read this file.
     deployment.insert(QStringLiteral("localServices"),
                       QJsonObject{{QStringLiteral("services"), addresses.servicesUrl},

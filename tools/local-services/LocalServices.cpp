@@ -4,6 +4,7 @@
 #include "DeploymentFile.h"
 #include "ResourceRoutes.h"
 #include "SessionCookie.h"
+#include "ShowcaseContent.h"
 #include "OwnerOnlyFile.h"
 #include "local-services-log.h"
 
@@ -99,7 +100,8 @@ bool LocalServices::start(QString *error)
     m_ownLive->setRelaysEnabled(m_options.relays && m_options.ingest);
     m_ownLive->install(server);
     const QString resources = m_options.bundle + QStringLiteral("/data/data/vexil-studio/resources/DefaultResources");
-    if (!installResourceRoutes(m_services, resources, error)) {
+    if (!installResourceRoutes(m_services, resources, error) ||
+        (m_options.showcase && !installShowcase(m_services, m_runFolder.path(), error))) {
         stop();
         return false;
     }

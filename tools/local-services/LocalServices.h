@@ -33,6 +33,7 @@ struct LocalServicesOptions
     bool ingest = true;
     bool broker = true;
     bool relays = true;
+    bool showcase = true; // the made templates, backgrounds, stickers, GIFs and songs
     int passwordIterations = kPasswordIterations;
 };
 

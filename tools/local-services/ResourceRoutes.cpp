@@ -98,8 +98,9 @@ bool installResourceRoutes(test::ProductStandIn &services, const QString &resour
         return false;
     server.route("GET", QStringLiteral("/res/%1/Library_Policy_PC.zip").arg(libraryVersion).toUtf8(),
                  test::Reply::withStatus(200, archive).header("Content-Type", "application/zip"));
-    server.route("GET", test::ProductStandIn::categoriesPath(),
-                 test::Reply::json(QJsonDocument(categories).toJson(QJsonDocument::Compact)));
+    // Through the stand-in's list, so that a catalogue offered later replaces its entry there.
+    for (const QJsonValue &category : std::as_const(categories))
+        services.offerCategory(category.toObject());
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -47,14 +48,17 @@ bool readPort(const QCommandLineParser &parser, const QString &name, quint16 &po
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The showcase pictures are painted with text: a GUI application without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vexil-local-services"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Serves the product's services for a studio on this machine on 127.0.0.1: e-mail accounts kept in a local\n"
         "file (passwords as salted PBKDF2 hashes), app initialisation, notices, the policy library and resource\n"
-        "categories of the bundle, custom-channel sync and the own live service; starts an nginx RTMP ingest and\n"
+        "categories of the bundle, scene templates, virtual backgrounds, stickers, GIFs and songs made for them,\n"
+        "custom-channel sync and the own live service; starts an nginx RTMP ingest and\n"
         "a mosquitto broker, and writes the deployment file (VEXIL_DEPLOYMENT_FILE) that points the studio at them."));
     parser.addHelpOption();
     const QCommandLineOption bundle(QStringLiteral("bundle"), QStringLiteral("The studio's bundle folder."),

@@ -428,6 +428,126 @@ TEST_F(LocalServicesRoutes, ResourcesAreTheBundlesBuiltInCopies)
     EXPECT_EQ(send("GET", "/no/such/route").status, 404);
 }
 
+// Every catalogue the studio downloads has items made for these services, each address answering
+// here with what its kind needs: packages and archives as zips, pictures, GIFs and MP3 songs.
+TEST_F(LocalServicesRoutes, EveryDownloadedCatalogueOffersItemsWhoseFilesAnswerHere)
+{
+    QMap<QString, QJsonObject> catalogues;
+    for (const QJsonValue &value : send("GET", "/vexil_pc/vexil-sync-api/resource/v3/latest/categories").array()) {
+        const QJsonObject category = value.toObject();
+        catalogues.insert(category.value("categoryId").toString(),
+                          send("GET", QUrl(category.value("resourceUrl").toString()).path()).object());
+    }
+    const QString here = m_services->servicesUrl();
+    // What a file at an address must start with, by the address's ending.
+    const auto fetched = [&](const QString &url) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_TRUE(url.startsWith(here + "/"));
+        const Answer answer = send("GET", QUrl(url).path());
+        EXPECT_EQ(answer.status, 200);
+        if (url.endsWith(".zip"))
+            EXPECT_TRUE(answer.body.startsWith("PK"));
+        else if (url.endsWith(".png"))
+            EXPECT_TRUE(answer.body.startsWith("\x89PNG"));
+        else if (url.endsWith(".gif"))
+            EXPECT_TRUE(answer.body.startsWith("GIF8"));
+        else if (url.endsWith(".mp3"))
+            EXPECT_TRUE(answer.body.startsWith("ID3"));
+        else
+            ADD_FAILURE() << "an address of an unexpected kind";
+        return answer.body;
+    };
+    struct Expected
+    {
+        const char *category;
+        QStringList groups;
+        int items; // over all groups
+    };
+    const Expected expected[] = {{"scene_templates", {"Popular", "Talk", "Gaming"}, 4},
+                                 {"virtual_bg", {"VEXIL", "FREE"}, 4},
+                                 {"reaction", {"TOUCH"}, 3},
+                                 {"music", {"Calm", "Upbeat"}, 3}};
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.category);
+        const QJsonObject catalogue = catalogues.value(e.category);
+        ASSERT_FALSE(catalogue.isEmpty());
+        EXPECT_GT(catalogue.value("version").toInt(), 5) << "newer than the bundle's own copy";
+        QStringList groups;
+        int items = 0;
+        for (const QJsonValue &group : catalogue.value("group").toArray()) {
+            groups << group.toObject().value("groupId").toString();
+            for (const QJsonValue &value : group.toObject().value("items").toArray()) {
+                const QJsonObject item = value.toObject();
+                ++items;
+                EXPECT_FALSE(item.value("itemId").toString().isEmpty());
+                EXPECT_GE(item.value("version").toInt(), 1);
+                if (item.contains("thumbnailUrl"))
+                    fetched(item.value("thumbnailUrl").toString());
+                if (item.contains("resourceUrl"))
+                    fetched(item.value("resourceUrl").toString());
+                const QJsonObject properties = item.value("properties").toObject();
+                if (QLatin1String(e.category) == QLatin1String("scene_templates")) {
+                    EXPECT_FALSE(properties.value("title").toString().isEmpty());
+                    EXPECT_GE(properties.value("scenesNumber").toInt(), 2);
+                    const QByteArray package = fetched(item.value("resourceUrl").toString());
+                    for (const char *file :
+                         {"Template/config.json", "Template/MainSceneImage.png", "Template/MainSceneThumbnail_1.png",
+                          "Template/MainSceneThumbnail_2.png", "Template/scene_1_background.png"})
+                        EXPECT_TRUE(package.contains(file)) << file;
+                } else if (QLatin1String(e.category) == QLatin1String("virtual_bg")) {
+                    EXPECT_FALSE(item.value("title").toString().isEmpty());
+                    const QByteArray archive = fetched(item.value("resourceUrl").toString());
+                    EXPECT_TRUE(archive.contains("_background_static.png"));
+                    EXPECT_EQ(archive.contains("_background_motion.mp4"), item.value("type") == "motion");
+                    EXPECT_TRUE(item.value("thumbnailUrl").toString().contains("thumbnail"));
+                } else if (QLatin1String(e.category) == QLatin1String("music")) {
+                    for (const char *cut : {"duration15SecondsMusicInfo", "durationFullMusicInfo"}) {
+                        const QJsonObject info = properties.value(cut).toObject();
+                        EXPECT_GE(info.value("duration").toInt(), 15);
+                        EXPECT_GT(fetched(info.value("url").toString()).size(), 100000) << "seconds of sound";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(groups, e.groups);
+        EXPECT_EQ(items, e.items);
+    }
+    EXPECT_EQ(catalogues.value("virtual_bg").value("group").toArray().at(0)["items"].toArray().at(0)["type"], "motion");
+
+    // The GIF search: trending lists every GIF, a search those whose title or words hold every searched word.
+    const QJsonArray trending =
+        send("GET", "/v1/stickers/trending?api_key=k&limit=24&offset=0").object()["data"].toArray();
+    ASSERT_EQ(trending.size(), 4);
+    for (const QJsonValue &gif : trending) {
+        const QJsonObject images = gif.toObject().value("images").toObject();
+        fetched(images.value("original").toObject().value("url").toString());
+        fetched(images.value("fixed_width_downsampled").toObject().value("url").toString());
+    }
+    struct Search
+    {
+        const char *query;
+        QStringList titles;
+    };
+    const Search searches[] = {{"party", {"Pink life", "Fractal zoom"}},
+                               {"PARTY+pink", {"Pink life"}},
+                               {"rainbow", {"Rainbow wave"}},
+                               {"nothing", {}},
+                               {"", {}}};
+    for (const Search &search : searches) {
+        const QJsonObject page =
+            send("GET", QStringLiteral("/v1/stickers/search?q=%1&limit=24&offset=0").arg(search.query)).object();
+        QStringList titles;
+        for (const QJsonValue &gif : page.value("data").toArray())
+            titles << gif.toObject().value("title").toString();
+        EXPECT_EQ(titles, search.titles) << search.query;
+        EXPECT_EQ(page.value("meta").toObject().value("status").toInt(), 200);
+        EXPECT_EQ(page.value("pagination").toObject().value("total_count").toInt(), search.titles.size());
+    }
+    const QJsonObject second = send("GET", "/v1/stickers/trending?limit=3&offset=3").object();
+    EXPECT_EQ(second.value("data").toArray().size(), 1);
+    EXPECT_EQ(second.value("pagination").toObject().value("offset").toInt(), 3);
+}
+
 TEST_F(LocalServicesRoutes, TheLaboratoryServesRemoteMessageWithTheDigestBothCataloguesGive)
 {
     QFile shippedFile(QStringLiteral(VEX_SHIPPED_LAB_CATALOGUE));
@@ -481,6 +601,8 @@ TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)
     for (const char *name : {"mqttBroker", "mqttBrokerDev", "exclusiveRtmp"})
         EXPECT_EQ(hosts.value(name).toString(), "127.0.0.1") << name;
     EXPECT_EQ(hosts.value("googleApi").toString(), "https://www.googleapis.com") << "platforms keep their hosts";
+    EXPECT_EQ(hosts.value("giphyApi").toString(), here) << "the GIF search is served here";
+    EXPECT_FALSE(deployment.value("keys").toObject().value("giphyApiKey").toString().isEmpty());
     EXPECT_TRUE(deployment.value("keys").isObject());
     EXPECT_EQ(deployment.value("localServices").toObject().value("ingest").toString(), m_services->ingestUrl());
     EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
