@@ -135,9 +135,11 @@ void RIRQTDisplay::ResetDisplay(rir_display_t *replacement)
         display.reset(replacement);
 }
 
+// Creation and every resize use the widget's own pixel size: a subclass that reports a fixed
+// size (the scene tile) must not get its display set back to that size in device pixels.
 void RIRQTDisplay::ResizeToPixelSize()
 {
-    const QSize pixels = GetWidgetSize();
+    const QSize pixels = PixelSize(size(), devicePixelRatioF());
     rir_display_resize(display.get(), uint32_t(pixels.width()), uint32_t(pixels.height()));
 }
 
@@ -149,7 +151,7 @@ void RIRQTDisplay::CreateDisplay(bool force)
     if (!force && (!window || !window->isExposed()))
         return;
 
-    const QSize pixels = GetWidgetSize();
+    const QSize pixels = PixelSize(size(), devicePixelRatioF());
     gs_init_data info{};
     info.window.id = uint64_t(winId());
     info.cx = uint32_t(pixels.width());

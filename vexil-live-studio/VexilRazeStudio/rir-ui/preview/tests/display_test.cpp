@@ -116,6 +116,37 @@ struct Hosted
     }
 };
 
+// A subclass that reports a fixed size (as the scene tile does) still gets its display made and
+// kept at the widget's pixel size, also when its window shows again.
+TEST_F(DisplayWidgetTest, DisplayFollowsThePixelSizeNotAReportedFixedSize)
+{
+    struct FixedReport : RIRQTDisplay
+    {
+        using RIRQTDisplay::RIRQTDisplay;
+        QSize GetWidgetSize() const override { return QSize(112, 112); }
+    };
+    QWidget window;
+    window.setLayout(new QVBoxLayout);
+    window.layout()->setContentsMargins(0, 0, 0, 0);
+    auto *display = new FixedReport(&window);
+    window.layout()->addWidget(display);
+    window.resize(200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->GetDisplayHandle() != nullptr; }, 5000));
+    const QSize pixels = RIRQTDisplay::PixelSize(display->size(), display->devicePixelRatioF());
+    EXPECT_EQ(pixels, QSize(200, 120));
+    EXPECT_EQ(DisplaySize(display->GetDisplayHandle()), pixels) << "at creation";
+
+    window.resize(260, 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DisplaySize(display->GetDisplayHandle()) == QSize(260, 150); }, 5000));
+    window.hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DisplaySize(display->GetDisplayHandle()), QSize(260, 150)) << "after the window shows again";
+}
+
 TEST_F(DisplayWidgetTest, BackgroundColourIsKeptInLibrirOrderAndStartsTheDisplay)
 {
     Hosted hosted;
