@@ -373,11 +373,9 @@ void SourceTree::CheckGroupItemUnselectStatus(rir_sceneitem_t *item)
     rir_sceneitem_t *group = scene ? rir_sceneitem_get_group(scene, item) : nullptr;
     if (!group)
         return;
-    int children = 0;
-    rir_sceneitem_group_enum_items(
-        group, [](rir_scene_t *, rir_sceneitem_t *, void *param) { return ++*static_cast<int *>(param), true; },
-        &children);
-    if (children > 0)
+    QList<RIRSceneItem> children;
+    rir_sceneitem_group_enum_items(group, SourceTreeModel::EnumItem, &children);
+    if (!children.isEmpty())
         SelectGroupItem(group, false, false);
 }
 

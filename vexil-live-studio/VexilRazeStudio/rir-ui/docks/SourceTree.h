@@ -58,6 +58,9 @@ public:
     bool GroupsPresent() const { return groupsPresent; }
 
     static void RIRFrontendEvent(enum rir_frontend_event event, void *data);
+    // The rows' walk of a scene or group: collects into a QList<RIRSceneItem> (top first), without
+    // items of removed sources or of the vertical canvas.
+    static bool EnumItem(rir_scene_t *scene, rir_sceneitem_t *item, void *param);
     // A change of the current scene: the rows are rebuilt unless this pass already built them
     // for that scene with the same items.
     void CurrentSceneChanged();

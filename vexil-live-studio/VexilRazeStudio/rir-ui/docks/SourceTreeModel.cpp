@@ -48,6 +48,11 @@ bool enumBgmItem(rir_scene_t *, rir_sceneitem_t *item, void *param)
 
 } // namespace
 
+bool SourceTreeModel::EnumItem(rir_scene_t *scene, rir_sceneitem_t *item, void *param)
+{
+    return enumItem(scene, item, param);
+}
+
 SourceTreeModel::SourceTreeModel(SourceTree *tree_) : QAbstractListModel(tree_), tree(tree_)
 {
     rir_frontend_add_event_callback(&SourceTreeModel::RIRFrontendEvent, this);

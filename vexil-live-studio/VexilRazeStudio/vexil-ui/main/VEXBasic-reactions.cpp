@@ -37,7 +37,7 @@ void VEXBasic::initOutputStateReactions()
         store, &VEXChannelDataAPI::recordingChanged, this,
         [this](int state) { raiseStateEvent(kRecordStateEvent, getRecordStateString(state)); }, Qt::QueuedConnection);
     if (SourceTree *sources = Ui()->sources)
-        connect(sources, &SourceTree::itemsReorder, this, &VEXBasic::onSourceListReordered);
+        connect(sources, &SourceTree::itemsReorder, this, &VEXBasic::onSourceListReordered, Qt::QueuedConnection);
     vex_frontend_add_event_callback(&VEXBasic::productEventReactions, this);
 }
 

@@ -304,9 +304,9 @@ TEST_F(ProductReactions, AReorderedSourceListIsFollowedAndTold)
     SourceTree *tree = basic->Ui()->sources;
     QSignalSpy told(basic, &VEXBasic::itemsReorderd);
     emit tree->itemsReorder();
-    EXPECT_EQ(told.count(), 1) << "told at once, after the window followed";
+    EXPECT_EQ(told.count(), 0) << "the window follows from its event loop, after the list's own handling";
     settle();
-    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(told.count(), 1) << "followed and told once";
 }
 
 TEST_F(ProductReactions, ChatChannelsOfTheBroadcastComeInChannelOrder)
