@@ -12,9 +12,10 @@
 
 void VEXBasic::UpdateDrawPenView(RIRSource scene, bool loading)
 {
-    // While the frame is hidden the view takes the current scene itself when it shows again.
+    // Also while the main frame is hidden: the pen's drawing follows the scene and a load resets
+    // its tools at once.
     auto *view = qobject_cast<VEXDrawPenView *>(m_drawPenView.data());
-    if (!view || !m_mainView || !m_mainView->isVisible())
+    if (!view)
         return;
     view->SceneChanged(RIRScene(scene ? rir_scene_from_source(scene) : nullptr), loading);
 }

@@ -115,18 +115,20 @@ void VEXDrawPenMgr::DeleteSceneData(const QString &name)
 
 void VEXDrawPenMgr::DeleteAllData()
 {
-    // The current drawing goes with the rest: its scene and texture belong to the cleared collection.
+    // The current drawing stays until the next scene switch replaces it.
+    QMutexLocker lock(&m_lock);
+    m_drawings.clear();
+}
+
+void VEXDrawPenMgr::Release()
+{
+    // The main window's end lets the current drawing go as well: kept by this manager until the
+    // process exits, its texture would be destroyed after librir's graphics are gone.
     std::shared_ptr<VEXDrawPenInterface> current;
     QMutexLocker lock(&m_lock);
     m_drawings.clear();
     current.swap(m_current);
     m_currentScene = RIRWeakSource();
-}
-
-void VEXDrawPenMgr::Release()
-{
-    DeleteAllData();
-    QMutexLocker lock(&m_lock);
     m_strokeUnderWay = false;
 }
 

@@ -112,21 +112,41 @@ TEST_F(DrawPenManager, ScenesKeepTheirDrawingsByName)
     EXPECT_FALSE(pen->StrokeUnderWay());
 }
 
-TEST_F(DrawPenManager, ClearingEveryDrawingLetsTheCurrentOneAndItsTextureGo)
+TEST_F(DrawPenManager, ClearingEveryDrawingKeepsTheCurrentOneUntilTheNextSwitch)
 {
     pen->MousePressd(PointF{10, 10});
     pen->MouseReleased(PointF{50, 10});
     settle();
     std::weak_ptr<VEXDrawPenInterface> current = pen->GetCurrentInterface();
     ASSERT_FALSE(current.expired());
-    // A collection cleared (at a switch or at quit) takes its drawings with it, the shown one
-    // too: held on, its texture would outlive the graphics it was made in.
+
+    // A cleared collection empties the map; the shown drawing keeps taking input.
     pen->DeleteAllData();
+    EXPECT_FALSE(pen->HasSceneData(QStringLiteral("Pen scene")));
+    EXPECT_EQ(pen->GetCurrentInterface(), current.lock());
+    EXPECT_FALSE(pen->UndoEmpty());
+    pen->MousePressd(PointF{20, 20});
+    EXPECT_TRUE(pen->StrokeUnderWay());
+    pen->MouseReleased(PointF{60, 20});
+    settle();
+
+    // The next switch finds no drawing for the scene and lets the old one go.
+    pen->UpdateCurrentDrawPen(RIRScene(scene));
     EXPECT_EQ(pen->GetCurrentInterface(), nullptr);
     EXPECT_TRUE(current.expired());
     EXPECT_TRUE(pen->UndoEmpty());
     pen->MousePressd(PointF{10, 10});
     EXPECT_FALSE(pen->StrokeUnderWay());
+}
+
+TEST_F(DrawPenManager, TheMainWindowsReleaseLetsTheCurrentDrawingGo)
+{
+    std::weak_ptr<VEXDrawPenInterface> current = pen->GetCurrentInterface();
+    ASSERT_FALSE(current.expired());
+    pen->Release();
+    EXPECT_EQ(pen->GetCurrentInterface(), nullptr);
+    EXPECT_TRUE(current.expired()) << "its texture goes while the graphics are there";
+    EXPECT_FALSE(pen->HasSceneData(QStringLiteral("Pen scene")));
 }
 
 TEST_F(DrawPenManager, ColourAndWidthIndicesAndTheToolCursors)

@@ -500,8 +500,8 @@ TEST_F(ProductDrawPen, EachSceneKeepsItsOwnStrokes)
 }
 
 // The main window hands the pen each new current scene: once per switch (the
-// bar's three tool records), not while the frame is hidden (the pen takes the
-// scene when it is shown again), and a collection load resets the tools.
+// bar's three tool records), also while the frame is hidden, and a collection
+// load resets the tools.
 TEST_F(ProductDrawPen, TheMainWindowHandsThePenItsScenesAndALoadResetsTheTools)
 {
     Ui_VEXDrawPenView *form = view->form();
@@ -533,17 +533,31 @@ TEST_F(ProductDrawPen, TheMainWindowHandsThePenItsScenesAndALoadResetsTheTools)
     EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_3"), QStringLiteral("Color_5")}));
     EXPECT_EQ(manager->GetColorIndex(), 5) << "a switch keeps the user's tools";
 
-    // While the frame is hidden the pen is not told; it takes the current scene when it shows again.
+    // While the frame is hidden the pen is told all the same: its drawing follows the switch and
+    // the bar sends its tool records.
     frame->hide();
     draws.clear();
     basic->SetCurrentScene(sceneNamed("Main"), true);
-    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Scene 2")) << "not told while the frame is hidden";
+    EXPECT_EQ(manager->GetCurrentInterface(), drawingOf("Main")) << "told while the frame is hidden";
     QCoreApplication::processEvents();
-    EXPECT_TRUE(draws.isEmpty()) << draws.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(draws, QStringList({QStringLiteral("Shape_0"), QStringLiteral("Line_3"), QStringLiteral("Color_5")}));
+    EXPECT_EQ(manager->GetColorIndex(), 5) << "the switch keeps the user's tools";
+
+    // A load while the frame is hidden resets the tools at once.
+    basic->ClearSceneData();
+    basic->Load(collectionPath.toUtf8().constData());
+    {
+        RIRSourceAutoRelease hiddenLoad(basic->GetCurrentScene());
+        ASSERT_TRUE(hiddenLoad);
+        EXPECT_EQ(manager->GetCurrentInterface(), drawingOf(rir_source_get_name(hiddenLoad)));
+    }
+    EXPECT_EQ(manager->GetColorIndex(), 0) << "the load's reset reached the hidden pen";
+    EXPECT_EQ(manager->GetLineWidthIndex(), 1);
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager->GetCurrentInterface() == drawingOf("Main"); }, 5000));
-    EXPECT_EQ(manager->GetColorIndex(), 5) << "the switch keeps the user's tools";
+    EXPECT_EQ(form->pushButton_Color->property("style").toInt(), 0);
+    manager->SetColorIndex(5);
+    manager->SetLineWidthIndex(3);
 
     // The saved collection, loaded again: the pen takes its current scene.
     basic->ClearSceneData();
