@@ -20,7 +20,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
-#include <QSysInfo>
+#include <vex-mac-wrappers.h>
 
 #include <algorithm>
 
@@ -185,7 +185,9 @@ QString RIRStudioAPI::vex_get_color_filter_dir_path()
 
 QString RIRStudioAPI::vex_get_win_os_version()
 {
-    return QStringLiteral("Linux %1").arg(QSysInfo::kernelVersion());
+    // The product's own text, as its request headers and analytics give it.
+    const vex_mac_os_version_t version = vex_get_mac_systerm_ver();
+    return QStringLiteral("Mac %1.%2.%3").arg(version.major).arg(version.minor).arg(version.patch);
 }
 
 QString RIRStudioAPI::vex_get_current_language()

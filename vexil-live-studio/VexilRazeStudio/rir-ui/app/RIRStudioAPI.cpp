@@ -43,9 +43,10 @@ char *copyText(const QString &text)
     return static_cast<char *>(bmemdup(utf8.constData(), size_t(utf8.size()) + 1));
 }
 
-char *copyText(const char *text)
+// A stored value as it is, an empty one included; null only when it is unset.
+char *copyValue(const char *value)
 {
-    return text && *text ? bstrdup(text) : nullptr;
+    return value ? bstrdup(value) : nullptr;
 }
 
 bool onMainThread()
@@ -340,7 +341,7 @@ void RIRStudioAPI::rir_frontend_get_scene_collections(std::vector<std::string> &
 char *RIRStudioAPI::rir_frontend_get_current_scene_collection()
 {
     config_t *config = globalConfig();
-    return config ? copyText(config_get_string(config, config::kSectionBasic, config::kSceneCollection)) : nullptr;
+    return config ? copyValue(config_get_string(config, config::kSectionBasic, config::kSceneCollection)) : nullptr;
 }
 
 void RIRStudioAPI::rir_frontend_set_current_scene_collection(const char *collection)
@@ -366,7 +367,7 @@ void RIRStudioAPI::rir_frontend_get_profiles(std::vector<std::string> &strings)
 char *RIRStudioAPI::rir_frontend_get_current_profile()
 {
     config_t *config = globalConfig();
-    return config ? copyText(config_get_string(config, config::kSectionBasic, config::kProfile)) : nullptr;
+    return config ? copyValue(config_get_string(config, config::kSectionBasic, config::kProfile)) : nullptr;
 }
 
 char *RIRStudioAPI::rir_frontend_get_current_profile_path()

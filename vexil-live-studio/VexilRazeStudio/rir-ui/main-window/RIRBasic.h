@@ -241,6 +241,8 @@ public:
     // Window (0), canvas (1) or output (2) scaling of one preview.
     void ApplyPreviewScaling(RIRBasicPreview *preview, int mode);
     QSize VerticalPreviewSize() const { return QSize(verticalPreviewCX, verticalPreviewCY); }
+    // Loads the collection the way says (at start, or a file handed over by a second launch).
+    virtual void loadProfile(const char *path, const char *file, int way);
 
 protected:
     // Steps of the initialisation that the product main window carries out
@@ -248,7 +250,6 @@ protected:
     virtual void createPreviewMaskWidget() {}
     virtual bool willshow() { return true; }
     virtual void VEXInit() {}
-    virtual void loadProfile(const char *path, const char *file, int way);
     virtual void graphicsCardNotice() {}
     // 1 shows the status panel, 0 hides it, -1 toggles it; true when it is visible.
     virtual bool toggleStatusPanel(int) { return false; }

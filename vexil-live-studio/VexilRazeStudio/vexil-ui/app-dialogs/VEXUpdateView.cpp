@@ -123,14 +123,14 @@ void VEXUpdateView::initUI()
         }
     }
 
-    m_description->setText(QTStr("Update.Toptip.Advise.Text"));
-    m_nextUpdateBtn->setText(QTStr("Update.Bottom.Next.Button.Text"));
-    m_nowUpdateBtn->setText(QTStr("Update.Bottom.Force.Button.Text"));
+    m_description->setText(tr("Update.Toptip.Advise.Text"));
+    m_nextUpdateBtn->setText(tr("Update.Bottom.Next.Button.Text"));
+    m_nowUpdateBtn->setText(tr("Update.Bottom.Force.Button.Text"));
     if (m_force) {
         m_bottomLayout->removeWidget(m_nextUpdateBtn);
         m_nextUpdateBtn->hide();
-        m_description->setText(QTStr("Update.Toptip.Force.Text"));
-        m_nowUpdateBtn->setText(QTStr("Confirm"));
+        m_description->setText(tr("Update.Toptip.Force.Text"));
+        m_nowUpdateBtn->setText(tr("Confirm"));
     }
 
     setCloseEventCallback([this](QCloseEvent *event) {
@@ -144,7 +144,7 @@ void VEXUpdateView::initUI()
         window->setCloseButtonHidden(true);
         window->setCornerRadius(true);
     }
-    setWindowTitle(QTStr("Mac.Title.Update"));
+    setWindowTitle(tr("Mac.Title.Update"));
 }
 
 void VEXUpdateView::isShowMainView(bool isShow)

@@ -213,7 +213,8 @@ VEXApp::~VEXApp()
     m_shoppingConfig = nullptr;
     config_close(m_cookieConfig);
     m_cookieConfig = nullptr;
-    qInstallMessageHandler(nullptr);
+    // The Qt message handler stays: what the base class's destructor logs through Qt still reaches the
+    // product log (the log library takes no line once it has been cleaned up).
 }
 
 void VEXApp::AppInit()

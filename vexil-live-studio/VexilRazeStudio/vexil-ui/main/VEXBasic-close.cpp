@@ -231,6 +231,6 @@ void VEXBasic::VexilLogout() const
 {
     if (auto *app = qobject_cast<VEXApp *>(qApp))
         app->backupGolbalConfig();
-    VEXMotionFileManager::instance()->logoutClear();
+    // The logout itself clears the user's own backgrounds.
     vex_vexil_logout();
 }

@@ -137,9 +137,11 @@ void VEXBasic::checkSceneDisplayMethod()
     VEX_LOG_INFO(MAIN_FRAME_MODULE, "Scene display mode automatically switches from real-time mode to thumbnail mode.");
     SetSceneDisplayMethod(VEXSceneDisplay::ThumbnailView);
     m_displayMethodAutoSwitched = true;
-    m_displayMethodAlertPending = true;
-    if (!IsLoadingCollection())
-        QMetaObject::invokeMethod(this, &VEXBasic::showChangeSceneDisplayAlert, Qt::QueuedConnection);
+    // While a collection loads the alert waits for its end (showChangeSceneDisplayAlert).
+    if (IsLoadingCollection())
+        m_displayMethodAlertPending = true;
+    else
+        VEXAlertView::information(this, QTStr("Alert.Title"), QTStr("Scene.Realtime.Limit.Tips"));
 }
 
 void VEXBasic::SetDpi(float ratio)
@@ -224,27 +226,23 @@ bool VEXBasic::setCurrentSceneMultiview(bool value, bool onlyWhenShown)
 // loaded: their first event stays "finished loading".
 void VEXBasic::OnTransitionAdded()
 {
-    if (!StartupLoading())
-        OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
+    OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
 }
 
 void VEXBasic::onTransitionRemoved(RIRSource transition)
 {
-    if (!StartupLoading())
-        OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
+    OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
     DeletePropertiesWindow(transition);
 }
 
 void VEXBasic::OnTransitionRenamed()
 {
-    if (!StartupLoading())
-        OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
+    OnEvent(RIR_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
 }
 
 void VEXBasic::OnTransitionSet()
 {
-    if (!StartupLoading())
-        OnEvent(RIR_FRONTEND_EVENT_TRANSITION_CHANGED);
+    OnEvent(RIR_FRONTEND_EVENT_TRANSITION_CHANGED);
 }
 
 void VEXBasic::OnTransitionDurationValueChanged(int milliseconds)

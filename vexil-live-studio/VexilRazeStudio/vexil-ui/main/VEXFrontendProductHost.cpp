@@ -140,10 +140,7 @@ void VEXFrontendProductHost::ToastMessage(int type, const QString &message, cons
     VEXMainView *frame = basic ? basic->getMainView() : nullptr;
     if (!frame)
         return;
-    if (url.isEmpty() && urlText.isEmpty())
-        frame->toastMessage(type, message, autoClose);
-    else
-        frame->toastMessage(type, message, url, urlText, autoClose);
+    frame->toastMessage(type, message, url, urlText, autoClose);
 }
 
 void VEXFrontendProductHost::ToastClear()

@@ -71,8 +71,8 @@ void VEXMainView::showResolutionTips(const QString &platform)
 {
     closeTip(g_resolutionTip);
     const QString text = platform.contains(QStringLiteral("Custom RTMP"))
-                             ? QTStr("Resolution.CustomRTMPTips")
-                             : QTStr("Resolution.ButtonTips").arg(translatePlatformName(platform));
+                             ? tr("Resolution.CustomRTMPTips")
+                             : tr("Resolution.ButtonTips").arg(translatePlatformName(platform));
     g_resolutionTip = createSidebarTipFrame(text, m_resolutionBtn, true, QStringLiteral("ResolutionTipsLabel"));
 }
 

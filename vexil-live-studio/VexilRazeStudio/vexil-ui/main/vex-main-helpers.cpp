@@ -12,10 +12,37 @@
 #include <QUrl>
 
 namespace {
-// The deployment's hosts that are the product's own services.
+// The deployment's hosts that are the product's own services, the maker's platforms among them (the
+// community app Tribu, the video platform Orbin TV with its account and image hosts, the shopping
+// live service).
 const char *const kProductHostKeys[] = {
-    "gateway",   "gatewayDev", "apiPlainDev", "resource", "liveService", "logCollection", "crashUpload",
-    "analytics", "web",        "webDev",      "widget",   "widgetDev",   "userGuide",
+    "gateway",
+    "gatewayDev",
+    "apiPlainDev",
+    "resource",
+    "liveService",
+    "logCollection",
+    "crashUpload",
+    "analytics",
+    "web",
+    "webDev",
+    "widget",
+    "widgetDev",
+    "userGuide",
+    "tribuApi",
+    "tribuApiDev",
+    "tribuAuth",
+    "tribuAuthDev",
+    "orbinTvApi",
+    "orbinTvApiDev",
+    "orbinAccount",
+    "orbinAccountDev",
+    "orbinAccountStatic",
+    "orbinStatic",
+    "vudizaraBroadcaster",
+    "vudizaraBroadcasterDev",
+    "vudizaraWeb",
+    "vudizaraWebDev",
 };
 
 int portOf(const QUrl &url)
@@ -60,6 +87,9 @@ bool vex_is_product_service_url(const QUrl &url)
 
 void vex_install_product_request_headers()
 {
+    // The default headers go only to the product's own hosts: they carry the user's code, the local
+    // address and the locale, which would tell any third party (a platform's API, a page) who the user
+    // is and where.
     vex::http::setDefaultRequestHeadersFactory(
         [] {
             QMap<QString, QVariant> headers;

@@ -277,7 +277,10 @@ void VEXSceneCollections::RunVexilByVscPath()
     VEXVexilShareMemory::instance()->sendFilePathToSharedMemeory(QString());
     const QString fallback = vex_collection_scenes_folder() + vex_collection_current_file();
     const bool inFolder = vex_collection_in_scenes_folder(path);
-    LoadProfile(fallback.toUtf8().constData(), vex_collection_current_file().toUtf8().constData(), WakeupWithFile);
+    // Through the main window, whose load is the one timed as "RIRBasic::loadProfile".
+    if (main)
+        main->loadProfile(fallback.toUtf8().constData(), vex_collection_current_file().toUtf8().constData(),
+                          WakeupWithFile);
     if (inFolder) {
         const QString name = vex_collection_current_name();
         const QString file = vex_collection_scenes_folder() + vex_collection_current_file() + QStringLiteral(".json");

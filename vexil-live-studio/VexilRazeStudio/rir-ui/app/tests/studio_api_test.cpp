@@ -1,5 +1,6 @@
 // The main callback table: each frontend call lands in its own slot and is
 // carried out on the main window, with the window's own answers.
+#include <RIRApp.h>
 #include <RIRStudioAPI.h>
 #include <VEXChannelDataAPI.h>
 
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
 
@@ -530,6 +532,8 @@ TEST_F(StudioApi, ProductValuesAndTheToolsMenuSeparator)
     EXPECT_EQ(json.value("a"), QJsonValue("1"));
     EXPECT_EQ(vex_get_theme_dir_path(), "data/vexil-studio/themes/Dark/");
     EXPECT_TRUE(vex_vexil_user_thumbnail_path().isEmpty()) << "no account picture";
+    EXPECT_TRUE(QRegularExpression("^Mac \\d+\\.\\d+\\.\\d+$").match(vex_get_win_os_version()).hasMatch())
+        << vex_get_win_os_version().toStdString() << ": the product's own version text";
 
     vex_add_tools_menu_seperator();
     EXPECT_TRUE(window.toolsMenu.isEmpty()) << "an empty menu gets no separator";
@@ -577,6 +581,29 @@ TEST_F(StudioApi, ProfileGettersAnswerValuesThenRegisteredDefaults)
     EXPECT_TRUE(vex_basic_config_get_bool("Output", "Reconnect", false));
     EXPECT_DOUBLE_EQ(vex_basic_config_get_double("Audio", "Peak", 0.0), 0.5);
     EXPECT_EQ(vex_basic_config_get_int("Video", "FPSCommon", 30), 60);
+}
+
+// The current collection and profile are copies of the stored values: an empty value is an
+// empty text, only an unset one is null.
+TEST_F(StudioApi, CurrentCollectionAndProfileCopyTheStoredValue)
+{
+    config_t *global = nullptr;
+    ASSERT_EQ(config_open_string(&global, "[Basic]\nSceneCollection=\n"), CONFIG_SUCCESS);
+    SetGlobalConfig(global);
+    const auto closeGlobal = qScopeGuard([&] {
+        SetGlobalConfig(nullptr);
+        config_close(global);
+    });
+    char *collection = rir_frontend_get_current_scene_collection();
+    char *profile = rir_frontend_get_current_profile();
+    ASSERT_NE(collection, nullptr) << "set, though empty";
+    EXPECT_STREQ(collection, "");
+    EXPECT_EQ(profile, nullptr) << "unset";
+    bfree(collection);
+    config_set_string(global, "Basic", "Profile", "Night");
+    profile = rir_frontend_get_current_profile();
+    EXPECT_STREQ(profile, "Night");
+    bfree(profile);
 }
 
 } // namespace

@@ -105,21 +105,26 @@ TEST(AboutDialog, OnlyTheCheckButtonAcceptsAndTheSizeIsFixed)
     }
 }
 
-// Answers only texts asked for in the about dialog's own translation context.
-class AboutContextTranslator : public QTranslator
+// Answers only texts asked for in one dialog's own translation context.
+class ContextTranslator : public QTranslator
 {
 public:
+    explicit ContextTranslator(const char *context) : m_context(context) {}
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
-        if (qstrcmp(context, "VEXAboutView") != 0)
+        if (qstrcmp(context, m_context) != 0)
             return {};
         return QStringLiteral("<%1>").arg(QLatin1String(sourceText));
     }
+    bool isEmpty() const override { return false; }
+
+private:
+    const char *m_context;
 };
 
 TEST(AboutDialog, ItsTextsComeThroughTheInstalledTranslator)
 {
-    AboutContextTranslator translator;
+    ContextTranslator translator("VEXAboutView");
     QCoreApplication::installTranslator(&translator);
     VEXAboutView about;
     QCoreApplication::removeTranslator(&translator);
@@ -235,6 +240,31 @@ TEST(UpdateDialog, TheButtonsOfAnOptionalAndAForcedUpdate)
                   c.updateNow)
             << c.press << " force " << c.force;
         EXPECT_TRUE(sawLayout);
+    }
+}
+
+// The update dialog's texts come from its own translation context, for an optional and a forced update.
+TEST(UpdateDialog, ItsTextsComeThroughTheInstalledTranslator)
+{
+    for (const bool force : {false, true}) {
+        whenShown([force](QDialog *d) {
+            EXPECT_EQ(d->windowTitle(), "<Mac.Title.Update>");
+            auto *description = d->findChild<QLabel *>(QStringLiteral("updateTopDescription"));
+            ASSERT_NE(description, nullptr);
+            EXPECT_EQ(description->text(), force ? "<Update.Toptip.Force.Text>" : "<Update.Toptip.Advise.Text>");
+            EXPECT_EQ(button(d, "nowUpdateBtn")->text(), force ? "<Confirm>" : "<Update.Bottom.Force.Button.Text>");
+            if (!force) {
+                EXPECT_EQ(button(d, "nextUpdateBtn")->text(), "<Update.Bottom.Next.Button.Text>");
+            }
+            vex::test::saveScreenScreenshot(force ? QStringLiteral("app_dialogs_update_forced_translated")
+                                                  : QStringLiteral("app_dialogs_update_optional_translated"));
+            QTest::mouseClick(button(d, "nowUpdateBtn"), Qt::LeftButton);
+        });
+        ContextTranslator translator("VEXUpdateView");
+        QCoreApplication::installTranslator(&translator);
+        vex_run_update_view(force, QStringLiteral("9.0.0.1"), QStringLiteral("https://u.example/p.dmg"), QString(),
+                            true, nullptr);
+        QCoreApplication::removeTranslator(&translator);
     }
 }
 

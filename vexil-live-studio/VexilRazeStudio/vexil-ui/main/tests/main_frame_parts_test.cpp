@@ -43,6 +43,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -277,6 +279,12 @@ TEST(MainFrameToasts, ASecondToastOfTheSameMillisecondTakesTheFirstOnesPlace)
     api.vex_toast_message(vex_toast_info_type(1), QStringLiteral("from a plug-in"), 0);
     EXPECT_EQ(frame.alert()->num(), 3);
     EXPECT_EQ(popup->text(), "from a plug-in");
+    // Without a link too, a plug-in's text shows as its characters, not as markup.
+    const QString markup = QStringLiteral("<b>Drops</b> & more");
+    api.vex_toast_message(vex_toast_info_type(1), markup, 0);
+    QTextDocument drawn;
+    drawn.setHtml(popup->text());
+    EXPECT_EQ(drawn.toPlainText(), markup) << popup->text().toStdString();
     api.vex_toast_clear();
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(frame.view->getToastMessageCount(), 0);
@@ -407,6 +415,43 @@ TEST(MainFrameTips, EachKindKeepsOneTipBesideItsButton)
     EXPECT_TRUE(studioTip.isNull());
     EXPECT_EQ(camera->toolTip(), "Basic.Main.StartVirtualCam");
     EXPECT_EQ(frame.view->findChild<ResolutionTipFrame *>(QStringLiteral("StudioModeTipsLabel")), nullptr);
+}
+
+// The resolution tip's words come from the frame's own translation context.
+TEST(MainFrameTips, TheResolutionTipIsTranslatedInTheFramesContext)
+{
+    class FrameTranslator : public QTranslator
+    {
+    public:
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            if (qstrcmp(context, "VEXMainView") != 0)
+                return {};
+            if (qstrcmp(source, "Resolution.ButtonTips") == 0)
+                return QStringLiteral("Settings for %1, from the frame");
+            if (qstrcmp(source, "Resolution.CustomRTMPTips") == 0)
+                return QStringLiteral("Settings for your own server, from the frame");
+            return {};
+        }
+        bool isEmpty() const override { return false; }
+    };
+    GlobalConfig global;
+    Frame frame;
+    frame.show();
+    FrameTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const auto removeTranslator = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    frame.view->showResolutionTips(QStringLiteral("Custom RTMP"));
+    auto *tip = frame.view->findChild<ResolutionTipFrame *>(QStringLiteral("ResolutionTipsLabel"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->text(), "Settings for your own server, from the frame");
+    frame.view->showResolutionTips(QStringLiteral("Twitch"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    tip = frame.view->findChild<ResolutionTipFrame *>(QStringLiteral("ResolutionTipsLabel"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->text().startsWith("Settings for ")) << tip->text().toStdString();
+    EXPECT_TRUE(tip->text().endsWith(", from the frame")) << tip->text().toStdString();
+    vex::test::saveScreenScreenshot(QStringLiteral("main-frame-resolution-tip-translated"));
 }
 
 TEST(MainFrameTips, ResolutionAndStudioTipsCloseThemselvesTheCameraTipStays)

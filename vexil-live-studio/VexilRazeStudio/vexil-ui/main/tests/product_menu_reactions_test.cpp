@@ -212,6 +212,7 @@ TEST_F(ProductMenuReactions, PastTenScenesTheLiveThumbnailsGiveWayAndTheMainFram
     addScenesUpTo(11);
     ASSERT_TRUE(
         QTest::qWaitFor([] { return VEXBasic::GetSceneDisplayMethod() == VEXSceneDisplay::ThumbnailView; }, 5000));
+    EXPECT_EQ(alerts, 1) << "the eleventh scene brings the alert at once, not later";
     const QString text =
         QStringLiteral("Scene display mode automatically switches from real-time mode to thumbnail mode.");
     const auto modulesLogging = [&text] {

@@ -4,6 +4,9 @@
 
 #include <VEXUiApp.h>
 #include <vex-deployment.h>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <vex-json.h>
 #include <vex-http-request.h>
 #include <vex-product-stand-in.h>
 #include <vex-stand-in-server.h>
@@ -130,4 +133,42 @@ TEST_F(RequestHeaders, OnlyTheProductsHostsCountAsItsServices)
     };
     for (const Case &c : cases)
         EXPECT_EQ(vex_is_product_service_url(c.url), c.product) << c.url.toString().toStdString();
+}
+
+// The maker's own platforms are the product's services too: the Tribu lives and the Orbin TV open API
+// get the product's headers, a third party's API on the same machine does not.
+TEST_F(RequestHeaders, TheMakersPlatformsGetTheProductHeaders)
+{
+    StandInServer tribu;
+    StandInServer orbinTv;
+    ASSERT_TRUE(tribu.start());
+    ASSERT_TRUE(orbinTv.start());
+    tribu.route("POST", "/live/create", vex::test::Reply::json("{}"));
+    orbinTv.route("GET", "/open/v1/channels", vex::test::Reply::json("{}"));
+    QJsonObject deployment;
+    ASSERT_TRUE(vex_read_json(deployment, services.deploymentFile()));
+    QJsonObject hosts = deployment.value("hosts").toObject();
+    hosts.insert("tribuApi", tribu.baseUrl());
+    hosts.insert("orbinTvApi", orbinTv.baseUrl());
+    hosts.insert("facebookGraph", platform.baseUrl());
+    deployment.insert("hosts", hosts);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("deployment.json");
+    ASSERT_TRUE(vex_write_json(file, deployment));
+    qputenv("VEXIL_DEPLOYMENT_FILE", file.toUtf8());
+    vex_deployment_reload();
+    ASSERT_TRUE(QTest::qWaitFor([] { return vex::http::Request()->m_request.hasRawHeader("X-vexil-device"); }, 5000));
+
+    QMap<QString, QVariant> expected;
+    httpRequestHead(expected, true);
+    tribu.clearRequests();
+    vex::http::request(vex::http::Request().method(vex::http::Method::Post).url(tribu.url("/live/create")));
+    ASSERT_TRUE(tribu.waitForRequests(1, 10000));
+    EXPECT_EQ(tribu.lastRequest().header("X-vexil-device"), expected.value("X-vexil-device").toString().toUtf8());
+    EXPECT_EQ(tribu.lastRequest().header("X-vexil-os"), expected.value("X-vexil-os").toString().toUtf8());
+    const vex::test::RecordedRequest openApi = send(orbinTv, orbinTv.url("/open/v1/channels"));
+    EXPECT_EQ(openApi.header("X-vexil-appversion"), expected.value("X-vexil-appversion").toString().toUtf8());
+    EXPECT_EQ(openApi.header("X-vexil-os"), expected.value("X-vexil-os").toString().toUtf8());
+    const vex::test::RecordedRequest graph = send(platform, platform.url("/probe"));
+    EXPECT_FALSE(graph.hasHeader("X-vexil-device")) << "a third party's API gets none of them";
 }
