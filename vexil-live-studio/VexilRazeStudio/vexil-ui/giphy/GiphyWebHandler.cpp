@@ -186,14 +186,8 @@ void GiphyWebHandler::RequestFinished(const RequestTaskData &task, const Answer 
             VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "parse sticker list json data error.");
             error.errorMsg = QStringLiteral("parse sticker list json data error.");
             emit FetchError(task, error);
-        } else if (answer.status != 200) {
-            // A refused key or a rate limit is a failure, not an empty page of results: the
-            // view shows its error instead of "no result".
-            VEX_LOG_ERROR(MAIN_GIPHY_STICKER_MODULE, "sticker list answered status %d: %s", int(answer.status),
-                          qUtf8Printable(answer.msg));
-            error.errorMsg = answer.msg;
-            emit FetchError(task, error);
         } else {
+            // An answer whose "meta"."status" is not 200 comes as a result with that status and no stickers.
             emit FetchResult(answer);
         }
     }

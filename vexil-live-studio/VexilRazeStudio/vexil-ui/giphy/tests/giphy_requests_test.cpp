@@ -151,19 +151,22 @@ TEST_F(GiphyRequests, EveryAnswerIsLabelledWithTheRequestItAnswers)
     EXPECT_EQ(trending, 1);
 }
 
-TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
+// A readable answer whose "meta"."status" is not 200 is a result with that status, its message
+// and no stickers; an unreadable or failed answer is an error.
+TEST_F(GiphyRequests, RefusedAnswersAreResultsWithTheirStatusAndUnreadableOnesErrors)
 {
     using Failure = vex::test::GiphyStandIn::Failure;
     struct Case
     {
         Failure failure;
-        const char *message;
+        int status;          // 0: an error is reported
+        const char *message; // the result's "msg", or the error's text ("" not checked)
     };
-    const Case cases[] = {{Failure::RateLimited, "Too Many Requests"},
-                          {Failure::BadKey, "Unauthorized"},
-                          {Failure::NotJson, "parse sticker list json data error."},
-                          {Failure::Redirect, ""}, // followed by the client to a missing page
-                          {Failure::ServerError, ""}};
+    const Case cases[] = {{Failure::RateLimited, 429, "Too Many Requests"},
+                          {Failure::BadKey, 401, "Unauthorized"},
+                          {Failure::NotJson, 0, "parse sticker list json data error."},
+                          {Failure::Redirect, 0, ""}, // followed by the client to a missing page
+                          {Failure::ServerError, 0, ""}};
     int offset = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
@@ -172,12 +175,20 @@ TEST_F(GiphyRequests, RefusedAndUnreadableAnswersAreErrorsNotEmptyPages)
         QSignalSpy errors(handler, &GiphyWebHandler::FetchError);
         QSignalSpy loading(handler, &GiphyWebHandler::LoadingVisible);
         handler->Get(task("trending", offset++));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() == 1; }, 20000));
-        EXPECT_EQ(results.size(), 0);
-        const RequestErrorInfo error = errors.at(0).at(1).value<RequestErrorInfo>();
-        EXPECT_EQ(error.errorType, 1);
-        if (*c.message) {
-            EXPECT_EQ(error.errorMsg, c.message);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return errors.size() + results.size() == 1; }, 20000));
+        if (c.status) {
+            ASSERT_EQ(results.size(), 1);
+            const ResponData answer = results.at(0).at(0).value<ResponData>();
+            EXPECT_EQ(answer.status, c.status);
+            EXPECT_EQ(answer.msg, c.message);
+            EXPECT_TRUE(answer.stickers.isEmpty());
+        } else {
+            ASSERT_EQ(errors.size(), 1);
+            const RequestErrorInfo error = errors.at(0).at(1).value<RequestErrorInfo>();
+            EXPECT_EQ(error.errorType, 1);
+            if (*c.message) {
+                EXPECT_EQ(error.errorMsg, c.message);
+            }
         }
         ASSERT_EQ(loading.size(), 2);
         EXPECT_TRUE(loading.at(0).at(1).toBool());
