@@ -5,6 +5,8 @@
 #include "tribu-log.h"
 #include "tribu-replies.h"
 
+#include <IVEXPlatformHost.h>
+
 #include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
 #include <channel-data.h>
@@ -112,7 +114,8 @@ void VEXPlatformTribu::responseRefreshTokenHandler(const RefreshCallback &callba
     const QString &access = tokens.access;
     const QString &refresh = tokens.refresh;
     const int lifetime = tokens.lifetime;
-    // A 2xx without a new token is no refresh: the caller (and the relay) must not take the old one for new.
+    // A 2xx without a new token is no refresh: reporting it as a success would have the
+    // live service's relay hand the old, expiring token on as a renewed one.
     if (statusCode != 200 || access.isEmpty()) {
         TRIBU_ERROR("responseRefreshTokenHandler refresh tribu token answered without a token: %d", statusCode);
         if (callback)
@@ -129,6 +132,8 @@ void VEXPlatformTribu::responseRefreshTokenHandler(const RefreshCallback &callba
         store->setValueOfChannel(uuid, g_createTime, QDateTime::currentDateTime());
         store->setValueOfChannel(uuid, g_expires_in, vex_tribu_kept_lifetime(lifetime));
         emit store->channelModified(uuid);
+        if (IVEXPlatformHost *manager = VEXPlatformBase::host())
+            manager->onUpdateChannel(uuid);
     }
     TRIBU_INFO("responseRefreshTokenHandler refresh tribu token success");
     if (callback)

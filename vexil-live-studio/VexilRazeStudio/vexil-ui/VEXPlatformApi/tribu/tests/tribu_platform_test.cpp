@@ -4,6 +4,7 @@
 // refusals, the live off of a prepare that failed elsewhere and of the end,
 // and log lines without codes or tokens.
 #include "../../tests/golive-test-support.h"
+#include "../../youtube/tests/youtube-test-support.h"
 
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
@@ -277,6 +278,44 @@ TEST_F(TribuPlatform, ARefreshAnsweredWithoutATokenIsAFailureAndStoresNothing)
     ASSERT_TRUE(answer.has_value());
     EXPECT_FALSE(*answer);
     EXPECT_EQ(tribu.requestsTo("/oauth2/token").size(), before);
+}
+
+// A renewed token reaches every Tribu community of the store, and the platform
+// manager hears of each record at once, not only through the store's queued signal.
+TEST_F(TribuPlatform, ARenewedTokenReachesEveryCommunityAndTellsTheManagerOfEach)
+{
+    struct RecordingHost : vex::test::StatusOnlyHost
+    {
+        void onUpdateChannel(const QString &uuid) override { updated << uuid; }
+        QStringList updated;
+    };
+    storeCommunity();
+    const QString second = QStringLiteral("tribu-second");
+    QVariantMap other = store->getChannelInfo(kChannel);
+    other.insert(g_channelUUID, second);
+    other.insert(g_subChannelId, QStringLiteral("painters"));
+    store->setChannelData(second, other);
+
+    IVEXPlatformHost *previous = VEXPlatformBase::host();
+    std::optional<bool> answer;
+    QStringList told;
+    {
+        RecordingHost host;
+        platform->getTribuRefreshTokenInfo(
+            [&answer, &host, &told](bool ok) {
+                answer = ok;
+                told = host.updated;
+            },
+            true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 20000));
+    }
+    VEXPlatformBase::setHost(previous);
+    EXPECT_TRUE(*answer);
+    const QString renewed = store->getValueOfChannel(kChannel, g_channelToken, QString());
+    EXPECT_NE(renewed, QStringLiteral("old-access"));
+    EXPECT_EQ(store->getValueOfChannel(second, g_channelToken, QString()), renewed);
+    told.sort();
+    EXPECT_EQ(told, QStringList({kChannel, second})) << told.join(',').toStdString();
 }
 
 TEST_F(TribuPlatform, AFailedReplyBecomesItsResultCode)
