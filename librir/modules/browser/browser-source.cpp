@@ -192,10 +192,20 @@ bool refresh_clicked(rir_properties_t *, rir_property_t *, void *data)
     return false;
 }
 
+// A local page shows its file, a web page its address.
+bool browser_local_file_toggled(rir_properties_t *props, rir_property_t *, rir_data_t *settings)
+{
+    const bool local = rir_data_get_bool(settings, "is_local_file");
+    rir_property_set_visible(rir_properties_get(props, "local_file"), local);
+    rir_property_set_visible(rir_properties_get(props, "url"), !local);
+    return true;
+}
+
 rir_properties_t *browser_properties(void *data)
 {
     rir_properties_t *props = rir_properties_create();
-    rir_properties_add_bool(props, "is_local_file", rir_module_text("LocalFile"));
+    rir_property_t *local = rir_properties_add_bool(props, "is_local_file", rir_module_text("LocalFile"));
+    rir_property_set_modified_callback(local, browser_local_file_toggled);
     rir_properties_add_path(props, "local_file", rir_module_text("Local"), RIR_PATH_FILE,
                             "HTML Files (*.html *.htm);;All Files (*.*)", nullptr);
     rir_properties_add_text(props, "url", rir_module_text("URL"), RIR_TEXT_DEFAULT);

@@ -540,6 +540,10 @@ rir_media_state media_get_state(void *data)
     return m->state;
 }
 
+const char *kMediaFilter = "Media Files (*.mp4 *.ts *.mov *.flv *.mkv *.avi *.webm *.gif *.mp3 *.aac *.ogg *.wav "
+                           "*.flac *.m4a *.opus);;Video Files (*.mp4 *.ts *.mov *.flv *.mkv *.avi *.webm *.gif);;"
+                           "Audio Files (*.mp3 *.aac *.ogg *.wav *.flac *.m4a *.opus);;All Files (*.*)";
+
 // A local file shows its path, a network source its address.
 bool media_local_file_toggled(rir_properties_t *props, rir_property_t *, rir_data_t *settings)
 {
@@ -554,7 +558,7 @@ rir_properties_t *media_properties(void *)
     rir_properties_t *props = rir_properties_create();
     rir_property_t *local = rir_properties_add_bool(props, "is_local_file", rir_module_text("LocalFile"));
     rir_property_set_modified_callback(local, media_local_file_toggled);
-    rir_properties_add_path(props, "local_file", rir_module_text("LocalFile"), RIR_PATH_FILE, nullptr, nullptr);
+    rir_properties_add_path(props, "local_file", rir_module_text("LocalFile"), RIR_PATH_FILE, kMediaFilter, nullptr);
     rir_properties_add_text(props, "input", rir_module_text("Input"), RIR_TEXT_DEFAULT);
     rir_properties_add_bool(props, "looping", rir_module_text("Looping"));
     rir_properties_add_bool(props, "restart_on_activate", rir_module_text("RestartWhenActivated"));

@@ -178,6 +178,7 @@ void RIRPropertiesView::AddInt(rir_property_t *property, QFormLayout *layout, QL
         slider->setEnabled(rir_property_enabled(property));
         row->addWidget(slider);
         row->addSpacing(20);
+        box->setProperty("besideSlider", true);
         vex_connect(slider, &QSlider::valueChanged, box, &QSpinBox::setValue);
         vex_connect(box, &QSpinBox::valueChanged, slider, &QSlider::setValue);
     }
@@ -225,6 +226,7 @@ void RIRPropertiesView::AddFloat(rir_property_t *property, QFormLayout *layout, 
         slider->setOrientation(Qt::Horizontal);
         row->addWidget(slider);
         row->addSpacing(20);
+        box->setProperty("besideSlider", true);
         vex_connect(slider, &DoubleSlider::doubleValChanged, box, &QDoubleSpinBox::setValue);
         vex_connect(box, &QDoubleSpinBox::valueChanged, slider, &DoubleSlider::setDoubleVal);
     }

@@ -14,6 +14,7 @@
 
 #include <rir-frontend-api.h>
 
+#include <QAbstractSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,6 +209,11 @@ void RIRPropertiesView::RefreshProperties()
     for (rir_property_t *property = first; property; rir_property_next(&property))
         AddProperty(property, form);
 
+    if (form) {
+        keepLabelColumn(form, first);
+        alignSliderBoxes();
+    }
+
     if (!first && form)
         form->addRow(new QLabel(tr("Basic.PropertiesWindow.NoProperties")));
     if (showFiltersButton)
@@ -371,6 +377,75 @@ void RIRPropertiesView::updateUIWhenAfterAddProperty(rir_property_t *property, Q
         if (name && lastFocused == name)
             lastWidget = w;
     }
+}
+
+bool RIRPropertiesView::hasColumnLabel(rir_property_t *property) const
+{
+    const uint32_t kind = uint32_t(rir_property_get_type(property));
+    const uint32_t flags = vex_property_get_flags(property);
+    if (rir_data_get_bool(settings, "noLabelHeader") || (flags & VEX_PROPERTY_FLAG_NO_LABEL_SINGLE))
+        return false;
+    switch (kind) {
+    case RIR_PROPERTY_INT:
+    case RIR_PROPERTY_FLOAT:
+    case RIR_PROPERTY_TEXT:
+    case RIR_PROPERTY_PATH:
+    case RIR_PROPERTY_LIST:
+    case RIR_PROPERTY_COLOR:
+    case RIR_PROPERTY_COLOR_ALPHA:
+    case RIR_PROPERTY_FONT:
+    case RIR_PROPERTY_EDITABLE_LIST:
+    case RIR_PROPERTY_FRAME_RATE:
+    case VEX_PROPERTY_BOOL_GROUP:
+    case VEX_PROPERTY_BUTTON_GROUP:
+    case VEX_PROPERTY_CUSTOM_GROUP:
+    case VEX_PROPERTY_IMAGE_GROUP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The label column is as wide as the widest label of the whole form, hidden rows included,
+// so that a tick or a choice that shows other rows does not move the fields sideways.
+void RIRPropertiesView::keepLabelColumn(QFormLayout *form, rir_property_t *first)
+{
+    int widest = 0;
+    for (rir_property_t *property = first; property; rir_property_next(&property)) {
+        if (rir_property_visible(property) || !hasColumnLabel(property))
+            continue;
+        const char *desc = rir_property_description(property);
+        if (!desc || !*desc)
+            continue;
+        QLabel probe(QString::fromUtf8(desc), widget);
+        probe.setObjectName("formLabel");
+        probe.ensurePolished();
+        widest = std::max(widest, probe.sizeHint().width());
+    }
+    if (widest <= 0)
+        return;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+        QWidget *label = item ? item->widget() : nullptr;
+        if (label && label->minimumWidth() < widest)
+            label->setMinimumWidth(widest);
+    }
+}
+
+// The number boxes beside sliders share one width, so every slider of the form ends at the same x.
+void RIRPropertiesView::alignSliderBoxes()
+{
+    QList<QAbstractSpinBox *> boxes;
+    int widest = 0;
+    for (QAbstractSpinBox *box : widget->findChildren<QAbstractSpinBox *>()) {
+        if (!box->property("besideSlider").toBool())
+            continue;
+        boxes.append(box);
+        box->ensurePolished();
+        widest = std::max(widest, box->sizeHint().width());
+    }
+    for (QAbstractSpinBox *box : boxes)
+        box->setMinimumWidth(widest);
 }
 
 static bool isStockEditable(uint32_t t)

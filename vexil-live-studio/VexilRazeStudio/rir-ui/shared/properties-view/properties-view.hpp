@@ -71,6 +71,10 @@ public:
     void updateUIWhenAfterAddProperty(rir_property_t *property, QFormLayout *layout, QLabel *label, QWidget *widget,
                                       bool warning);
     void AddSpacer(const rir_property_type &type, QFormLayout *layout);
+    // True when the property, once shown, puts its description into the form's label column.
+    bool hasColumnLabel(rir_property_t *property) const;
+    void keepLabelColumn(QFormLayout *form, rir_property_t *first);
+    void alignSliderBoxes();
 
     template <typename Widget, typename SignalClass, typename... Args>
     QWidget *NewWidget(rir_property_t *property, Widget *widget, void (SignalClass::*signal)(Args...));

@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -372,6 +373,9 @@ TEST_F(SourceFormRules, TickingAnOptionShowsItsFieldsAndHidesTheOthers)
         {"ffmpeg_source", "{}", nullptr, {"is_local_file", "local_file"}, {"input"}, "media-local-file"},
         {"ffmpeg_source", "{}", "is_local_file", {"is_local_file", "input"}, {"local_file"}, "media-input"},
         {"ffmpeg_source", "{}", "is_local_file", {"local_file"}, {"input"}, nullptr},
+        {"browser_source", "{}", nullptr, {"is_local_file", "url"}, {"local_file"}, "browser-url"},
+        {"browser_source", "{}", "is_local_file", {"local_file"}, {"url"}, "browser-local-file"},
+        {"browser_source", "{}", "is_local_file", {"url"}, {"local_file"}, nullptr},
         {"text_ft2_source",
          R"({"text": "Hello"})",
          nullptr,
@@ -423,6 +427,73 @@ TEST_F(SourceFormRules, TickingAnOptionShowsItsFieldsAndHidesTheOthers)
     EXPECT_FALSE(rir_data_get_bool(settings, "from_file"));
 }
 
+// x of a widget in the window that holds the form.
+int xInWindow(QWidget *w)
+{
+    return w->mapTo(w->window(), QPoint(0, 0)).x();
+}
+
+TEST_F(SourceFormRules, TheFieldColumnStaysPutWhenATickShowsOtherRows)
+{
+    const struct
+    {
+        const char *id;
+        const char *tick;
+        const char *field; // a row shown in both states
+    } cases[] = {
+        {"ffmpeg_source", "is_local_file", "looping"},
+        {"browser_source", "is_local_file", "width"},
+    };
+    for (const auto &c : cases) {
+        Opened o = open(c.id, "{}");
+        ASSERT_TRUE(waitForForm(o.view.get()));
+        QTest::qWait(100);
+        const int before = xInWindow(o.view->findBinding(c.field)->boundWidget());
+        for (int round = 0; round < 2; ++round) {
+            QWidget *was = o.view->findBinding(c.tick)->boundWidget();
+            QTest::mouseClick(was, Qt::LeftButton);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    WidgetInfo *now = o.view->findBinding(c.tick);
+                    return now && now->boundWidget() != was;
+                },
+                5000))
+                << c.id;
+            QTest::qWait(100);
+            EXPECT_EQ(xInWindow(o.view->findBinding(c.field)->boundWidget()), before)
+                << c.id << ": the fields moved after ticking " << c.tick << " (" << round + 1 << ")";
+        }
+    }
+}
+
+TEST_F(SourceFormRules, EverySliderOfAFilterEndsAtTheSameX)
+{
+    if (!rir_get_module("rir-filters")) {
+        ASSERT_TRUE(openModule("rir-filters"));
+    }
+    Opened o = open("color_filter_v2", "{}");
+    ASSERT_TRUE(waitForForm(o.view.get()));
+    QTest::qWait(100);
+    std::map<std::string, int> ends;
+    for (const char *name : {"gamma", "contrast", "brightness", "saturation", "hue_shift", "opacity"}) {
+        WidgetInfo *info = o.view->findBinding(name);
+        ASSERT_NE(info, nullptr) << name;
+        QWidget *box = info->boundWidget();
+        QSlider *slider = nullptr;
+        for (QSlider *s : box->parentWidget()->findChildren<QSlider *>())
+            if (s->geometry().center().y() > box->geometry().top() &&
+                s->geometry().center().y() < box->geometry().bottom())
+                slider = s;
+        ASSERT_NE(slider, nullptr) << name << ": no slider beside the number box";
+        ends[name] = slider->mapTo(o.view->window(), QPoint(slider->width(), 0)).x();
+    }
+    for (const auto &[name, end] : ends)
+        EXPECT_EQ(end, ends["gamma"]) << name << "'s slider ends elsewhere than gamma's";
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/properties-color-correction.png"));
+}
+
 TEST_F(SourceFormRules, BrowseOpensInTheCurrentFilesFolderElseThePicturesOrTheHome)
 {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
@@ -435,10 +506,12 @@ TEST_F(SourceFormRules, BrowseOpensInTheCurrentFilesFolderElseThePicturesOrTheHo
         std::string settings;
         const char *row;
         QString folder;
+        const char *offered; // a pattern of the dialog's first file type
     } cases[] = {
-        {"image_source", "{}", "file", pictures},
-        {"image_source", withPicture, "file", dir->path()},
-        {"ffmpeg_source", "{}", "local_file", QDir::homePath()},
+        {"image_source", "{}", "file", pictures, "*.png"},
+        {"image_source", withPicture, "file", dir->path(), "*.png"},
+        {"ffmpeg_source", "{}", "local_file", QDir::homePath(), "*.mp4"},
+        {"browser_source", R"({"is_local_file": true})", "local_file", QDir::homePath(), "*.html"},
     };
     for (const auto &c : cases) {
         Opened o = open(c.id, c.settings.c_str());
@@ -446,13 +519,18 @@ TEST_F(SourceFormRules, BrowseOpensInTheCurrentFilesFolderElseThePicturesOrTheHo
         WidgetInfo *info = o.view->findBinding(c.row);
         ASSERT_NE(info, nullptr) << c.id;
         QString opened;
-        answerNextModal<QFileDialog>([&opened](QFileDialog *dialog) {
+        QStringList types;
+        answerNextModal<QFileDialog>([&opened, &types](QFileDialog *dialog) {
             opened = dialog->directory().absolutePath();
+            types = dialog->nameFilters();
             dialog->reject();
         });
         QTest::mouseClick(buttonInRowOf(info->boundWidget()), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 10000)) << c.id << ": no file dialog";
         EXPECT_EQ(QDir(opened).canonicalPath(), QDir(c.folder).canonicalPath()) << c.id << " " << c.settings;
+        ASSERT_FALSE(types.isEmpty()) << c.id;
+        EXPECT_TRUE(types.first().contains(QLatin1String(c.offered)))
+            << c.id << ": the dialog offers first " << types.first().toStdString();
     }
 }
 
