@@ -509,14 +509,15 @@ void RIRBasicSettings::SimpleStreamingEncoderChanged()
             add(key ? QTStr(key).arg(name) : name, name);
             listed = listed || name == storedX264Preset;
         }
-        if (!listed && !storedX264Preset.isEmpty()) {
+        if (!listed) {
             add(storedX264Preset, storedX264Preset);
             setItemEnabled(f->simpleOutPreset, f->simpleOutPreset->count() - 1, false);
         }
         preferred = storedX264Preset;
         fallback = QStringLiteral("veryfast");
     }
-    int index = preferred.isEmpty() ? -1 : f->simpleOutPreset->findData(preferred);
+    // An empty stored x264 preset has its own (disabled) entry, so it is looked up like any other.
+    int index = f->simpleOutPreset->findData(preferred);
     if (index < 0 && !fallback.isEmpty())
         index = f->simpleOutPreset->findData(fallback);
     f->simpleOutPreset->setCurrentIndex(index);

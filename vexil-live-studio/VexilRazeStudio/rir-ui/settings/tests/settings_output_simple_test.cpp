@@ -5,6 +5,7 @@
 #include "output-page-fixture.h"
 
 #include <QFormLayout>
+#include <cstring>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
@@ -121,23 +122,28 @@ TEST_F(OutputPage, ALosslessQualityIsAskedForAndNoPutsThePreviousQualityBack)
 TEST_F(OutputPage, AStoredX264PresetOutsideTheListStaysSelectedAndIsSavedBack)
 {
     openWindow();
-    config_set_string(window->ProfileConfig(), "SimpleOutput", "StreamEncoder", "x264");
-    config_set_string(window->ProfileConfig(), "SimpleOutput", "Preset", "medium");
-    openDialog();
-    auto *preset = child<QComboBox>("simpleOutPreset");
-    ASSERT_EQ(preset->count(), 6);
-    EXPECT_EQ(preset->itemData(5).toString(), QStringLiteral("medium"));
-    EXPECT_EQ(preset->currentIndex(), 5);
-    const auto *model = qobject_cast<const QStandardItemModel *>(preset->model());
-    ASSERT_TRUE(model);
-    EXPECT_FALSE(model->item(5)->isEnabled()) << "shown but not offered";
-    EXPECT_TRUE(model->item(2)->isEnabled());
-    EXPECT_EQ(preset->itemData(2).toString(), QStringLiteral("veryfast"));
+    // An empty stored preset is outside the list too: it is shown as the selected, disabled entry.
+    for (const char *stored : {"medium", ""}) {
+        SCOPED_TRACE(stored);
+        config_set_string(window->ProfileConfig(), "SimpleOutput", "StreamEncoder", "x264");
+        config_set_string(window->ProfileConfig(), "SimpleOutput", "Preset", stored);
+        openDialog();
+        auto *preset = child<QComboBox>("simpleOutPreset");
+        ASSERT_EQ(preset->count(), 6);
+        EXPECT_EQ(preset->itemData(5).toString(), QString::fromUtf8(stored));
+        EXPECT_EQ(preset->currentIndex(), 5);
+        const auto *model = qobject_cast<const QStandardItemModel *>(preset->model());
+        ASSERT_TRUE(model);
+        EXPECT_FALSE(model->item(5)->isEnabled()) << "shown but not offered";
+        EXPECT_TRUE(model->item(2)->isEnabled());
+        EXPECT_EQ(preset->itemData(2).toString(), QStringLiteral("veryfast"));
 
-    child<QSpinBox>("simpleOutputVBitrate")->setValue(3000);
-    press(QDialogButtonBox::Ok);
-    closeDialog();
-    EXPECT_EQ(config_get_string(window->ProfileConfig(), "SimpleOutput", "Preset"), std::string("medium"));
+        child<QSpinBox>("simpleOutputVBitrate")->setValue(3000 + int(strlen(stored)));
+        press(QDialogButtonBox::Ok);
+        closeDialog();
+        const char *saved = config_get_string(window->ProfileConfig(), "SimpleOutput", "Preset");
+        EXPECT_EQ(std::string(saved ? saved : ""), std::string(stored));
+    }
 }
 
 TEST_F(OutputPage, TheServerListsFollowTheCatalogueWithTheirAutomaticAndCustomEntries)
