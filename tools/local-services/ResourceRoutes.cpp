@@ -5,6 +5,7 @@
 #include <vex-policy-library-stand-in.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -92,6 +93,18 @@ bool installResourceRoutes(test::ProductStandIn &services, const QString &resour
             return false;
         }
         policies.insert(name, file.readAll());
+    }
+    // And the licence pages made at build time ("license/mac/License <version>.html").
+    QDirIterator pages(folder.filePath(QStringLiteral("license")), {QStringLiteral("*.html")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (pages.hasNext()) {
+        const QString path = pages.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1").arg(path);
+            return false;
+        }
+        policies.insert(folder.relativeFilePath(path), file.readAll());
     }
     const QByteArray archive = test::policyLibraryArchive(policies, error);
     if (archive.isEmpty())

@@ -419,6 +419,8 @@ TEST_F(LocalServicesRoutes, ResourcesAreTheBundlesBuiltInCopies)
     EXPECT_TRUE(archive.body.startsWith("PK")) << "a zip";
     EXPECT_TRUE(archive.body.contains("Library_Policy_PC/Policy_Publish.json"));
     EXPECT_FALSE(archive.body.contains("category.json"));
+    // With the licence page made at build time.
+    EXPECT_TRUE(archive.body.contains("Library_Policy_PC/license/mac/License "));
 
     // The rest of the start-up: app initialisation, no notices, status records accepted.
     EXPECT_EQ(send("GET", "/vexil_pc/vexil-sync-api/appInit").status, 200);

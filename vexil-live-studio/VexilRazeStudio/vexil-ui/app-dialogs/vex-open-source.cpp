@@ -37,6 +37,9 @@ QHash<QString, QString> packagesOf(const QStringList &libraries)
             const QString path = QString::fromUtf8(file.readLine()).trimmed();
             if (!path.contains(QLatin1String(".so")))
                 continue;
+            // A link ("libfoo.so" of a -dev package) is not the library: the package of the file itself is.
+            if (QFileInfo(path).isSymLink())
+                continue;
             const QString canonical = QFileInfo(path).canonicalFilePath();
             if (!canonical.isEmpty() && wanted.contains(canonical) && !found.contains(canonical))
                 found.insert(canonical, package);

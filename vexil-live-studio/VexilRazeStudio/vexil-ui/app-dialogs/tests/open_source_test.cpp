@@ -57,6 +57,9 @@ TEST(OpenSourceLicenses, TheEntriesAreWhatThisProcessHasLoaded)
         }
     }
     ASSERT_NE(qt, nullptr) << "Qt's core library comes from its package";
+    EXPECT_EQ(qt->package, "libqt6core6");
+    for (const Entry &entry : entries)
+        EXPECT_FALSE(entry.package.endsWith("-dev")) << entry.package.toStdString() << ": only links to the library";
     EXPECT_FALSE(qt->licenses.isEmpty());
     EXPECT_TRUE(QFile::exists(qt->copyrightFile));
     ASSERT_NE(own, nullptr) << "the bundle's own libraries form one entry";
