@@ -104,16 +104,17 @@ void VEXComplexHeaderIcon::setPixmap(const QString &path, const QSize &size)
         if (vex_get_vexil_user_thumbnail(stored))
             picture = stored.toImage();
     }
-    setFixedSize(size);
     QLabel::setPixmap(roundAvatar(picture, size));
-    placeBadge();
 }
 
 void VEXComplexHeaderIcon::setPlatformPixmap(const QPixmap &pixmap)
 {
     m_platform->setPixmap(pixmap);
+    // The badge shows its picture at the picture's own size; a word-wrapped label that shows a
+    // picture has no height of its own in a layout.
+    if (!pixmap.isNull())
+        m_platform->setFixedSize(pixmap.deviceIndependentSize().toSize());
     m_platform->show();
-    placeBadge();
 }
 
 void VEXComplexHeaderIcon::setPlatformPixmap(const QString &path, const QSize &size)
@@ -125,17 +126,4 @@ void VEXComplexHeaderIcon::setPlatformPixmap(const QString &path, const QSize &s
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
     setPlatformPixmap(badge);
-}
-
-void VEXComplexHeaderIcon::resizeEvent(QResizeEvent *event)
-{
-    QLabel::resizeEvent(event);
-    placeBadge();
-}
-
-void VEXComplexHeaderIcon::placeBadge()
-{
-    // The badge covers a third of the avatar at its lower right.
-    const int side = qMax(1, width() / 3);
-    m_platform->setFixedSize(side, side);
 }

@@ -30,11 +30,9 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void retranslateUi();
-    void placeBadge();
     QLabel *m_platform = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QString m_avatarPath;

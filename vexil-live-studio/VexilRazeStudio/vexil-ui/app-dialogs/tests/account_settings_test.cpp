@@ -306,6 +306,57 @@ TEST_F(AccountSettings, APlatformAccountShowsItsRoundStoredAvatarWithTheBadge)
     EXPECT_TRUE(svg.platformLabel()->isVisibleTo(&svg));
 }
 
+// The badge keeps exactly the size it was drawn at and sits in the lower right corner, 13 px from the
+// right edge; setting the avatar leaves the label at the size its layout gives it.
+TEST_F(AccountSettings, TheBadgeKeepsItsOwnSizeAtTheLowerRightAndTheAvatarLabelIsNotFixed)
+{
+    QTemporaryDir folder;
+    const auto svgFile = [&folder](const char *name, const char *colour) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" )"
+                              R"(height="10" fill=")") +
+                   colour + R"("/></svg>)");
+        return file.fileName();
+    };
+    VEXComplexHeaderIcon icon;
+    icon.move(40, 40);
+    icon.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&icon));
+    icon.setPixmap(svgFile("avatar.svg", "#0000ff"), QSize(110, 110));
+    EXPECT_EQ(icon.pixmap().size(), QSize(110, 110));
+    EXPECT_NE(icon.minimumSize(), icon.maximumSize()) << "the avatar label is not fixed to the display size";
+    EXPECT_EQ(icon.size(), QSize(345, 163));
+
+    const struct
+    {
+        QSize size;
+        QSize labelSize;
+    } cases[] = {{QSize(24, 24), QSize(345, 163)}, {QSize(60, 40), QSize(345, 163)}, {QSize(30, 30), QSize(200, 120)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " in " << c.labelSize.width()
+                                        << "x" << c.labelSize.height());
+        icon.resize(c.labelSize);
+        icon.setPlatformPixmap(svgFile("badge.svg", "#00ff00"), c.size);
+        QTest::qWait(50);
+        QLabel *badge = icon.platformLabel();
+        EXPECT_EQ(badge->pixmap().size(), c.size);
+        EXPECT_EQ(badge->size(), c.size);
+        EXPECT_EQ(badge->geometry().right(), icon.width() - 13 - 1);
+        EXPECT_EQ(badge->geometry().bottom(), icon.height() - 1);
+    }
+    screenScreenshot("account_avatar_badge");
+    // On the screen the badge's square is all green, its corner 13 px left of the label's lower right corner.
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect shown(icon.platformLabel()->mapToGlobal(QPoint(0, 0)), icon.platformLabel()->size());
+    EXPECT_EQ(shown.bottomRight() + QPoint(14, 1), icon.mapToGlobal(QPoint(icon.width(), icon.height())));
+    int green = 0;
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        for (int x = shown.left(); x <= shown.right(); ++x)
+            green += QColor(screen.pixel(x, y)) == QColor(0, 255, 0) ? 1 : 0;
+    EXPECT_GE(green, 30 * 30 * 9 / 10);
+}
+
 // The account row's buttons are 27 px high and at least 116 px wide in the settings dialog, with 12 px
 // texts that each shows whole ("Change Password" was cut to "hange Passwor" at a fixed 116 px).
 TEST_F(AccountSettings, TheAccountButtonsShowTheirWholeTexts)
