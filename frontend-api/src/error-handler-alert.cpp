@@ -4,6 +4,7 @@
 #include "frontend-internal.h"
 
 #include <VEXAlertView.h>
+#include <vex-deployment.h>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -301,9 +302,16 @@ QString VEXErrorHandler::getButtonOpenUrl(const QString &action, const QMap<QStr
     static const QString prefix = QStringLiteral("open.");
     if (!action.startsWith(prefix) || action.size() == prefix.size())
         return {};
-    QString url = action.mid(prefix.size());
-    replaceValString(url, values, false);
-    url = translate(url);
+    QString key = action.mid(prefix.size());
+    replaceValString(key, values, false);
+    QString url = translate(key);
+    // A help page that no locale data holds is a deployment setting under the same key.
+    if (!isWebUrl(url)) {
+        const QString page =
+            vex_deployment_settings().value(QStringLiteral("helpPages")).toObject().value(key).toString();
+        if (!page.isEmpty())
+            url = page;
+    }
     if (!isWebUrl(url)) {
         vex_warn(false, kModule, __FILE__, __LINE__, 1, "%s buttons action is no web address", "Error handler");
         return {};

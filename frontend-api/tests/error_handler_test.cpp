@@ -1,19 +1,25 @@
 #include "studioapi-test-support.h"
 
 #include <VEXAlertView.h>
+#include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
+#include <vex-deployment.h>
 
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMetaMethod>
 #include <QMetaEnum>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QUrl>
 
 #include <atomic>
 
@@ -23,6 +29,18 @@ using EH = VEXErrorHandler;
 namespace {
 
 const QString kTable = QStringLiteral(STUDIOAPI_DATA_DIR "/errorCode.json");
+
+// Takes the web addresses the program hands to the system browser.
+class BrowserSink : public QObject
+{
+    Q_OBJECT
+public:
+    BrowserSink() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~BrowserSink() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
 
 class ErrorHandler : public ::testing::Test
 {
@@ -539,6 +557,49 @@ TEST_F(ErrorHandler, MessagesTakeTheirAppendedLinesArgumentsAndPlaceholders)
     }
 }
 
+// The Help button of Facebook's 100-followers alert opens its help page in the browser: the page of
+// the deployment settings, under the button's key, since no locale data holds an address for it.
+TEST_F(ErrorHandler, TheHundredFollowersHelpButtonOpensTheDeploymentsPage)
+{
+    const QByteArray before = qgetenv("VEXIL_DEPLOYMENT_FILE");
+    QTemporaryDir dir;
+    QJsonObject deployment = vex_deployment_settings();
+    QJsonObject pages = deployment.value("helpPages").toObject();
+    EXPECT_TRUE(pages.value("facebook.living.permissions.100Followers.url").toString().startsWith("https://"))
+        << "the bundle's deployment names the page";
+    pages.insert("facebook.living.permissions.100Followers.url", "https://help.test.example/followers");
+    deployment.insert("helpPages", pages);
+    qputenv("VEXIL_DEPLOYMENT_FILE", writeJson(dir, "deployment.json", deployment).toUtf8());
+    vex_deployment_reload();
+
+    BrowserSink browser;
+    QString message;
+    VEXAlertView::setRunHook([&message](VEXAlertView *view) {
+        QTimer::singleShot(100, view, [&message, view] {
+            message = view->messageLabel()->text();
+            QPushButton *help = view->buttonBox()->button(QDialogButtonBox::Help);
+            ASSERT_TRUE(help && help->isVisible() && !help->text().isEmpty());
+            QTest::mouseClick(help, Qt::LeftButton);
+        });
+    });
+    EH::RetData record =
+        EH::getAlertString({400, 0, R"({"error":{"code":200,"error_subcode":1363144}})"}, "Facebook", {}, {});
+    ASSERT_EQ(record.vexilCode, EH::CHANNEL_FACEBOOK_DECLINED_100FOLLOWERS);
+    EH::directShowAlert(record, nullptr);
+    VEXAlertView::setRunHook({});
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(record.clickedButton, QDialogButtonBox::Help);
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl("https://help.test.example/followers")});
+
+    // A key that neither the locale data nor the deployment holds opens nothing.
+    EXPECT_EQ(EH::getButtonOpenUrl("open.facebook.living.permissions.none.url", {}), QString());
+    if (before.isNull())
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+    else
+        qputenv("VEXIL_DEPLOYMENT_FILE", before);
+    vex_deployment_reload();
+}
+
 TEST_F(ErrorHandler, ReplyValuesAreEscapedInAlertText)
 {
     EH::ExtraData authExtra;
@@ -742,3 +803,5 @@ TEST_F(ErrorHandler, ScreenshotOfAnErrorAlertBuiltFromTheTable)
 }
 
 } // namespace
+
+#include "error_handler_test.moc"
