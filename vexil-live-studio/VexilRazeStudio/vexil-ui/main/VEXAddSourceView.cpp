@@ -17,7 +17,11 @@
 
 #include <rir/rir-source-info.h>
 
+#include <QCursor>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -108,6 +112,9 @@ VEXAddSourceView::VEXAddSourceView(QWidget *parent) : VEXDialogView(parent)
         if (value >= scrollArea->verticalScrollBar()->maximum())
             frameBase->repaint();
     });
+    for (QScrollArea *area : {scrollArea, scrollArea2})
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this, area] { QTimer::singleShot(0, this, [this, area] { pointAgainAfterScroll(area); }); });
     buttonOK->setEnabled(false);
 
     initSourceItems();
@@ -306,6 +313,20 @@ void VEXAddSourceView::initSourceItems()
         }
     vexilLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::MinimumExpanding));
     baseLayout->addItem(new QSpacerItem(0, 15, QSizePolicy::Expanding, QSizePolicy::MinimumExpanding));
+}
+
+// A scroll moves the entries under a still pointer, and the entry it was over kept its hover
+// frame until the pointer moved: the pointer's place is given to the window again.
+void VEXAddSourceView::pointAgainAfterScroll(QScrollArea *area)
+{
+    QWindow *window = windowHandle();
+    QWidget *viewport = area->viewport();
+    const QPoint global = QCursor::pos();
+    if (!window || !isVisible() || !viewport->rect().contains(viewport->mapFromGlobal(global)))
+        return;
+    QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(QPointF(global)), QPointF(global), Qt::NoButton,
+                     QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(window, &move);
 }
 
 QString VEXAddSourceView::selectSourceId() const

@@ -42,6 +42,7 @@ private:
     void setLangShort();
     void calculateDescHeight(QLabel *label);
     void showStillPicture(const QString &path, const QSize &size, const QString &extension);
+    void pointAgainAfterScroll(QScrollArea *area);
 
     QButtonGroup buttonGroup;
     QMovie movie;

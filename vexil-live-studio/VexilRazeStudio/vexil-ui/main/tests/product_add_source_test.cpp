@@ -21,6 +21,8 @@
 #include <QMovie>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -203,6 +205,44 @@ TEST_F(ProductAddSource, KindsAreListedOnceInTheirColumnsWithIcons)
         QTRY_VERIFY(!picture->pixmap().isNull());
         view->findChild<QPushButton *>(QStringLiteral("buttonOK"))->repaint();
         vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add_source_dialog"));
+    });
+}
+
+TEST_F(ProductAddSource, AScrollMovesTheHoverFrameToTheEntryUnderThePointer)
+{
+    // Enough general kinds for the left column to scroll.
+    for (const char *id : {"x_more_a", "x_more_b", "x_more_c", "x_more_d", "x_more_e", "x_more_f", "x_more_g"})
+        registerKind(id, id, 0, RIR_ICON_TYPE_CUSTOM);
+    runDialog([](VEXAddSourceView *view) {
+        auto *area = view->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return area->verticalScrollBar()->maximum() > 0; }, 5000))
+            << "the left column does not scroll";
+        VEXAddSourceItem *colour = entry(view, "color_source");
+        ASSERT_NE(colour, nullptr);
+        const QPoint pointer = colour->mapToGlobal(colour->rect().center());
+        QCursor::setPos(pointer);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return colour->testAttribute(Qt::WA_UnderMouse); }, 5000))
+            << "the pointer never reached the entry";
+
+        // The wheel scrolls the list under the still pointer.
+        QWheelEvent wheel(area->viewport()->mapFromGlobal(QPointF(pointer)), QPointF(pointer), QPoint(),
+                          QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &wheel);
+        ASSERT_GT(area->verticalScrollBar()->value(), 0);
+        QWidget *under = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                under = QApplication::widgetAt(pointer);
+                while (under && !qobject_cast<VEXAddSourceItem *>(under))
+                    under = under->parentWidget();
+                return under && under != colour;
+            },
+            5000));
+        QTest::qWait(200);
+        EXPECT_FALSE(colour->testAttribute(Qt::WA_UnderMouse)) << "the hover frame stayed on the colour entry";
+        EXPECT_TRUE(under->testAttribute(Qt::WA_UnderMouse)) << "the entry under the pointer shows no hover frame";
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add_source_scrolled"));
     });
 }
 
