@@ -4,13 +4,15 @@
 // source list's reorder followed, the chat channels in channel order, and the
 // toast for monitored audio at a recording's start; the chat toasts of a
 // broadcast's start, the replay buffer stopped with the last output and a
-// rehearsal turned live.
+// rehearsal turned live; a playing clip that the properties window turns to looping.
 #include "product-window-fixture.h"
 #include "product-channels.h"
 
 #include <RIRQTDisplay.h>
 #include <RIRStudioAPI.h>
 #include <SourceTree.h>
+#include <VEXCheckBox.h>
+#include <VEXDialogButtonBox.h>
 #include <RIRBasicStudioMode.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXSceneItemView.h>
@@ -25,6 +27,8 @@
 #include <QDragMoveEvent>
 #include <QLayout>
 #include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -549,4 +553,53 @@ TEST_F(ProductReactions, ARehearsalTurnedLiveShowsTheLiveIndicatorsAndStartsTheL
     ASSERT_NO_FATAL_FAILURE(waitForThePlatformsEnd());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->OutputHandler().StreamingActive(); }, 30000));
     platforms->stopGeneralMaxTimeRazeTimer();
+}
+
+// Loop ticked in the properties of a playing clip (sound and pictures), then Ok: the clip that plays
+// starts over at its end.
+TEST_F(ProductReactions, LoopTickedInThePropertiesOfAPlayingClipLoopsIt)
+{
+    QTemporaryDir files;
+    const QString clip = files.filePath(QStringLiteral("loop.mp4"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ffmpeg"),
+                                {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=1.5", "-f",
+                                 "lavfi", "-i", "sine=f=440:d=1.5", "-c:v", "libx264", "-c:a", "aac", clip}),
+              0);
+    RIRDataAutoRelease settings(rir_data_create());
+    rir_data_set_string(settings, "local_file", clip.toUtf8().constData());
+    RIRSourceAutoRelease media(rir_source_create("ffmpeg_source", "Clip", settings, nullptr));
+    ASSERT_TRUE(media.Get());
+    RIRSourceAutoRelease scene(basic->GetCurrentScene());
+    ASSERT_TRUE(rir_scene_add(rir_scene_from_source(scene), media.Get()));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rir_source_media_get_state(media.Get()) == RIR_MEDIA_STATE_PLAYING; }, 5000));
+
+    basic->CreatePropertiesWindow(RIRSource(media.Get()), 0);
+    QWidget *properties = basic->GetPropertiesWindow();
+    // Late in the clip: the reader has read it to its end already.
+    QTest::qWait(1100);
+    ASSERT_TRUE(properties);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(properties));
+    VEXCheckBox *loop = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (VEXCheckBox *box : properties->findChildren<VEXCheckBox *>())
+                if (box->text() == QStringLiteral("Loop") && box->isVisible())
+                    loop = box;
+            return loop != nullptr;
+        },
+        5000));
+    QTest::mouseClick(loop, Qt::LeftButton, {}, QPoint(4, loop->height() / 2));
+    EXPECT_TRUE(loop->isChecked());
+    auto *buttons = properties->findChild<VEXDialogButtonBox *>();
+    ASSERT_TRUE(buttons);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
+    RIRDataAutoRelease now(rir_source_get_settings(media.Get()));
+    EXPECT_TRUE(rir_data_get_bool(now, "looping"));
+
+    // Past the clip's end, twice over: it still plays.
+    QTest::qWait(3200);
+    EXPECT_EQ(rir_source_media_get_state(media.Get()), RIR_MEDIA_STATE_PLAYING);
+    rir_source_remove(media.Get());
 }
