@@ -3,6 +3,7 @@
 #include "support/output-test-support.h"
 
 #include <rir/rir-encoder.h>
+#include <rir/rir-hotkey.h>
 #include <rir/rir-properties.h>
 #include <rir/rir-scene.h>
 
@@ -49,15 +50,16 @@ struct ContainerCase
     const char *extension;
     const char *format_name;
     const char *probed_format; // a part of ffprobe's format name
+    const char *name_tag;      // the audio stream's tag that carries the track's name, or null
 };
 
 TEST_F(Recording, TenSecondsInEveryContainerHoldThreeHundredFramesAndAac)
 {
     const ContainerCase cases[] = {
-        {"mp4", "", "mp4"},
-        {"mkv", "", "matroska"},
-        {"flv", "", "flv"},
-        {"mov", "fragmented_mov", "mov"},
+        {"mp4", "", "mp4", "handler_name"},
+        {"mkv", "", "matroska", "title"},
+        {"flv", "", "flv", nullptr},
+        {"mov", "fragmented_mov", "mov", "handler_name"},
     };
     for (const ContainerCase &c : cases) {
         SCOPED_TRACE(c.extension);
@@ -111,6 +113,17 @@ TEST_F(Recording, TenSecondsInEveryContainerHoldThreeHundredFramesAndAac)
         ASSERT_TRUE(colour.waitForFinished(60000));
         EXPECT_EQ(QString::fromLocal8Bit(colour.readAllStandardOutput()).trimmed(),
                   QStringLiteral("tv,bt709,bt709,bt709"));
+        // The audio track carries its encoder's name.
+        if (c.name_tag) {
+            QProcess tags;
+            tags.start(QStringLiteral("ffprobe"),
+                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                        QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                        QStringLiteral("stream_tags=%1").arg(QLatin1String(c.name_tag)), QStringLiteral("-of"),
+                        QStringLiteral("csv=p=0"), file});
+            ASSERT_TRUE(tags.waitForFinished(60000));
+            EXPECT_EQ(QString::fromLocal8Bit(tags.readAllStandardOutput()).trimmed(), QStringLiteral("test audio"));
+        }
     }
 }
 
@@ -451,6 +464,90 @@ TEST_F(Recording, ReplayBufferSavesItsLastSeconds)
     EXPECT_LE(probe.duration, 3.2);
 }
 
+// The replay buffer's save hotkey: its saved binding comes with the output, a press saves
+// while the buffer runs and does nothing once it stopped, and the hotkey goes with the output.
+TEST_F(Recording, TheReplayBuffersSaveHotkeySavesWhileItRuns)
+{
+    Encoders encoders(1);
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "directory", dir.path().toUtf8().constData());
+    rir_data_set_string(settings, "format", "Replay hotkey");
+    rir_data_set_int(settings, "max_time_sec", 2);
+    rir_data_t *hotkeys = rir_data_create_from_json("{\"ReplayBuffer.Save\":[{\"alt\":true,\"key\":\"RIR_KEY_R\"}]}");
+    ASSERT_NE(hotkeys, nullptr);
+    rir_output_t *output = rir_output_create("replay_buffer", "test replay", settings, hotkeys);
+    rir_data_release(settings);
+    rir_data_release(hotkeys);
+    ASSERT_NE(output, nullptr);
+
+    struct Listed
+    {
+        rir_output_t *output;
+        std::vector<std::string> names;
+        std::string description;
+    };
+    auto listed = [](rir_output_t *of) {
+        Listed l{of, {}, {}};
+        rir_enum_hotkeys(
+            [](void *data, rir_hotkey_id, rir_hotkey_t *key) {
+                auto *l = static_cast<Listed *>(data);
+                if (rir_hotkey_get_registerer_type(key) == RIR_HOTKEY_REGISTERER_OUTPUT &&
+                    rir_hotkey_get_registerer(key) == l->output) {
+                    l->names.push_back(rir_hotkey_get_name(key));
+                    l->description = rir_hotkey_get_description(key);
+                }
+                return true;
+            },
+            &l);
+        return l;
+    };
+    const Listed registered = listed(output);
+    EXPECT_EQ(registered.names, std::vector<std::string>{"ReplayBuffer.Save"});
+    EXPECT_EQ(registered.description, "Save Replay");
+    rir_data_t *saved_bindings = rir_hotkeys_save_output(output);
+    rir_data_array_t *bindings = rir_data_get_array(saved_bindings, "ReplayBuffer.Save");
+    ASSERT_EQ(rir_data_array_count(bindings), 1u);
+    rir_data_t *binding = rir_data_array_item(bindings, 0);
+    EXPECT_TRUE(rir_data_get_bool(binding, "alt"));
+    EXPECT_STREQ(rir_data_get_string(binding, "key"), "RIR_KEY_R");
+    rir_data_release(binding);
+    rir_data_array_release(bindings);
+    rir_data_release(saved_bindings);
+
+    const rir_key_combination_t altR{INTERACT_ALT_KEY, RIR_KEY_R};
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    // Pressed before the start: nothing is saved, and nothing is saved later for it.
+    rir_hotkey_inject_event(altR, true);
+    rir_hotkey_inject_event(altR, false);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(render_frames(encoders.video, 90));
+    EXPECT_EQ(log.count("saved"), 0);
+    rir_hotkey_inject_event(altR, true);
+    rir_hotkey_inject_event(altR, false);
+    ASSERT_TRUE(log.wait_for("saved"));
+    uint8_t stack[256];
+    calldata_t params;
+    calldata_init_fixed(&params, stack, sizeof(stack));
+    ASSERT_TRUE(proc_handler_call(rir_output_get_proc_handler(output), "get_last_replay", &params));
+    const QString saved = QString::fromUtf8(calldata_string(&params, "path"));
+    EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("Replay hotkey.mkv"));
+    rir_output_stop(output);
+    log.detach(output);
+    rir_output_release(output);
+    EXPECT_TRUE(listed(output).names.empty());
+    // A press after the output is gone reaches nothing.
+    rir_hotkey_inject_event(altR, true);
+    rir_hotkey_inject_event(altR, false);
+
+    const vex::test::ProbeResult probe = vex::test::probe_media(saved, true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
+    EXPECT_GE(probe.duration, 1.5);
+}
+
 // Run by the test below in a process of its own: records VEX_CHILD_FILE until killed,
 // with files limited to VEX_CHILD_LIMIT bytes when set, as on a disk that fills up.
 TEST_F(Recording, DISABLED_ChildRecordsUntilKilled)
@@ -463,7 +560,8 @@ TEST_F(Recording, DISABLED_ChildRecordsUntilKilled)
         const rlimit size{rlim_t(limit), rlim_t(limit)};
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &size), 0);
     }
-    Encoders encoders(1, 2);
+    const int keyint = qEnvironmentVariableIntValue("VEX_CHILD_KEYINT");
+    Encoders encoders(keyint > 0 ? keyint : 1, 2);
     rir_output_t *output = file_output(file);
     encoders.attach(output);
     SignalLog log;
@@ -510,22 +608,28 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
         qint64 limit;
         const char *probed_format;
         int min_frames;
+        int keyint_sec = 1;
     };
     // Killed after 8 s with a key frame each second; a fragment or cluster may be lost.
     // On the full disk the real-time audio takes more of the file the slower the machine
     // renders, so only the first key frame's fragment is sure to be complete.
+    // With key frames 4 s apart a fragmented file still loses at most its last second.
     const Case cases[] = {
         {"mp4", 0, "mp4", 150},          {"mov", 0, "mov", 150},     {"mkv", 0, "matroska", 60},
         {"flv", 0, "flv", 150},          {"mp4", 400000, "mp4", 20}, {"mov", 400000, "mov", 20},
-        {"mkv", 400000, "matroska", 20}, {"flv", 400000, "flv", 20},
+        {"mkv", 400000, "matroska", 20}, {"flv", 400000, "flv", 20}, {"mov", 0, "mov", 205, 4},
+        {"mp4", 0, "mp4", 205, 4},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.extension) + (c.limit ? " on a full disk" : " killed"));
-        const QString file = path(QStringLiteral("child-%1-%2.%3").arg(c.limit).arg(c.extension).arg(c.extension));
+        SCOPED_TRACE(std::string(c.extension) + (c.limit ? " on a full disk" : " killed") + " key frames every " +
+                     std::to_string(c.keyint_sec) + " s");
+        const QString file =
+            path(QStringLiteral("child-%1-%2-%3.%4").arg(c.limit).arg(c.keyint_sec).arg(c.extension).arg(c.extension));
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("VEX_CHILD_FILE", file);
         env.insert("VEX_CHILD_LIMIT", QString::number(c.limit));
+        env.insert("VEX_CHILD_KEYINT", QString::number(c.keyint_sec));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start("/bin/sh",

@@ -13,6 +13,7 @@
 #include "rir/platform.h"
 #include "rir/proc.h"
 #include "rir/rir-data.h"
+#include "rir/rir-hotkey.h"
 #include "rir/rir-module.h"
 #include "rir/rir-service.h"
 #include "rir/signal.h"
@@ -404,7 +405,38 @@ void rir_register_output_s(const struct rir_output_info *info, size_t size)
     }
 }
 
-rir_output_t *rir_output_create(const char *id, const char *name, rir_data_t *settings, rir_data_t *)
+namespace {
+
+// Gives the hotkeys the output registered the bindings saved for them (by name).
+void load_output_hotkeys(rir_output_t *output, rir_data_t *hotkey_data)
+{
+    if (!hotkey_data)
+        return;
+    struct Found
+    {
+        rir_output_t *output;
+        std::vector<std::pair<rir_hotkey_id, std::string>> keys;
+    } found{output, {}};
+    rir_enum_hotkeys(
+        [](void *data, rir_hotkey_id id, rir_hotkey_t *key) {
+            auto *f = static_cast<Found *>(data);
+            if (rir_hotkey_get_registerer_type(key) == RIR_HOTKEY_REGISTERER_OUTPUT &&
+                rir_hotkey_get_registerer(key) == f->output)
+                f->keys.emplace_back(id, rir_hotkey_get_name(key));
+            return true;
+        },
+        &found);
+    for (const auto &[id, key_name] : found.keys) {
+        rir_data_array_t *bindings = rir_data_get_array(hotkey_data, key_name.c_str());
+        if (bindings)
+            rir_hotkey_load(id, bindings);
+        rir_data_array_release(bindings);
+    }
+}
+
+} // namespace
+
+rir_output_t *rir_output_create(const char *id, const char *name, rir_data_t *settings, rir_data_t *hotkey_data)
 {
     const rir_output_info *info = find_type(id);
     if (!info) {
@@ -428,6 +460,7 @@ rir_output_t *rir_output_create(const char *id, const char *name, rir_data_t *se
         rir_output_release(output);
         return nullptr;
     }
+    load_output_hotkeys(output, hotkey_data);
     return output;
 }
 

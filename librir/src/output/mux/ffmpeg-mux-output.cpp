@@ -313,6 +313,7 @@ void *mux_create(Kind kind, rir_output_t *output)
                 calldata_set_string(params, "path", mux->last_replay.c_str());
             },
             m);
+        register_save_hotkey(m);
     }
     if (kind == Kind::File) {
         proc_handler_add(
@@ -369,6 +370,7 @@ void *replay_create(rir_data_t *, rir_output_t *output)
 void mux_destroy(void *data)
 {
     auto *m = static_cast<MuxOutput *>(data);
+    unregister_save_hotkey(m);
     join_writer_thread(m);
     join_stopper_thread(m->stopper);
     QString ignored;

@@ -5,6 +5,7 @@
 
 #include "output/mux/mux-writer.h"
 #include "output/output-internal.h"
+#include "rir/rir-hotkey.h"
 
 #include <atomic>
 #include <climits>
@@ -120,6 +121,9 @@ struct MuxOutput
     std::deque<OwnedPacket> replay;
     std::string last_replay;
     std::atomic<bool> save_asked{false};
+    // The save hotkey ("ReplayBuffer.Save"), its data a weak reference to the output.
+    rir_hotkey_id save_hotkey = RIR_INVALID_HOTKEY_ID;
+    rir_weak_output_t *save_hotkey_target = nullptr;
 };
 
 // ffmpeg-mux-output.cpp
@@ -150,6 +154,9 @@ void reset_pause(MuxOutput *m);
 // mux-replay.cpp
 void keep_for_replay(MuxOutput *m, OwnedPacket &&owned);
 void save_replay(MuxOutput *m);
+// Registers and drops the replay buffer's save hotkey.
+void register_save_hotkey(MuxOutput *m);
+void unregister_save_hotkey(MuxOutput *m);
 void replay_defaults(rir_data_t *settings);
 
 } // namespace vex::output::mux

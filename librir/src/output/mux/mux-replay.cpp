@@ -3,6 +3,9 @@
 
 #include "rir/base.h"
 #include "rir/calldata.h"
+#include "rir/proc.h"
+#include "rir/rir-hotkey.h"
+#include "rir/rir-output.h"
 #include "rir/rir-data.h"
 #include "rir/signal.h"
 
@@ -113,6 +116,38 @@ void save_replay(MuxOutput *m)
     calldata_init_fixed(&params, stack, sizeof(stack));
     calldata_set_ptr(&params, "output", m->output);
     signal_handler_signal(rir_output_get_signal_handler(m->output), "saved", &params);
+}
+
+void register_save_hotkey(MuxOutput *m)
+{
+    m->save_hotkey_target = rir_output_get_weak_output(m->output);
+    // The hotkey may fire on another thread while the output goes away: it reaches it
+    // only through the weak reference, and saves only while the buffer runs.
+    m->save_hotkey = rir_hotkey_register_output(
+        m->output, "ReplayBuffer.Save", "Save Replay",
+        [](void *data, rir_hotkey_id, rir_hotkey_t *, bool pressed) {
+            if (!pressed)
+                return;
+            rir_output_t *output = rir_weak_output_get_output(static_cast<rir_weak_output_t *>(data));
+            if (!output)
+                return;
+            if (rir_output_active(output)) {
+                uint8_t stack[128];
+                calldata_t params;
+                calldata_init_fixed(&params, stack, sizeof(stack));
+                proc_handler_call(rir_output_get_proc_handler(output), "save", &params);
+            }
+            rir_output_release(output);
+        },
+        m->save_hotkey_target);
+}
+
+void unregister_save_hotkey(MuxOutput *m)
+{
+    rir_hotkey_unregister(m->save_hotkey);
+    m->save_hotkey = RIR_INVALID_HOTKEY_ID;
+    rir_weak_output_release(m->save_hotkey_target);
+    m->save_hotkey_target = nullptr;
 }
 
 void replay_defaults(rir_data_t *settings)

@@ -118,6 +118,9 @@ bool rewrite_with_chapters(const std::string &path, const std::string &format, c
         if (ok) {
             stream->codecpar->codec_tag = 0;
             stream->time_base = in->streams[i]->time_base;
+            for (const char *key : {"title", "handler_name"})
+                if (const AVDictionaryEntry *entry = av_dict_get(in->streams[i]->metadata, key, nullptr, 0))
+                    av_dict_set(&stream->metadata, key, entry->value, 0);
         }
     }
     for (const ChapterMark &mark : marks)
@@ -164,6 +167,10 @@ int64_t encoder_bit_rate(rir_encoder_t *encoder)
 
 } // namespace
 
+// Fragments start at key frames and last at most a second, so that a recording
+// cut off at any moment (the process killed) loses no more than its last second.
+constexpr const char *kFragmentFlags = " movflags=frag_keyframe+empty_moov+delay_moov frag_duration=1000000";
+
 MuxWriter::MuxWriter() = default;
 
 MuxWriter::~MuxWriter()
@@ -184,7 +191,7 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
     if (format_name == "fragmented_mov" || format_name == "fragmented_mp4") {
         format_name = format_name == "fragmented_mov" ? "mov" : "mp4";
         if (settings.find("movflags") == std::string::npos)
-            settings += " movflags=frag_keyframe+empty_moov+delay_moov";
+            settings += kFragmentFlags;
     }
     const int ret = avformat_alloc_output_context2(&m_context, nullptr,
                                                    format_name.empty() ? nullptr : format_name.c_str(), target.c_str());
@@ -198,7 +205,7 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
     // index, so that it stays readable up to its last fragment whatever ends it.
     m_fragmented_file = false;
     if (!network && writes_index_at_end(m_context->oformat) && settings.find("movflags") == std::string::npos) {
-        settings += " movflags=frag_keyframe+empty_moov+delay_moov";
+        settings += kFragmentFlags;
         m_fragmented_file = true;
     }
     if (m_prepare)
@@ -249,6 +256,14 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
             stream->codecpar->frame_size = int(encoder->info.get_frame_size(encoder->data));
         stream->time_base = AVRational{1, int(info.samples_per_sec)};
         set_extra_data(stream->codecpar, encoder);
+        // A file names each audio track after its encoder (the track's name in the studio).
+        const char *name = rir_encoder_get_name(encoder);
+        if (!network && name && *name) {
+            av_dict_set(&stream->metadata, "title", name, 0);
+            // MOV and MP4 keep a track's name in its handler.
+            if (std::strcmp(m_context->oformat->name, "mov") == 0 || std::strcmp(m_context->oformat->name, "mp4") == 0)
+                av_dict_set(&stream->metadata, "handler_name", name, 0);
+        }
         m_audio_index[i] = stream->index;
     }
 
