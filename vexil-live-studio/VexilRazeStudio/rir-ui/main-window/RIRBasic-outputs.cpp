@@ -506,7 +506,9 @@ void RIRBasic::ShowOutputStreamErrorAlert(int code, const QString &lastError, bo
     if (code == 0)
         return;
     VEXErrorHandler::ExtraData extra = streamAlertExtra(code, lastError, isVisible());
-    BasicOutputHandler *handler = vertical ? outputHandler.verticalHandler() : outputHandler.operator->();
+    // The stream's id only while the whole handler is valid (both canvases with dual output).
+    BasicOutputHandler *handler =
+        !outputHandler ? nullptr : (vertical ? outputHandler.verticalHandler() : outputHandler.operator->());
     const char *id = handler && handler->streamOutput.Get() ? rir_output_get_id(handler->streamOutput) : nullptr;
     extra.url = id && *id ? QString::fromUtf8(id) : QStringLiteral("stream output");
     const QString code10 = QString::number(code, 10);

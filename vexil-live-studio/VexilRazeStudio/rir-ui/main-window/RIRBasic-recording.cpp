@@ -217,8 +217,9 @@ void RIRBasic::ShowOutputRecordErrorAlert(int code, const QString &lastError, QW
     } else if (!lastError.isEmpty() && isVisible()) {
         extra.values.insert(QStringLiteral("lastError"), lastError);
     }
-    const char *id =
-        outputHandler && outputHandler->fileOutput.Get() ? rir_output_get_id(outputHandler->fileOutput) : nullptr;
+    // The horizontal handler's output, whether or not a vertical handler is there too.
+    const BasicOutputHandler *horizontal = outputHandler.operator->();
+    const char *id = horizontal && horizontal->fileOutput.Get() ? rir_output_get_id(horizontal->fileOutput) : nullptr;
     extra.url = id && *id ? QString::fromUtf8(id) : QStringLiteral("record output");
     ShowRecordFailure(this, code, extra, parent);
 }
@@ -228,8 +229,9 @@ void RIRBasic::ShowReplayBufferErrorAlert(int code, const QString &, QWidget *pa
     if (code == 0)
         return;
     VEXErrorHandler::ExtraData extra;
+    const BasicOutputHandler *horizontal = outputHandler.operator->();
     const char *id =
-        outputHandler && outputHandler->replayBuffer.Get() ? rir_output_get_id(outputHandler->replayBuffer) : nullptr;
+        horizontal && horizontal->replayBuffer.Get() ? rir_output_get_id(horizontal->replayBuffer) : nullptr;
     extra.url = id && *id ? QString::fromUtf8(id) : QStringLiteral("replay buffer");
     ShowRecordFailure(this, code, extra, parent);
 }

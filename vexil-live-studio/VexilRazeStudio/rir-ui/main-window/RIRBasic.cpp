@@ -261,6 +261,9 @@ RIRBasic::RIRBasic(QWidget *parent)
         ui->menuDocks->addAction(dock->toggleViewAction());
         dock->hide();
     }
+    // The output controls (the replay buffer's save button among them) open from the Docks menu too.
+    setupDockAction(controlsDock);
+    ui->menuDocks->addAction(controlsDock->toggleViewAction());
 
     ui->actionMainUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     ui->actionMainRedo->setShortcuts(

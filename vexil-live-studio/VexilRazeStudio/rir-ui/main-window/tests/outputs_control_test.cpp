@@ -20,6 +20,7 @@
 #include <vex-media-servers.h>
 #include <vex-modal-answer.h>
 
+#include <rir/rir-hotkey.h>
 #include <rir/rir-module.h>
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDialog>
 #include <QDockWidget>
 #include <QDir>
@@ -543,6 +545,93 @@ TEST_F(OutputsControl, ReplayBufferSavesAndVirtualCameraWritesFrames)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.VirtualCamActive(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return outputs->virtualCamVideo == nullptr; }, 5000));
     EXPECT_EQ(QFileInfo(frames).size() % frameSize, 0);
+}
+
+// A user opens the controls from the Docks menu, starts the replay buffer, saves it with the
+// save button and with its hotkey (the profile's Alt+R binding), and each save is a playable file.
+TEST_F(OutputsControl, TheReplayBufferSavesFromTheDocksControlsAndItsHotkey)
+{
+    QFile profile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"));
+    ASSERT_TRUE(profile.open(QIODevice::Append));
+    profile.write("[Hotkeys]\nReplayBuffer={\"ReplayBuffer.Save\":[{\"alt\":true,\"key\":\"RIR_KEY_R\"}]}\n");
+    profile.close();
+    openWindow(QStringLiteral("unused"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_NE(outputs->replayBuffer.Get(), nullptr);
+    window->ControlsDock()->hide();
+    // The whole window on the screen, so that its picture shows the controls at the bottom.
+    window->resize(QGuiApplication::primaryScreen()->availableSize());
+
+    QAction *entry = nullptr;
+    for (QAction *action : window->Ui()->menuDocks->actions())
+        if (action->text() == QTStr("Basic.Main.Controls"))
+            entry = action;
+    ASSERT_NE(entry, nullptr) << "the Docks menu lists the controls";
+    EXPECT_FALSE(entry->isChecked());
+    entry->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ControlsDock()->isVisible(); }, 5000));
+    EXPECT_TRUE(entry->isChecked());
+    EXPECT_TRUE(control("replayBufferButton")->isVisible());
+    EXPECT_EQ(control("replayBufferButton")->text(), QTStr("Basic.Main.StartReplayBuffer"));
+
+    click("replayBufferButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.ReplayBufferActive(); }, 20000));
+    // The running buffer shows in the controls: its stop text and the save button.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return control("replayBufferButton")->text() == QTStr("Basic.Main.StopReplayBuffer"); }, 10000));
+    QPushButton *save = control("saveReplayButton");
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isVisible());
+    EXPECT_EQ(save->toolTip(), QTStr("Basic.Main.SaveReplay"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->replayBuffer) >= 60; }, 30000));
+    // The whole screen, as the user sees it.
+    QTest::qWait(200);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/outputs_replay_buffer_controls.png"));
+
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->LastReplayPath().isEmpty(); }, 30000));
+    const QString byButton = window->LastReplayPath();
+    EXPECT_TRUE(QFileInfo::exists(byButton));
+    EXPECT_GT(probeVideo(byButton).frames, 10);
+
+    // The save hotkey belongs to the replay buffer and carries the profile's binding.
+    struct Found
+    {
+        rir_output_t *output;
+        rir_hotkey_id id = RIR_INVALID_HOTKEY_ID;
+        QString description;
+    } found{outputs->replayBuffer.Get(), RIR_INVALID_HOTKEY_ID, QString()};
+    rir_enum_hotkeys(
+        [](void *data, rir_hotkey_id id, rir_hotkey_t *key) {
+            auto *f = static_cast<Found *>(data);
+            if (rir_hotkey_get_registerer(key) == f->output &&
+                qstrcmp(rir_hotkey_get_name(key), "ReplayBuffer.Save") == 0) {
+                f->id = id;
+                f->description = QString::fromUtf8(rir_hotkey_get_description(key));
+            }
+            return true;
+        },
+        &found);
+    ASSERT_NE(found.id, RIR_INVALID_HOTKEY_ID);
+    EXPECT_EQ(found.description, QStringLiteral("Save Replay"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->replayBuffer) >= 120; }, 30000));
+    const rir_key_combination_t altR{INTERACT_ALT_KEY, RIR_KEY_R};
+    rir_hotkey_inject_event(altR, true);
+    rir_hotkey_inject_event(altR, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->LastReplayPath() != byButton; }, 30000));
+    const QString byHotkey = window->LastReplayPath();
+    EXPECT_TRUE(byHotkey.startsWith(recordings)) << byHotkey.toStdString();
+    const VideoProbe replay = probeVideo(byHotkey);
+    EXPECT_EQ(replay.width, kCanvasCX);
+    EXPECT_GT(replay.frames, 10);
+
+    click("replayBufferButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.ReplayBufferActive(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return control("replayBufferButton")->text() == QTStr("Basic.Main.StartReplayBuffer"); }, 10000));
 }
 
 TEST_F(OutputsControl, TheOutputGettersWaitWhileTheOutputSetIsLocked)
