@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -136,6 +137,53 @@ TEST_F(SettingsTexts, EveryGroupsTitleStandsClearOfItsRows)
     }
     showPage(RIRBasicSettings::GeneralPage);
     screenScreenshot("group_titles");
+}
+
+// The Video page's group and the spacer under it stand on the page itself: nothing scrolls, and the
+// typed sizes are drawn as the page's other typed field (the frame-rate number), the lists to choose
+// from as lists.
+TEST_F(SettingsTexts, TheVideoPageStandsOnItsPageWithTypedSizesDrawnAsFields)
+{
+    openWindow();
+    openDialog();
+    showPage(RIRBasicSettings::VideoPage);
+    QWidget *page = pageHost(RIRBasicSettings::VideoPage);
+    auto *group = child<QGroupBox>("videoGeneral");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->parentWidget(), page);
+    EXPECT_TRUE(page->findChildren<QScrollArea *>().isEmpty());
+    QLayout *layout = page->layout();
+    ASSERT_NE(layout, nullptr);
+    ASSERT_EQ(layout->count(), 2);
+    EXPECT_EQ(layout->itemAt(0)->widget(), group);
+    ASSERT_NE(layout->itemAt(1)->spacerItem(), nullptr);
+    EXPECT_TRUE(layout->itemAt(1)->expandingDirections() & Qt::Vertical);
+    const QRect shown(group->mapTo(dialog, QPoint()), group->size());
+    const QRect pageRect(page->mapTo(dialog, QPoint()), page->size());
+    EXPECT_EQ(shown.left(), pageRect.left());
+    EXPECT_EQ(pageRect.right() - shown.right(), 25) << "the group ends where the other pages' groups end";
+
+    // The frame-rate type whose field is a number to type.
+    auto *fpsType = child<QComboBox>("fpsType");
+    if (fpsType->currentIndex() != 1) {
+        ASSERT_NO_FATAL_FAILURE(chooseIndex(fpsType, 1));
+    }
+    QTest::mouseMove(child<QWidget>("listWidget"));
+    QTest::qWait(200);
+    // Right of the text and left of the arrow or the step buttons.
+    const auto fill = [](QWidget *shownWidget) {
+        return QColor(shownWidget->grab().toImage().pixel(shownWidget->width() - 40, shownWidget->height() / 2));
+    };
+    const QColor typedNumber = fill(child<QWidget>("fpsInteger"));
+    const QColor chooseOnly = fill(fpsType);
+    for (const char *name : {"baseResolution", "outputResolution"}) {
+        SCOPED_TRACE(name);
+        const QColor typedSize = fill(child<QWidget>(name));
+        EXPECT_LE(std::abs(typedSize.value() - typedNumber.value()), 8)
+            << typedSize.name().toStdString() << " against " << typedNumber.name().toStdString();
+        EXPECT_GT(chooseOnly.value() - typedSize.value(), 20) << "a list to choose from stays lighter";
+    }
+    screenScreenshot("video_page_on_its_page");
 }
 
 // A disabled Apply is drawn grey like any disabled button, not in Ok's blue; an edit turns it blue.
