@@ -21,3 +21,16 @@ bool vex_show_folder(QWidget *parent, const QString &path)
                               QDir::toNativeSeparators(path));
     return false;
 }
+
+bool vex_open_address(QWidget *parent, const QUrl &url)
+{
+    if (url.isValid() && !url.isEmpty() && QDesktopServices::openUrl(url))
+        return true;
+    // As for folders: without a browser the desktop services only log, and the click would show nothing.
+    const QString address = url.isValid() ? url.toString() : QString();
+    MAIN_LOG_INFO("no program opens the address %s", qUtf8Printable(address));
+    const QString text = address.isEmpty() ? QTStr("Basic.MainMenu.Help.PageUnknown")
+                                           : QTStr("Basic.MainMenu.Help.PageNotShown") + QLatin1Char('\n') + address;
+    VEXAlertView::warning(parent, QTStr("Alert.Title"), text);
+    return false;
+}

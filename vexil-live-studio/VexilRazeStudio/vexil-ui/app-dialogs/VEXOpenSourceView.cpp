@@ -31,6 +31,8 @@ VEXOpenSourceView::VEXOpenSourceView(QWidget *parent) : VEXDialogView(parent, {}
     auto *horizontalLayout = new QHBoxLayout(topTitle);
     horizontalLayout->setSpacing(0);
     horizontalLayout->setContentsMargins(20, 40, 20, 30);
+    // The window is named as its heading, not with the toolkit's default title.
+    setWindowTitle(QTStr("Basic.MainMenu.Help.OpenSourceLicense"));
     m_title = new QLabel(QTStr("Basic.MainMenu.Help.OpenSourceLicense"), topTitle);
     m_title->setObjectName(QStringLiteral("topTitleLabel"));
     m_title->setFixedHeight(30);

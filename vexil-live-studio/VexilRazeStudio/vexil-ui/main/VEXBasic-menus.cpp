@@ -43,11 +43,10 @@ QUrl siteUrl(const char *host, const QString &path)
     return QUrl(base + path);
 }
 
-void openSite(const char *host, const QString &path)
+// A click that opens nothing (no browser, no address) says so, with the address.
+void openSite(QWidget *parent, const char *host, const QString &path)
 {
-    const QUrl url = siteUrl(host, path);
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
+    vex_open_address(parent, siteUrl(host, path));
 }
 } // namespace
 
@@ -201,7 +200,7 @@ QString VEXBasic::getSupportLanguage()
 
 void VEXBasic::on_actionHelpPortal_triggered()
 {
-    openSite("web", QStringLiteral("/%1/faq/faq.html?app=pcapp").arg(getSupportLanguage()));
+    openSite(this, "web", QStringLiteral("/%1/faq/faq.html?app=pcapp").arg(getSupportLanguage()));
 }
 
 void VEXBasic::on_actionHelpOpenSource_triggered()
@@ -215,11 +214,9 @@ void VEXBasic::on_actionDiscord_triggered()
 {
     // The synced policy's community link, the one the launch wizard shows too.
     const QUrl url(VEXSyncServerManager::instance()->getDiscordUrl());
-    if (!url.isValid() || url.isEmpty()) {
+    if (!url.isValid() || url.isEmpty())
         MAIN_LOG_WARN("no community address known");
-        return;
-    }
-    QDesktopServices::openUrl(url);
+    vex_open_address(this, url);
 }
 
 void VEXBasic::ShowChatView()
@@ -231,7 +228,7 @@ void VEXBasic::ShowChatView()
 void VEXBasic::on_actionWebsite_triggered()
 {
     const bool korean = QLocale(vex_vexil_get_locale()).language() == QLocale::Korean;
-    openSite("web", korean ? QStringLiteral("/ko_kr/") : QStringLiteral("/en_us/"));
+    openSite(this, "web", korean ? QStringLiteral("/ko_kr/") : QStringLiteral("/en_us/"));
 }
 
 void VEXBasic::on_actionShowAbout_triggered()
@@ -248,19 +245,20 @@ void VEXBasic::on_actionShowAbout_triggered()
 
 void VEXBasic::on_actionUserGuide_triggered()
 {
-    openSite("userGuide", QStringLiteral("/"));
+    openSite(this, "userGuide", QStringLiteral("/"));
 }
 
 void VEXBasic::on_actionRepair_triggered()
 {
-    openSite("rirHelp", QString());
+    openSite(this, "rirHelp", QString());
 }
 
 void VEXBasic::on_actionVexilPolicy_triggered()
 {
     const bool korean = vex_vexil_get_locale() == QLatin1String("ko-KR");
-    openSite("web", korean ? QStringLiteral("/ko_kr/policy/privacy_content.html")
-                           : QStringLiteral("/en_us/policy/privacy_content.html"));
+    openSite(this, "web",
+             korean ? QStringLiteral("/ko_kr/policy/privacy_content.html")
+                    : QStringLiteral("/en_us/policy/privacy_content.html"));
 }
 
 void VEXBasic::on_actionStudioMode_triggered()

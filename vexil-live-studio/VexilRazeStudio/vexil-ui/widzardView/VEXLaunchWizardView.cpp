@@ -12,6 +12,7 @@
 #include <VEXSyncServerManager.h>
 #include <main-window-text.h>
 #include <platform.h>
+#include <show-folder.h>
 #include <vex-lens.h>
 
 #include <VEXCheckBox.h>
@@ -375,7 +376,7 @@ void VEXLaunchWizardView::onUrlButtonClicked()
         return;
     const QString url =
         button->property("url").toString().replace(QLatin1String("%1"), VEXLoginFunc::getSupportLanguage());
-    QDesktopServices::openUrl(QUrl(url));
+    vex_open_address(this, QUrl(url));
 }
 
 void VEXLaunchWizardView::checkStackOrder()

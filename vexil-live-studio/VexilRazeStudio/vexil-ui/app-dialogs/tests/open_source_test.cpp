@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
@@ -79,6 +80,9 @@ TEST(OpenSourceLicenses, WithNoLicencePageKnownTheDialogOpensEmptyAndConfirmClos
     ASSERT_TRUE(VEXSyncServerManager::instance()->getOpenSourceLicense().isEmpty());
     VEXOpenSourceView view;
     EXPECT_EQ(view.size(), QSize(720, 458));
+    // Named as its heading ("Open Source License" or its key), never the toolkit's "Dialog" or nothing.
+    EXPECT_EQ(view.windowTitle(), view.findChild<QLabel *>(QStringLiteral("topTitleLabel"))->text());
+    EXPECT_FALSE(view.windowTitle().isEmpty());
     EXPECT_EQ(view.minimumSize(), view.maximumSize());
     EXPECT_TRUE(view.pagePath().isEmpty()) << view.pagePath().toStdString();
     view.show();

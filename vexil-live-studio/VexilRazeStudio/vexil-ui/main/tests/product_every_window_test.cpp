@@ -22,6 +22,9 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QPushButton>
 
 #include <cstdio>
 #include <functional>
@@ -473,6 +476,79 @@ TEST_F(EveryWindow, TheSideBarsWindows)
         sideBar("Remote Control", WindowConfigEnum::RemoteControlConfig, "VEXRemoteControlConfigView"),
         {QStringLiteral("Launch Wizard"), [this] { basic->wakeLaunchWizard(); }, "VEXLaunchWizardView"},
     });
+}
+
+// Every link of the Help menu, of the side bar's help pop-up and of the side bar, clicked on a machine with no
+// web browser: each click either opens a window or says in an alert why nothing opens, naming the address.
+TEST_F(EveryWindow, TheHelpAndSideBarLinksSayWhyNothingOpensWithoutABrowser)
+{
+    noteTheStart(QStringLiteral("Main window"));
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    // No browser: the desktop finds no program for an address on an empty search path.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    QStringList said;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        said << box->messageLabel()->text();
+        QTimer::singleShot(200, box, [box] { box->reject(); });
+    });
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        VEXAlertView::setRunHook({});
+    });
+    // The entry, and how a user clicks it.
+    std::vector<std::pair<QString, std::function<void()>>> links;
+    Ui_RIRBasic *form = basic->Ui();
+    for (QAction *action : {form->actionUserGuide, form->actionHelpPortal, form->actionWebsite, form->actionVexilPolicy,
+                            form->actionVexilDiscord})
+        links.emplace_back(QStringLiteral("Help > ") + action->text().remove(QLatin1Char('&')),
+                           [this, action] { chooseFromMenuBar(action); });
+    auto *helpList = frame->findChild<QListWidget *>(QStringLiteral("helpListWidget"));
+    auto *help = frame->findChild<QPushButton *>(QStringLiteral("help"));
+    ASSERT_TRUE(helpList && help);
+    // The pop-up's user guide, FAQ and website entries (the others open windows of their own).
+    for (int row = 0; row < 3; ++row)
+        links.emplace_back(QStringLiteral("side bar help pop-up row %1").arg(row), [this, helpList, help, row] {
+            QTimer::singleShot(300, helpList, [helpList, row] {
+                QTest::mouseClick(helpList->viewport(), Qt::LeftButton, {},
+                                  helpList->visualItemRect(helpList->item(row)).center());
+            });
+            QTest::mouseClick(help, Qt::LeftButton);
+        });
+    auto *community = frame->findChild<QPushButton *>(QStringLiteral("discordBtn"));
+    ASSERT_NE(community, nullptr);
+    links.emplace_back(QStringLiteral("side bar Community"),
+                       [community] { QTest::mouseClick(community, Qt::LeftButton); });
+
+    QStringList silent;
+    for (const auto &[name, click] : links) {
+        SCOPED_TRACE(name.toStdString());
+        said.clear();
+        const QList<QPointer<QWidget>> before = vex::test::visibleWindows();
+        click();
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                if (!said.isEmpty())
+                    return true;
+                for (QWidget *window : vex::test::newWindows(before))
+                    if (!qobject_cast<QMenu *>(window))
+                        return true;
+                return false;
+            },
+            3000);
+        if (!answered) {
+            silent << name;
+        } else if (!said.isEmpty()) {
+            EXPECT_TRUE(said.first().contains(QStringLiteral("://")))
+                << "the address is named: " << said.first().toStdString();
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    EXPECT_TRUE(silent.isEmpty()) << "a click that neither opens anything nor says why:\n  "
+                                  << silent.join("\n  ").toStdString();
 }
 
 TEST_F(EveryWindow, TheDockButtonsAndSourceWindows)

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QLabel>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -159,6 +160,29 @@ TEST_F(LaunchWizardScreen, SeveralBannersShowArrowsThatLightUnderThePointerAndWh
     EXPECT_GE(pixelsNear(shot, right, kPressedChevron), kStroke);
     QTest::mouseRelease(right, Qt::LeftButton, {}, right->rect().center());
     EXPECT_EQ(wizard->currentIndex(), (before + 1) % 3);
+}
+
+// With no banner document (the gateway has none, as with the local services), the built-in banner shows
+// its picture and its words where the banners go, not an empty band between the arrows.
+TEST_F(LaunchWizardScreen, WithNoBannersTheDefaultBannerShowsItsPictureAndWords)
+{
+    vex::test::Reply none;
+    none.status = 404;
+    banners.setBannerReply(none);
+    VEXLaunchWizardView *wizard = VEXLaunchWizardView::instance();
+    wizard->firstShow();
+    ASSERT_TRUE(QTest::qWaitFor([wizard] { return wizard->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !banners.bannerRequests().isEmpty(); }, 10000));
+    QCursor::setPos(wizard->mapToGlobal(QPoint(5, wizard->height() - 5)));
+    const QImage shot = screen("default_banner");
+    QLabel *banner = nullptr;
+    for (QLabel *label : wizard->findChildren<QLabel *>(QStringLiteral("bannerContentLabel")))
+        if (label->isVisible() && !label->visibleRegion().isEmpty())
+            banner = label;
+    ASSERT_NE(banner, nullptr) << "a banner is on screen";
+    EXPECT_GT(pixelsNear(shot, banner, QColor(0xef, 0xfc, 0x35)), 200) << "the banner's yellow play mark";
+    EXPECT_GT(pixelsNear(shot, banner, QColor(0xff, 0xff, 0xff)), 100) << "the banner's white title";
 }
 
 } // namespace
