@@ -6,6 +6,9 @@
 #include "remote-control-resources.h"
 #include "ui_VEXRemoteControlConfigView.h"
 
+#include <VEXAlertView.h>
+#include <show-folder.h>
+
 #include <main-window-text.h>
 
 #include <liblog.h>
@@ -23,6 +26,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QDir>
+#include <QFileInfo>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -47,14 +55,51 @@ void remote_control_socket_initialized(void *data, calldata_t *cd)
     vex_async_call(view, [view] { view->load(); });
 }
 
-void openStorePage(const char *setting)
+void openStorePage(QWidget *parent, const char *setting)
 {
     const QUrl url(vex_deployment_value(QString::fromLatin1(setting)));
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
         VEX_LOG_WARN(REMOTE_CONTROL_MODULE, "remote control store page %s is not a web address", setting);
         return;
     }
-    QDesktopServices::openUrl(url);
+    if (QDesktopServices::openUrl(url))
+        return;
+    // Nothing on this desktop opens web pages: a click would show nothing, so the address is given.
+    VEX_LOG_INFO(REMOTE_CONTROL_MODULE, "no program opens the store page %s", setting);
+    VEXAlertView::warning(parent, QTStr("Alert.Title"),
+                          QTStr("remotecontrol.store.notOpened") + QLatin1Char('\n') + url.toString());
+}
+
+// Whether a file manager answers (or can be started for) the request that reveals a file.
+bool fileManagerOnBus()
+{
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface())
+        return false;
+    if (bus.interface()->isServiceRegistered(service))
+        return true;
+    const QDBusReply<QStringList> activatable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
+    return activatable.isValid() && activatable.value().contains(service);
+}
+
+// Reveals the operation log. The reveal only asks the file manager over the session bus; with none
+// there, the click would show nothing: the folder is opened instead, or its path is given.
+void showHistory(QWidget *parent)
+{
+    QString path;
+    vex_get_remote_control_log_file(path);
+    VEX_LOG_INFO(REMOTE_CONTROL_MODULE, "remote control history button clicked");
+    if (path.isEmpty()) {
+        VEX_LOG_WARN(REMOTE_CONTROL_MODULE, "remote control history: no log file stored");
+        VEXAlertView::warning(parent, QTStr("Alert.Title"), QTStr("remotecontrol.history.none"));
+        return;
+    }
+    if (!vex_show_in_graphical_shell(path))
+        VEX_LOG_WARN(REMOTE_CONTROL_MODULE, "remote control history: the log file could not be shown");
+    else if (fileManagerOnBus())
+        return;
+    vex_show_folder(parent, QFileInfo(path).absolutePath());
 }
 
 } // namespace
@@ -95,25 +140,18 @@ VEXRemoteControlConfigView::VEXRemoteControlConfigView(QWidget *parent)
     ui->historyDescLabel->setText(QTStr("remotecontrol.history.guide.text"));
     ui->historyBtn->setText(QTStr("remotecontrol.history.button.text"));
 
-    connect(ui->googleBtn, &QPushButton::clicked, this, [] {
+    connect(ui->googleBtn, &QPushButton::clicked, this, [this] {
         VEX_LOG_INFO(REMOTE_CONTROL_MODULE, "remote control google play button clicked");
-        openStorePage(kGooglePlaySetting);
+        openStorePage(this, kGooglePlaySetting);
     });
-    connect(ui->appleBtn, &QPushButton::clicked, this, [] {
+    connect(ui->appleBtn, &QPushButton::clicked, this, [this] {
         VEX_LOG_INFO(REMOTE_CONTROL_MODULE, "remote control app store button clicked");
-        openStorePage(kAppStoreSetting);
+        openStorePage(this, kAppStoreSetting);
     });
-    connect(ui->historyBtn, &QPushButton::clicked, this, [] {
-        QString path;
-        vex_get_remote_control_log_file(path);
-        VEX_LOG_INFO(REMOTE_CONTROL_MODULE, "remote control history button clicked");
-        if (path.isEmpty()) {
-            VEX_LOG_WARN(REMOTE_CONTROL_MODULE, "remote control history: no log file stored");
-            return;
-        }
-        if (!vex_show_in_graphical_shell(path))
-            VEX_LOG_WARN(REMOTE_CONTROL_MODULE, "remote control history: the log file could not be shown");
-    });
+    connect(ui->historyBtn, &QPushButton::clicked, this, [this] { showHistory(this); });
+    // Until a service stores its port there is no code: the box says so instead of "QR".
+    ui->qrImageLabel->setWordWrap(true);
+    ui->qrImageLabel->setText(QTStr("remotecontrol.service.notRunning"));
     // The code is built once the event loop runs.
     const ViewPtr self(this);
     QMetaObject::invokeMethod(
@@ -158,8 +196,14 @@ void VEXRemoteControlConfigView::load() const
 {
     unsigned short port = 0;
     vex_get_remote_control_server_info(port);
-    if (port == 0)
+    if (port == 0) {
+        // A service that stopped stores 0: its old code would point at nothing.
+        if (ui->qrImageLabel->pixmap().isNull())
+            return;
+        ui->qrImageLabel->setPixmap(QPixmap());
+        ui->qrImageLabel->setText(QTStr("remotecontrol.service.notRunning"));
         return;
+    }
     QJsonArray ends;
     for (const QHostAddress &host : vex_get_valid_hosts())
         ends.append(QJsonObject{{QLatin1String(kHostKey), host.toString()}, {QLatin1String(kPortKey), int(port)}});

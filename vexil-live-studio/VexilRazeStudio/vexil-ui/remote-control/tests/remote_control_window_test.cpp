@@ -15,6 +15,8 @@
 #include <vex-frontend-remote.h>
 #include <vex-network-info.h>
 
+#include <rir/rir-module.h>
+
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -146,12 +149,12 @@ TEST_F(RemoteControlWindow, TheSideBarButtonShowsTheCodeOfTheServicesPort)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     EXPECT_TRUE(sideBarButtonOn());
-    // No port stored yet: the design text stays.
-    EXPECT_EQ(view->qrImageLabel()->text(), QStringLiteral("QR"));
+    // No port stored yet: the box says in words that no service runs.
+    EXPECT_EQ(view->qrImageLabel()->text(), QTStr("remotecontrol.service.notRunning"));
     EXPECT_TRUE(view->qrImageLabel()->pixmap().isNull());
     EXPECT_FALSE(view->historyView()->isVisible());
     shot("no_port");
-    // The design text is drawn so that it shows on the white block.
+    // The text is drawn so that it shows on the white block.
     EXPECT_GT(vex::test::pixelsNear(screen(), view->qrImageLabel(), QColor(0x44, 0x44, 0x44)), 10);
 
     vex_set_remote_control_server_info(5555);
@@ -163,6 +166,14 @@ TEST_F(RemoteControlWindow, TheSideBarButtonShowsTheCodeOfTheServicesPort)
     std::thread service([] { vex_set_remote_control_server_info(6000); });
     service.join();
     ASSERT_TRUE(QTest::qWaitFor([&] { return decodedCode() == expectedCode(6000); }, 5000));
+
+    // A service that stopped stores 0: the next show gives the words again, not the old code.
+    view->hide();
+    vex_set_remote_control_server_info(0);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_TRUE(view->qrImageLabel()->pixmap().isNull());
+    EXPECT_EQ(view->qrImageLabel()->text(), QTStr("remotecontrol.service.notRunning"));
 }
 
 TEST_F(RemoteControlWindow, TheConnectedPhoneCoversTheCodeUntilTheServiceLetsItGo)
@@ -250,12 +261,94 @@ TEST_F(RemoteControlWindow, ClosingOnlyHidesAndTheButtonsOpenWhatTheyName)
     EXPECT_EQ(pages.opened.at(0).toString(), vex_deployment_value(QString::fromLatin1(kGooglePlaySetting)));
     EXPECT_EQ(pages.opened.at(1).toString(), vex_deployment_value(QString::fromLatin1(kAppStoreSetting)));
 
-    // The operation log is revealed, made first when it is missing.
+    // With no log stored, the history button says that there is none yet.
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *box) {
+        alerts << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] { box->reject(); });
+    });
+    vex_set_remote_control_log_file(QString());
+    QTest::mouseClick(view->historyButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.isEmpty(); }, 5000));
+    EXPECT_EQ(alerts.first(), QTStr("remotecontrol.history.none"));
+
+    // The operation log is revealed, made first when it is missing; with no file manager on the
+    // session bus (as here) its folder is opened instead.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &pages, "open");
     const QString log = QDir::homePath() + QStringLiteral("/remote-control/operations.log");
     vex_set_remote_control_log_file(log);
     QTest::mouseClick(view->historyButton(), Qt::LeftButton);
     EXPECT_TRUE(QFileInfo(log).isFile());
+    ASSERT_EQ(pages.opened.size(), 3);
+    EXPECT_EQ(pages.opened.at(2), QUrl::fromLocalFile(QFileInfo(log).absolutePath()));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(alerts.size(), 1) << "the folder was opened: no alert";
+    VEXAlertView::setRunHook({});
     shot("window");
+}
+
+// The local services' stand-in of the remote-control service, loaded as ./scripts/run has the studio
+// load it: it listens on a port of 127.0.0.1 and stores it, so that the page's code decodes to this
+// computer's addresses and that port; a phone connecting to the port covers the code with its name
+// until the release button lets it go, and each step is in the operation log the history button shows.
+TEST_F(RemoteControlWindow, TheLocalServicesStandInPairsAPhoneThroughTheCodesPort)
+{
+    vex_set_remote_control_server_info(0);
+    const QString plugins = QStringLiteral(VEX_LOCAL_SERVICES_PLUGINS);
+    rir_module_t *module = nullptr;
+    ASSERT_EQ(rir_open_module(&module,
+                              qPrintable(plugins + "/remote-control-stand-in.plugin/Contents/MacOS/"
+                                                   "remote-control-stand-in.so"),
+                              qPrintable(plugins + "/remote-control-stand-in.plugin/Contents/Resources")),
+              MODULE_SUCCESS);
+    ASSERT_TRUE(rir_init_module(module));
+    rir_post_load_modules();
+    unsigned short port = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            vex_get_remote_control_server_info(port);
+            return port != 0;
+        },
+        5000));
+
+    ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->qrImageLabel()->pixmap().isNull(); }, 5000));
+    EXPECT_EQ(decodedCode(), expectedCode(port));
+    shot("stand_in_code");
+
+    QTcpSocket phone;
+    phone.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(phone.waitForConnected(5000));
+    phone.write("Test Phone\nstart recording\n");
+    VEXRemoteControlHistoryView *overlay = view->historyView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->isVisible(); }, 5000));
+    EXPECT_EQ(overlay->name(), QStringLiteral("Test Phone"));
+    shot("stand_in_phone");
+    // A second phone is turned away while one is connected.
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(second.waitForConnected(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }, 5000));
+
+    QTest::mouseClick(overlay->releaseButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return phone.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->isVisible(); }, 5000));
+    QString peer;
+    bool connected = true;
+    vex_get_remote_control_client_info(peer, connected);
+    EXPECT_FALSE(connected);
+
+    QString logFile;
+    vex_get_remote_control_log_file(logFile);
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << logFile.toStdString();
+    const QString lines = QString::fromUtf8(log.readAll());
+    for (const QString &step : {QStringLiteral("listening on 127.0.0.1 port %1").arg(port),
+                                QStringLiteral("connected Test Phone"), QStringLiteral("Test Phone: start recording"),
+                                QStringLiteral("released Test Phone"), QStringLiteral("disconnected Test Phone")})
+        EXPECT_TRUE(lines.contains(step)) << step.toStdString();
 }
 
 } // namespace
