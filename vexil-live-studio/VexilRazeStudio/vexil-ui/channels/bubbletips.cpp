@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTimerEvent>
 
@@ -24,6 +25,29 @@ constexpr int kArrowStrip = 10;
 constexpr int kArrowWidth = 16;
 constexpr int kArrowHeight = 9;
 const char kArrowImage[] = ":/resource/images/audio-mixer/audio-control/icon-arrow_tooltip.svg";
+// Links in the grey box: the program's link blue is too faint on it, so they wear the product's yellow,
+// and their words stay on one line.
+constexpr char kLinkColour[] = "#effc35";
+
+QString readableLinks(const QString &text)
+{
+    static const QRegularExpression anchor(QStringLiteral("<a\\s([^>]*)>(.*?)</a>"),
+                                           QRegularExpression::CaseInsensitiveOption |
+                                               QRegularExpression::DotMatchesEverythingOption);
+    QString result;
+    qsizetype from = 0;
+    for (auto it = anchor.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(from, match.capturedStart() - from);
+        QString words = match.captured(2);
+        if (!words.contains(QLatin1Char('<')))
+            words.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+        result += QStringLiteral("<a %1 style=\"color:%2;\">%3</a>")
+                      .arg(match.captured(1), QLatin1String(kLinkColour), words);
+        from = match.capturedEnd();
+    }
+    return result + text.mid(from);
+}
 } // namespace
 
 bubbletips::bubbletips(QWidget *parent, const QString &text, int arrowX, int durationMs, BubbleTips::TipsType)
@@ -41,7 +65,7 @@ bubbletips::bubbletips(QWidget *parent, const QString &text, int arrowX, int dur
 
     connect(ui->label, &QLabel::linkActivated, this, &bubbletips::onLinkActivated);
     connect(ui->bubbleCloseButton, &QPushButton::clicked, this, &bubbletips::on_bubbleCloseButton_clicked);
-    ui->label->setText(text);
+    ui->label->setText(readableLinks(text));
     ui->label->setOpenExternalLinks(false);
     ui->label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
 

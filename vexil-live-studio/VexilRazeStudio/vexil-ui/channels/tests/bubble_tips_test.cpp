@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -116,6 +117,53 @@ TEST_F(BubbleTip, ALinkClosesItAndIsPassedOn)
     ASSERT_EQ(links.count(), 1);
     EXPECT_EQ(links.at(0).at(0).toString(), QStringLiteral("https://help.example/tracks"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return bubble.isNull(); }, kWait));
+}
+
+// The mixer's dual-output tip ends in a link: on the grey box it reads in the product's yellow, not
+// in the program's faint link blue, and its words stay together on one line.
+TEST_F(BubbleTip, ALinkReadsClearlyOnOneLine)
+{
+    QPalette programPalette = QApplication::palette();
+    const QPalette before = programPalette;
+    programPalette.setBrush(QPalette::Active, QPalette::Link, QColor(37, 142, 221));
+    QApplication::setPalette(programPalette);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+    // The longest last line before the link pushes "Open the settings" to the box's right edge.
+    for (const QString &text :
+         {QStringLiteral("With dual output, choose which audio tracks the vertical canvas streams. "
+                         "<a href='settings'>Open the settings</a>"),
+          QStringLiteral("With dual output, choose which audio tracks the vertical canvas streams here. "
+                         "<a href='settings'>Open the settings</a>")}) {
+        SCOPED_TRACE(text.toStdString());
+        QPointer<bubbletips> bubble =
+            vex_show_bubble_tips(anchor, QPoint(10, 150), text, 20, -1, BubbleTips::AudioTrack);
+        ASSERT_TRUE(placedAt(bubble, QPoint(10, 150)));
+        QTest::qWait(100);
+        auto *label = bubble->findChild<QLabel *>(QStringLiteral("label"));
+        const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int blue = 0;
+        int top = drawn.height();
+        int bottom = -1;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                blue += c.blue() > c.red() + 60 ? 1 : 0;
+                if (c.red() > 200 && c.green() > 200 && c.blue() < 120) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        EXPECT_EQ(blue, 0) << "link blue on grey";
+        ASSERT_GE(bottom, 0) << "the link shows in yellow";
+        EXPECT_LT(bottom - top, label->fontMetrics().height() + 2) << "the link runs over more than one line";
+        EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("vexui-channels_bubble-tip-link")));
+
+        // The link still answers a click.
+        QSignalSpy links(bubble.data(), &bubbletips::clickTextLink);
+        emit label->linkActivated(QStringLiteral("settings"));
+        EXPECT_EQ(links.count(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bubble.isNull(); }, kWait));
+    }
 }
 
 TEST_F(BubbleTip, ATimeOutClosesItAfterItShowed)
