@@ -2,6 +2,9 @@
 #include "virtualcam-output.h"
 
 #include "output/output-internal.h"
+#include "rir/calldata.h"
+#include "rir/proc.h"
+#include "rir/rir-data.h"
 #include "rir/rir-properties.h"
 
 #include <QDir>
@@ -41,6 +44,17 @@ void *create(rir_data_t *, rir_output_t *output)
         return nullptr;
     }
     rir_output_set_video_encoder(output, cam->frames);
+    // Whether a start can work: only with a frame file, since no loopback camera is driven here.
+    proc_handler_add(
+        rir_output_get_proc_handler(output), "void available(out bool available)",
+        [](void *data, calldata_t *params) {
+            auto *self = static_cast<VirtualCam *>(data);
+            rir_data_t *settings = rir_output_get_settings(self->output);
+            const char *path = rir_data_get_string(settings, "path");
+            calldata_set_bool(params, "available", path && *path);
+            rir_data_release(settings);
+        },
+        cam);
     return cam;
 }
 

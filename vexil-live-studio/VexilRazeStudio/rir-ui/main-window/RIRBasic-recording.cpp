@@ -17,7 +17,9 @@
 #include <vex-async.h>
 #include <vex-ui-modal.h>
 
+#include <rir/calldata.h>
 #include <rir/platform.h>
+#include <rir/proc.h>
 #include <rir/rir-vertical.h>
 
 #include <QDir>
@@ -504,13 +506,37 @@ void RIRBasic::ReplayBufferStop(int code)
     OnDeactivate(false);
 }
 
+namespace {
+
+// Whether the virtual camera output can start here; an output that does not say is taken as able.
+bool virtualCamCanStart(rir_output_t *output)
+{
+    if (!output)
+        return false;
+    uint8_t stack[128];
+    calldata_t params;
+    calldata_init_fixed(&params, stack, sizeof(stack));
+    if (!proc_handler_call(rir_output_get_proc_handler(output), "available", &params))
+        return true;
+    bool available = true;
+    calldata_get_bool(&params, "available", &available);
+    return available;
+}
+
+} // namespace
+
 void RIRBasic::VirtualCamActionTriggered()
 {
-    if (!vcamEnabled) {
+    const bool active = outputHandler && outputHandler.VirtualCamActive();
+    // A camera that cannot start says so at once, before any question and without an error box.
+    if (!vcamEnabled ||
+        (!active && outputHandler.operator->() && !virtualCamCanStart(outputHandler->virtualCam.Get()))) {
+        if (auto *action = qobject_cast<QAction *>(sender()))
+            action->setChecked(false);
         VEXMessageBox::warning(this, tr("Alert.Title"), tr("main.virtualcamera.unavailable"));
         return;
     }
-    if (outputHandler && outputHandler.VirtualCamActive()) {
+    if (active) {
         StopVirtualCam();
     } else if (UIValidation::NoSourcesConfirmation(this)) {
         StartVirtualCam();

@@ -1,5 +1,7 @@
 #include "RIRBasicVCamConfig.h"
 
+#include <VEXDialogButtonBox.h>
+
 #include "recording-tools-resources.h"
 #include "ui_RIRBasicVCamConfig.h"
 
@@ -55,9 +57,9 @@ RIRBasicVCamConfig::RIRBasicVCamConfig(const VCamConfig &config, bool cameraRunn
     OutputTypeChanged();
 
     connect(ui->outputType, &QComboBox::currentIndexChanged, this, &RIRBasicVCamConfig::OutputTypeChanged);
-    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &RIRBasicVCamConfig::UpdateConfig);
-    connect(ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(ui->buttonBox, &VEXDialogButtonBox::accepted, this, &RIRBasicVCamConfig::UpdateConfig);
+    connect(ui->buttonBox, &VEXDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(ui->buttonBox, &VEXDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 RIRBasicVCamConfig::~RIRBasicVCamConfig() = default;

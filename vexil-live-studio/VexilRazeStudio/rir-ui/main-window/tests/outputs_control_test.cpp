@@ -634,6 +634,36 @@ TEST_F(OutputsControl, TheReplayBufferSavesFromTheDocksControlsAndItsHotkey)
         [&] { return control("replayBufferButton")->text() == QTStr("Basic.Main.StartReplayBuffer"); }, 10000));
 }
 
+// Without a loopback camera (and no frame file) the virtual camera cannot start: its button says
+// so at once in the plain warning, with no error box, and nothing starts.
+TEST_F(OutputsControl, AVirtualCameraThatCannotStartSaysSoAtOnce)
+{
+    openWindow(QStringLiteral("unused"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_TRUE(window->VirtualCamAvailable());
+    ASSERT_NE(outputs->virtualCam.Get(), nullptr);
+    int alerts = 0;
+    QStringList shown;
+    vex::test::answerNextModal<VEXAlertView>(
+        [&](VEXAlertView *box) {
+            for (const QLabel *label : box->findChildren<QLabel *>())
+                if (label->isVisible() && !label->text().isEmpty())
+                    shown << label->text();
+            box->buttonBox()->buttons().first()->click();
+        },
+        &alerts);
+    click("virtualCamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts == 1; }, 10000));
+    EXPECT_TRUE(shown.contains(RIRBasic::tr("main.virtualcamera.unavailable"))) << shown.join('|').toStdString();
+    EXPECT_FALSE(shown.contains(QCoreApplication::translate("VEXAlertView", "Alert.ErrorMessage.Guide")))
+        << shown.join('|').toStdString();
+    QTest::qWait(300);
+    EXPECT_EQ(alerts, 1);
+    EXPECT_FALSE(outputs.VirtualCamActive());
+    EXPECT_EQ(control("virtualCamButton")->text(), QTStr("Basic.Main.StartVirtualCam"));
+    EXPECT_FALSE(control("virtualCamButton")->isChecked());
+}
+
 TEST_F(OutputsControl, TheOutputGettersWaitWhileTheOutputSetIsLocked)
 {
     openWindow(QStringLiteral("studio"));

@@ -205,6 +205,13 @@ TEST_F(VCamConfigDialog, OkStoresTheChosenNameAndKeepsTheOtherAndCancelSendsNoth
     auto dialog = open(config, false);
     EXPECT_EQ(dialog->Form()->outputSelection->currentText(), QStringLiteral("Intro"))
         << "a scene that is gone gives the first scene";
+    // OK and Cancel are the product's plain text buttons, as in every other dialog: no stock icons.
+    for (const auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+        QPushButton *button = dialog->Form()->buttonBox->button(which);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+        EXPECT_FALSE(button->text().isEmpty());
+    }
     QSignalSpy accepted(dialog.get(), &RIRBasicVCamConfig::Accepted);
     clickOk(dialog.get());
     ASSERT_EQ(accepted.count(), 1);
