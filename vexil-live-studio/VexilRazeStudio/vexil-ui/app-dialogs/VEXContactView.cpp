@@ -153,6 +153,31 @@ VEXContactView::VEXContactView(const QString &error, const QString &other, QWidg
     // The rows the types take at the form's fixed width count from the first show on.
     ensurePolished();
     typesWidget->setMinimumHeight(typesWidget->layout()->heightForWidth(480 - 2 * 52));
+    fitIdentification();
+}
+
+void VEXContactView::fitIdentification()
+{
+    // A user code too long to stand beside the e-mail title at the fixed width (the local account service's
+    // codes have 36 characters) was cut: it takes the row below, right-aligned and whole.
+    auto *rows = findChild<QVBoxLayout *>(QStringLiteral("formRows"));
+    auto *emailRow = findChild<QHBoxLayout *>(QStringLiteral("emailRow"));
+    auto *emailLabel = findChild<QLabel *>(QStringLiteral("emailLabel"));
+    auto *copyUserID = findChild<VEXCopyLabel *>(QStringLiteral("copyUserID"));
+    if (!rows || !emailRow || !emailLabel || !copyUserID)
+        return;
+    const int needed = emailLabel->sizeHint().width() + identificationLabel->sizeHint().width() +
+                       copyUserID->sizeHint().width() + 3 * emailRow->spacing();
+    if (needed <= 480 - 2 * 52)
+        return;
+    emailRow->removeWidget(identificationLabel);
+    emailRow->removeWidget(copyUserID);
+    auto *identificationRow = new QHBoxLayout;
+    identificationRow->setObjectName(QStringLiteral("identificationRow"));
+    identificationRow->addStretch(1);
+    identificationRow->addWidget(identificationLabel);
+    identificationRow->addWidget(copyUserID);
+    rows->insertLayout(rows->indexOf(emailRow) + 1, identificationRow);
 }
 
 VEXContactView::~VEXContactView() = default;
@@ -175,11 +200,13 @@ void VEXContactView::buildForm()
     column->addWidget(topFrame);
 
     auto *rows = new QVBoxLayout;
+    rows->setObjectName(QStringLiteral("formRows"));
     rows->setContentsMargins(52, 0, 52, 42);
     rows->setSpacing(10);
     column->addLayout(rows);
 
     auto *emailRow = new QHBoxLayout;
+    emailRow->setObjectName(QStringLiteral("emailRow"));
     auto *emailLabel = new QLabel(text("Contact.Email.Title"), body);
     emailLabel->setObjectName(QStringLiteral("emailLabel"));
     emailRow->addWidget(emailLabel);

@@ -71,6 +71,7 @@ private slots:
 
 private:
     void buildForm();
+    void fitIdentification();
     void setupErrorMessageTextEdit();
     void updateSendButtonState();
     void updateItems(double ratio);

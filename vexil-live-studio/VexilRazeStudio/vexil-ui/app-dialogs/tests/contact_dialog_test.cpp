@@ -10,6 +10,7 @@
 #include <RIRStudioAPI.h>
 
 #include <VEXAlertView.h>
+#include <VEXCopyLabel.h>
 #include <VEXRadioButton.h>
 #include <libnetclient.h>
 #include <vex-deployment.h>
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <QTranslator>
 
 namespace {
 
@@ -473,6 +475,73 @@ public:
     int answer = 0;
     std::function<void()> whileWaiting;
 };
+
+// The signed-in user's code, as the account service gives it.
+struct UserCodeTable : vex_frontend_general_callbacks
+{
+#define CONTACT_TEST_GENERAL_SLOT(kind, result, name, forwarder, parameters, arguments)                                \
+    result name parameters override                                                                                    \
+    {                                                                                                                  \
+        return result();                                                                                               \
+    }
+    VEX_FRONTEND_GENERAL_CALLBACK_LIST(CONTACT_TEST_GENERAL_SLOT)
+#undef CONTACT_TEST_GENERAL_SLOT
+};
+
+struct CodeTable : UserCodeTable
+{
+    explicit CodeTable(const QString &code) : code(code) {}
+    QString vex_get_vexil_usercode() override { return code; }
+    QString code;
+};
+
+// The two English texts of the e-mail row, as the bundle's locale gives them.
+class EmailRowTexts : public QTranslator
+{
+public:
+    QString translate(const char *, const char *key, const char *, int) const override
+    {
+        if (qstrcmp(key, "Contact.Email.Title") == 0)
+            return QStringLiteral("E-mail for our reply");
+        if (qstrcmp(key, "Contact.Email.Report.ID.Prefix") == 0)
+            return QStringLiteral("Your ID:");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// The user's ID is shown whole and inside the form: a short code beside the e-mail title, a long one (the
+// local account service's 36-character codes) on the row below it, never cut.
+TEST(ContactForm, TheUsersIdShowsWholeHoweverLongItIs)
+{
+    EmailRowTexts english;
+    QCoreApplication::installTranslator(&english);
+    const auto restoreTable = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&english);
+        vex_frontend_set_general_callbacks_internal(nullptr);
+    });
+    for (const char *text : {"U-7", "baf3a1b8-8870-49e0-9d3c-5a1e2f40c6b7"}) {
+        SCOPED_TRACE(text);
+        const QString code = QString::fromLatin1(text);
+        // The table is owned from here on.
+        vex_frontend_set_general_callbacks_internal(new CodeTable(code));
+        VEXContactView view;
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        auto *copy = view.findChild<VEXCopyLabel *>(QStringLiteral("copyUserID"));
+        auto *title = view.findChild<QLabel *>(QStringLiteral("emailLabel"));
+        ASSERT_TRUE(copy && title);
+        QLabel *shown = copy->label();
+        EXPECT_EQ(shown->text(), code);
+        EXPECT_GE(shown->width(), shown->fontMetrics().horizontalAdvance(code)) << "the code is cut";
+        const QRect box(copy->mapTo(&view, QPoint()), copy->size());
+        EXPECT_TRUE(view.rect().contains(box)) << "inside the form";
+        const bool beside = copy->mapTo(&view, QPoint()).y() < title->mapTo(&view, QPoint()).y() + title->height();
+        EXPECT_EQ(beside, code.size() < 10) << "a short code beside the title, a long one below it";
+        EXPECT_FALSE(QRect(title->mapTo(&view, QPoint()), title->size()).intersects(box));
+        vex::test::saveScreenScreenshot(QStringLiteral("contact_dialog_user_id_%1").arg(code.size()));
+    }
+}
 
 // While the upload waits the spinner turns over the form; an answer outside the known codes
 // only writes its log line: no box, the form stays open with its content.
