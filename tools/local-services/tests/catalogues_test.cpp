@@ -1,0 +1,282 @@
+// What the local services offer, used in the product window as a user uses it: the
+// window's deployment points at the services (as ./scripts/run does), the catalogues are
+// downloaded as the program's start downloads them, and then a template applied from the
+// gallery makes its scenes and sources, a reaction sticker clicked in its panel and a GIF
+// found by a search and clicked are added to the scene.
+#include "LocalServices.h"
+
+#include "product-window-fixture.h"
+
+#include <CategoryVexilSticker.h>
+#include <GiphyDownloader.h>
+#include <MovieLabel.h>
+#include <VEXStickerDataHandler.h>
+#include <VEXEdits.h>
+#include <VEXGiphyStickerView.h>
+#include <VEXSceneInstallButton.h>
+#include <VEXSceneTemplateContainer.h>
+#include <VEXSceneTemplateDetailScene.h>
+#include <VEXSceneTemplateMainScene.h>
+#include <VEXSceneTemplateMainSceneInstallView.h>
+#include <VEXSceneTemplateMainSceneItem.h>
+#include <VEXThumbnailLabel.h>
+#include <VEXVexilSticker.h>
+#include <importers.h>
+#include <vex-frontend-paths.h>
+#include <vex-network-info.h>
+#include <vex-rsm-download.h>
+#include <vex-rsm-manager.h>
+
+#include <rir/rir-display-frame.hpp>
+#include <rir/rir-display.h>
+#include <rir/rir-scene.h>
+
+#include <QCursor>
+#include <QLineEdit>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using vex::localsvc::LocalServices;
+using vex::localsvc::LocalServicesOptions;
+
+constexpr QRgb kSceneColour = qRgb(0x40, 0x40, 0x40); // the fixture's "Back"
+
+class LocalCatalogues : public vex::test::ProductWindowFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ProductWindowFixture::SetUpTestSuite();
+        vex_set_config_path(GetAppConfigPath);
+        vex::rsm::startup();
+        ASSERT_TRUE(vex::test::openBundleModule("vexil-sticker-source"));
+        ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
+        ASSERT_TRUE(vex::test::openBundleModule("rir-virtualcam"));
+        ASSERT_TRUE(vex::test::openBundleModule("rir-text"));
+        state = new QTemporaryDir;
+        LocalServicesOptions options;
+        options.bundle = qEnvironmentVariable("VEX_BUNDLE_DIR");
+        options.stateFolder = state->filePath("state");
+        options.deploymentFile = state->filePath("deployment.json");
+        options.ingest = false;
+        options.broker = false;
+        options.passwordIterations = 1000;
+        local = new LocalServices(options);
+        QString error;
+        ASSERT_TRUE(local->start(&error)) << error.toStdString();
+    }
+
+    static void TearDownTestSuite()
+    {
+        CategoryVexilSticker::waitForRemux();
+        delete local;
+        local = nullptr;
+        delete state;
+        state = nullptr;
+        ProductWindowFixture::TearDownTestSuite();
+    }
+
+    void SetUp() override
+    {
+        ProductWindowFixture::SetUp();
+        basic->InitRIRCallbacks();
+        ImportersInit();
+        QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+        // The product's hosts on the local services, as ./scripts/run gives them.
+        qputenv("VEXIL_DEPLOYMENT_FILE", state->filePath("deployment.json").toUtf8());
+        vex_deployment_reload();
+        setOnline();
+        // Downloaded as the program's start does; the manager reads the category list once per process.
+        if (!downloaded) {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            vex::rsm::downloadAll([done] { *done = true; });
+            ASSERT_TRUE(QTest::qWaitFor([&] { return done->load(); }, 120000));
+            downloaded = true;
+        }
+    }
+
+    void TearDown() override
+    {
+        VEXAlertView::setRunHook({});
+        CategoryVexilSticker::waitForRemux();
+        ProductWindowFixture::TearDown();
+    }
+
+    static void setOnline()
+    {
+        VexNetworkPath path;
+        path.satisfied = path.wired = path.ipv4 = true;
+        NetWorkMonitor *monitor = NetWorkMonitor::shared();
+        monitor->setPathProbe([path] { return path; });
+        if (monitor->isMonitoring())
+            monitor->startNetwrkMonitoring();
+        monitor->applyPath(path);
+        EXPECT_TRUE(QTest::qWaitFor([] { return vex_get_network_state(); }, 5000));
+    }
+
+    rir_scene_t *currentScene() { return rir_scene_from_source(basic->GetCurrentSceneSource().Get()); }
+
+    // The colour the main preview shows at a canvas point, once it satisfies the test.
+    bool previewShows(QPointF canvasPoint, const std::function<bool(QRgb)> &test)
+    {
+        RIRBasicPreview *preview = basic->Ui()->preview;
+        return QTest::qWaitFor(
+            [&] {
+                rir_display_t *display = preview->GetDisplayHandle();
+                if (!display)
+                    return false;
+                const QImage frameImage = vex_display_get_frame(display);
+                const QPoint at = basic->PreviewOrigin() + (canvasPoint * basic->PreviewScale()).toPoint();
+                return !frameImage.isNull() && frameImage.rect().contains(at) && test(frameImage.pixel(at));
+            },
+            20000);
+    }
+
+    void shot(const char *name)
+    {
+        vex::test::saveScreenScreenshot(QStringLiteral("local_services_%1").arg(QLatin1String(name)));
+    }
+
+    static QTemporaryDir *state;
+    static LocalServices *local;
+    static bool downloaded;
+};
+
+QTemporaryDir *LocalCatalogues::state = nullptr;
+LocalServices *LocalCatalogues::local = nullptr;
+bool LocalCatalogues::downloaded = false;
+
+TEST_F(LocalCatalogues, ATemplateAppliedFromTheGalleryMakesItsScenesAndSources)
+{
+    QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig), Qt::LeftButton);
+    auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
+    ASSERT_NE(gallery, nullptr);
+    VEXSceneTemplateMainScene *page = gallery->mainPage();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            VEXSceneTemplateMainSceneItem *talk = page->tile("ST_TALK_SHOW");
+            VEXSceneTemplateMainSceneItem *game = page->tile("ST_GAME_NIGHT");
+            return talk && game && talk->installView()->installButton()->isEnabled() && !page->loadingOverlay();
+        },
+        60000));
+    shot("template_gallery");
+    VEXSceneTemplateMainSceneItem *tile = page->tile("ST_TALK_SHOW");
+    // The pointer comes onto the tile from outside it.
+    QCursor::setPos(tile->mapToGlobal(QPoint(tile->width() + 40, tile->height() + 40)));
+    QTest::qWait(100);
+    QCursor::setPos(tile->mapToGlobal(tile->rect().center()));
+    // The X server's crossing event does not always reach a window that is not active: the tile is told.
+    QEnterEvent enter(QPointF(tile->rect().center()), QPointF(tile->rect().center()),
+                      QPointF(tile->mapToGlobal(tile->rect().center())));
+    QApplication::sendEvent(tile, &enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile->installView()->isVisible(); }, 5000));
+    QTest::mouseClick(tile->installView()->detailButton(), Qt::LeftButton);
+    VEXSceneTemplateDetailScene *detail = gallery->detailPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detail->isVisible(); }, 5000));
+    shot("template_detail");
+
+    // The 16:9 template on the 4:3 canvas asks first: "change" takes the template's size.
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            for (auto button : {QDialogButtonBox::Yes, QDialogButtonBox::Ok})
+                if (QPushButton *b = box->buttonBox()->button(button)) {
+                    b->click();
+                    return;
+                }
+        });
+    });
+    const QStringList before = basic->EnumSceneCollections();
+    QTest::mouseClick(detail->installButton(), Qt::LeftButton);
+    VEXAlertView::setRunHook({});
+    ASSERT_EQ(basic->EnumSceneCollections().size(), before.size() + 1) << alerts.join("; ").toStdString();
+    // Its scenes, each with the picture, bar and title the package brings.
+    for (const char *scene : {"Starting Soon", "Live Talk", "Be Right Back"}) {
+        SCOPED_TRACE(scene);
+        RIRSourceAutoRelease found = rir_get_source_by_name(scene);
+        ASSERT_TRUE(found);
+        rir_scene_t *asScene = rir_scene_from_source(found);
+        ASSERT_NE(asScene, nullptr);
+        for (const auto &[suffix, kind] : {std::pair{" Background", "image_source"}, std::pair{" Bar", "color_source"},
+                                           std::pair{" Title", "text"}}) {
+            const QByteArray name = QByteArray(scene) + suffix;
+            rir_sceneitem_t *item = rir_scene_find_source(asScene, name.constData());
+            ASSERT_NE(item, nullptr) << name.constData();
+            EXPECT_TRUE(QByteArray(rir_source_get_id(rir_sceneitem_get_source(item))).contains(kind))
+                << rir_source_get_id(rir_sceneitem_get_source(item));
+        }
+    }
+    RIRSourceAutoRelease background = rir_get_source_by_name("Starting Soon Background");
+    RIRDataAutoRelease settings = rir_source_get_settings(background);
+    const QString file = QString::fromUtf8(rir_data_get_string(settings, "file"));
+    EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    EXPECT_GT(rir_source_get_width(background), 0u) << "the package's picture is loaded";
+    // The first scene in the preview: its dark blue picture, not the fixture's grey.
+    EXPECT_STREQ(rir_source_get_name(basic->GetCurrentSceneSource().Get()), "Starting Soon");
+    const QSizeF canvas(config_get_uint(basic->Config, "Video", "BaseCX"),
+                        config_get_uint(basic->Config, "Video", "BaseCY"));
+    EXPECT_TRUE(previewShows(QPointF(canvas.width() * 0.5, canvas.height() * 0.3),
+                             [](QRgb c) { return qBlue(c) > qGreen(c) + 30 && qBlue(c) > 60; }));
+    shot("template_installed");
+}
+
+TEST_F(LocalCatalogues, AClickedReactionStickerIsAddedToTheScene)
+{
+    QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::VexilStickerConfig);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return basic->vexilStickerView() && basic->vexilStickerView()->isVisible(); }, 5000));
+    VEXVexilSticker *panel = basic->vexilStickerView();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<VEXThumbnailLabel *> tiles = panel->tiles("All");
+            return tiles.size() == 3 &&
+                   std::all_of(tiles.cbegin(), tiles.cend(), [](VEXThumbnailLabel *t) { return t->hasImage(); });
+        },
+        20000));
+    shot("reaction_stickers");
+    VEXThumbnailLabel *heart = nullptr;
+    for (VEXThumbnailLabel *tile : panel->tiles("All"))
+        if (tile->property("stickerData").value<StickerData>().id == QLatin1String("TOUCH_9001"))
+            heart = tile;
+    ASSERT_NE(heart, nullptr);
+    QTest::mouseClick(heart, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_scene_find_source(currentScene(), "Reaction Sticker"); }, 60000));
+    // The red heart in the middle of the canvas, over the grey scene.
+    EXPECT_TRUE(previewShows(QPointF(160, 120), [](QRgb c) { return qRed(c) > qGreen(c) + 60; }));
+    EXPECT_TRUE(previewShows(QPointF(8, 8), [](QRgb c) { return qAbs(qRed(c) - qRed(kSceneColour)) < 24; }))
+        << "the sticker's corners are transparent";
+    shot("reaction_sticker_added");
+}
+
+TEST_F(LocalCatalogues, AGifFoundByASearchAndClickedIsAdded)
+{
+    QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::GiphyStickersConfig);
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return basic->giphyStickerView() && basic->giphyStickerView()->isVisible(); }, 5000));
+    VEXGiphyStickerView *view = basic->giphyStickerView();
+    // Trending lists every GIF of the services.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->tiles().size() == 4; }, 20000));
+    QTest::mouseClick(view->searchField(), Qt::LeftButton);
+    QTest::keyClicks(view->searchField(), "rainbow");
+    QTest::keyClick(view->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->searchTiles().size() == 1; }, 20000));
+    MovieLabel *found = view->searchTiles().first();
+    EXPECT_EQ(found->data().title, "Rainbow wave");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return found->frameCount() > 0; }, 15000)) << "its picture is shown";
+    shot("gif_search");
+    QTest::mouseClick(found, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_scene_find_source(currentScene(), "GIF Sticker"); }, 30000));
+    RIRSourceAutoRelease gif = rir_get_source_by_name("GIF Sticker");
+    EXPECT_GT(rir_source_get_width(gif), 0u);
+    shot("gif_added");
+}
+
+} // namespace
