@@ -495,6 +495,17 @@ TEST_F(RemuxWindow, TheButtonsShowTheirWholeTextsAndAreDrawnOffWithAnEmptyList)
         const QColor colour = fill(off);
         EXPECT_LT(colour.saturation(), 40) << off->objectName().toStdString() << " " << colour.name().toStdString();
     }
+    // The row of buttons keeps a margin to the window's lower edge; above it only the progress
+    // row's two spacers (14 and 18), the closing line and the row's own margin part it from the list.
+    QPushButton *close = button(QDialogButtonBox::Close);
+    const int buttonsBottom = close->mapTo(window.get(), QPoint(0, close->height())).y();
+    const int buttonsTop = close->mapTo(window.get(), QPoint(0, 0)).y();
+    const QWidget *table = window->findChild<QTableView *>(QStringLiteral("tableView"));
+    ASSERT_NE(table, nullptr);
+    const int tableBottom = table->mapTo(window.get(), QPoint(0, table->height())).y();
+    EXPECT_GE(window->height() - buttonsBottom, 12) << "buttons end at " << buttonsBottom << " of " << window->height();
+    EXPECT_LE(buttonsTop - tableBottom, 14 + 18 + 1 + 12)
+        << "list ends at " << tableBottom << ", buttons start at " << buttonsTop;
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     EXPECT_TRUE(screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/remux-buttons-empty-list.png")));
