@@ -160,6 +160,8 @@ VEXImageListView::VEXImageListView(QWidget *parent) : QFrame(parent)
     deleteRow->setSpacing(0);
     auto *deleteAllBtn = new QPushButton(tr("virtual.mylist.deleteAll.tip"), deleteAllRow);
     deleteAllBtn->setObjectName("deleteAllBtn");
+    // A text button: the hand and the underline tell it from a caption.
+    deleteAllBtn->setCursor(Qt::PointingHandCursor);
     deleteRow->addWidget(deleteAllBtn, 0, Qt::AlignLeft);
     deleteAllRow->hide();
     column->addWidget(deleteAllRow);

@@ -12,7 +12,9 @@
 #include <vex-ui-modal.h>
 
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -356,10 +358,15 @@ void VEXMyMotionListView::setItemSelectedEnabled(bool enabled)
 
 void VEXMyMotionListView::chooseLocalFileDialog()
 {
+    // A start folder that is not there (a home without a desktop folder) made the dialog take
+    // its name for a file name and pre-fill it: the home folder stands in for it.
+    QString folder = VEXMotionFileManager::instance()->getChooseFileDir();
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
     QStringList files;
     {
         vex::HotKeyLocker locker;
-        files = QFileDialog::getOpenFileNames(this, QString(), VEXMotionFileManager::instance()->getChooseFileDir(),
+        files = QFileDialog::getOpenFileNames(this, QString(), folder,
                                               "Background Files(*.bmp *.tga *.png *.jpg *.gif *.jfif *.psd *.mp4 "
                                               "*.ts *.mov *.flv *.mkv *.avi *.webm)");
     }

@@ -12,6 +12,7 @@
 #include <SourceTree.h>
 #include <VEXBasicProperties.h>
 #include <VEXImageListView.h>
+#include <VEXMotionListViews.h>
 #include <VEXMotionImageListView.h>
 #include <VEXMotionItemView.h>
 #include <VEXPropertiesView.h>
@@ -23,8 +24,16 @@
 #include <rir/rir-scene.h>
 
 #include <VEXDialogButtonBox.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMutex>
+#include <QTemporaryDir>
 #include <QScopeGuard>
 
 #include <atomic>
@@ -244,6 +253,76 @@ TEST_F(ProductPicker, ThePropertiesWindowListsTheBackgroundsAndShowsTheChosenOne
     EXPECT_TRUE(previewShows(QPointF(120, 40), kWall)) << "the background beside the camera";
     screenshot("virtual-background-preview");
     EXPECT_EQ(CategoryVirtualTemplate::instance()->getRecentList().value(0).itemId, "BG_WALL");
+}
+
+TEST_F(ProductPicker, TheOwnFilesTabOffersItsFileDialogInAFolderThatIsThere)
+{
+    // The sheets the application gives every window.
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    auto sheets = qScopeGuard([] { vex_set_global_css({}, {}); });
+    ASSERT_NO_FATAL_FAILURE(addBackdropBehindCamera());
+    // The question the window asks when it is closed with changes is answered.
+    VEXAlertView::setRunHook([](VEXAlertView *box) {
+        QTimer::singleShot(50, box, [box] {
+            for (auto which : {QDialogButtonBox::Discard, QDialogButtonBox::No, QDialogButtonBox::Ok})
+                if (QPushButton *button = box->buttonBox()->button(which))
+                    return button->click();
+            box->reject();
+        });
+    });
+    ASSERT_NO_FATAL_FAILURE(openProperties());
+    QTemporaryDir folder;
+    const QString png = folder.filePath("beach.png");
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(QColor(230, 200, 40));
+    ASSERT_TRUE(picture.save(png));
+    ASSERT_FALSE(QFileInfo::exists(QDir::home().filePath("Desktop"))) << "a fresh home has no desktop folder";
+
+    QAbstractButton *mine = picker()->tabButtons()->button(3);
+    ASSERT_NE(mine, nullptr);
+    QTest::mouseClick(mine, Qt::LeftButton);
+    QPushButton *add = picker()->myPage()->addButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return add->isVisible(); }, 5000));
+    QString startFolder, prefilled;
+    int seen = 0;
+    vex::test::answerNextModal<QFileDialog>(
+        [&](QFileDialog *dialog) {
+            startFolder = dialog->directory().absolutePath();
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                prefilled = name->text();
+                dialog->setDirectory(folder.path());
+                name->setText(QStringLiteral("beach.png"));
+            }
+            static_cast<QDialog *>(dialog)->accept();
+        },
+        &seen);
+    QTest::mouseClick(add, Qt::LeftButton);
+    ASSERT_EQ(seen, 1) << "the file dialog did not open";
+    EXPECT_EQ(prefilled, QString()) << "the file name came pre-filled";
+    EXPECT_TRUE(QFileInfo(startFolder).isDir()) << startFolder.toStdString();
+    EXPECT_EQ(QDir(startFolder).canonicalPath(), QDir::home().canonicalPath());
+    VEXImageListView *grid = picker()->getImageListView(3);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return grid && grid->isVisible() && grid->findChildren<VEXMotionItemView *>().size() > 0; }, 10000));
+    QTest::qWait(500);
+    // The add tile is one block with its plus in the middle, under the application's sheets too.
+    auto *tileButton = grid->findChild<QPushButton *>(QStringLiteral("addButtonView"));
+    ASSERT_NE(tileButton, nullptr);
+    const QImage tileImage = tileButton->grab().toImage();
+    const QColor block = tileImage.pixelColor(8, tileImage.height() / 2);
+    for (int dx : {-8, 8})
+        EXPECT_EQ(tileImage.pixelColor(tileImage.width() / 2 + dx, tileImage.height() - 6), block)
+            << "the tile is split beside its plus (" << dx << ")";
+    // "Delete all" reads as something to click.
+    auto *deleteAll = grid->findChild<QPushButton *>(QStringLiteral("deleteAllBtn"));
+    ASSERT_NE(deleteAll, nullptr);
+    EXPECT_TRUE(deleteAll->isVisible());
+    EXPECT_EQ(deleteAll->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(deleteAll->font().underline());
+    vex::test::saveScreenScreenshot(QStringLiteral("virtual-background-my-tab"));
+    // Closed with its change discarded, while the question is still answered.
+    dialog->reject();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000));
 }
 
 TEST_F(ProductPicker, ABackgroundWhoseDownloadFailedIsAppliedOnceTheRetryBringsIt)
