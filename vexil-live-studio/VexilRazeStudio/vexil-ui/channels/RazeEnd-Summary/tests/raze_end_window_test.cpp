@@ -5,6 +5,13 @@
 // page, whose folder button opens the recording folder.
 #include "raze-end-window-fixture.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <cstdlib>
+
 using namespace razeendtest;
 
 TEST_F(RazeEndWindow, ALiveEndsWithARowPerChannelShowingThePublishedCountsAndTheShareLink)
@@ -125,8 +132,24 @@ TEST_F(RazeEndWindow, ARecordingEndsWithTheRecordPageWhoseButtonOpensTheRecordin
     bool saveShown = false;
     QSize size;
     QList<QUrl> opened;
+    int folderPixels = 0;
     answerEndViews([&](VEXRazeEndDialog *dialog) {
         EXPECT_EQ(dialog->pageType(), EndPageRecord);
+        // The folder mark at the button's right end, as the screen shows it: a whole folder in the
+        // button's grey (a thin outline left only a few broken pixels of it).
+        QTest::qWait(200);
+        auto *folderButton = dialog->findChild<QPushButton *>(QStringLiteral("savePushButton"));
+        const QRect mark(folderButton->mapToGlobal(QPoint(folderButton->width() - 20, 0)),
+                         QSize(20, folderButton->height()));
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                if (std::abs(c.red() - 0xba) < 12 && std::abs(c.green() - 0xba) < 12 && std::abs(c.blue() - 0xba) < 12)
+                    ++folderPixels;
+            }
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/raze-end-record-screen.png"));
         title = dialog->content()->findChild<QLabel *>(QStringLiteral("titleLabel"))->text();
         auto *save = dialog->findChild<QPushButton *>(QStringLiteral("savePushButton"));
         pathText = save->text();
@@ -156,6 +179,7 @@ TEST_F(RazeEndWindow, ARecordingEndsWithTheRecordPageWhoseButtonOpensTheRecordin
     EXPECT_TRUE(pathText == recordings + QLatin1String(raze_end::kSavePathGap) || pathText.contains(QChar(0x2026)));
     EXPECT_EQ(size, QSize(720, vex_get_platform_window_height_by_windows_height(240)));
     EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(recordings)}));
+    EXPECT_GE(folderPixels, 90);
 }
 
 TEST_F(RazeEndWindow, ThePagesNameTheRecordFolderOfTheOutputModeAndSizeThemselves)
