@@ -509,10 +509,14 @@ void VEXBgmLibraryView::OnOkButtonClicked()
         return;
     }
     auto *dock = qobject_cast<VEXBackgroundMusicView *>(parentWidget());
+    // Only the songs the dock's play list already holds are taken out. A cut address the catalogue
+    // gave with another scheme than http(s) (a local path, say) is dropped as well, so that the
+    // server cannot make the media source open a file of this machine; an empty address is kept.
     songs.erase(std::remove_if(songs.begin(), songs.end(),
                                [dock](const VEXBgmItemData &song) {
-                                   return !playableUrl(song.GetUrl(song.durationType)) ||
-                                          (dock && dock->CurrentPlayListBgmDataExisted(song.GetUrl(song.durationType)));
+                                   const QString url = song.GetUrl(song.durationType);
+                                   return (!url.isEmpty() && !playableUrl(url)) ||
+                                          (dock && dock->CurrentPlayListBgmDataExisted(url));
                                }),
                 songs.end());
     emit AddCachePlayList(songs);

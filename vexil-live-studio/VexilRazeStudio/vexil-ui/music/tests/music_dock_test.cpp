@@ -11,6 +11,7 @@
 #include <VEXBackgroundMusicView-ui.h>
 #include <VEXBackgroundMusicView.h>
 #include <VEXBgmControlsView.h>
+#include <VEXBgmDataViewManager.h>
 #include <VEXBgmHost.h>
 #include <VEXBgmLibraryItem.h>
 #include <VEXBgmLibraryView.h>
@@ -656,6 +657,47 @@ TEST_F(MusicDock, LibrarySongsAreAddedThroughTheLibraryWindowAndPlayInOrder)
     EXPECT_EQ(order, (QStringList{"Morning Light", "Quiet Harbour"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return peak.value() > -30.0f; }, 5000)) << "library songs reach the mixer";
     screenshot("music_dock_library_songs");
+}
+
+TEST_F(MusicDock, OkAddsTheChosenSongsThePlayListLacksAndOnlyThose)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    auto song = [](const char *title, const QString &url) {
+        VEXBgmItemData d;
+        d.title = QString::fromLatin1(title);
+        d.producer = QStringLiteral("Vexil Sound");
+        d.durationType = 3;
+        d.SetUrl(url, 3);
+        d.group = QStringLiteral("Calm");
+        return d;
+    };
+    const VEXBgmItemData held = song("Morning Light", urls.value("calm_1/3"));
+    dock->OnAddCachePlayList({held});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->form()->playListWidget->Count() == 1; }, 5000));
+
+    QStringList emitted;
+    bool sawLibrary = false;
+    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
+        sawLibrary = true;
+        VEXBgmDataViewManager *manager = VEXBgmDataViewManager::Instance();
+        // What the rows' add buttons put into the selection, oldest first.
+        manager->AddCachePlayList(held);
+        manager->AddCachePlayList(song("No Address", QString()));
+        manager->AddCachePlayList(song("Local Path", QStringLiteral("file:///etc/hostname")));
+        manager->AddCachePlayList(song("Quiet Harbour", urls.value("calm_2/1")));
+        QObject::connect(library, &VEXBgmLibraryView::AddCachePlayList, library,
+                         [&](const QList<VEXBgmItemData> &songs) {
+                             for (const VEXBgmItemData &d : songs)
+                                 emitted.append(d.title);
+                         });
+        QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    openFreeMusicLibrary(dock->form());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sawLibrary; }, 10000));
+    EXPECT_EQ(emitted, (QStringList{"Quiet Harbour", "No Address"}))
+        << "the song already in the play list and the one with a local path are left out, no other";
 }
 
 TEST_F(MusicDock, TheContextBarPlayerDrivesTheSelectedSource)
