@@ -38,6 +38,9 @@ VEXMixerContent::VEXMixerContent(Qt::Orientation orientation, QWidget *parent) :
         layout->setObjectName(QStringLiteral("hVolControlLayout"));
         layout->setSpacing(0);
         layout->setContentsMargins(3, 1, 5, 1);
+        // Strips keep their own height at the top of a taller area: stretched, a strip's slider
+        // drifts away from its name and meter.
+        layout->setAlignment(Qt::AlignTop);
     } else {
         layout = new QHBoxLayout(this);
         layout->setObjectName(QStringLiteral("vVolControlLayout"));

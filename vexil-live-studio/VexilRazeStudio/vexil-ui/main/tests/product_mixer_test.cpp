@@ -793,3 +793,81 @@ TEST_F(ProductMixer, TheAudioTrackTipIsOfferedOnceARunAndInAtMostThreeRuns)
 }
 
 } // namespace
+
+namespace {
+
+// The bottom docks made taller by `up` pixels, as a drag of the separator above them makes them.
+void dragDocksSeparatorUp(QMainWindow *window, QDockWidget *dock, int up)
+{
+    window->resizeDocks({dock}, {dock->height() + up}, Qt::Vertical);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// Strips keep their own height in a taller mixer: the name, meter and slider stay together at the top.
+TEST_F(ProductMixer, StripsKeepTheirHeightAtTheTopOfATallerMixer)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    ASSERT_EQ(form->stackedMixerArea->currentIndex(), 0);
+    const std::vector<VolControl *> strips = basic->VolumeControls();
+    ASSERT_EQ(strips.size(), 3u);
+    QTest::qWait(200);
+    const int sliderOffset = strips.front()->volumeSlider()->mapTo(strips.front(), QPoint(0, 0)).y();
+
+    const int before = form->mixerDock->height();
+    dragDocksSeparatorUp(basic, form->mixerDock, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->mixerDock->height() >= before + 250; }, 5000))
+        << before << " -> " << form->mixerDock->height();
+    QTest::qWait(200);
+    int bottom = -1;
+    for (VolControl *strip : strips) {
+        SCOPED_TRACE(strip->GetName().toStdString());
+        EXPECT_EQ(strip->height(), strip->sizeHint().height()) << "not stretched";
+        EXPECT_EQ(strip->volumeSlider()->mapTo(strip, QPoint(0, 0)).y(), sliderOffset) << "the slider stays in place";
+        if (bottom >= 0) {
+            EXPECT_EQ(strip->y(), bottom + 1) << "one under the other";
+        }
+        bottom = strip->geometry().bottom();
+    }
+    EXPECT_LT(bottom, content()->height() - 100) << "the room left is under the strips";
+    screenshot("mixer_strips_in_a_taller_dock");
+}
+
+// The source list takes the height its dock gains from the separator: the rows fill it, none stays
+// empty while others need the scroll bar.
+TEST_F(ProductMixer, TheSourceListTakesTheHeightItsDockGains)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    RIRSourceAutoRelease scene(basic->GetCurrentScene());
+    std::vector<RIRSourceAutoRelease> added;
+    for (int i = 0; i < 11; ++i) {
+        RIRDataAutoRelease settings(rir_data_create());
+        rir_data_set_int(settings, "width", 20);
+        rir_data_set_int(settings, "height", 20);
+        added.emplace_back(rir_source_create("color_source", QStringLiteral("Colour %1").arg(i).toUtf8().constData(),
+                                             settings, nullptr));
+        ASSERT_TRUE(rir_scene_add(rir_scene_from_source(scene.Get()), added.back().Get()));
+    }
+    form->sourcesDock->show();
+    SourceTree *list = form->sources;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && list->model()->rowCount() == 14; }, 5000));
+    const int before = list->height();
+
+    dragDocksSeparatorUp(basic, form->sourcesDock, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->height() >= before + 180; }, 5000))
+        << "the list stays " << list->height() << " high in a frame of " << form->sourcesFrame->height();
+    QTest::qWait(200);
+    const int below = form->sourcesToolbar->isVisible() ? form->sourcesToolbar->height() : 0;
+    EXPECT_GE(list->height() + below + 4, form->sourcesFrame->height()) << "no empty band under the list";
+    int shown = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (SourceTreeItem *widget = list->GetItemWidget(row);
+            widget && widget->isVisible() && widget->geometry().bottom() < list->viewport()->height())
+            ++shown;
+    EXPECT_EQ(shown, list->viewport()->height() / 40) << "every row that fits shows";
+    screenshot("source_list_in_a_taller_dock");
+    for (RIRSourceAutoRelease &source : added)
+        rir_source_remove(source.Get());
+}
