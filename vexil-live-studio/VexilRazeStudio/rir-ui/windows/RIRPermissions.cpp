@@ -6,6 +6,7 @@
 #include <RIRApp.h>
 #include <rir-app-text.h>
 
+#include <VEXAlertView.h>
 #include <vex-ui-css.h>
 
 #include <rir/config-file.h>
@@ -17,6 +18,16 @@ namespace {
 QString text(const char *key)
 {
     return QString::fromUtf8(Str(key));
+}
+
+// Opens the desktop's settings for the permission; where the desktop has none the click would show nothing,
+// so the user is told what the studio needs instead.
+void openSettings(QWidget *parent, const char *pane, const char *nameKey)
+{
+    if (OpenMacOSPrivacyPreferences(pane))
+        return;
+    VEXAlertView::information(parent, text("MacPermissions.Title"),
+                              text("MacPermissions.NoSettingsWindow").replace(QStringLiteral("%1"), text(nameKey)));
 }
 
 } // namespace
@@ -66,7 +77,7 @@ void RIRPermissions::SetStatus(QPushButton *button, MacPermissionStatus status, 
 
 void RIRPermissions::on_capturePermissionButton_clicked()
 {
-    OpenMacOSPrivacyPreferences("ScreenCapture");
+    openSettings(this, "ScreenCapture", "MacPermissions.Item.ScreenRecording");
     CheckPermissionWithPrompt(kScreenCapture, true);
 }
 
@@ -76,7 +87,7 @@ void RIRPermissions::on_videoPermissionButton_clicked()
         const MacPermissionStatus status = CheckPermissionWithPrompt(kVideoDeviceAccess, true);
         SetStatus(ui->videoPermissionButton, status, text("MacPermissions.Item.Camera"));
     } else {
-        OpenMacOSPrivacyPreferences("Camera");
+        openSettings(this, "Camera", "MacPermissions.Item.Camera");
     }
 }
 
@@ -86,13 +97,13 @@ void RIRPermissions::on_audioPermissionButton_clicked()
         const MacPermissionStatus status = CheckPermissionWithPrompt(kAudioDeviceAccess, true);
         SetStatus(ui->audioPermissionButton, status, text("MacPermissions.Item.Microphone"));
     } else {
-        OpenMacOSPrivacyPreferences("Microphone");
+        openSettings(this, "Microphone", "MacPermissions.Item.Microphone");
     }
 }
 
 void RIRPermissions::on_accessibilityPermissionButton_clicked()
 {
-    OpenMacOSPrivacyPreferences("Accessibility");
+    openSettings(this, "Accessibility", "MacPermissions.Item.Accessibility");
     CheckPermissionWithPrompt(kAccessibility, true);
 }
 

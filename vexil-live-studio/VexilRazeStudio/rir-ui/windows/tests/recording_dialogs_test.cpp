@@ -14,7 +14,13 @@
 #include <rir/config-file.h>
 #include <vex-deployment.h>
 
+#include <VEXAlertView.h>
+#include <rir-app-text.h>
+
 #include <QClipboard>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -58,9 +64,12 @@ protected:
             config_open(&global, dir.filePath(QStringLiteral("global.ini")).toUtf8().constData(), CONFIG_OPEN_ALWAYS),
             CONFIG_SUCCESS);
         SetGlobalConfig(global);
+        // A box a click opens (no settings program on this machine) is answered as a user would.
+        VEXAlertView::setRunHook([](VEXAlertView *box) { QTimer::singleShot(0, box, [box] { box->reject(); }); });
     }
     void TearDown() override
     {
+        VEXAlertView::setRunHook({});
         SetGlobalConfig(nullptr);
         config_close(global);
         qunsetenv("VEXIL_DEPLOYMENT_FILE");
@@ -113,6 +122,40 @@ TEST_F(RecordingDialogs, PermissionButtonsShowTheirStatusAndOkRemembersTheDialog
     QTest::mouseClick(form->continueButton, Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(config_get_int(global, "General", "MacOSPermissionsDialogLastShown"), 1);
+}
+
+// On a desktop without a settings program for a permission (an empty search path here), each button that
+// would open the settings says so over the window, naming the permission, instead of doing nothing.
+TEST_F(RecordingDialogs, APermissionWithNoSettingsWindowSaysSo)
+{
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    QStringList said;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        said << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] { box->reject(); });
+    });
+    const auto restore = qScopeGuard([&] { qputenv("PATH", path); });
+    RIRPermissions dialog(nullptr, kPermissionDenied, kPermissionDenied, kPermissionRestricted, kPermissionDenied);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Ui_RIRPermissions *form = dialog.Form();
+    const std::pair<QPushButton *, const char *> buttons[] = {
+        {form->capturePermissionButton, "MacPermissions.Item.ScreenRecording"},
+        {form->videoPermissionButton, "MacPermissions.Item.Camera"},
+        {form->audioPermissionButton, "MacPermissions.Item.Microphone"},
+        {form->accessibilityPermissionButton, "MacPermissions.Item.Accessibility"},
+    };
+    for (const auto &[button, name] : buttons) {
+        SCOPED_TRACE(name);
+        said.clear();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 3000)) << "the click says why nothing opens";
+        EXPECT_EQ(said.first(), QString::fromUtf8(Str("MacPermissions.NoSettingsWindow"))
+                                    .replace(QStringLiteral("%1"), QString::fromUtf8(Str(name))));
+    }
+    screenshot(&dialog, "permissions_no_settings_window");
 }
 
 TEST_F(RecordingDialogs, ClosingThePermissionsOtherwiseWritesNothing)
