@@ -3,15 +3,60 @@
 #include "ExtraBrowsersModel.h"
 
 #include <qt-wrappers.h>
+#include <rir-app-text.h>
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+
+namespace {
+// The look of the cell editor's style sheet: 5 px side margins, a 36 px high box, 12 px padding.
+constexpr int kFieldMargin = 5;
+constexpr int kFieldHeight = 36;
+constexpr int kTextPadding = 13;
+const QColor kFieldBorder(0x44, 0x44, 0x44);
+const QColor kFieldFill(0x2b, 0x2b, 0x2b);
+const QColor kPlaceholder(255, 255, 255, 90);
+} // namespace
+
+QString ExtraBrowsersDelegate::placeholder(int column)
+{
+    return column == ExtraBrowsersModel::TitleColumn ? QString::fromUtf8(Str("ExtraBrowsers.DockName"))
+                                                     : QStringLiteral("URL");
+}
+
+void ExtraBrowsersDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    // Without this the new row showed nothing until one of its cells was being edited.
+    if (index.column() != ExtraBrowsersModel::TitleColumn && index.column() != ExtraBrowsersModel::UrlColumn) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    QRect field = option.rect.adjusted(kFieldMargin, 0, -kFieldMargin, 0);
+    field.setTop(option.rect.top() + (option.rect.height() - kFieldHeight) / 2);
+    field.setHeight(kFieldHeight);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(kFieldBorder);
+    painter->setBrush(kFieldFill);
+    painter->drawRoundedRect(QRectF(field).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    const QString text = index.data().toString();
+    const bool empty = text.isEmpty();
+    painter->setPen(empty ? kPlaceholder : QColor(Qt::white));
+    painter->setFont(option.font);
+    const QRect textRect = field.adjusted(kTextPadding, 0, -kTextPadding, 0);
+    const QString shown = empty ? placeholder(index.column()) : text;
+    painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                      option.fontMetrics.elidedText(shown, Qt::ElideRight, textRect.width()));
+    painter->restore();
+}
 
 QWidget *ExtraBrowsersDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                              const QModelIndex &index) const
 {
     auto *edit = new EditWidget(parent, index);
     edit->setObjectName(QStringLiteral("text"));
+    edit->setPlaceholderText(placeholder(index.column()));
     edit->installEventFilter(const_cast<ExtraBrowsersDelegate *>(this));
     edit->setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding, QSizePolicy::LineEdit));
     return edit;

@@ -15,6 +15,11 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    // Each name and address cell is drawn as the field it turns into; an empty cell of the new row
+    // shows what it takes.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The dimmed word an empty field shows.
+    static QString placeholder(int column);
 
     bool eventFilter(QObject *object, QEvent *event) override;
     void RevertText(QLineEdit *edit);

@@ -20,6 +20,9 @@
 #include <ui_RIRExtraBrowsers.h>
 #include <vex-deployment.h>
 #include <vex-stand-in-server.h>
+#include <VEXUiApp.h>
+#include <VEXLabels.h>
+#include <vex-ui-css.h>
 
 #include <rir-browser-qcef.h>
 #include <rir/platform.h>
@@ -35,6 +38,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QToolTip>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +76,14 @@ void screenshot(QWidget *widget, const char *name)
 {
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name)));
+}
+
+// The whole screen, as the user sees it.
+void screenScreenshot(const char *name)
+{
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/%1.png").arg(QLatin1String(name))));
 }
 
 // One main window for the whole program: pages of browser docks load in the
@@ -301,6 +316,62 @@ TEST_F(ExtraBrowsers, ARowTypedInTheDialogBecomesAFloatingDockThatComesBackAfter
     EXPECT_EQ(window->ExtraBrowserDockTitles(), QStringList{QStringLiteral("Page")});
     EXPECT_EQ(window->ExtraBrowserDockUrls(), QStringList{page("/first")});
     window->ClearExtraBrowserDocks();
+}
+
+// The blank row shows both of its fields with what they take before any is clicked (it drew only the
+// cell being edited), and the question mark shows its help on a click and on hover.
+TEST_F(ExtraBrowsers, TheBlankRowShowsItsFieldsAndTheQuestionMarkItsHelp)
+{
+    vex_add_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto unstyle = qScopeGuard([] { vex_set_global_css({}, {}); });
+    RIRExtraBrowsers *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTableView *table = dialog->Ui()->table;
+    QTest::qWait(100);
+    // The cells of the blank row that are not being edited: a box with its dimmed word.
+    const QModelIndex edited = table->currentIndex();
+    for (int column : {0, 1}) {
+        SCOPED_TRACE(column);
+        const QModelIndex index = table->model()->index(0, column);
+        if (index == edited)
+            continue;
+        const QRect cell = table->visualRect(index);
+        const QImage drawn = table->viewport()->grab(cell).toImage().convertToFormat(QImage::Format_RGB32);
+        int border = 0;
+        int letters = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                border += std::abs(c.red() - 0x44) < 8 && std::abs(c.blue() - 0x44) < 8 ? 1 : 0;
+                letters += c.value() > 0x70 ? 1 : 0;
+            }
+        EXPECT_GT(border, cell.width()) << "no field drawn";
+        EXPECT_GT(letters, 20) << "no word in the empty field";
+    }
+    EXPECT_NE(edited.column(), 1) << "the address cell is checked unedited";
+    for (EditWidget *edit : table->findChildren<EditWidget *>(QStringLiteral("text")))
+        EXPECT_FALSE(edit->placeholderText().isEmpty());
+    screenScreenshot("extra_browsers_blank_row_screen");
+
+    auto *mark = dialog->Ui()->helpIcon;
+    ASSERT_TRUE(mark->isVisible());
+    ASSERT_GT(mark->width(), 0);
+    const QString help = mark->toolTip();
+    ASSERT_FALSE(help.isEmpty());
+    QToolTip::hideText();
+    QTest::mouseClick(mark, Qt::LeftButton, {}, mark->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) << "a click shows the help";
+    EXPECT_EQ(QToolTip::text(), help);
+    QTest::qWait(100);
+    screenScreenshot("extra_browsers_help_screen");
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+    // What the application sends once the pointer rests on the mark.
+    QHelpEvent rest(QEvent::ToolTip, mark->rect().center(), mark->mapToGlobal(mark->rect().center()));
+    QApplication::sendEvent(mark, &rest);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "resting on the mark shows the help";
+    EXPECT_EQ(QToolTip::text(), help);
+    QToolTip::hideText();
 }
 
 TEST_F(ExtraBrowsers, TheTableRenamesRetargetsAndDeletesDocksOnApply)
