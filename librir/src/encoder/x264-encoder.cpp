@@ -55,6 +55,18 @@ void x264_defaults(rir_data_t *settings)
     rir_data_set_default_int(settings, "bf", 2);
 }
 
+// Only the value the chosen rate control uses is offered: a bitrate for CBR, ABR and VBR, the CRF or
+// the CQP value for those.
+bool x264_rate_control_changed(rir_properties_t *props, rir_property_t *, rir_data_t *settings)
+{
+    const char *chosen = rir_data_get_string(settings, "rate_control");
+    const std::string rc = chosen ? chosen : "";
+    rir_property_set_visible(rir_properties_get(props, "bitrate"), rc != "CRF" && rc != "CQP");
+    rir_property_set_visible(rir_properties_get(props, "crf"), rc == "CRF");
+    rir_property_set_visible(rir_properties_get(props, "cqp"), rc == "CQP");
+    return true;
+}
+
 rir_properties_t *x264_properties(void *)
 {
     rir_properties_t *props = rir_properties_create();
@@ -62,6 +74,7 @@ rir_properties_t *x264_properties(void *)
         rir_properties_add_list(props, "rate_control", "Rate Control", RIR_COMBO_TYPE_LIST, RIR_COMBO_FORMAT_STRING);
     for (const char *mode : {"CBR", "ABR", "VBR", "CRF", "CQP"})
         rir_property_list_add_string(rc, mode, mode);
+    rir_property_set_modified_callback(rc, x264_rate_control_changed);
     rir_properties_add_int(props, "bitrate", "Bitrate", 50, 100000, 50);
     rir_properties_add_int(props, "crf", "CRF", 0, 51, 1);
     rir_properties_add_int(props, "cqp", "CQP", 0, 51, 1);

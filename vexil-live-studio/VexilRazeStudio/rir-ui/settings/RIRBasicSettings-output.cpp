@@ -18,6 +18,9 @@
 #include <properties-view.hpp>
 #include <qt-wrappers.h>
 
+#include <QFormLayout>
+#include <QLabel>
+
 #include <rir/config-file.h>
 #include <rir/rir-data.h>
 #include <rir/rir-video.h>
@@ -62,6 +65,14 @@ void RIRBasicSettings::initOutputPage()
     outputPageUi = std::make_unique<Ui_SettingOutputPage>();
     Ui_SettingOutputPage *form = outputPageUi.get();
     form->setupUi(ui->outputPage);
+    // The two modes store separate values (bitrates, paths, formats); the page says so under the choice.
+    int modeRow = -1;
+    QFormLayout::ItemRole modeRole = QFormLayout::FieldRole;
+    form->formLayout_5->getWidgetPosition(form->outputMode, &modeRow, &modeRole);
+    auto *modeNote = new QLabel(QTStr("Basic.Settings.Output.Mode.Separate"), form->widget);
+    modeNote->setObjectName(QStringLiteral("outputModeNote"));
+    modeNote->setWordWrap(true);
+    form->formLayout_5->insertRow(modeRow + 1, new QLabel(form->widget), modeNote);
     connect(form->outputMode, &QComboBox::currentIndexChanged, form->outputModePages, &QStackedWidget::setCurrentIndex);
 
     connect(form->service, &QComboBox::currentIndexChanged, this, &RIRBasicSettings::on_service_currentIndexChanged);

@@ -773,6 +773,80 @@ void expectOneLine(const QLabel *label, bool whole = true)
     EXPECT_GE(label->visibleRegion().boundingRect().width(), metrics.horizontalAdvance(text)) << text.toStdString();
 }
 
+// The x264 form offers only the value its rate control uses: CBR showed Bitrate, CRF and CQP at once.
+TEST_F(OutputPage, TheEncoderFormShowsOnlyTheValueItsRateControlUses)
+{
+    writeFile(profileDir + QStringLiteral("/streamEncoder.json"), QByteArray(R"({"rate_control": "CBR"})"));
+    openWindow();
+    openDialog();
+    child<QComboBox>("outputMode")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    choose("advOutEncoder", "rir_x264");
+    auto *view = child<QGroupBox>("advOutEncoderProps")->findChild<RIRPropertiesView *>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rateControlList(view) != nullptr; }, 5000));
+    const struct
+    {
+        const char *rateControl;
+        bool bitrate, crf, cqp;
+    } cases[] = {{"CRF", false, true, false},
+                 {"CQP", false, false, true},
+                 {"ABR", true, false, false},
+                 {"VBR", true, false, false},
+                 {"CBR", true, false, false}};
+    const auto shown = [&](const char *name) { return view->findBinding(name) != nullptr; };
+    // As loaded.
+    EXPECT_TRUE(shown("bitrate"));
+    EXPECT_FALSE(shown("crf"));
+    EXPECT_FALSE(shown("cqp"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rateControl);
+        QComboBox *rateControl = rateControlList(view);
+        ASSERT_TRUE(rateControl);
+        rateControl->setCurrentIndex(rateControl->findText(QLatin1String(c.rateControl)));
+        // The form is rebuilt after the change.
+        const bool settled = QTest::qWaitFor(
+            [&] { return shown("bitrate") == c.bitrate && shown("crf") == c.crf && shown("cqp") == c.cqp; }, 5000);
+        EXPECT_TRUE(settled);
+        EXPECT_EQ(shown("bitrate"), c.bitrate);
+        EXPECT_EQ(shown("crf"), c.crf);
+        EXPECT_EQ(shown("cqp"), c.cqp);
+        EXPECT_EQ(rir_data_get_string(view->viewSettings(), "rate_control"), std::string(c.rateControl));
+        if (std::string(c.rateControl) == "CRF")
+            screenshot("advanced_rate_control_crf");
+    }
+}
+
+// Simple and Advanced keep separate values; the page says so right under the mode, in both modes.
+TEST_F(OutputPage, TheModeRowSaysTheModesKeepTheirOwnSettings)
+{
+    vex::test::EnglishTexts english;
+    EXPECT_TRUE(
+        english.english(QStringLiteral("Basic.Settings.Output.Mode.Separate")).contains(QLatin1String("carry over")));
+    openWindow();
+    openDialog();
+    auto *mode = child<QComboBox>("outputMode");
+    auto *note = child<QLabel>("outputModeNote");
+    ASSERT_TRUE(note);
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        mode->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QTStr("Basic.Settings.Output.Mode.Separate"));
+        const int noteTop = note->mapTo(dialog.get(), QPoint()).y();
+        EXPECT_GE(noteTop, mode->mapTo(dialog.get(), QPoint(0, mode->height())).y()) << "under the mode";
+        EXPECT_EQ(note->mapTo(dialog.get(), QPoint()).x(), mode->mapTo(dialog.get(), QPoint()).x())
+            << "in the field column";
+        EXPECT_LE(note->mapTo(dialog.get(), QPoint(0, note->height())).y(),
+                  child<QWidget>("outputModePages")->mapTo(dialog.get(), QPoint()).y())
+            << "above the mode's own rows";
+    }
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/rirui-settings_output_mode_note_screen.png")));
+}
+
 TEST_F(OutputPage, TheAdvancedReplayEstimateFollowsTheEncoderFormAndTheRecordingTracks)
 {
     // The forms in English, so that the note has the words it wraps between.
