@@ -58,6 +58,10 @@
 #include <thread>
 
 #include <cstdlib>
+#include <functional>
+#include <cstring>
+#include <liblog.h>
+#include <QMutex>
 #include <vex-test-files.h>
 
 namespace {
@@ -120,6 +124,10 @@ public:
         trayNotes.append({text, icon});
         RIRBasic::SysTrayNotify(text, icon);
     }
+
+    using RIRBasic::ShowOutputRecordErrorAlert;
+    using RIRBasic::ShowOutputStreamErrorAlert;
+    using RIRBasic::ShowReplayBufferErrorAlert;
 
     // The product's live indicators (the preview title, the scene list, the status bar).
     int liveIndicatorsLit = 0;
@@ -662,6 +670,90 @@ TEST_F(OutputsControl, AVirtualCameraThatCannotStartSaysSoAtOnce)
     EXPECT_FALSE(outputs.VirtualCamActive());
     EXPECT_EQ(control("virtualCamButton")->text(), QTStr("Basic.Main.StartVirtualCam"));
     EXPECT_FALSE(control("virtualCamButton")->isChecked());
+}
+
+namespace {
+QMutex g_errorUrlsLock;
+QStringList g_errorUrls;
+
+void captureErrorUrl(bool, vex_log_level_t, const char *, const vex_datetime_t &, unsigned, const char *, int,
+                     const char *message, void *)
+{
+    const char *at = std::strstr(message, "errorUrl: ");
+    if (!at)
+        return;
+    const QString rest = QString::fromUtf8(at + std::strlen("errorUrl: "));
+    QMutexLocker lock(&g_errorUrlsLock);
+    g_errorUrls.append(rest.section(QLatin1Char('\n'), 0, 0));
+}
+} // namespace
+
+// With dual output switched on but no vertical handler yet, the handler as a whole is not valid:
+// the stream alert then names no output, while the recording and replay-buffer alerts still name
+// the horizontal handler's outputs.
+TEST_F(OutputsControl, OutputErrorAlertsNameTheOutputsOfTheHandlerTheyRead)
+{
+    openWindow(QStringLiteral("unused"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    ASSERT_EQ(outputs.verticalHandler(), nullptr);
+    ASSERT_NE(outputs->fileOutput.Get(), nullptr);
+    ASSERT_NE(outputs->replayBuffer.Get(), nullptr);
+    // A stream run once leaves the handler its stream output.
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
+    ASSERT_NE(outputs->streamOutput.Get(), nullptr);
+    const QString streamId = QString::fromUtf8(rir_output_get_id(outputs->streamOutput));
+    const QString fileId = QString::fromUtf8(rir_output_get_id(outputs->fileOutput));
+    const QString replayId = QString::fromUtf8(rir_output_get_id(outputs->replayBuffer));
+    ASSERT_FALSE(streamId.isEmpty());
+
+    int alerts = 0;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [](VEXAlertView *box) { box->buttonBox()->buttons().first()->click(); }, &alerts);
+    });
+    vex_set_log_handler(captureErrorUrl, nullptr);
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "outputs-control");
+    const auto urlsAfter = [&](const std::function<void()> &alert) {
+        {
+            QMutexLocker lock(&g_errorUrlsLock);
+            g_errorUrls.clear();
+        }
+        alert();
+        // An alert that logs nothing leaves the list empty after the wait.
+        (void)QTest::qWaitFor(
+            [] {
+                QMutexLocker lock(&g_errorUrlsLock);
+                return !g_errorUrls.isEmpty();
+            },
+            5000);
+        QMutexLocker lock(&g_errorUrlsLock);
+        return g_errorUrls;
+    };
+
+    // Valid (one canvas): the stream alert names the stream output.
+    EXPECT_TRUE(urlsAfter([&] {
+                    window->ShowOutputStreamErrorAlert(RIR_OUTPUT_ERROR, QString(), false, window.get());
+                }).contains(streamId));
+    vex_set_dual_output_on(true);
+    ASSERT_FALSE(bool(outputs));
+    const QStringList stream =
+        urlsAfter([&] { window->ShowOutputStreamErrorAlert(RIR_OUTPUT_ERROR, QString(), false, window.get()); });
+    const QStringList record =
+        urlsAfter([&] { window->ShowOutputRecordErrorAlert(RIR_OUTPUT_ERROR, QString(), window.get()); });
+    const QStringList replay =
+        urlsAfter([&] { window->ShowReplayBufferErrorAlert(RIR_OUTPUT_ERROR, QString(), window.get()); });
+    vex_set_dual_output_on(false);
+    vex_log_cleanup();
+    vex_reset_log_handler();
+    VEXAlertView::setRunHook({});
+
+    EXPECT_TRUE(stream.contains(QStringLiteral("stream output"))) << stream.join('|').toStdString();
+    EXPECT_TRUE(record.contains(fileId)) << record.join('|').toStdString();
+    EXPECT_TRUE(replay.contains(replayId)) << replay.join('|').toStdString();
+    EXPECT_EQ(alerts, 4);
 }
 
 TEST_F(OutputsControl, TheOutputGettersWaitWhileTheOutputSetIsLocked)
