@@ -303,3 +303,26 @@ TEST_F(ContextBarCapture, TheWindowBarListsWindowsByTitleAndCapturesTheOneClicke
 } // namespace
 
 #include "context_bar_capture_test.moc"
+
+// The bar keeps its height whichever source is selected (a toolbar of 22-pixel controls or none),
+// so the preview above it keeps its size.
+TEST_F(ContextBarCapture, ThePreviewKeepsItsSizeAsTheSelectionChangesTheBar)
+{
+    QWidget *preview = window->Ui()->preview;
+    QSize first;
+    for (const char *id : {"av_capture_input", "pulse_output_capture", "xshm_input", "av_capture_input"}) {
+        SCOPED_TRACE(id);
+        addAndClick(id, id);
+        QCoreApplication::sendPostedEvents();
+        QTest::qWait(100);
+        QLayout *bar = window->Ui()->emptySpace->layout();
+        EXPECT_EQ(bar->count() > 0, std::strcmp(id, "av_capture_input") != 0)
+            << "a toolbar for the kinds that have one";
+        if (first.isEmpty())
+            first = preview->size();
+        EXPECT_EQ(preview->size(), first);
+        EXPECT_EQ(window->Ui()->emptySpace->height(), 22);
+        if (std::strcmp(id, "pulse_output_capture") == 0)
+            saveScreen("context-bar-audio-toolbar");
+    }
+}
