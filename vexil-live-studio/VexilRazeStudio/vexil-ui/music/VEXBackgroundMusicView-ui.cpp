@@ -83,7 +83,8 @@ void Ui_VEXBackgroundMusicView::setupUi(QWidget *content)
     durationLabel = named<QLabel>(infoframe, "durationLabel");
     times->addWidget(currentTimeLabel);
     times->addWidget(playingSlider);
-    times->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    // The spacer takes no room: the seek bar spans the row between the two times.
+    times->addItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
     times->addWidget(durationLabel);
     info->addLayout(times);
     info->addWidget(separator(infoframe, "seperatorLabel3"));
@@ -95,8 +96,12 @@ void Ui_VEXBackgroundMusicView::setupUi(QWidget *content)
     name->setObjectName(QStringLiteral("horizontalLayout"));
     sourceNameLabel = new VEXLabel(tabWidget, true);
     sourceNameLabel->setObjectName(QStringLiteral("sourceNameLabel"));
+    // The elided label measured itself by its cut text, so a name set while the dock was narrow
+    // stayed cut: the label takes the row's width and centres the name in it.
+    sourceNameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    sourceNameLabel->setAlignment(Qt::AlignCenter);
     name->addStretch();
-    name->addWidget(sourceNameLabel);
+    name->addWidget(sourceNameLabel, 1);
     name->addStretch();
     tab->addLayout(name);
     tab->addWidget(separator(tabWidget, "seperatorLabel"));

@@ -402,6 +402,27 @@ TEST_F(MusicDock, TheTimeRowHoldsASpacerAndAScreenChangeLaysTheDockOutAgain)
     screenshot("music_dock_time_row");
 }
 
+TEST_F(MusicDock, TheNarrowDockShowsTheWholeSourceNameItsTitleApartAndASeekBarAcrossItsRow)
+{
+    addMusicSource("Background Music");
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    dock->resize(dock->minimumWidth(), dock->height());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->width() == 298; }, 5000)) << dock->width();
+    QTest::qWait(300);
+    EXPECT_EQ(ui->sourceNameLabel->text(), QStringLiteral("Background Music")) << "the source's name is cut";
+    // The seek bar fills the room between its two times.
+    const int room = ui->durationLabel->geometry().left() - ui->currentTimeLabel->geometry().right();
+    EXPECT_GE(ui->playingSlider->width(), room - 2 * 6 - 2)
+        << "the seek bar takes " << ui->playingSlider->width() << " of " << room << " px";
+    // "No song is being played" keeps a gap under the title bar.
+    EXPECT_GE(ui->noSongLabel->mapTo(dock, ui->noSongLabel->contentsRect().topLeft()).y() -
+                  ui->noSongFrame->parentWidget()->mapTo(dock, QPoint(0, 0)).y(),
+              8);
+    screenshot("music_dock_narrow");
+}
+
 TEST_F(MusicDock, DroppedFilesPlayInOrderAndPauseNextAndLoopWorkFromTheDock)
 {
     addMusicSource();
