@@ -133,6 +133,7 @@ AdvancedOutput::AdvancedOutput(IOutputHost *main_, VEXOutputHandler *owner_, siz
                 throw std::runtime_error("Failed to create replay buffer output (simple output)");
             blog(LOG_INFO, "%s-%p output created by VEXIL.", "AdvancedOutput", (void *)output);
             AdoptOutput(replayBuffer, RIROutputSet::ReplayBuffer, output);
+            NameReplaySaveHotkey(output);
             signal_handler_t *signal = rir_output_get_signal_handler(output);
             startReplayBuffer.Connect(signal, "start", RIRStartReplayBuffer, this);
             stopReplayBuffer.Connect(signal, "stop", RIRStopReplayBuffer, this);

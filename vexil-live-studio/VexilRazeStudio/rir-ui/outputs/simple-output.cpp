@@ -168,6 +168,7 @@ SimpleOutput::SimpleOutput(IOutputHost *main_, VEXOutputHandler *owner_, size_t 
                 throw std::runtime_error("Failed to create replay buffer output (simple output)");
             blog(LOG_INFO, "%s-%p output created by VEXIL.", "SimpleOutput", (void *)output);
             AdoptOutput(replayBuffer, RIROutputSet::ReplayBuffer, output);
+            NameReplaySaveHotkey(output);
             signal_handler_t *signal = rir_output_get_signal_handler(output);
             startReplayBuffer.Connect(signal, "start", RIRStartReplayBuffer, this);
             stopReplayBuffer.Connect(signal, "stop", RIRStopReplayBuffer, this);

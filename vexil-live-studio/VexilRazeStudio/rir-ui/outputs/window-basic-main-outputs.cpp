@@ -9,6 +9,7 @@
 #include <vex-async.h>
 #include <vex-frontend-api.h>
 
+#include <rir/rir-hotkey.h>
 #include <rir/rir-vertical.h>
 
 #include <QDateTime>
@@ -17,6 +18,8 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstring>
+#include <vector>
 
 namespace {
 IOutputHost *mainHost = nullptr;
@@ -60,6 +63,28 @@ rir_data_t *GetDataFromJsonFile(IOutputHost *main, const char *file)
         }
     }
     return data ? data : rir_data_create();
+}
+
+void NameReplaySaveHotkey(rir_output_t *replayBuffer)
+{
+    struct Found
+    {
+        rir_output_t *output;
+        std::vector<rir_hotkey_id> ids;
+    } found{replayBuffer, {}};
+    rir_enum_hotkeys(
+        [](void *data, rir_hotkey_id id, rir_hotkey_t *key) {
+            auto *f = static_cast<Found *>(data);
+            if (rir_hotkey_get_registerer_type(key) == RIR_HOTKEY_REGISTERER_OUTPUT &&
+                rir_hotkey_get_registerer(key) == f->output &&
+                strcmp(rir_hotkey_get_name(key), "ReplayBuffer.Save") == 0)
+                f->ids.push_back(id);
+            return true;
+        },
+        &found);
+    const QByteArray description = OutputStr("Basic.Main.SaveReplay").toUtf8();
+    for (const rir_hotkey_id id : found.ids)
+        rir_hotkey_set_description(id, description.constData());
 }
 
 void LogBasicProfile(const char *path, const char *label)

@@ -168,6 +168,8 @@ struct BasicOutputHandler
 };
 
 std::string make_output_name(const char *name, size_t index);
+// Gives the replay buffer's save hotkey the studio's translated description.
+void NameReplaySaveHotkey(rir_output_t *replayBuffer);
 rir_data_t *GetDataFromJsonFile(IOutputHost *main, const char *file);
 void LogBasicProfile(const char *path, const char *label);
 // The stream output type a service's protocol needs, or null.

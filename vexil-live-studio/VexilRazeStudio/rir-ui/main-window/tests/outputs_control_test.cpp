@@ -623,7 +623,7 @@ TEST_F(OutputsControl, TheReplayBufferSavesFromTheDocksControlsAndItsHotkey)
         },
         &found);
     ASSERT_NE(found.id, RIR_INVALID_HOTKEY_ID);
-    EXPECT_EQ(found.description, QStringLiteral("Save Replay"));
+    EXPECT_EQ(found.description, QTStr("Basic.Main.SaveReplay"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->replayBuffer) >= 120; }, 30000));
     const rir_key_combination_t altR{INTERACT_ALT_KEY, RIR_KEY_R};
