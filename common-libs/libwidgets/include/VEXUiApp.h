@@ -84,6 +84,8 @@ public:
                     const QWidget *widget = nullptr) const override;
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget *widget) override;
 };
 
 VEX_WIDGETS_END_EXPORTS

@@ -6,6 +6,8 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QToolTip>
 
 #include <private/qapplication_p.h>
@@ -188,5 +190,40 @@ int VEXStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidge
         return Qt::AlignLeft;
     if (hint == QStyle::SH_ToolTip_WakeUpDelay)
         return 0;
+    // Dialog buttons carry their words only, like every button of the program (the desktop theme gave
+    // Save, Cancel and OK stock pictures: a floppy, a red cross, a green arrow).
+    if (hint == QStyle::SH_DialogButtonBox_ButtonsHaveIcons)
+        return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void VEXStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    // The detail list of a file window sizes its size, type and date columns to what they hold, so
+    // that a date is not cut in its middle ("3 Jan 2…7:08:05").
+    auto *header = qobject_cast<QHeaderView *>(widget);
+    if (!header || header->orientation() != Qt::Horizontal)
+        return;
+    QWidget *view = header->parentWidget();
+    if (!view || view->objectName() != QLatin1String("treeView"))
+        return;
+    for (QWidget *up = view->parentWidget(); up; up = up->parentWidget()) {
+        if (!qobject_cast<QFileDialog *>(up))
+            continue;
+        if (header->property("vexWholeColumns").toBool())
+            return;
+        header->setProperty("vexWholeColumns", true);
+        // Per-section modes need the sections: they come with the list's model.
+        const auto fit = [header] {
+            if (header->count() < 2)
+                return;
+            header->setStretchLastSection(false);
+            header->setSectionResizeMode(QHeaderView::ResizeToContents);
+            header->setSectionResizeMode(0, QHeaderView::Stretch);
+        };
+        fit();
+        QObject::connect(header, &QHeaderView::sectionCountChanged, header, fit);
+        return;
+    }
 }

@@ -1,5 +1,7 @@
 // The dialog view and the window: escape rules, close vetoes, the modal run, the form.
 #include "VEXCustomMacWindow.h"
+#include "VEXUiApp.h"
+#include "vex-ui-css.h"
 #include "VEXDialogView.h"
 #include "VEXWindow.h"
 #include "VEXWizardView.h"
@@ -9,6 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -307,4 +318,62 @@ TEST(DialogView, DeleteOnCloseEndsTheViewWithoutTouchingItAfterwards)
     QPointer<VEXDialogView> guard(later);
     later->deleteLater();
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }));
+}
+
+// Under the program's style, dialog buttons carry their words without the desktop's stock pictures
+// (floppy Save, red-cross Cancel, green-arrow OK), and a file window's detail list shows whole dates.
+TEST(DialogButtons, WordsWithoutStockPicturesAndFileListsWithWholeDates)
+{
+    QStyle *before = QApplication::style();
+    QApplication::setStyle(new VEXStyle(QStyleFactory::create(before->name())));
+    const auto restore = qScopeGuard([] {
+        vex_set_global_css({}, {});
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    });
+
+    QDialogButtonBox box(QDialogButtonBox::Save | QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+    for (QAbstractButton *button : box.buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->text().isEmpty());
+        EXPECT_TRUE(button->icon().isNull());
+    }
+
+    // The file window under the program's sheets too (their larger font cut the dates).
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("collection.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{}");
+    file.close();
+    QFileDialog dialog(nullptr, QStringLiteral("Export"), folder.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(520, 400);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->isVisible() && !button->text().isEmpty()) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_TRUE(button->icon().isNull());
+        }
+    }
+    auto *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model() && list->model()->rowCount(list->rootIndex()) > 0; }, 5000));
+    QTest::qWait(200);
+    QHeaderView *header = list->header();
+    const int lastColumn = header->count() - 1;
+    ASSERT_GE(lastColumn, 1);
+    for (int column = 1; column <= lastColumn; ++column) {
+        SCOPED_TRACE(column);
+        const QModelIndex cell = list->model()->index(0, column, list->rootIndex());
+        const QString shown = cell.data().toString();
+        EXPECT_GE(header->sectionSize(column), list->fontMetrics().horizontalAdvance(shown)) << shown.toStdString();
+    }
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QTest::qWait(100);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/libwidgets_file_dialog_buttons_dates.png")));
 }
