@@ -8,6 +8,7 @@
 #include "product-window-fixture.h"
 #include "product-channels.h"
 
+#include <RIRBasicPreview.h>
 #include <RIRQTDisplay.h>
 #include <RIRStudioAPI.h>
 #include <SourceTree.h>
@@ -25,9 +26,11 @@
 #include <rir/rir-core.h>
 
 #include <QDragMoveEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -602,4 +605,67 @@ TEST_F(ProductReactions, LoopTickedInThePropertiesOfAPlayingClipLoopsIt)
     QTest::qWait(3200);
     EXPECT_EQ(rir_source_media_get_state(media.Get()), RIR_MEDIA_STATE_PLAYING);
     rir_source_remove(media.Get());
+}
+
+// A source's properties window, opened from the context bar, stands over the main preview with its
+// own preview of that source alone (dark for a timer or an empty text, which draw nothing yet). The
+// main preview keeps drawing the scene: moved aside, the window uncovers the whole canvas.
+TEST_F(ProductReactions, ThePropertiesWindowCoversThePreviewWhichKeepsDrawingTheScene)
+{
+    for (const char *module : {"rir-text", "vexil-timer-source"})
+        ASSERT_TRUE(vex::test::openBundleModule(module)) << module;
+    RIRSourceAutoRelease scene(basic->GetCurrentScene());
+    RIRBasicPreview *preview = basic->Ui()->preview;
+    const QColor back(0x40, 0x40, 0x40); // the collection's colour source, filling the canvas
+    // The canvas's pixels of the back colour on the screen, outside the given rectangle.
+    const auto canvasShown = [&](const QImage &screen, const QRect &covered) {
+        const QRect canvas = preview->property("canvasRect").toRect().translated(preview->mapToGlobal(QPoint(0, 0)));
+        int all = 0, near = 0;
+        for (int y = canvas.top() + 4; y < canvas.bottom() - 4; y += 3)
+            for (int x = canvas.left() + 4; x < canvas.right() - 4; x += 3) {
+                if (covered.contains(x, y))
+                    continue;
+                ++all;
+                const QColor pixel = screen.pixelColor(x, y);
+                near += qAbs(pixel.red() - back.red()) <= 12 && qAbs(pixel.green() - back.green()) <= 12 &&
+                        qAbs(pixel.blue() - back.blue()) <= 12;
+            }
+        return std::pair{all, near};
+    };
+    for (const char *id : {"vexil_timer_source", "text_ft2_source"}) {
+        SCOPED_TRACE(id);
+        RIRSourceAutoRelease source(rir_source_create(id, id, nullptr, nullptr));
+        ASSERT_TRUE(source.Get());
+        rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(scene), source.Get());
+        ASSERT_TRUE(item);
+        rir_sceneitem_select(item, true);
+        // The context bar names the selected source.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return basic->Ui()->contextSourceLabel->text() == QLatin1String(id) &&
+                       basic->Ui()->sourcePropertiesButton->isEnabled();
+            },
+            5000))
+            << basic->Ui()->contextSourceLabel->text().toStdString();
+        QTest::mouseClick(basic->Ui()->sourcePropertiesButton, Qt::LeftButton);
+        QWidget *properties = basic->GetPropertiesWindow();
+        ASSERT_TRUE(properties);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(properties));
+        QTest::qWait(500);
+        const QRect over(properties->frameGeometry());
+        EXPECT_TRUE(over.intersects(QRect(preview->mapToGlobal(QPoint(0, 0)), preview->size())))
+            << "the window opens over the preview";
+
+        properties->move(frame->frameGeometry().right() - 40, frame->frameGeometry().bottom() - 40);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return properties->pos().x() > over.x(); }, 5000));
+        QTest::qWait(300);
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_properties_moved_aside_%1").arg(id));
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const auto [all, near] = canvasShown(screen, properties->frameGeometry());
+        ASSERT_GT(all, 100);
+        EXPECT_GE(near * 10, all * 9) << near << " of " << all << " canvas pixels show the scene";
+        properties->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return basic->GetPropertiesWindow() == nullptr; }, 5000));
+        rir_source_remove(source.Get());
+    }
 }
