@@ -490,6 +490,39 @@ TEST_F(OutputsControl, RecordingWithItsOwnEncoderPausesAndResumes)
     EXPECT_GT(file.frames, 50);
 }
 
+// Advanced output with two recorded tracks: each audio stream of the file carries its track's name,
+// the one left unnamed its default ("Track1").
+TEST_F(OutputsControl, AnAdvancedRecordingNamesItsAudioTracks)
+{
+    writeFile(userPath("VexilRazeStudio/basic/profiles/Untitled/basic.ini"),
+              QStringLiteral("[General]\nName=Untitled\n[Video]\nBaseCX=%1\nBaseCY=%2\nOutputCX=%1\nOutputCY=%2\n"
+                             "FPSType=1\nFPSInt=30\nColorFormat=NV12\n[Output]\nMode=Advanced\n"
+                             "[AdvOut]\nRecType=Standard\nRecFilePath=%3\nRecFormat2=mkv\nEncoder=rir_x264\n"
+                             "RecEncoder=none\nAudioEncoder=ffmpeg_aac\nRecAudioEncoder=ffmpeg_aac\nRecTracks=3\n"
+                             "Track2Name=Second\n")
+                  .arg(kCanvasCX)
+                  .arg(kCanvasCY)
+                  .arg(recordings)
+                  .toUtf8());
+    openWindow(QStringLiteral("unused"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return framesOf(outputs->fileOutput) >= 30; }, 30000));
+    click("recordButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
+    const QString file = QString::fromStdString(outputs->lastRecordingPath);
+    ASSERT_TRUE(file.endsWith(QStringLiteral(".mkv"))) << file.toStdString();
+
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "a", "-show_entries",
+                                              "stream_tags=title", "-of", "csv=p=0", file});
+    ASSERT_TRUE(ffprobe.waitForFinished(60000));
+    const QStringList titles =
+        QString::fromUtf8(ffprobe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Track1"), QStringLiteral("Second")}));
+}
+
 TEST_F(OutputsControl, RefusedStreamKeyEndsWithItsStopCodesAlert)
 {
     // A publisher already holds the name: the ingest refuses a second one.
