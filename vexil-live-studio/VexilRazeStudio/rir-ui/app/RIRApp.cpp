@@ -39,6 +39,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <clocale>
@@ -88,19 +90,21 @@ void writeEmptyLogIfNone(const char *name)
         out.close();
 }
 
-uint32_t translateModifiers(Qt::KeyboardModifiers modifiers)
+void keepBoxesOnTop(QWidget *shown)
 {
-    uint32_t result = INTERACT_NONE;
-    if (modifiers & Qt::ShiftModifier)
-        result |= INTERACT_SHIFT_KEY;
-    if (modifiers & Qt::AltModifier)
-        result |= INTERACT_ALT_KEY;
-    // Qt swaps Control and Meta on macOS only; here Control is Control.
-    if (modifiers & Qt::ControlModifier)
-        result |= INTERACT_CONTROL_KEY;
-    if (modifiers & Qt::MetaModifier)
-        result |= INTERACT_COMMAND_KEY;
-    return result;
+    // A box waiting for its answer (the go-live alert, a notice at start) stays over a window shown
+    // after it, the launch wizard and the main frame among them: the later window covered it and
+    // the program seemed to hang. On X a raise takes effect with the activation, and it comes once
+    // the other window is on screen. A window the box opened itself (its child) stays over it.
+    QWidget *box = QApplication::activeModalWidget();
+    if (!box || box == shown || !box->isVisible() || box->isAncestorOf(shown))
+        return;
+    QTimer::singleShot(0, qApp, [box = QPointer<QWidget>(box)] {
+        if (!box || !box->isVisible() || box != QApplication::activeModalWidget())
+            return;
+        box->raise();
+        box->activateWindow();
+    });
 }
 
 } // namespace
@@ -357,7 +361,6 @@ bool RIRApp::RIRInit()
         ReportRIRStartFailure("start rir config failed");
         throw VEXCode::failed_startup_rir;
     }
-    ScopeProfile profile("RIRApp::RIRInit");
 
     vex_set_dev_mode(vex_vexil_is_dev());
     vex_set_local_log(vex_vexil_save_local_log());
@@ -461,7 +464,7 @@ QObject *RIRApp::CreateShortcutFilter(QObject *parent)
             if (!hotkeysInFocusEnabled && !confirmKey)
                 return true;
             bool pressed = type == QEvent::KeyPress;
-            rir_key_combination_t combination{translateModifiers(key->modifiers()), RIR_KEY_NONE};
+            rir_key_combination_t combination{TranslateQtKeyboardEventModifiers(key->modifiers()), RIR_KEY_NONE};
             switch (code) {
             case Qt::Key_Shift:
             case Qt::Key_Control:
@@ -498,7 +501,7 @@ QObject *RIRApp::CreateShortcutFilter(QObject *parent)
             if (button == Qt::NoButton || button == Qt::LeftButton || button == Qt::RightButton ||
                 button == Qt::AllButtons)
                 return false;
-            rir_key_combination_t combination{translateModifiers(mouse->modifiers()), RIR_KEY_NONE};
+            rir_key_combination_t combination{TranslateQtKeyboardEventModifiers(mouse->modifiers()), RIR_KEY_NONE};
             const unsigned bits = unsigned(button);
             if (bits && (bits & (bits - 1)) == 0) {
                 const int k = __builtin_ctz(bits);
@@ -621,14 +624,27 @@ __attribute__((no_sanitize("vptr"))) bool RIRApp::notify(QObject *receiver, QEve
     if (receiver && receiver->isWidgetType()) {
         if (event->type() == QEvent::MouseButtonPress && mousePressHook)
             mousePressHook(receiver, event);
-        if (event->type() == QEvent::Show && mainWindowRef) {
+        if (event->type() == QEvent::Show) {
             auto *widget = static_cast<QWidget *>(receiver);
-            if (widget->isWindow() && widget->windowHandle()) {
-                const Qt::WindowType kind = widget->windowType();
-                if (kind == Qt::Window || kind == Qt::Dialog || kind == Qt::Tool)
-                    ApplyDisplayAffinity(widget->windowHandle());
-            }
+            const Qt::WindowType kind = widget->windowType();
+            const bool window = widget->isWindow() && (kind == Qt::Window || kind == Qt::Dialog || kind == Qt::Tool);
+            if (window && mainWindowRef && widget->windowHandle())
+                ApplyDisplayAffinity(widget->windowHandle());
+            if (window && !widget->isModal())
+                keepBoxesOnTop(widget);
         }
+    } else if (receiver && receiver->isWindowType() && event->type() == QEvent::Expose &&
+               QApplication::activeModalWidget()) {
+        // A window's first activation comes once it is on screen: the box goes back on top after it.
+        auto *window = static_cast<QWindow *>(receiver);
+        if (window->isExposed() && window->isTopLevel())
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == window && !top->isModal()) {
+                    const Qt::WindowType kind = top->windowType();
+                    if (kind == Qt::Window || kind == Qt::Dialog || kind == Qt::Tool)
+                        keepBoxesOnTop(top);
+                    break;
+                }
     }
     return VEXUiApp::notify(receiver, event);
 }

@@ -9,6 +9,7 @@
 #include <vex-ui-geometry.h>
 #include <vex-ui-modal.h>
 
+#include <rir/config-file.h>
 #include <rir/rir-interaction.h>
 #include <rir/rir-scene.h>
 #include <rir/rir-source.h>
@@ -16,7 +17,11 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -145,11 +150,104 @@ uint32_t TranslateQtKeyboardEventModifiers(Qt::KeyboardModifiers mods)
         flags |= INTERACT_SHIFT_KEY;
     if (mods.testFlag(Qt::AltModifier))
         flags |= INTERACT_ALT_KEY;
+    // Qt swaps Control and Meta on macOS only: here Control is the Ctrl key and Meta the Super key.
     if (mods.testFlag(Qt::ControlModifier))
-        flags |= INTERACT_COMMAND_KEY;
-    if (mods.testFlag(Qt::MetaModifier))
         flags |= INTERACT_CONTROL_KEY;
+    if (mods.testFlag(Qt::MetaModifier))
+        flags |= INTERACT_COMMAND_KEY;
     return flags;
+}
+
+namespace {
+
+// The key names of the file's [Hotkeys] section (the configuration lists no keys itself).
+QStringList storedHotkeyNames(config_t *profile)
+{
+    QStringList names;
+    const char *path = config_get_file(profile);
+    QFile file(QString::fromUtf8(path ? path : ""));
+    if (!file.open(QIODevice::ReadOnly))
+        return names;
+    bool inHotkeys = false;
+    for (const QByteArray &raw : file.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            inHotkeys = line == "[Hotkeys]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (inHotkeys && equals > 0)
+            names.append(QString::fromUtf8(line.left(equals).trimmed()));
+    }
+    return names;
+}
+
+// Turns command-only bindings (objects with a "key") into control bindings, at any depth.
+int mapCommandToControl(QJsonValue &value)
+{
+    int changed = 0;
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QJsonValue item = array.at(i);
+            if (const int n = mapCommandToControl(item)) {
+                changed += n;
+                array.replace(i, item);
+            }
+        }
+        if (changed)
+            value = array;
+    } else if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        if (object.contains(QLatin1String("key")) && object.value(QLatin1String("command")).toBool() &&
+            !object.value(QLatin1String("control")).toBool()) {
+            object.remove(QLatin1String("command"));
+            object.insert(QLatin1String("control"), true);
+            ++changed;
+        }
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            QJsonValue item = it.value();
+            if (const int n = mapCommandToControl(item)) {
+                changed += n;
+                it.value() = item;
+            }
+        }
+        if (changed)
+            value = object;
+    }
+    return changed;
+}
+
+} // namespace
+
+int MigrateStoredCtrlHotkeys(config_t *profile)
+{
+    if (!profile)
+        return -1;
+    if (config_get_bool(profile, "General", "HotkeyCtrlMapped"))
+        return 0;
+    int changed = 0;
+    for (const QString &name : storedHotkeyNames(profile)) {
+        const QByteArray key = name.toUtf8();
+        const char *text = config_get_string(profile, "Hotkeys", key.constData());
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(QByteArray(text ? text : ""), &error);
+        if (error.error != QJsonParseError::NoError)
+            continue;
+        QJsonValue value = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        const int n = mapCommandToControl(value);
+        if (!n)
+            continue;
+        changed += n;
+        const QJsonDocument out = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+        config_set_string(profile, "Hotkeys", key.constData(), out.toJson(QJsonDocument::Compact).constData());
+    }
+    config_set_bool(profile, "General", "HotkeyCtrlMapped", true);
+    if (config_save_safe(profile, "tmp", nullptr) != CONFIG_SUCCESS)
+        APP_LOG_WARN("the profile's hotkeys could not be saved after Ctrl was mapped");
+    if (changed)
+        APP_LOG_INFO("%d stored hotkey bindings read as Ctrl", changed);
+    return changed;
 }
 
 bool LineEditCanceled(QEvent *event)

@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+typedef struct config_data config_t;
 class QComboBox;
 class QEvent;
 class QLabel;
@@ -68,6 +69,11 @@ void ExecThreadedWithoutBlocking(std::function<void()> func, const QString &titl
 constexpr int kBlockingShutdownWaitMs = 10000;
 
 uint32_t TranslateQtKeyboardEventModifiers(Qt::KeyboardModifiers mods);
+// Hotkeys stored while the hotkey field read the Ctrl key as Command carry the command bit for the
+// Ctrl the user typed. Once per profile (marked with "General"/"HotkeyCtrlMapped"), every [Hotkeys]
+// binding with command and without control becomes a control binding; a profile made or
+// migrated since keeps its Super bindings. Returns the number of bindings changed (-1: no profile).
+int MigrateStoredCtrlHotkeys(config_t *profile);
 bool LineEditCanceled(QEvent *event);
 bool LineEditChanged(QEvent *event);
 

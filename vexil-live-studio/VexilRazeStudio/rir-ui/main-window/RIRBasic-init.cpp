@@ -24,6 +24,7 @@
 #include <log-bridge.h>
 #include <platform.h>
 #include <process-start.h>
+#include <qt-wrappers.h>
 #include <VEXMessageBox.h>
 
 #include <liblog.h>
@@ -222,6 +223,7 @@ bool RIRBasic::RIRInit()
 
     if (!InitBasicConfig())
         throw "Failed to load basic.ini";
+    MigrateStoredCtrlHotkeys(Config);
     if (!ResetAudio())
         throw "Failed to initialize audio";
     if (dualOutputShowMode())

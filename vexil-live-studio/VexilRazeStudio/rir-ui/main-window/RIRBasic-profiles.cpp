@@ -15,6 +15,7 @@
 #include <VEXMessageBox.h>
 #include <VEXNameDialog.h>
 #include <global-vars.h>
+#include <qt-wrappers.h>
 #include <vex-mac-wrappers.h>
 #include <vex-frontend-api.h>
 
@@ -229,6 +230,8 @@ void RIRBasic::addProfileEntry(int &count, const char *name, const char *path)
 
 void RIRBasic::ResetProfileData()
 {
+    // Before the outputs and hotkeys load their bindings.
+    MigrateStoredCtrlHotkeys(Config);
     ResetVideo();
     service = RIRService();
     InitService();

@@ -65,11 +65,12 @@ uint32_t vex_interaction_modifiers(const QInputEvent *event, bool withButtons, b
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods & Qt::ShiftModifier)
         flags |= INTERACT_SHIFT_KEY;
-    if (mods & Qt::MetaModifier)
+    // Here Qt's Control is the Ctrl key and Meta the Super key (Qt swaps them on macOS only).
+    if (mods & Qt::ControlModifier)
         flags |= INTERACT_CONTROL_KEY;
     if (mods & Qt::AltModifier)
         flags |= INTERACT_ALT_KEY;
-    if (mods & Qt::ControlModifier)
+    if (mods & Qt::MetaModifier)
         flags |= INTERACT_COMMAND_KEY;
     if (withKeypad && (mods & Qt::KeypadModifier))
         flags |= INTERACT_IS_KEY_PAD;

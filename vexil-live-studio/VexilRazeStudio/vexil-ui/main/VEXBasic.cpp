@@ -16,6 +16,8 @@
 
 #include <RIRApp.h>
 #include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
 #include <VEXChannelDataAPI.h>
 #include <scene-dock-main.h>
 #include <VEXPlatformApi.h>
@@ -61,6 +63,27 @@ constexpr int kSourceAnalogType = 4;
 std::string captureResultText(const GameCaptureResult &record)
 {
     return record.isCaptured() ? std::string("game captured") : record.getLastFailedResult();
+}
+
+// A key sequence with the Super key named as the hotkey field names it, after the other
+// modifiers (Qt writes it "Meta" and puts it first).
+QString shortcutText(const QKeySequence &sequence)
+{
+    if (sequence.isEmpty())
+        return {};
+    const QKeyCombination combination = sequence[0];
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
+    const QString keyText = QKeySequence(combination.key()).toString(QKeySequence::NativeText);
+    if (!(modifiers & Qt::MetaModifier))
+        return sequence.toString(QKeySequence::NativeText);
+    const QString others = QKeySequence(QKeyCombination(modifiers & ~Qt::MetaModifier, combination.key()))
+                               .toString(QKeySequence::NativeText);
+    return others.left(others.size() - keyText.size()) + QTStr("Hotkeys.Super") + QLatin1Char('+') + keyText;
+}
+
+bool frameIsFullScreen(const QWidget *frame)
+{
+    return frame && (frame->isFullScreen() || frame->property("fullScreenState").toBool());
 }
 } // namespace
 
@@ -271,10 +294,18 @@ void VEXBasic::VEXInit()
             action->setVisible(false);
     initVirtualCamMenu();
     form->menuTools->addMenu(m_camMenu);
-    form->actionFullscreenInterface->setShortcutContext(Qt::ApplicationShortcut);
-    form->actionFullscreenInterface->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_F));
-    form->actionFullscreenInterface->setVisible(true);
-    form->viewMenu->addAction(form->actionFullscreenInterface);
+    QAction *fullScreen = form->actionFullscreenInterface;
+    fullScreen->setShortcutContext(Qt::ApplicationShortcut);
+    fullScreen->setShortcut(QKeySequence(Qt::CTRL | Qt::META | Qt::Key_F));
+    // The menu shows the text after a tab in place of the shortcut's own text.
+    fullScreen->setText(QTStr("Basic.MainMenu.View.Fullscreen.Interface") + QLatin1Char('\t') +
+                        shortcutText(fullScreen->shortcut()));
+    fullScreen->setVisible(true);
+    // Ticked while the interface is full screen, however it got there.
+    fullScreen->setCheckable(true);
+    connect(form->viewMenu, &QMenu::aboutToShow, fullScreen,
+            [this, fullScreen] { fullScreen->setChecked(frameIsFullScreen(MainFrame())); });
+    form->viewMenu->addAction(fullScreen);
     form->menuLogFiles->menuAction()->setVisible(false);
     // The context bar's toolbars of the core's source kinds.
     vex_add_css(this,

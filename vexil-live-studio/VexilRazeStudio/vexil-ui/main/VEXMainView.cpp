@@ -533,14 +533,19 @@ bool VEXMainView::eventFilter(QObject *watched, QEvent *event)
 void VEXMainView::closeEvent(QCloseEvent *event)
 {
     vex_set_main_window_closing(true);
-    if (m_closeCallback)
+    if (m_closeCallback) {
+        // The close sequence clears the flag itself where it refuses; a close postponed for a
+        // stream set-up keeps it, since that close comes back by itself.
         m_closeCallback(event);
-    else
+        if (!event->isAccepted())
+            return;
+    } else {
         callBaseCloseEvent(event);
-    // A refused close leaves the frame open and not closing.
-    if (!event->isAccepted()) {
-        vex_set_main_window_closing(false);
-        return;
+        // A refused close leaves the frame open and not closing.
+        if (!event->isAccepted()) {
+            vex_set_main_window_closing(false);
+            return;
+        }
     }
     // The status reports go on until the status bar goes (while exiting each one is skipped).
     MAIN_LOG_INFO("main frame closed");

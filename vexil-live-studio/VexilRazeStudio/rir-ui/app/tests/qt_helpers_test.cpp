@@ -9,6 +9,7 @@
 #include <VEXDialogButtonBox.h>
 #include <vex-ui-modal.h>
 
+#include <rir/config-file.h>
 #include <rir/rir-core.h>
 #include <rir/rir-interaction.h>
 #include <rir/rir-scene.h>
@@ -20,14 +21,19 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -137,10 +143,11 @@ TEST(QtHelpers, ModifiersAndLineEditEvents)
     const std::pair<Qt::KeyboardModifiers, uint32_t> modifiers[] = {
         {Qt::ShiftModifier, INTERACT_SHIFT_KEY},
         {Qt::AltModifier, INTERACT_ALT_KEY},
-        {Qt::ControlModifier, INTERACT_COMMAND_KEY},
-        {Qt::MetaModifier, INTERACT_CONTROL_KEY},
+        {Qt::ControlModifier, INTERACT_CONTROL_KEY},
+        {Qt::MetaModifier, INTERACT_COMMAND_KEY},
         {Qt::KeypadModifier | Qt::GroupSwitchModifier, INTERACT_NONE},
-        {Qt::ShiftModifier | Qt::ControlModifier, INTERACT_SHIFT_KEY | INTERACT_COMMAND_KEY},
+        {Qt::ShiftModifier | Qt::ControlModifier, INTERACT_SHIFT_KEY | INTERACT_CONTROL_KEY},
+        {Qt::ControlModifier | Qt::MetaModifier, INTERACT_CONTROL_KEY | INTERACT_COMMAND_KEY},
     };
     for (const auto &[qt, flags] : modifiers)
         EXPECT_EQ(TranslateQtKeyboardEventModifiers(qt), flags) << int(qt);
@@ -167,6 +174,62 @@ TEST(QtHelpers, ModifiersAndLineEditEvents)
     EXPECT_TRUE(LineEditChanged(&focusOut));
     QFocusEvent focusIn(QEvent::FocusIn);
     EXPECT_FALSE(LineEditChanged(&focusIn));
+}
+
+// Bindings stored while the hotkey field read Ctrl as Command come back as the Ctrl the user typed,
+// once: a Super binding stored after that stays Super, and a binding of both keys keeps both.
+TEST(QtHelpers, HotkeysStoredWithCtrlReadAsCommandBecomeCtrlOnce)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("basic.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nName=Untitled\n"
+               "[Hotkeys]\n"
+               "VEXBasic.StartRecording={\"bindings\":[{\"shift\":true,\"command\":true,\"key\":\"RIR_KEY_R\"}]}\n"
+               "VEXBasic.Screenshot={\"bindings\":[{\"command\":true,\"control\":true,\"key\":\"RIR_KEY_P\"},"
+               "{\"alt\":true,\"key\":\"RIR_KEY_F8\"}]}\n"
+               "ReplayBuffer={\"ReplayBuffer.Save\":[{\"command\":true,\"key\":\"RIR_KEY_S\"}]}\n"
+               "VEXBasic.Transition={\"bindings\":[]}\n"
+               "[Video]\nBaseCX=320\n");
+    file.close();
+    config_t *profile = nullptr;
+    ASSERT_EQ(config_open(&profile, path.toUtf8().constData(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+    const auto stored = [&profile](const char *name) {
+        return QJsonDocument::fromJson(config_get_string(profile, "Hotkeys", name)).object();
+    };
+    const auto binding = [&stored](const char *name, const char *list, int index) {
+        return stored(name).value(QLatin1String(list)).toArray().at(index).toObject();
+    };
+
+    EXPECT_EQ(MigrateStoredCtrlHotkeys(profile), 2);
+    const QJsonObject record = binding("VEXBasic.StartRecording", "bindings", 0);
+    EXPECT_TRUE(record.value("control").toBool());
+    EXPECT_TRUE(record.value("shift").toBool());
+    EXPECT_FALSE(record.contains("command"));
+    EXPECT_EQ(record.value("key").toString(), QStringLiteral("RIR_KEY_R"));
+    const QJsonObject both = binding("VEXBasic.Screenshot", "bindings", 0);
+    EXPECT_TRUE(both.value("control").toBool() && both.value("command").toBool()) << "Ctrl and Super typed together";
+    EXPECT_EQ(binding("VEXBasic.Screenshot", "bindings", 1), QJsonObject({{"alt", true}, {"key", "RIR_KEY_F8"}}));
+    const QJsonObject save = binding("ReplayBuffer", "ReplayBuffer.Save", 0);
+    EXPECT_TRUE(save.value("control").toBool());
+    EXPECT_FALSE(save.contains("command"));
+    EXPECT_EQ(QByteArray(config_get_string(profile, "Hotkeys", "VEXBasic.Transition")), "{\"bindings\":[]}");
+    EXPECT_TRUE(config_get_bool(profile, "General", "HotkeyCtrlMapped"));
+    EXPECT_EQ(config_get_int(profile, "Video", "BaseCX"), 320);
+
+    // What the field stores from now on is kept as it is: Super stays Super at the next start.
+    config_set_string(profile, "Hotkeys", "VEXBasic.Transition",
+                      "{\"bindings\":[{\"command\":true,\"key\":\"RIR_KEY_T\"}]}");
+    config_save(profile);
+    config_close(profile);
+    profile = nullptr;
+    ASSERT_EQ(config_open(&profile, path.toUtf8().constData(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+    EXPECT_TRUE(binding("VEXBasic.StartRecording", "bindings", 0).value("control").toBool()) << "saved to the file";
+    EXPECT_EQ(MigrateStoredCtrlHotkeys(profile), 0);
+    EXPECT_TRUE(binding("VEXBasic.Transition", "bindings", 0).value("command").toBool());
+    config_close(profile);
+    EXPECT_EQ(MigrateStoredCtrlHotkeys(nullptr), -1);
 }
 
 TEST(QtHelpers, ScenesAndSourcesTravelByTheirUuid)

@@ -43,8 +43,8 @@ bool pairPress(void *, rir_hotkey_pair_id, rir_hotkey_t *, bool)
     return true;
 }
 
-// Ctrl+1 as the edits take it (Qt's Control is the command key here, as on a Mac).
-constexpr rir_key_combination_t kCtrl1{INTERACT_COMMAND_KEY, RIR_KEY_1};
+// Ctrl+1 as the edits take it: Qt's Control is the Ctrl key here.
+constexpr rir_key_combination_t kCtrl1{INTERACT_CONTROL_KEY, RIR_KEY_1};
 
 class HotkeysPage : public SettingsWindowFixture
 {
@@ -296,6 +296,7 @@ TEST_F(HotkeysPage, OneKeyOnTwoHotkeysMarksBothAndOkMakesItWorkInTheMainWindow)
     ASSERT_TRUE(next && mark);
     pressCtrl1(next);
     ASSERT_TRUE(next->key == kCtrl1);
+    EXPECT_EQ(next->text(), QStringLiteral("Ctrl + 1")) << "Ctrl reads as Ctrl, not as Super";
     EXPECT_FALSE(next->hasDuplicate) << "one binding alone";
     pressCtrl1(mark);
     EXPECT_TRUE(next->hasDuplicate);
@@ -324,7 +325,8 @@ TEST_F(HotkeysPage, OneKeyOnTwoHotkeysMarksBothAndOkMakesItWorkInTheMainWindow)
     ASSERT_EQ(rir_data_array_count(bindings), 1u);
     rir_data_t *binding = rir_data_array_item(bindings, 0);
     EXPECT_STREQ(rir_data_get_string(binding, "key"), "RIR_KEY_1");
-    EXPECT_TRUE(rir_data_get_bool(binding, "command"));
+    EXPECT_TRUE(rir_data_get_bool(binding, "control"));
+    EXPECT_FALSE(rir_data_get_bool(binding, "command"));
     rir_data_release(binding);
     rir_data_array_release(bindings);
     rir_data_release(data);

@@ -131,10 +131,11 @@ TEST(InteractionWindow, ModifiersBecomeLibrirFlags)
 {
     QMouseEvent click(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
                       Qt::LeftButton | Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(vex_interaction_modifiers(&click, true, false), 0x80u | 0x2u | 0x10u | 0x40u);
+    // Ctrl is the control bit (4) and Super the command bit (0x80), as the page receives them.
+    EXPECT_EQ(vex_interaction_modifiers(&click, true, false), 0x4u | 0x2u | 0x10u | 0x40u);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::MetaModifier | Qt::AltModifier | Qt::KeypadModifier);
-    EXPECT_EQ(vex_interaction_modifiers(&key, false, true), 0x4u | 0x8u | 0x200u);
-    EXPECT_EQ(vex_interaction_modifiers(&key, false, false), 0x4u | 0x8u);
+    EXPECT_EQ(vex_interaction_modifiers(&key, false, true), 0x80u | 0x8u | 0x200u);
+    EXPECT_EQ(vex_interaction_modifiers(&key, false, false), 0x80u | 0x8u);
 }
 
 TEST(InteractionWindow, ClickReachesABrowserPage)

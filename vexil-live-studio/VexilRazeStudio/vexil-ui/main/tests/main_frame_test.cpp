@@ -97,10 +97,13 @@ TEST(MainFrame, ClosingTheMainWindowRunsTheFramesCloseSequence)
     bool refuse = true;
     frame.view->setCloseEventCallback([&](QCloseEvent *event) {
         ++calls;
-        if (refuse)
+        if (refuse) {
+            // As the close sequence refuses: it clears the closing flag itself.
             event->ignore();
-        else
+            vex_set_main_window_closing(false);
+        } else {
             frame.basic->mainViewClose(event);
+        }
     });
     frame.view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.view));
@@ -118,6 +121,26 @@ TEST(MainFrame, ClosingTheMainWindowRunsTheFramesCloseSequence)
     EXPECT_TRUE(vex_is_main_window_closing());
     // The status reports go on until the status bar goes.
     EXPECT_TRUE(bar->statusMonitorRunning());
+    vex_set_main_window_closing(false);
+}
+
+// A close the sequence postpones (a stream set-up still runs) leaves the frame open and the
+// main-window-closing flag set: the close comes back by itself a second later.
+TEST(MainFrame, AClosePostponedForAStreamSetUpKeepsTheClosingFlag)
+{
+    Frame frame;
+    int calls = 0;
+    frame.view->setCloseEventCallback([&](QCloseEvent *event) {
+        ++calls;
+        event->ignore(); // the sequence's postponement leaves the flag as it is
+    });
+    frame.view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.view));
+    vex_set_main_window_closing(false);
+    frame.view->close();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(frame.view->isVisible()) << "postponed, not closed";
+    EXPECT_TRUE(vex_is_main_window_closing()) << "a postponed close is still a close on its way";
     vex_set_main_window_closing(false);
 }
 

@@ -36,6 +36,12 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QKeySequence>
+#include <QApplication>
+#include <QVBoxLayout>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QDockWidget>
 #include <QComboBox>
 #include <QCursor>
 #include <QDataStream>
@@ -1056,6 +1062,117 @@ TEST_F(ProductWindow, TheViewMenusStatusBarEntryTogglesTheFramesStatusBar)
         if (!shown)
             screenshot("status_bar_hidden_from_the_view_menu");
     }
+}
+
+// View > Fullscreen Interface reads its key as the keyboard names it and carries a tick while the
+// interface is full screen, whether the entry or something else made it so.
+TEST_F(ProductWindow, TheFullscreenEntryNamesItsKeysAndIsTickedWhileFullScreen)
+{
+    QAction *entry = basic->Ui()->actionFullscreenInterface;
+    const QStringList parts = entry->text().split(QLatin1Char('\t'));
+    ASSERT_EQ(parts.size(), 2) << entry->text().toStdString();
+    EXPECT_EQ(parts[0], QTStr("Basic.MainMenu.View.Fullscreen.Interface"));
+    // The Super key in the hotkey field's word, after Ctrl; never Qt's "Meta".
+    EXPECT_EQ(parts[1], QStringLiteral("Ctrl+") + QTStr("Hotkeys.Super") + QStringLiteral("+F"));
+    EXPECT_FALSE(parts[1].contains(QStringLiteral("Meta")));
+    EXPECT_EQ(entry->shortcut(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_F)) << "the keys stay";
+    QMenu *view = basic->Ui()->viewMenu;
+    const auto openView = [&] {
+        QMenuBar *bar = basic->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(view->menuAction()).center());
+        return QTest::qWaitFor([&] { return view->isVisible(); }, 10000);
+    };
+
+    ASSERT_TRUE(openView());
+    EXPECT_FALSE(entry->isChecked());
+    clickEntry(view, entry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isFullScreen(); }, 5000));
+    ASSERT_TRUE(openView());
+    EXPECT_TRUE(entry->isChecked()) << "full screen, ticked";
+    screenshot("view_menu_fullscreen_ticked");
+    clickEntry(view, entry);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isFullScreen(); }, 5000));
+    ASSERT_TRUE(openView());
+    EXPECT_FALSE(entry->isChecked()) << "back to a window, no tick";
+    view->hide();
+
+    // Full screen reached another way (the window's own state) is ticked too when the menu opens.
+    frame->showFullScreen();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isFullScreen(); }, 5000));
+    ASSERT_TRUE(openView());
+    EXPECT_TRUE(entry->isChecked());
+    view->hide();
+    frame->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isFullScreen(); }, 5000));
+}
+
+// The Help menu's keys are a Shift and a letter (About Shift+A, FAQ Shift+F, Website Shift+W, Contact Us
+// Shift+Q): capitals typed into the main window's text fields go into the field and open nothing. A
+// window key of the same kind (Shift+Z) fires from outside a field, so a fired key would be seen.
+TEST_F(ProductWindow, CapitalsTypedIntoTheWindowsTextFieldsNeverFireTheHelpKeys)
+{
+    Ui_RIRBasic *form = basic->Ui();
+    const QList<QAction *> help = {form->actionShowAbout, form->actionHelpPortal, form->actionWebsite,
+                                   form->actionContactUs};
+    QHash<QAction *, int> fired;
+    for (QAction *action : help) {
+        ASSERT_FALSE(action->shortcut().isEmpty()) << action->objectName().toStdString();
+        QObject::connect(action, &QAction::triggered, basic, [&fired, action] { ++fired[action]; });
+    }
+    auto *control = new QAction(QStringLiteral("Control key"), basic);
+    control->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Z));
+    basic->addAction(control);
+    int controlFired = 0;
+    QObject::connect(control, &QAction::triggered, basic, [&controlFired] { ++controlFired; });
+    const auto dropControl = qScopeGuard([control] { delete control; });
+
+    // A field in a dock of the window, a spin box and a text area, besides the window's own fields.
+    auto *dock = new QDockWidget(QStringLiteral("Typing"), basic);
+    dock->setObjectName(QStringLiteral("typingDock"));
+    auto *holder = new QWidget(dock);
+    auto *layout = new QVBoxLayout(holder);
+    auto *line = new QLineEdit(holder);
+    auto *spin = new QSpinBox(holder);
+    auto *area = new QTextEdit(holder);
+    auto *button = new QPushButton(QStringLiteral("Not a field"), holder);
+    layout->addWidget(line);
+    layout->addWidget(spin);
+    layout->addWidget(area);
+    layout->addWidget(button);
+    dock->setWidget(holder);
+    basic->addDockWidget(Qt::LeftDockWidgetArea, dock);
+    dock->show();
+    const auto removeDock = qScopeGuard([dock] { delete dock; });
+    QList<QWidget *> fields = {line, spin, area};
+    for (QLineEdit *edit : basic->findChildren<QLineEdit *>())
+        if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly() && edit->parentWidget() != spin &&
+            edit != line)
+            fields << edit;
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+    // Typed as the window system delivers keys: to the window, reaching the focused widget.
+    const auto type = [&](QWidget *target, const char *capitals) {
+        target->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }, 5000));
+        for (const char *key = capitals; *key; ++key)
+            QTest::keyClick(frame->windowHandle(), *key, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+    };
+    for (QWidget *field : fields) {
+        SCOPED_TRACE(field->metaObject()->className() + std::string(" ") + field->objectName().toStdString());
+        type(field, "AFWQZ");
+    }
+    EXPECT_EQ(line->text(), QStringLiteral("AFWQZ"));
+    EXPECT_EQ(area->toPlainText(), QStringLiteral("AFWQZ"));
+    screenshot("capitals_typed_into_the_main_windows_fields");
+    for (QAction *action : help)
+        EXPECT_EQ(fired.value(action), 0) << action->objectName().toStdString() << " fired from a text field";
+    EXPECT_EQ(controlFired, 0);
+
+    // Outside a field the window's keys work.
+    type(button, "Z");
+    EXPECT_EQ(controlFired, 1);
 }
 
 // Quitting while a real recording runs asks first: a refusal leaves it

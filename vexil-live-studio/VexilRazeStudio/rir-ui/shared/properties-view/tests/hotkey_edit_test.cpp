@@ -89,9 +89,9 @@ TEST_F(HotkeyEditTest, KeyPressesAreCapturedWithTheirModifiers)
     press(&edit, Qt::Key_B, Qt::NoModifier, 0, true);
     EXPECT_EQ(spy.count(), 2);
 
-    // A native press as the X11 platform delivers it: F5 with Control (Command on the target).
+    // A native press as the X11 platform delivers it: F5 with Ctrl is stored and read as Ctrl.
     press(&edit, Qt::Key_F5, Qt::ControlModifier, 0xffc2);
-    EXPECT_EQ(edit.key, combo(INTERACT_COMMAND_KEY, RIR_KEY_F5));
+    EXPECT_EQ(edit.key, combo(INTERACT_CONTROL_KEY, RIR_KEY_F5));
     EXPECT_TRUE(edit.changed);
     EXPECT_TRUE(edit.text().contains("F5")) << edit.text().toStdString();
 }
