@@ -22,8 +22,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 
 using vex::test::ProductStandIn;
@@ -344,4 +347,108 @@ TEST(StudioQuit, ASigtermWhileStreamingQuitsWithoutAskingAndEndsTheLive)
     EXPECT_EQ(probe.video_codec, QStringLiteral("h264"));
     EXPECT_GT(probe.video_frames, 10);
     EXPECT_EQ(decodeErrors(recording), QString()) << "the stream the ingest recorded plays to its end";
+}
+
+namespace {
+
+// The titles of the display's viewable top-level windows, the top one first (X without a window
+// manager stacks them as the program asks).
+QStringList viewableWindowsTopFirst()
+{
+    QStringList titles;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection)
+            xcb_disconnect(connection);
+        return titles;
+    }
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const QByteArray utf8Name("_NET_WM_NAME");
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(utf8Name.size()), utf8Name.constData()), nullptr);
+    const xcb_atom_t nameAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_WM_NAME);
+    free(atom);
+    if (xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, screen->root), nullptr)) {
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        // Listed bottom first.
+        for (int i = xcb_query_tree_children_length(tree) - 1; i >= 0; --i) {
+            xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!viewable)
+                continue;
+            xcb_get_property_reply_t *name = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                nullptr);
+            if (name)
+                titles.append(QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(name)),
+                                                xcb_get_property_value_length(name)));
+            free(name);
+        }
+        free(tree);
+    }
+    xcb_disconnect(connection);
+    return titles;
+}
+
+} // namespace
+
+// A start that asks to go live with no channel turned on shows the go-live alert; a SIGTERM (a
+// log-out) while that box waits for its OK quits as an idle studio does: no watchdog, no 10 s hang.
+// The box stands over the main window and the launch wizard, where the user sees it.
+TEST(StudioQuit, ASigtermWhileTheGoLiveAlertIsOpenQuitsAsAnIdleStudioDoes)
+{
+    ProductStandIn services;
+    QString error;
+    ASSERT_TRUE(services.start(&error)) << error.toStdString();
+    StudioRun::enableLocalLog();
+    vex::test::writeFile(userPath(QStringLiteral("basic/scenes/fixture.json")), kCollection);
+    vex::test::writeFile(userPath(QStringLiteral("basic/profiles/Untitled/basic.ini")),
+                         "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+                         "FPSType=1\nFPSInt=30\n");
+    vex::test::writeFile(userPath(QStringLiteral("global.ini")),
+                         "[Basic]\nProfile=Untitled\nProfileDir=Untitled\nSceneCollection=Fixture\n"
+                         "SceneCollectionFile=fixture\n[General]\nConfirmOnExit=true\n");
+    StudioRun run;
+    run.environment().insert(QStringLiteral("VEXIL_DEPLOYMENT_FILE"), services.deploymentFile());
+    ASSERT_TRUE(run.start({QStringLiteral("--startstreaming")}));
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("no channel is selected for the broadcast"), 120000))
+        << run.log().toStdString();
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("VexilRazeStudio launch duration"), 120000)) << run.log().toStdString();
+    if (StudioRun::haveDisplay()) {
+        // On the program's X display: once the launch wizard is up, the box is the window on top.
+        QStringList stack;
+        const bool wizardUp = QTest::qWaitFor(
+            [&] {
+                stack = viewableWindowsTopFirst();
+                return stack.contains(QStringLiteral("Launch Wizard"));
+            },
+            30000);
+        EXPECT_TRUE(wizardUp) << stack.join(QStringLiteral(", ")).toStdString();
+        // Its place after the wizard's own activation.
+        QTest::qWait(1500);
+        stack = viewableWindowsTopFirst();
+        ASSERT_FALSE(stack.isEmpty());
+        EXPECT_EQ(stack.first(), QStringLiteral("Notice"))
+            << "the alert lies under another window: " << stack.join(QStringLiteral(", ")).toStdString();
+        EXPECT_LT(stack.indexOf(QStringLiteral("Notice")), stack.indexOf(QStringLiteral("VEXIL Raze Studio")));
+    } else {
+        QTest::qWait(1500);
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    run.sendSignal(SIGTERM);
+    ASSERT_TRUE(run.waitForExit(30000)) << "the studio still runs 30 s after SIGTERM\n" << run.log().toStdString();
+    const qint64 took = clock.elapsed();
+    const QString log = run.log();
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << log.toStdString();
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("quit asked by SIGTERM"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("VEXIL exit timeout"))) << "the watchdog ended it\n" << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("End invoking rir_shutdown"))) << log.toStdString();
+    EXPECT_LT(took, 5000) << log.toStdString();
+    std::printf("a SIGTERM with the go-live alert open ended the studio in %lld ms\n", took);
 }

@@ -40,7 +40,10 @@
 #include <rir/rir-hotkey.h>
 #include <rir/rir-vertical.h>
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QEventLoop>
 #include <QTimer>
@@ -125,10 +128,51 @@ void RIRBasic::DisarmExitWatchdog()
     exitWatchdog.join();
 }
 
+namespace {
+
+// A box open when a quit signal comes.
+bool boxOpen()
+{
+    return vex_has_modal_view() || QApplication::activeModalWidget();
+}
+
+// Closes the open boxes, then the window once their loops have ended; after `tries` rounds
+// (50 ms apart) of a box that stays, the window closes anyway.
+void closeWhenBoxesEnd(QPointer<QWidget> window, int tries)
+{
+    if (!window)
+        return;
+    if (!boxOpen()) {
+        window->close();
+        return;
+    }
+    if (tries <= 0) {
+        VEX_LOG_WARN(MAIN_FRAME_MODULE, "quit signal: a box is still open, the window closes anyway");
+        window->close();
+        return;
+    }
+    vex_notify_close_modal_views();
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    QTimer::singleShot(50, window.data(), [window, tries] { closeWhenBoxesEnd(window, tries - 1); });
+}
+
+} // namespace
+
 void RIRBasic::CloseForSignal()
 {
     closingForSignal = true;
-    close();
+    // A box waiting for its answer runs an event loop of its own, and whatever opened it (a call
+    // from another thread among them) waits for it; the close sequence run inside that loop waits
+    // for that caller in turn and hung until the exit watchdog killed the program. The boxes are
+    // closed first and the window closes once their loops have ended.
+    if (boxOpen())
+        VEX_LOG_INFO(MAIN_FRAME_MODULE, "quit signal: the open boxes close first");
+    closeWhenBoxesEnd(QPointer<QWidget>(this), 40);
 }
 
 bool RIRBasic::checkMainViewClose(QCloseEvent *)
@@ -388,8 +432,12 @@ void RIRBasic::RunDestructorSteps()
         rir_display_remove_draw_callback(ui->preview->GetDisplayHandle(), RIRBasic::RenderMain, this);
     if (verticalDisplay && verticalDisplay->GetDisplayHandle())
         rir_display_remove_draw_callback(verticalDisplay->GetDisplayHandle(), RIRBasic::RenderVerticalDisplay, this);
+    // Removed and forgotten without the product's view event: nothing is left to hear it.
     step("vertical view removed");
-    RemoveVerticalVideo();
+    if (verticalView) {
+        vex_vertical_view_remove();
+        verticalView = false;
+    }
     step("primitives destroyed");
     DestroyPrimitives();
     step("posted events again");

@@ -1549,6 +1549,43 @@ TEST_F(MainWindowCore, TheCloseSequenceAndTheDestructorRunTheirStepsInOrder)
     EXPECT_TRUE(config_has_user_value(global, "BasicWindow", "PreviewEnabled"));
 }
 
+// The destructor removes the dual-output vertical view and forgets it without telling the product
+// that the view changed (event 24): that event belongs to a view reset while the window lives.
+TEST_F(MainWindowCore, TheDestructorRemovesTheVerticalViewWithoutTheProductsViewEvent)
+{
+    openWindow();
+    for (const char *key : {"BaseCXV", "OutputCXV"})
+        config_set_uint(window->Config, "Video", key, 180);
+    for (const char *key : {"BaseCYV", "OutputCYV"})
+        config_set_uint(window->Config, "Video", key, 320);
+    static std::vector<int> productEvents;
+    productEvents.clear();
+    auto listener = [](vex_frontend_event event, const QList<QVariant> &, void *) {
+        productEvents.push_back(int(event));
+    };
+    ASSERT_NE(window->GetApi(), nullptr);
+    window->GetApi()->vex_frontend_add_event_callback(listener, nullptr);
+    window->ResetVerticalVideo();
+    ASSERT_TRUE(window->HasVerticalView());
+    ASSERT_NE(vex_get_vertical_video_t(), nullptr);
+    ASSERT_EQ(std::count(productEvents.begin(), productEvents.end(), 24), 1) << "a reset tells the product";
+
+    std::vector<std::string> steps;
+    std::vector<int> eventsAtRemoval;
+    RIRBasic::SetShutdownStepObserver([&](const char *name) {
+        steps.push_back(name);
+        if (std::string(name) == "primitives destroyed")
+            eventsAtRemoval = productEvents;
+    });
+    const auto dropObserver = qScopeGuard([] { RIRBasic::SetShutdownStepObserver(nullptr); });
+    productEvents.clear();
+    closeWindow();
+    ASSERT_NE(std::find(steps.begin(), steps.end(), "vertical view removed"), steps.end());
+    EXPECT_EQ(std::count(eventsAtRemoval.begin(), eventsAtRemoval.end(), 24), 0)
+        << "no view event while the window is destroyed";
+    EXPECT_EQ(vex_get_vertical_video_t(), nullptr) << "the view is gone";
+}
+
 // A transform window still open at the destruction goes with the other windows, under the
 // destructor's watchdog.
 TEST_F(MainWindowCore, AnOpenTransformWindowGoesWithTheOtherWindowsInTheDestructor)
