@@ -8,11 +8,19 @@
 #include "product-window-fixture.h"
 
 #include <CategoryVexilSticker.h>
+#include <CategoryVirtualTemplate.h>
 #include <GiphyDownloader.h>
 #include <MovieLabel.h>
 #include <VEXStickerDataHandler.h>
 #include <VEXEdits.h>
+#include <VEXBasicProperties.h>
+#include <VEXDialogButtonBox.h>
 #include <VEXGiphyStickerView.h>
+#include <VEXImageListView.h>
+#include <VEXMotionImageListView.h>
+#include <VEXMotionItemView.h>
+#include <VEXOpenSourceView.h>
+#include <VEXSyncServerManager.h>
 #include <VEXSceneInstallButton.h>
 #include <VEXSceneTemplateContainer.h>
 #include <VEXSceneTemplateDetailScene.h>
@@ -31,6 +39,7 @@
 #include <rir/rir-display.h>
 #include <rir/rir-scene.h>
 
+#include <QButtonGroup>
 #include <QCursor>
 #include <QLineEdit>
 
@@ -56,6 +65,15 @@ protected:
         ASSERT_TRUE(vex::test::openBundleModule("rir-ffmpeg-media"));
         ASSERT_TRUE(vex::test::openBundleModule("rir-virtualcam"));
         ASSERT_TRUE(vex::test::openBundleModule("rir-text"));
+        // Declared by the application at start: the background source makes its pictures once the
+        // window reports that the source is complete.
+        signal_handler_t *handler = rir_get_signal_handler();
+        if (!signal_handler_has_signal(handler, "source_create_finished"))
+            signal_handler_add(handler, "void source_create_finished(int source_address)");
+        if (!signal_handler_has_signal(handler, "source_got_first_video_frame"))
+            signal_handler_add(handler, "void source_got_first_video_frame(ptr source)");
+        ASSERT_TRUE(vex::test::openBundleModule("vexil-backdrop-source"));
+        ASSERT_NE(CategoryVirtualTemplate::instance(), nullptr);
         state = new QTemporaryDir;
         LocalServicesOptions options;
         options.bundle = qEnvironmentVariable("VEX_BUNDLE_DIR");
@@ -277,6 +295,126 @@ TEST_F(LocalCatalogues, AGifFoundByASearchAndClickedIsAdded)
     RIRSourceAutoRelease gif = rir_get_source_by_name("GIF Sticker");
     EXPECT_GT(rir_source_get_width(gif), 0u);
     shot("gif_added");
+}
+
+// The background-template source's properties list the services' backgrounds; the one clicked and
+// confirmed with OK shows in the preview.
+TEST_F(LocalCatalogues, AChosenVirtualBackgroundShowsInThePreview)
+{
+    VEXAlertView::setRunHook([](VEXAlertView *box) {
+        QTimer::singleShot(50, box, [box] {
+            for (auto which : {QDialogButtonBox::Discard, QDialogButtonBox::No, QDialogButtonBox::Ok})
+                if (QPushButton *button = box->buttonBox()->button(which))
+                    return button->click();
+            box->reject();
+        });
+    });
+    RIRSourceAutoRelease backdrop = rir_source_create("vexil_background_template_source", "Backdrop", nullptr, nullptr);
+    ASSERT_NE(backdrop.Get(), nullptr);
+    rir_sceneitem_t *item = rir_scene_add(currentScene(), backdrop);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            basic->Ui()->sources->SelectItem(item, true);
+            return basic->GetCurrentSceneItem() == item;
+        },
+        5000));
+    basic->OpenProperties(RIRSource(backdrop.Get()));
+    QPointer<VEXBasicProperties> dialog;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+            return dialog && dialog->isVisible();
+        },
+        5000));
+    // The form may be rebuilt while it settles: the tile is looked up each time.
+    const auto tile = [&](int page, const char *id) -> VEXMotionItemView * {
+        auto *picker = dialog ? dialog->findChild<VEXMotionImageListView *>() : nullptr;
+        VEXImageListView *list = picker ? picker->getImageListView(page) : nullptr;
+        return list ? list->findItem(QString::fromLatin1(id)) : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return tile(1, "VBG_AURORA") && tile(1, "VBG_STUDIO") && tile(1, "VBG_STUDIO")->hasThumbnail(); },
+        30000));
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("local_services_virtual_backgrounds"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            basic->Ui()->sources->SelectItem(item, true);
+            return basic->GetCurrentSceneItem() == item;
+        },
+        5000));
+    // The free backgrounds' tab, then its sunset.
+    auto *picker = dialog->findChild<VEXMotionImageListView *>();
+    ASSERT_NE(picker, nullptr);
+    QAbstractButton *freeTab = picker->tabButtons()->button(2);
+    ASSERT_NE(freeTab, nullptr);
+    QTest::mouseClick(freeTab, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tile(2, "VBG_SUNSET") && tile(2, "VBG_SUNSET")->isVisible(); }, 10000));
+    vex::test::saveScreenScreenshot(QStringLiteral("local_services_virtual_backgrounds_free"));
+    QTest::mouseClick(tile(2, "VBG_SUNSET"), Qt::LeftButton);
+    auto *buttons = dialog->findChild<VEXDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isEnabled(); }, 5000));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    RIRDataAutoRelease settings = rir_source_get_settings(backdrop);
+    EXPECT_STREQ(rir_data_get_string(settings, "item_id"), "VBG_SUNSET");
+    const QString stored = QString::fromUtf8(rir_data_get_string(settings, "file_path"));
+    EXPECT_TRUE(stored.endsWith("vbg_sunset_background_static.png")) << stored.toStdString();
+    // The picture as the services made it, drawn from the canvas' corner: the preview shows its purple
+    // pixels where the fixture's grey was.
+    const QImage picture(QDir(vex::test::userPath("")).filePath(stored));
+    ASSERT_FALSE(picture.isNull()) << stored.toStdString();
+    EXPECT_GT(qRed(picture.pixel(160, 120)) - qGreen(picture.pixel(160, 120)), 40) << "not grey";
+    for (const QPoint at : {QPoint(160, 120), QPoint(40, 200)}) {
+        const QRgb expected = picture.pixel(at);
+        EXPECT_TRUE(previewShows(QPointF(at),
+                                 [expected](QRgb c) {
+                                     return qAbs(qRed(c) - qRed(expected)) < 20 &&
+                                            qAbs(qGreen(c) - qGreen(expected)) < 20 &&
+                                            qAbs(qBlue(c) - qBlue(expected)) < 20;
+                                 }))
+            << at.x() << "," << at.y();
+    }
+    shot("virtual_background_preview");
+    rir_sceneitem_remove(item);
+}
+
+// Help > Open-source licences shows the page of the policy library the services handed out: the
+// libraries of the bundle with their packages' licences.
+TEST_F(LocalCatalogues, TheOpenSourceLicencesDialogListsTheLibraries)
+{
+    // Once the policy library is downloaded and unpacked.
+    QString pagePath;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            VEXSyncServerManager::instance()->initOpenSourceInfo();
+            pagePath = VEXSyncServerManager::instance()->getOpenSourceLicense();
+            return !pagePath.isEmpty();
+        },
+        30000))
+        << "the downloaded policy library has a licence page";
+    QFile page(pagePath);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray html = page.readAll();
+    for (const char *entry : {"<td>VexilRazeStudio</td>", "<td>libqt6core6</td>", "<td>libavcodec59</td>", "LGPL"})
+        EXPECT_TRUE(html.contains(entry)) << entry;
+
+    // Opened from the Help menu, the dialog loads that page.
+    QString opened;
+    QString shownPage;
+    vex::test::answerNextModal<QDialog>([&](QDialog *dialog) {
+        opened = QString::fromLatin1(dialog->metaObject()->className());
+        if (auto *view = qobject_cast<VEXOpenSourceView *>(dialog))
+            shownPage = view->pagePath();
+        vex::test::saveScreenScreenshot(QStringLiteral("local_services_open_source_licences"));
+        dialog->accept();
+    });
+    basic->Ui()->actionHelpOpenSource->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000));
+    EXPECT_EQ(opened, "VEXOpenSourceView");
+    EXPECT_EQ(QFileInfo(shownPage).canonicalFilePath(), QFileInfo(pagePath).canonicalFilePath());
 }
 
 } // namespace
