@@ -273,26 +273,33 @@ TEST_F(MediaSource, LoopingStartsAgainInsteadOfEnding)
 }
 
 // Loop ticked while the clip plays applies to that clip: it starts over at its end, also when
-// the reader had already read it to its end.
+// the reader had already read it to its end, and for a fragmented file with sound as the
+// studio records one.
 TEST_F(MediaSource, LoopingTickedWhilePlayingAppliesToThePlayingClip)
 {
-    for (double playedFor : {0.5, 2.8}) {
-        rir_source_t *s = create_media(make_clip(dir));
-        tick(playedFor);
-        ASSERT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING) << playedFor;
-        rir_data_t *settings = rir_source_get_settings(s);
-        rir_data_set_bool(settings, "looping", true);
-        rir_source_update(s, settings);
-        rir_data_release(settings);
-        const int startedBefore = log.count("media_started");
-        tick(3.5 - playedFor + 0.5);
-        EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING) << playedFor;
-        EXPECT_EQ(log.count("media_ended"), 0) << playedFor;
-        EXPECT_GT(log.count("media_started"), startedBefore) << "the clip started over, " << playedFor;
-        rir_source_release(s);
-        rir_wait_for_destroy_queue();
-        log.counts.clear();
-    }
+    const QString fragmented = dir.filePath("fragmented.mov");
+    ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "testsrc=s=160x120:r=30:d=3", "-f", "lavfi", "-i", "sine=f=440:d=3", "-c:v",
+                      "libx264", "-g", "30", "-c:a", "aac", "-movflags", "frag_keyframe+empty_moov", fragmented}),
+              0);
+    for (const QString &clip : {make_clip(dir), fragmented})
+        for (double playedFor : {0.5, 2.8}) {
+            rir_source_t *s = create_media(clip);
+            tick(playedFor);
+            ASSERT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING) << playedFor;
+            rir_data_t *settings = rir_source_get_settings(s);
+            rir_data_set_bool(settings, "looping", true);
+            rir_source_update(s, settings);
+            rir_data_release(settings);
+            const int startedBefore = log.count("media_started");
+            tick(3.5 - playedFor + 0.5);
+            SCOPED_TRACE(clip.toStdString());
+            EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_PLAYING) << playedFor;
+            EXPECT_EQ(log.count("media_ended"), 0) << playedFor;
+            EXPECT_GT(log.count("media_started"), startedBefore) << "the clip started over, " << playedFor;
+            rir_source_release(s);
+            rir_wait_for_destroy_queue();
+            log.counts.clear();
+        }
 }
 
 // The last picture of a round is followed by the first of the next one in the very next tick, as
