@@ -20,6 +20,8 @@
 #include <vex-product-stand-in.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-files.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QScreen>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -156,6 +160,48 @@ TEST_F(GiphyOffline, TheOfflinePageFitsTheWindowBesideTheWholeLogoAndItsRetryBri
         QTest::qWaitFor([&] { return window->tiles().size() >= 6 && window->tiles().first()->isVisible(); }, 20000));
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("giphy_back_online")));
+}
+
+TEST_F(GiphyOffline, UnderTheApplicationsSheetsTheOfflinePageDrawsOnOneGround)
+{
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    auto sheets = qScopeGuard([] { vex_set_global_css({}, {}); });
+    auto window = view();
+    window->setGeometry(QRect(QPoint(480, 0), QSize(298, 780)));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ScrollAreaWithNoDataTip *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            list = window->trendingList();
+            return list && list->page()->isVisible() && list->page()->retryButton()->isVisible();
+        },
+        20000));
+    QTest::qWait(300);
+    // Every pixel of the page's picture, words and bottom room that is not their drawing is the
+    // page's ground: no lighter box, no stray bar.
+    NoDataPage *page = list->page();
+    const QImage screen = window->screen()->grabWindow(0).toImage();
+    const QColor ground = screen.pixelColor(page->mapToGlobal(QPoint(4, 4)));
+    auto *logo = window->findChild<QLabel *>(QStringLiteral("label_giphy_logo"));
+    ASSERT_NE(logo, nullptr);
+    const QColor head = screen.pixelColor(logo->parentWidget()->mapToGlobal(QPoint(2, 2)));
+    struct Spot
+    {
+        QWidget *widget;
+        QColor expected;
+    };
+    for (const Spot &spot :
+         {Spot{page->findChild<QLabel *>(QStringLiteral("iconNoData")), ground},
+          Spot{page->findChild<QLabel *>(QStringLiteral("textNoData")), ground},
+          Spot{page->findChild<QLabel *>(QStringLiteral("noDataPageBottomSpace")), ground}, Spot{logo, head}}) {
+        ASSERT_NE(spot.widget, nullptr);
+        // The corners hold no drawing of the label itself.
+        const QPoint corner = spot.widget->mapToGlobal(QPoint(1, 1));
+        EXPECT_EQ(screen.pixelColor(corner), spot.expected)
+            << spot.widget->objectName().toStdString() << " lies on a box of another colour";
+    }
+    EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("giphy_offline_sheets")));
 }
 
 } // namespace
