@@ -8,6 +8,7 @@
 #include "VEXMainView.h"
 #include "main-log.h"
 
+#include <show-folder.h>
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <properties-view.hpp>
@@ -138,12 +139,12 @@ void VEXBasic::ShowInstallKamvioTips(QWidget *parent, QString title, QString con
         return;
     const bool korean = vex_vexil_get_locale().compare(QLatin1String("ko-KR"), Qt::CaseInsensitive) == 0;
     const QString site = vex_deployment_value(QStringLiteral("hosts.web"));
-    if (site.isEmpty()) {
+    if (site.isEmpty())
         MAIN_LOG_WARN("no address configured for the product site");
-        return;
-    }
-    QDesktopServices::openUrl(
-        QUrl(site + (korean ? QStringLiteral("/ko_kr/lens.html") : QStringLiteral("/en_us/lens.html"))));
+    // Without a browser the answer would end in nothing: the user is told, with the page's address.
+    vex_open_address(parent, site.isEmpty() ? QUrl()
+                                            : QUrl(site + (korean ? QStringLiteral("/ko_kr/lens.html")
+                                                                  : QStringLiteral("/en_us/lens.html"))));
 }
 
 void VEXBasic::createCheckCamThread()

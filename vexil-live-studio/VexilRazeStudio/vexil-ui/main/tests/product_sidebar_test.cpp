@@ -30,6 +30,18 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <vex-studio-screenshot.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXAlertView.h>
+#include <QLabel>
+#include <QCursor>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QListWidget>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QTimer>
 #include <vex-frontend-paths.h>
 
 namespace {
@@ -357,6 +369,73 @@ TEST_F(ProductSideBar, WithoutTheCameraEffectsApplicationItsDownloadPageIsOffere
     }
     EXPECT_TRUE(lens.launches().isEmpty());
     EXPECT_EQ(basic->camWorker(), nullptr);
+}
+
+// "Install Now" on a machine with no web browser: the prompt closes and a box says that the download page
+// cannot be shown, with its address, instead of nothing happening.
+TEST_F(ProductSideBar, InstallNowWithoutABrowserSaysWhereTheDownloadPageIs)
+{
+    LensEntry lens;
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    QStringList said;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        said << box->messageLabel()->text();
+        QPushButton *install = said.size() == 1 ? box->buttonBox()->button(QDialogButtonBox::Ok) : nullptr;
+        QTimer::singleShot(200, box, [box, install] {
+            if (install)
+                install->click();
+            else
+                box->reject();
+        });
+    });
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        VEXAlertView::setRunHook({});
+    });
+    basic->OnKamvioClicked({QStringLiteral("--display_control=top")}, basic, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.size() == 2; }, 5000)) << said.join('|').toStdString();
+    EXPECT_EQ(said.first(), QTStr("Main.Install.Kam.Vio"));
+    EXPECT_TRUE(said.last().contains(host("web") + QStringLiteral("/en_us/lens.html"))) << said.last().toStdString();
+}
+
+// The side bar's help pop-up stands apart from the side bar it opens over: an edge of its own and a shade
+// unlike the side bar's, so that the side bar's icons it covers in part read as under it, not inside it.
+TEST_F(ProductSideBar, TheHelpPopUpStandsApartFromTheSideBar)
+{
+    auto *help = frame->findChild<QPushButton *>(QStringLiteral("help"));
+    auto *sideBar = frame->findChild<QWidget *>(QStringLiteral("rightArea"));
+    ASSERT_TRUE(help && sideBar);
+    QMenu *menu = frame->helpMenu();
+    QImage shot;
+    QRect place;
+    QTimer::singleShot(600, frame, [&] {
+        place = menu->geometry();
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_side_bar_help_pop_up"), 0);
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        menu->hide();
+    });
+    // The pop-up opens at the pointer, over the side bar's buttons.
+    QCursor::setPos(help->mapToGlobal(help->rect().center()));
+    QTest::mouseClick(help, Qt::LeftButton);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_TRUE(place.isValid());
+    const QRect bar(sideBar->mapToGlobal(QPoint()), sideBar->size());
+    ASSERT_TRUE(bar.intersects(place)) << "the pop-up opens over the side bar";
+    // The side bar's own shade, just above the pop-up.
+    const QRgb barShade = shot.pixel(place.left() + 4, place.top() - 4);
+    int edge = 0;
+    int sameAsBar = 0;
+    int rows = 0;
+    for (int y = place.top() + 2; y < place.bottom() - 2; ++y, ++rows) {
+        if (shot.pixel(place.left(), y) != barShade && shot.pixel(place.left(), y) != shot.pixel(place.left() - 1, y))
+            ++edge;
+        if (shot.pixel(place.left() + 3, y) == barShade)
+            ++sameAsBar;
+    }
+    EXPECT_EQ(edge, rows) << "the pop-up's left edge is drawn along its whole height";
+    EXPECT_EQ(sameAsBar, 0) << "the pop-up's margin has the side bar's shade";
 }
 
 TEST_F(ProductSideBar, StatusPanelSitsAboveTheBottomAreaAndClosesOnPressesElsewhere)
