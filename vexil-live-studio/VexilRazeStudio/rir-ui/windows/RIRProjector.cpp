@@ -376,22 +376,26 @@ void RIRProjector::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+QString RIRProjector::MonitorText(const QString &screenName, int index, const QRect &geometry, qreal ratio)
+{
+    QString name = screenName.simplified();
+    // An X server that tells no output names calls every screen "screen", which names nothing a user
+    // knows: such a screen is numbered like one without a name.
+    if (name.isEmpty() || name == QLatin1String("screen"))
+        name = QStringLiteral("%1 %2").arg(Text("Display")).arg(index + 1);
+    return QStringLiteral("%1: %2x%3 @ %4,%5")
+        .arg(name, QString::number(geometry.width() * ratio, 'g', 6),
+             QString::number(geometry.height() * ratio, 'g', 6))
+        .arg(geometry.x())
+        .arg(geometry.y());
+}
+
 QStringList RIRProjector::MonitorsFormatted()
 {
     QStringList texts;
     const QList<QScreen *> screens = QGuiApplication::screens();
-    for (int i = 0; i < screens.size(); ++i) {
-        const QRect geometry = screens[i]->geometry();
-        const qreal ratio = screens[i]->devicePixelRatio();
-        QString name = screens[i]->name().simplified();
-        if (name.isEmpty())
-            name = QStringLiteral("%1 %2").arg(Text("Display")).arg(i + 1);
-        texts.append(QStringLiteral("%1: %2x%3 @ %4,%5")
-                         .arg(name, QString::number(geometry.width() * ratio, 'g', 6),
-                              QString::number(geometry.height() * ratio, 'g', 6))
-                         .arg(geometry.x())
-                         .arg(geometry.y()));
-    }
+    for (int i = 0; i < screens.size(); ++i)
+        texts.append(MonitorText(screens[i]->name(), i, screens[i]->geometry(), screens[i]->devicePixelRatio()));
     return texts;
 }
 

@@ -64,6 +64,8 @@ public:
     static int SleepInhibitingProjectors();
     // "name: WxH @ x,y" of each screen, in screen order.
     static QStringList MonitorsFormatted();
+    // One screen's entry: its name (or "Display n" for the index) with its size and place.
+    static QString MonitorText(const QString &screenName, int index, const QRect &geometry, qreal ratio);
     // The menu a right click opens (the caller runs and deletes it).
     QMenu *CreateContextMenu();
 

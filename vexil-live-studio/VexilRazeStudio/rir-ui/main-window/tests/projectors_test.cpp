@@ -287,6 +287,46 @@ TEST_F(Projectors, AWindowGoesFullScreenAndBackWithItsTitleAndMenu)
     EXPECT_TRUE(projectors->OpenOnes().empty());
 }
 
+// The full-screen entries name each screen as the user knows it: Xvfb's one screen, which X calls
+// only "screen", reads as the first display with its size and place.
+TEST_F(Projectors, TheFullScreenEntriesNameEachScreen)
+{
+    const QStringList entries = RIRBasicProjectors::MonitorsFormatted();
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    ASSERT_EQ(entries.size(), screens.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(entries[i].toStdString());
+        EXPECT_FALSE(entries[i].startsWith(QLatin1String("screen:")));
+        const QRect geometry = screens[i]->geometry();
+        const QString place = QStringLiteral(": %1x%2 @ %3,%4")
+                                  .arg(geometry.width())
+                                  .arg(geometry.height())
+                                  .arg(geometry.x())
+                                  .arg(geometry.y());
+        EXPECT_TRUE(entries[i].endsWith(place));
+        const QString name = screens[i]->name();
+        if (name.isEmpty() || name == QLatin1String("screen")) {
+            EXPECT_EQ(entries[i], text("Display") + QStringLiteral(" %1").arg(i + 1) + place);
+        }
+    }
+    // Screens as X names them: "screen" when it tells no output names.
+    const QString display = text("Display");
+    const struct
+    {
+        const char *name;
+        int index;
+        QString shown;
+    } cases[] = {{"screen", 0, display + QStringLiteral(" 1: 1920x1080 @ 0,0")},
+                 {"", 1, display + QStringLiteral(" 2: 1920x1080 @ 0,0")},
+                 {" HDMI-1 ", 0, QStringLiteral("HDMI-1: 1920x1080 @ 0,0")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RIRProjector::MonitorText(QLatin1String(c.name), c.index, QRect(0, 0, 1920, 1080), 1.0), c.shown);
+    }
+    EXPECT_EQ(RIRProjector::MonitorText(QStringLiteral("DP-2"), 1, QRect(1920, 0, 1280, 720), 1.5),
+              QStringLiteral("DP-2: 1920x1080 @ 1920,0"));
+}
+
 TEST_F(Projectors, ResizeToContentKeepsTheSourcesAspectAndEachSidesParity)
 {
     rir_source_t *wide = previewtest::CreateColor("wide", 0xff00ff00, 1920, 1080);
