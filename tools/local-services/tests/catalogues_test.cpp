@@ -7,13 +7,20 @@
 
 #include "product-window-fixture.h"
 
+#include <CategoryMusic.h>
 #include <CategoryVexilSticker.h>
 #include <CategoryVirtualTemplate.h>
 #include <GiphyDownloader.h>
 #include <MovieLabel.h>
 #include <VEXStickerDataHandler.h>
 #include <VEXEdits.h>
+#include <VEXBackgroundMusicView-ui.h>
+#include <VEXBackgroundMusicView.h>
 #include <VEXBasicProperties.h>
+#include <VEXBgmHost.h>
+#include <VEXBgmLibraryItem.h>
+#include <VEXBgmLibraryView.h>
+#include <bgm-messages.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXGiphyStickerView.h>
 #include <VEXImageListView.h>
@@ -41,6 +48,10 @@
 
 #include <QButtonGroup>
 #include <QCursor>
+#include <QDirIterator>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLineEdit>
 
 #include <atomic>
@@ -74,6 +85,8 @@ protected:
             signal_handler_add(handler, "void source_got_first_video_frame(ptr source)");
         ASSERT_TRUE(vex::test::openBundleModule("vexil-backdrop-source"));
         ASSERT_NE(CategoryVirtualTemplate::instance(), nullptr);
+        ASSERT_TRUE(vex::test::openBundleModule("vexil-music-source"));
+        vex::rsm::getResourceManager()->registerCategory(&CategoryMusic::instance());
         state = new QTemporaryDir;
         LocalServicesOptions options;
         options.bundle = qEnvironmentVariable("VEX_BUNDLE_DIR");
@@ -415,6 +428,91 @@ TEST_F(LocalCatalogues, TheOpenSourceLicencesDialogListsTheLibraries)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000));
     EXPECT_EQ(opened, "VEXOpenSourceView");
     EXPECT_EQ(QFileInfo(shownPage).canonicalFilePath(), QFileInfo(pagePath).canonicalFilePath());
+}
+
+// A song of the free-music library, added through the library window and played from the music dock,
+// is heard in a recording: its audio track is not silence.
+TEST_F(LocalCatalogues, ALibrarySongPlayedIsHeardInARecording)
+{
+    RIRSourceAutoRelease music = rir_source_create("vexil_bgm_source", "Music", nullptr, nullptr);
+    ASSERT_NE(music.Get(), nullptr);
+    ASSERT_NE(rir_scene_add(currentScene(), music), nullptr);
+    QTest::qWait(300);
+    QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::BgmConfig), Qt::LeftButton);
+    VEXBackgroundMusicView *dock = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dock = basic->bgmHost()->dock();
+            return dock && dock->isVisible();
+        },
+        5000));
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+
+    QStringList groups;
+    bool added = false;
+    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
+        QMap<QString, VEXBgmLibraryItem *> rows;
+        (void)QTest::qWaitFor(
+            [&] {
+                rows = library->rows("HOT");
+                return rows.contains("First Light");
+            },
+            10000);
+        for (VEXCategoryButton *button : library->groupButtons())
+            groups << button->text();
+        vex::test::saveScreenScreenshot(QStringLiteral("local_services_music_library"));
+        if (VEXBgmLibraryItem *song = rows.value("First Light")) {
+            QTest::mouseClick(song->addButton(), Qt::LeftButton);
+            added = QTest::qWaitFor([&] { return song->checked(); }, 3000);
+        }
+        QTest::mouseClick(library->buttonBox()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    vex::test::onNextPopup([](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            if (action->text() == QTStr("Bgm.Add.Free.Music"))
+                action->trigger();
+    });
+    QTest::mouseClick(ui->addMusicBtn, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui->playListWidget->Count() == 1; }, 20000));
+    EXPECT_TRUE(added);
+    EXPECT_EQ(groups, (QStringList{"HOT", "Calm", "Upbeat"}));
+
+    // Played from the dock's list, as a click on its row plays it.
+    QRect row;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            row = ui->playListWidget->visualRect(ui->playListWidget->GetModelIndex(0));
+            return !row.isEmpty();
+        },
+        5000));
+    QTest::mouseClick(ui->playListWidget->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 80, row.center().y()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_media_get_state(music) == RIR_MEDIA_STATE_PLAYING; }, 20000));
+    EXPECT_EQ(vex::bgm::currentSong(music).title, "First Light");
+    shot("music_playing");
+
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->IsRecordingActive(); }, 20000));
+    QTest::qWait(4000);
+    basic->StopRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->IsRecordingActive(); }, 20000));
+    QString recording;
+    QDirIterator files(recordings, QDir::Files);
+    while (files.hasNext())
+        recording = files.next();
+    ASSERT_FALSE(recording.isEmpty()) << "a recording in " << recordings.toStdString();
+
+    // The recording's sound as ffmpeg measures it: far above the silence of no song.
+    QProcess ffmpeg;
+    ffmpeg.setProcessChannelMode(QProcess::MergedChannels);
+    ffmpeg.start("ffmpeg",
+                 {"-hide_banner", "-nostats", "-i", recording, "-vn", "-af", "volumedetect", "-f", "null", "-"});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    const QString report = QString::fromUtf8(ffmpeg.readAll());
+    const QRegularExpressionMatch mean =
+        QRegularExpression(QStringLiteral("mean_volume: (-?[0-9.]+) dB")).match(report);
+    ASSERT_TRUE(mean.hasMatch()) << report.toStdString();
+    EXPECT_GT(mean.captured(1).toDouble(), -45.0) << report.toStdString();
+    rir_source_remove(music);
 }
 
 } // namespace
