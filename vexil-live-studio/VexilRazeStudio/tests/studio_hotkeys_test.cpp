@@ -1,7 +1,8 @@
 // The hotkeys of the bundle's program as a user meets them: a Ctrl hotkey stored while the hotkey
 // field read Ctrl as Command (shift+command) is read as Ctrl + Shift + R after the update, is
 // stored as control, and Ctrl+Shift+R pressed in the main window starts the recording through the
-// application's key filter, while Super+Shift+R no longer does.
+// application's key filter, while Super+Shift+R no longer does. The run's timing tree holds one
+// scope of the application's start.
 #include <vex-product-stand-in.h>
 #include <vex-studio-run.h>
 #include <vex-test-files.h>
@@ -78,6 +79,8 @@ TEST(StudioHotkeys, ACtrlHotkeyStoredBeforeTheUpdateReadsAsCtrlAndStartsTheRecor
                                                            << run.log().right(8000).toStdString();
     const QString log = run.log();
     EXPECT_EQ(log.count(QStringLiteral("Starting recording due to hotkey")), 1) << log.right(8000).toStdString();
+    // The timing tree the program logs at its end holds the start's main step once, not nested in itself.
+    EXPECT_EQ(log.count(QStringLiteral("RIRApp::RIRInit: avg")), 1) << log.right(8000).toStdString();
     const QString stored = QString::fromUtf8(vex::test::readFile(profile));
     EXPECT_TRUE(stored.contains(QStringLiteral("\"control\":true"))) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QStringLiteral("\"command\":true"))) << stored.toStdString();
