@@ -431,9 +431,9 @@ TEST_F(MainWindowForm, MenusHoldTheirEntriesInOrder)
                            "toggleSourceIcons", "toggleStatusBar", "|", "stats", "|", "actionStudioMode",
                            "menuMultiview", "|", "actionAlwaysOnTop"}));
 
-    // The Docks menu: the form's three entries, then the four form docks.
+    // The Docks menu: the form's three entries, then the four form docks and the output controls.
     const QList<QAction *> docks = ui->menuDocks->actions();
-    ASSERT_EQ(docks.size(), 8);
+    ASSERT_EQ(docks.size(), 9);
     EXPECT_EQ(docks[0], ui->lockDocks);
     EXPECT_EQ(docks[1], ui->sideDocks);
     EXPECT_EQ(docks[2], ui->resetDocks);
@@ -442,6 +442,7 @@ TEST_F(MainWindowForm, MenusHoldTheirEntriesInOrder)
     EXPECT_EQ(docks[5], ui->sourcesDock->toggleViewAction());
     EXPECT_EQ(docks[6], ui->mixerDock->toggleViewAction());
     EXPECT_EQ(docks[7], ui->chatDock->toggleViewAction());
+    EXPECT_EQ(docks[8], window->ControlsDock()->toggleViewAction());
 }
 
 TEST_F(MainWindowForm, DockTogglesShowTheirDockStayEnabledAndLeaveTheChatToTheFrame)
