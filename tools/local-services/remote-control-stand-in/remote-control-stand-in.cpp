@@ -41,13 +41,12 @@ public:
         QDir().mkpath(folder);
         m_logFile = folder + QStringLiteral("/operations.log");
         connect(&m_server, &QTcpServer::newConnection, this, &RemoteControlStandIn::accept);
-        vex_frontend_add_event_callback(&RemoteControlStandIn::eventReceived, this);
     }
 
     ~RemoteControlStandIn() override
     {
-        vex_frontend_remove_event_callback(&RemoteControlStandIn::eventReceived, this);
         if (m_stored) {
+            vex_frontend_remove_event_callback(&RemoteControlStandIn::eventReceived, this);
             // The port is stale once this process ends: no code for a service that no longer runs.
             if (m_phone)
                 vex_set_remote_control_client_info(m_name, false);
@@ -66,6 +65,8 @@ public:
             QTimer::singleShot(kRetryMs, this, &RemoteControlStandIn::start);
             return;
         }
+        // The studio's frontend table exists from here on: the release requests can be followed.
+        vex_frontend_add_event_callback(&RemoteControlStandIn::eventReceived, this);
         vex_set_remote_control_log_file(m_logFile);
         vex_set_remote_control_client_info(QString(), false);
         vex_set_remote_control_server_info(m_server.serverPort());
