@@ -424,6 +424,25 @@ TEST_F(RemoteChatWindow, TheShippedRemoteMessageInstallsFromTheFileMenuAndItsGui
     ASSERT_FALSE(token.isEmpty());
     EXPECT_EQ(QUrlQuery(QUrl(page->url())).queryItemValue(QLatin1String(kTokenKey)), token);
     shot("shipped_guide_page");
+    // The page is in the studio's dark look: no light browser field or button, and its message list fills
+    // the window down to the field instead of leaving the lower half empty.
+    QTest::qWait(500);
+    const QImage screen =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect area(page->mapToGlobal(QPoint()), page->size());
+    int light = 0;
+    int list = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = QColor(screen.pixel(x, y));
+            if (colour.lightness() > 200)
+                ++light;
+            if (colour == QColor(0x1e, 0x1e, 0x1f))
+                ++list;
+        }
+    const int all = area.width() * area.height();
+    EXPECT_LT(light, all / 100) << "light pixels of browser controls: " << light << " of " << all;
+    EXPECT_GT(list, all / 3) << "the message list's share of the window: " << list << " of " << all;
 
     // The token is in no log line; the lines that carried it are there, masked.
     EXPECT_GE(logs.count(QStringLiteral("create cef open url")), 1);
