@@ -116,8 +116,10 @@ void VEXSceneCollectionManagement::Resize(int rows)
     ui->listview->setProperty("fixed", rows == 2);
     vex_flush_style(ui->listview);
     // Fixed, so that the menu that holds the popup lays it out at this size: with a plain resize the
-    // menu gave it the list's own size hint and cut its bar off below the menu's edge.
-    setFixedSize(198, rows * 40 + 3);
+    // menu gave it the list's own size hint and cut its bar off below the menu's edge. The menu is
+    // rows x 40 + 3 high with a 1 px border above and below: the popup takes what lies between, so the
+    // lower border stays in view (at the menu's full height it covered it and the menu ended flat).
+    setFixedSize(198, rows * 40 + 1);
 }
 
 QList<VEXSceneCollectionData> VEXSceneCollectionManagement::GetDatas() const

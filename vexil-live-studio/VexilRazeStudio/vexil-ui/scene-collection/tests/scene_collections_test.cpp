@@ -717,12 +717,41 @@ TEST_F(SceneCollections, TheCollectionMenuIsSizedByTheListedCollections)
                 vex::test::saveScreenScreenshot(QStringLiteral("scene-collection-popup-five-rows"));
         });
         EXPECT_EQ(menuSize, QSize(200, c.height));
-        EXPECT_EQ(popupSize, QSize(198, c.height));
+        EXPECT_EQ(popupSize, QSize(198, c.height - 2)) << "inside the menu's borders";
         EXPECT_EQ(fixed, QVariant(c.fixed));
         QWidget *dock = window->findChild<QWidget *>(QStringLiteral("scenesDock"));
         const QPoint corner = dock ? dock->mapToGlobal(QPoint(0, 0)) : QPoint();
         EXPECT_EQ(menuPos, corner + QPoint(20, 45));
     }
+}
+
+// Under the program's sheets the collection menu ends in its border line below the popup's bar (the
+// popup covered it, so the menu stopped flat over the scenes below).
+TEST_F(SceneCollections, TheCollectionMenuShowsItsLowerEdge)
+{
+    writeBytes(pathOf("C1"), collectionJson("C1"));
+    writeBytes(pathOf("C2"), collectionJson("C2"));
+    open("C1", "C1");
+    vex_add_global_css(VEXUiApp::globalCssNames(), {});
+    const auto unstyle = qScopeGuard([] { vex_set_global_css({}, {}); });
+    registry->InitSceneCollections();
+    QColor lowest;
+    QColor bar;
+    QSize popupSize;
+    QSize menuSize;
+    whileCollectionMenuShows([&](QMenu *menu) {
+        QTest::qWait(100);
+        const QImage drawn = menu->grab().toImage();
+        lowest = drawn.pixelColor(drawn.width() / 2, drawn.height() - 1);
+        bar = drawn.pixelColor(drawn.width() / 2, drawn.height() - 6);
+        popupSize = registry->Popup()->size();
+        menuSize = menu->size();
+        vex::test::saveScreenScreenshot(QStringLiteral("scene-collection-popup-lower-edge"));
+    });
+    EXPECT_EQ(menuSize, QSize(200, 3 * 40 + 3));
+    EXPECT_EQ(popupSize, QSize(198, 3 * 40 + 1));
+    EXPECT_EQ(lowest, QColor(0x11, 0x11, 0x11)) << lowest.name().toStdString();
+    EXPECT_EQ(bar, QColor(0x2d, 0x2d, 0x2d)) << bar.name().toStdString();
 }
 
 TEST_F(SceneCollections, TheManagersSearchFindsNamesWithoutRegardToCase)
