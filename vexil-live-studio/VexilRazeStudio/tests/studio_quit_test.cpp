@@ -3,7 +3,8 @@
 // watchdog, which would end the program with SIGKILL after 10 s. A Ctrl+C while the
 // start still waits on the services ends the start before its login window. A quit signal
 // to a studio that records or streams closes it without its exit question: the recording ends
-// playable, the stream ends at the ingest, and the collection is saved.
+// playable, the stream ends at the ingest, and the collection is saved. With a box open (the go-live
+// alert) a quit signal ends the studio as fast, and the box stands over the windows shown after it.
 #include <vex-media-servers.h>
 #include <vex-own-live-stand-in.h>
 #include <vex-product-stand-in.h>
