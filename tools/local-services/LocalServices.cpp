@@ -168,6 +168,9 @@ QString LocalServices::summary() const
             QStringLiteral("RTMP ingest: %1 (any stream key; recordings in %2)\n").arg(ingestUrl(), ingestRecordings());
     if (m_options.broker)
         text += QStringLiteral("MQTT broker: 127.0.0.1 port %1\n").arg(m_broker.port());
+    if (m_options.showcase)
+        text += QStringLiteral("Catalogues: 2 scene templates, 4 virtual backgrounds, 3 reaction stickers, 4 GIFs, "
+                               "3 songs\n");
     text += QStringLiteral("Accounts: %1 (password reset mails in %2)\nCrash reports: %3\nDeployment settings: %4")
                 .arg(m_accounts.path(), mailFolder(), crashUploadFolder(), m_options.deploymentFile);
     return text;
