@@ -114,9 +114,10 @@ void SignupWithEmailView::initUi()
     auto *dividerBox = new QVBoxLayout;
     dividerBox->setObjectName(QStringLiteral("verticalLayout_4"));
     dividerBox->setContentsMargins(-1, -1, -1, 0);
-    auto *divider = new QLabel(this);
+    // The divider reads its words between its two lines: a bare line and dot said nothing.
+    auto *divider = new QLabel(tr("login.sign.up.with"), this);
     divider->setObjectName(QStringLiteral("signupWithLabel"));
-    divider->setScaledContents(true);
+    divider->setAlignment(Qt::AlignCenter);
     dividerBox->addWidget(divider, 0, Qt::AlignCenter);
     page->addLayout(dividerBox);
     auto *bottom = new QHBoxLayout;

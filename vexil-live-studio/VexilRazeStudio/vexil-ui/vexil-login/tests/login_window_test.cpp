@@ -26,6 +26,8 @@
 #include <QGuiApplication>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QTranslator>
+#include <QLabel>
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QSignalSpy>
@@ -550,6 +552,53 @@ TEST_F(LoginWindow, SignUpFieldsAndTheCreateButtonShareOneColumn)
         EXPECT_EQ(edit.left(), create.left()) << "in line with the button";
     }
     vex::test::saveScreenScreenshot(QStringLiteral("login-sign-up-page"));
+}
+
+// The sign-up page's English texts, as the bundle's locale gives them.
+class SignUpTexts : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *key, const char *, int) const override
+    {
+        if (qstrcmp(context, "SignupWithEmailView") != 0)
+            return {};
+        if (qstrcmp(key, "login.create.new.account") == 0)
+            return QStringLiteral("Create a new account");
+        if (qstrcmp(key, "login.sign.up.with") == 0)
+            return QStringLiteral("or sign up with");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// As a new user reads the page in English: the create button as wide as the fields, disabled and enabled, and
+// the divider above the service buttons saying what they are for, in words.
+TEST_F(LoginWindow, SignUpPageInEnglishKeepsItsColumnAndItsDividerSpeaks)
+{
+    vex_set_gcc(QStringLiteral("US"));
+    SignUpTexts english;
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&english); });
+    VEXLoginMainView *login = openLogin();
+    QTest::mouseClick(login->findChild<QToolButton *>("defaultSignupBtn"), Qt::LeftButton);
+    auto *signup = qobject_cast<SignupWithEmailView *>(currentLoginPage(login));
+    ASSERT_TRUE(signup);
+    ASSERT_EQ(signup->createButton()->text(), QStringLiteral("Create a new account"));
+    QTest::qWait(300);
+    const int field = signup->emailEdit()->width();
+    EXPECT_EQ(signup->createButton()->width(), field) << "disabled";
+    typeInto(signup->emailEdit(), "new@example.com");
+    typeInto(signup->nicknameEdit(), "newbie");
+    typeInto(signup->passwordEdit(), "password1!");
+    ASSERT_TRUE(signup->createButton()->isEnabled());
+    QTest::qWait(300);
+    EXPECT_EQ(signup->createButton()->width(), field) << "enabled";
+    auto *divider = signup->findChild<QLabel *>(QStringLiteral("signupWithLabel"));
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->text(), QStringLiteral("or sign up with"));
+    EXPECT_GE(divider->width(), divider->fontMetrics().horizontalAdvance(divider->text())) << "the words are whole";
+    EXPECT_GE(divider->height(), divider->fontMetrics().height()) << "the words are whole";
+    vex::test::saveScreenScreenshot(QStringLiteral("login-sign-up-page-english"));
 }
 
 // The server asks for the terms: the request goes again after agreeing, and the button
