@@ -466,15 +466,16 @@ void RIRBasicSourceSelect::AddNewTyped()
         RIRDataAutoRelease saved(rir_data_create_from_json(data.c_str()));
         if (!saved)
             return;
-        // No name check here: the source comes back under its typed name, also when another
-        // source took that name in the meantime.
+        // A name another source took meanwhile gives way to a free one: two sources of one name
+        // would mix up their items when the collection, which names sources by name, is loaded again.
+        char *name = get_new_source_name(rir_data_get_string(saved, "name"), "%s %d");
         RIRSource made;
         RIRSceneItem added;
-        if (AddNew(nullptr, rir_data_get_string(saved, "id"), rir_data_get_string(saved, "name"),
-                   rir_data_get_bool(saved, "visible"), made, added)) {
+        if (AddNew(nullptr, rir_data_get_string(saved, "id"), name, rir_data_get_bool(saved, "visible"), made, added)) {
             rir_sceneitem_set_id(added, rir_data_get_int(saved, "item_id"));
             *sourceUuid = uuidOf(made);
         }
+        bfree(name);
         switchToDualOutputMode();
     };
     undoStack.add_action(Text("Undo.Add").arg(typed), undo, redo, rir_source_get_name(newSource),

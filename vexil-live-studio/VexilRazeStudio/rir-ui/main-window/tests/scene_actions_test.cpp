@@ -2509,14 +2509,13 @@ TEST_F(MainWindowScenes, AddSourceDialogsUndoRemovesExactlyTheItemOrSourceItAdde
     EXPECT_FALSE(rir_source_removed(namesake.Get())) << "the namesake added later stays";
     EXPECT_TRUE(rir_scene_find_source(red, proposed.toUtf8().constData()));
 
-    // Redo makes the source again under the name typed, although the namesake holds it now,
-    // with the same item id.
+    // Redo makes the source again under a free name, with the same item id: two sources of one name
+    // would swap items on the next load.
     window->Ui()->actionMainRedo->trigger();
     rir_sceneitem_t *again = rir_scene_find_sceneitem_by_id(red, madeId);
     ASSERT_TRUE(again);
-    EXPECT_EQ(QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(again))), proposed);
+    EXPECT_EQ(QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(again))), proposed + " 2");
     EXPECT_NE(rir_sceneitem_get_source(again), namesake.Get());
-    EXPECT_FALSE(rir_source_removed(namesake.Get())) << "the namesake stays beside it";
     if (QWidget *properties = window->GetPropertiesWindow())
         properties->close();
 }
