@@ -16,6 +16,7 @@
 #include <VEXNameDialog.h>
 #include <global-vars.h>
 #include <qt-wrappers.h>
+#include "show-folder.h"
 #include <vex-mac-wrappers.h>
 #include <vex-frontend-api.h>
 
@@ -564,14 +565,19 @@ void RIRBasic::on_actionShowProfileFolder_triggered()
 {
     QObject *from = sender();
     const QString named = from ? from->property("file_name").toString() : QString();
-    std::string folder;
-    if (named.isEmpty() || !profilesFolder(folder))
+    // The form's own action names no profile and does nothing, as the other profile slots.
+    if (named.isEmpty())
         return;
+    std::string folder;
     // A profile's entry names its folder: only its last segment counts, below the profiles folder.
     const QString profile = QFileInfo(QDir::cleanPath(named)).fileName();
-    if (profile.isEmpty() || profile == QLatin1String(".."))
+    // Either way the click says why nothing shows, with the folder when it is known (it showed nothing
+    // at all where no file manager opens folders).
+    if (!profilesFolder(folder) || profile.isEmpty() || profile == QLatin1String("..")) {
+        vex_show_folder(this, QString());
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder) + profile));
+    }
+    vex_show_folder(this, QString::fromStdString(folder) + profile);
 }
 
 bool RIRBasic::ExportProfile(QString &exportedDir, const QString &chosen)

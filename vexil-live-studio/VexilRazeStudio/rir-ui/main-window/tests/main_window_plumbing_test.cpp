@@ -1569,6 +1569,47 @@ TEST_F(MainWindowPlumbing, TheProfilePathNamesTheProfileFolderOrAFileInIt)
     config_set_string(global, "Basic", "ProfileDir", "Untitled");
 }
 
+// Profile > (profile) > Show Profile Folder opens that profile's folder, and where nothing on the machine
+// opens folders it says so with the folder instead of showing nothing.
+TEST_F(MainWindowPlumbing, ShowProfileFolderOpensTheFolderOrSaysWhyNot)
+{
+    openWindow();
+    window->RefreshProfiles();
+    const QString folderPath = userPath("VexilRazeStudio/basic/profiles/Untitled");
+    QAction *entry = nullptr;
+    // The profile's submenu belongs to the window.
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == QTStr("Basic.MainMenu.Profile.ShowProfileFolder") &&
+            QFileInfo(action->property("file_name").toString()).fileName() == QLatin1String("Untitled"))
+            entry = action;
+    ASSERT_NE(entry, nullptr) << "the profile's own entry";
+
+    {
+        UrlRecorder recorder;
+        entry->trigger();
+        ASSERT_EQ(recorder.opened.size(), 1);
+        EXPECT_EQ(QDir::cleanPath(recorder.opened.first().toLocalFile()), QDir::cleanPath(folderPath));
+    }
+
+    // No file manager: the desktop finds no program for a folder on an empty search path.
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    QStringList said;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        said << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] { box->done(0); });
+    });
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        VEXAlertView::setRunHook({});
+    });
+    entry->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return said.size() == 1; }, 5000)) << "the click says why nothing shows";
+    EXPECT_TRUE(said.first().startsWith(QTStr("Basic.MainMenu.File.FolderNotShown"))) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QDir::toNativeSeparators(folderPath))) << said.first().toStdString();
+}
+
 TEST_F(MainWindowPlumbing, TheAdvancedAudioWindowShowsTheNameHeaderAsTheSourceIconsSettingSays)
 {
     openWindow();
