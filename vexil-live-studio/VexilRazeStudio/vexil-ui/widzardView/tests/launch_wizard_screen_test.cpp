@@ -14,7 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
+
+#include <QApplication>
 #include <QCursor>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QDir>
 #include <QGuiApplication>
@@ -183,6 +188,51 @@ TEST_F(LaunchWizardScreen, WithNoBannersTheDefaultBannerShowsItsPictureAndWords)
     ASSERT_NE(banner, nullptr) << "a banner is on screen";
     EXPECT_GT(pixelsNear(shot, banner, QColor(0xef, 0xfc, 0x35)), 200) << "the banner's yellow play mark";
     EXPECT_GT(pixelsNear(shot, banner, QColor(0xff, 0xff, 0xff)), 100) << "the banner's white title";
+}
+
+// With the application's own style sheet, as in the program: each row of the info grid and the note under
+// the check box is one shade from edge to edge, its texts on no strip of another shade.
+TEST_F(LaunchWizardScreen, TheRowsAndTheFootAreOneShadeUnderTheirTexts)
+{
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    banners.offerBanners(QStringLiteral("US"), {{QStringLiteral("only.svg"), QString()}});
+    VEXLaunchWizardView *wizard = showWizard();
+    QCursor::setPos(wizard->mapToGlobal(QPoint(5, 5)));
+    const QImage shot = screen("rows_with_app_style").convertToFormat(QImage::Format_RGB32);
+    QList<QWidget *> rows;
+    for (QWidget *row : wizard->findChildren<QWidget *>(QStringLiteral("buttonInfoView")))
+        rows << row;
+    if (auto *schedule = wizard->findChild<QWidget *>(QStringLiteral("VEXWizardInfoView")))
+        rows << schedule;
+    if (auto *foot = wizard->findChild<QWidget *>(QStringLiteral("wizardFrame")))
+        rows << foot;
+    ASSERT_EQ(rows.size(), 4);
+    // The banner shows its picture (the stand-in's banner is a coloured plate), not the window's shade.
+    QLabel *banner = nullptr;
+    for (QLabel *label : wizard->findChildren<QLabel *>(QStringLiteral("bannerContentLabel")))
+        if (label->isVisible() && !label->visibleRegion().isEmpty())
+            banner = label;
+    ASSERT_NE(banner, nullptr);
+    EXPECT_LT(pixelsNear(shot, banner, QColor(0x27, 0x27, 0x27)), banner->width() * banner->height() / 4)
+        << "the banner's picture is hidden under the window's shade";
+    // The foot's button keeps its own plate.
+    auto *hide = wizard->findChild<QPushButton *>(QStringLiteral("hideButton"));
+    ASSERT_NE(hide, nullptr);
+    EXPECT_GT(pixelsNear(shot, hide, QColor(0x44, 0x44, 0x44)), hide->width() * hide->height() / 2);
+    for (QWidget *row : rows) {
+        SCOPED_TRACE(row->objectName().toStdString());
+        const QPoint origin = row->mapToGlobal(QPoint());
+        // The row's own shade, just inside its left edge (clear of its rounded corners), and every label of it.
+        const QRgb shade = shot.pixel(origin.x() + 6, origin.y() + 3);
+        for (QLabel *label : row->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty())
+                continue;
+            const QPoint at = label->mapToGlobal(QPoint(1, 1));
+            EXPECT_EQ(QColor(shot.pixel(at)).name(), QColor(shade).name())
+                << "the label " << label->objectName().toStdString() << " stands on another shade";
+        }
+    }
 }
 
 } // namespace
