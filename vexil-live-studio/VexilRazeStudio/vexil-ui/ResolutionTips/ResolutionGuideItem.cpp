@@ -1,4 +1,6 @@
 #include "ResolutionGuideItem.h"
+
+#include <vex-platform-names.h>
 #include "resolution-guide-row.h"
 #include "resolution-tips-constants.h"
 #include "resolution-tips-log.h"
@@ -72,6 +74,9 @@ void ResolutionGuideItem::initialize(const QMap<QString, QVariant> &entry)
     if (!policyIcon.isEmpty())
         iconPath = policyIcon;
     m_icon->setMainPixmap(iconPath, QSize(kIconSize, kIconSize), true);
+    // The picture alone does not say which platform the row is for: its name shows on hover.
+    m_icon->setToolTip(translatePlatformName(name));
+    m_icon->setAccessibleName(translatePlatformName(name));
     // A custom destination carries the small default platform badge.
     if (entry.value(QStringLiteral("data_type"), 1).toInt() > 2)
         m_icon->setPlatformPixmap(channel_data::g_defualtPlatformSmallIcon, QSize(kBadgeSize, kBadgeSize), true);

@@ -23,6 +23,9 @@ public:
 
     QLabel *descriptionLabel() const { return m_descriptionLabel; }
     ComplexHeaderIcon *icon() const { return m_icon; }
+    // The row's columns, where the page's header captions stand above them.
+    QWidget *middleColumn() const { return m_middleFrame; }
+    QWidget *descriptionColumn() const { return m_descriptionFrame; }
 
 signals:
     void sigResolutionSelected(const QString &selection);

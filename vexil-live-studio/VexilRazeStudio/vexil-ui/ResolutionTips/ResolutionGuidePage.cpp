@@ -2,6 +2,7 @@
 #include "ResolutionGuideItem.h"
 #include "resolution-tips-log.h"
 
+#include <ComplexHeaderIcon.h>
 #include <VEXAlertView.h>
 #include <RIRApp.h>
 #include <VEXChannelDataAPI.h>
@@ -159,6 +160,9 @@ void ResolutionGuidePage::buildForm()
     headerLayout->addWidget(plainLabel("IconCaption", text("ResolutionGuide.Icon"), header));
     headerLayout->addWidget(plainLabel("ApplyCaption", text("ResolutionGuide.ApplyCol"), header));
     headerLayout->addWidget(plainLabel("DescriptionCaption", text("ResolutionGuide.DescriptionCol"), header), 1);
+    // A caption is one line over its column.
+    for (QLabel *caption : header->findChildren<QLabel *>())
+        caption->setWordWrap(false);
     commonLayout->addWidget(header);
 
     auto *scroll = new QScrollArea(commonPage);
@@ -416,7 +420,40 @@ void ResolutionGuidePage::updateSpace(bool add)
 void ResolutionGuidePage::showEvent(QShowEvent *event)
 {
     VEXDialogView::showEvent(event);
+    alignHeaderToRows();
     emit visibilityChanged(true);
+}
+
+// Each caption of the header stands above its column of the rows: laid out on their own, "Description" stood
+// far left of the descriptions.
+void ResolutionGuidePage::alignHeaderToRows()
+{
+    auto *header = findChild<QWidget *>(QStringLiteral("HeaderFrame"));
+    ResolutionGuideItem *row = findChild<ResolutionGuideItem *>();
+    if (!header || !row || !header->layout())
+        return;
+    if (QLayout *layout = row->parentWidget() ? row->parentWidget()->layout() : nullptr)
+        layout->activate();
+    row->layout()->activate();
+    auto left = [header](QWidget *widget) { return header->mapFromGlobal(widget->mapToGlobal(QPoint())).x(); };
+    // The platform caption spans the row's start up to the resolution column, centred over the pictures.
+    const int start = left(row);
+    const int middle = left(row->middleColumn());
+    const int description = left(row->descriptionColumn());
+    if (start < 0 || middle <= start || description <= middle)
+        return;
+    QMargins margins = header->layout()->contentsMargins();
+    margins.setLeft(start);
+    header->layout()->setContentsMargins(margins);
+    header->layout()->setSpacing(0);
+    auto *iconCaption = header->findChild<QLabel *>(QStringLiteral("IconCaption"));
+    auto *applyCaption = header->findChild<QLabel *>(QStringLiteral("ApplyCaption"));
+    if (iconCaption) {
+        iconCaption->setFixedWidth(middle - start);
+        iconCaption->setAlignment(Qt::AlignCenter);
+    }
+    if (applyCaption)
+        applyCaption->setFixedWidth(description - middle);
 }
 
 void ResolutionGuidePage::hideEvent(QHideEvent *event)
@@ -456,6 +493,7 @@ void ResolutionGuidePage::closeEvent(QCloseEvent *event)
 void ResolutionGuidePage::resizeEvent(QResizeEvent *event)
 {
     VEXDialogView::resizeEvent(event);
+    alignHeaderToRows();
     m_cannotTip.updateGeometry();
 }
 

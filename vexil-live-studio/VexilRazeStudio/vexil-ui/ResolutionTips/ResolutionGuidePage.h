@@ -181,6 +181,7 @@ private:
     void buildTabs(QWidget *tabFrame);
     void buildPresetPage(QWidget *page);
     void retranslate();
+    void alignHeaderToRows();
     void onPresetsReplied(const QJsonObject &config);
     void onPresetsFailed(const VEXErrorHandler::RetData &error);
     void removePresetRows();

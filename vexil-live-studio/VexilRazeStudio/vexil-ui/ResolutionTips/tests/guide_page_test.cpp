@@ -8,6 +8,7 @@
 #include <resolution-tips-constants.h>
 
 #include <ComplexHeaderIcon.h>
+#include <vex-platform-names.h>
 #include <VEXSyncServerManager.h>
 #include <vex_channel_const.h>
 #include <vex-output-settings-host.h>
@@ -20,6 +21,9 @@
 #include <rir/rir-output.h>
 
 #include <QDir>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -129,6 +133,60 @@ TEST_F(GuidePage, ApplyConfirmedWritesTheProfileAndClosesTheGuide)
     ASSERT_TRUE(rir_get_video_info(&info));
     EXPECT_EQ(info.output_width, 1920u);
     QTRY_VERIFY(page.isNull()); // accepted and deleted on close
+}
+
+// The captions' English texts, as the bundle's locale gives them.
+class CaptionTexts : public QTranslator
+{
+public:
+    QString translate(const char *, const char *key, const char *, int) const override
+    {
+        if (qstrcmp(key, "ResolutionGuide.Icon") == 0)
+            return QStringLiteral("Platform");
+        if (qstrcmp(key, "ResolutionGuide.ApplyCol") == 0)
+            return QStringLiteral("Recommended resolution");
+        if (qstrcmp(key, "ResolutionGuide.DescriptionCol") == 0)
+            return QStringLiteral("Description");
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// As a user reads the guide: each header caption on one line above its column, and each platform's picture
+// naming its platform on hover.
+TEST_F(GuidePage, TheCaptionsStandAboveTheirColumnsAndThePicturesNameTheirPlatforms)
+{
+    CaptionTexts english;
+    QCoreApplication::installTranslator(&english);
+    const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&english); });
+    openWindow();
+    QPointer<ResolutionGuidePage> page = openPage();
+    ASSERT_FALSE(rows(page).isEmpty());
+    ResolutionGuideItem *row = rows(page).first();
+    QTest::qWait(200);
+    auto left = [&](QWidget *widget) { return page->mapFromGlobal(widget->mapToGlobal(QPoint())).x(); };
+    // The platform caption spans the pictures' column.
+    auto *platform = page->findChild<QLabel *>(QStringLiteral("IconCaption"));
+    ASSERT_NE(platform, nullptr);
+    EXPECT_LE(left(platform), left(row->icon()));
+    EXPECT_GE(left(platform) + platform->width(), left(row->icon()) + row->icon()->width());
+    const std::pair<const char *, QWidget *> columns[] = {
+        {"ApplyCaption", row->middleColumn()},
+        {"DescriptionCaption", row->descriptionColumn()},
+    };
+    for (const auto &[name, column] : columns) {
+        SCOPED_TRACE(name);
+        auto *caption = page->findChild<QLabel *>(QLatin1String(name));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_NEAR(left(caption), left(column), 1) << "above its column";
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text())) << "on one line";
+        EXPECT_LT(caption->height(), 2 * caption->fontMetrics().height()) << "on one line";
+    }
+    for (ResolutionGuideItem *each : rows(page))
+        EXPECT_FALSE(each->icon()->toolTip().isEmpty()) << "the picture names its platform";
+    EXPECT_EQ(rowOf(page, QStringLiteral("Twitch"))->icon()->toolTip(),
+              translatePlatformName(QStringLiteral("Twitch")));
+    vex::test::saveScreenScreenshot(QStringLiteral("resolution-guide-captions"));
 }
 
 TEST_F(GuidePage, OpeningAgainClosesTheFirstGuide)
