@@ -96,9 +96,9 @@ void LoadingFrame::next()
     painter.translate(-cx - 1, -cy - 1);
     painter.drawImage(area, image);
     painter.end();
-    // No event processing here: a handler run from inside a tick would
-    // re-enter the flows that show this frame.
     icon->setPixmap(pixmap);
+    // The new angle is drawn now, also while the caller keeps the event loop busy.
+    QCoreApplication::processEvents();
 }
 
 void LoadingFrame::setTitleVisible(bool isVisible) const

@@ -82,20 +82,31 @@ TEST(LoadingFrameTurn, ANewTickWaitsForTheNextStart)
     EXPECT_EQ(frame.timerInterval(), 40);
 }
 
-// A step from inside a timer tick must not run other handlers: the go-live
-// and channel flows that show the frame would be re-entered.
-TEST(LoadingFrameTurn, AStepRunsNoOtherPendingWork)
+// After setting the turned picture a step lets the application process its pending events once, so
+// the picture is drawn while the caller keeps the event loop busy; a frame without a picture does nothing.
+TEST(LoadingFrameTurn, AStepProcessesThePendingEventsOnceItsPictureIsSet)
 {
     vex_channels_init_resources();
+    LoadingFrame missing;
+    bool ranWithoutPicture = false;
+    QTimer::singleShot(0, &missing, [&ranWithoutPicture] { ranWithoutPicture = true; });
+    missing.next();
+    EXPECT_FALSE(ranWithoutPicture) << "no picture, no step";
+    QTest::qWait(20);
+
     LoadingFrame frame;
     frame.setImage(QStringLiteral(":/resource/images/loading/loading-1.svg"));
     bool ran = false;
-    QTimer::singleShot(0, &frame, [&ran] { ran = true; });
-    QCoreApplication::postEvent(&frame, new QEvent(QEvent::User));
+    bool pictureSetFirst = false;
+    auto *icon = frame.findChild<QLabel *>(QStringLiteral("LoadingIconLabel"));
+    ASSERT_NE(icon, nullptr);
+    QTimer::singleShot(0, &frame, [&] {
+        ran = true;
+        pictureSetFirst = !icon->pixmap().isNull();
+    });
     frame.next();
-    EXPECT_FALSE(ran) << "a pending handler ran inside the step";
-    QTest::qWait(50);
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(ran) << "the pending handler ran inside the step";
+    EXPECT_TRUE(pictureSetFirst) << "after the picture was set";
 }
 
 TEST(LoadingFrameTurn, TheBusyFrameTurnsCentredOnItsParentAndIsGoneWithIt)
