@@ -1,4 +1,5 @@
 #include "ChannelErrorAlerts.h"
+#include "SemaphoreHolder.h"
 
 #include "channels-log.h"
 
@@ -24,16 +25,6 @@ QMap<int, bool> &mapShowAlert()
     static QMap<int, bool> shown;
     return shown;
 }
-
-// Lowers the store's hold count again when it ends.
-class SemaphoreHolder
-{
-public:
-    SemaphoreHolder() = default;
-    ~SemaphoreHolder() { VEXChannelDataAPI::getInstance()->acquire(); }
-    SemaphoreHolder(const SemaphoreHolder &) = delete;
-    SemaphoreHolder &operator=(const SemaphoreHolder &) = delete;
-};
 } // namespace
 
 void setAlertParentRunner(AlertParentRunner runner)

@@ -2,6 +2,7 @@
 
 #include "ChannelCommandFunctions.h"
 #include "ChannelErrorAlerts.h"
+#include "SemaphoreHolder.h"
 #include "ChannelModuleEntry.h"
 #include "ChannelRelogin.h"
 #include "FinishTaskReleaser.h"
@@ -176,11 +177,11 @@ void refreshAllChannels()
     VEXChannelDataAPI *data = store();
     AreaHoldReleaser hold;
     const QMap<QString, QVariantMap> all = data->getAllChannelInfo();
-    // The pass's own unit keeps an early answer from ending it; it ends
-    // through endRefresh, so that a pass that started no platform update
-    // (only custom channels, or none) ends too.
-    data->release();
     if (!all.isEmpty()) {
+        // The pass's own unit keeps an early answer from ending it while the updates start; the
+        // custom channel sync below, which holds the count too, ends a pass that started none.
+        data->release();
+        const SemaphoreHolder holder;
         sendLoadingState(true);
         data->addTransaction(transaction_keys::g_CMDType, QVariant::fromValue(transaction_keys::RefreshChannelsCmd));
         QObject *context = QCoreApplication::instance();
@@ -192,7 +193,6 @@ void refreshAllChannels()
     }
     // Every handler has read the menu's flag as it started; later refreshes are ordinary ones.
     data->isUserRefresh = false;
-    endRefresh();
     emit data->sigUpdateAllRtmp();
 }
 

@@ -1660,6 +1660,27 @@ TEST_F(ChannelWidgets, TheMenusRefreshFetchesEveryAccountChannelAndKeepsItsCapsu
     EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("channels-refresh-keeps-every-platform")));
 }
 
+// A refresh with no stored channel holds nothing and ends no pass of its own (no initialisation, no
+// network alert); it still asks for the custom channel sync, whose own hold ends the pass.
+TEST_F(ChannelWidgets, ARefreshOfAnEmptyStoreHoldsNothingAndStillAsksForTheCustomChannelSync)
+{
+    store->clearAll();
+    store->resetInitializeState(false);
+    store->addError({{g_errorString, QStringLiteral("an earlier failure")}});
+    const auto restore = qScopeGuard([this] {
+        store->clearAllErrors();
+        store->resetInitializeState(true);
+    });
+    ASSERT_TRUE(store->isEmptyToAcquire());
+    QSignalSpy sync(store, &VEXChannelDataAPI::sigUpdateAllRtmp);
+    QSignalSpy alerts(store, &VEXChannelDataAPI::networkInvalidOcurred);
+    refreshAllChannels();
+    EXPECT_EQ(sync.count(), 1);
+    EXPECT_EQ(alerts.count(), 0) << "the pass did not end here";
+    EXPECT_FALSE(store->isInitialized());
+    EXPECT_TRUE(store->isEmptyToAcquire());
+}
+
 // Whether a selected channel streams alone: an exclusive platform by its fixed or its shown name,
 // blanks around it included, and only while it is selected.
 TEST_F(ChannelWidgets, AnExclusiveChannelCountsOnlyWhileSelected)
