@@ -16,6 +16,7 @@
 
 #include <vex-deployment.h>
 #include <vex-modal-answer.h>
+#include <vex-ui-modal.h>
 
 #include <rir/rir-vertical.h>
 #include <rir/rir.h>
@@ -116,10 +117,13 @@ protected:
         config_set_int(config, "SimpleOutput", "VBitrate", 2500);
         VEXPlatformVexil::instance()->horizontalVideoSeq = 0;
         VEXPlatformVexil::instance()->verticalVideoSeq = 0;
+        // The own service's end requests answer the main view, as in the program.
+        vex_set_main_view(&mainView);
     }
 
     void TearDown() override
     {
+        vex_set_main_view(nullptr);
         api->stopMqtt(All);
         api->stopGeneralMaxTimeRazeTimer();
         api->setRazeStatus(Normal);
@@ -177,6 +181,7 @@ protected:
     }
 
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    QWidget mainView;
     VEXPlatformApi *api = nullptr;
     // The own live service, and the broker of the live-status clients: a
     // loopback port nobody listens on.

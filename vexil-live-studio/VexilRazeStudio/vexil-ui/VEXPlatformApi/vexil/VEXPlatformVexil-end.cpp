@@ -77,8 +77,9 @@ void VEXPlatformVexil::onInactive(VEXPlatformBase *platform, bool value)
         if (!dualOutput)
             return;
     }
+    // The output the platform was prepared for, as recorded at its preparation.
     if (owner)
-        owner->stopStreaming(sideOf(platform));
+        owner->stopStreaming(platform->preparedOnVertical ? Vertical : Horizontal);
     stopRazeAndMqtt(platform);
 }
 
@@ -95,8 +96,8 @@ void VEXPlatformVexil::requestStopSingleRaze(VEXPlatformBase *platform) const
     const vex::QObjectPtr<QObject> guard(platform);
     vex::http::Request request = serviceRequest(url);
     request.withLog().body(body).allowAbort(false).workInMainThread();
-    if (QWidget *view = vex_get_main_view())
-        request.receiver(view);
+    // Tied to the main view even when it is gone: a null receiver skips the callbacks.
+    request.receiver(vex_get_main_view());
     request.okResult([this, url, platform, guard](const vex::http::Reply &) {
         VEXIL_FLOW_INFO("request url:%s success", url.toUtf8().constData());
         if (vex_get_app_exiting() || !guard.isValid())
@@ -128,8 +129,7 @@ void VEXPlatformVexil::stopRazeAndMqtt(VEXPlatformBase *platform)
         // One side ends on the direct end path, relayed or not.
         vex::http::Request request = requestStopSimulcastRaze(false, sequence);
         sequence = 0;
-        if (QWidget *view = vex_get_main_view())
-            request.receiver(view);
+        request.receiver(vex_get_main_view());
         request.workInMainThread();
         vex::http::request(request);
     }
@@ -200,8 +200,9 @@ void VEXPlatformVexil::onRazeEnded()
         batch.add(requestStopSimulcastRaze(owner && owner->isVexilRaze(output), sequence));
         sequence = 0;
     }
-    if (QWidget *view = vex_get_main_view())
-        batch.receiver(view);
+    // Without the main view the batch's handler is skipped and the live end goes unreported; the
+    // handlers of its requests still run.
+    batch.receiver(vex_get_main_view());
     batch.workInMainThread().results([this](const vex::http::Replies &) {
         if (!vex_get_app_exiting())
             razeEndedCallback();

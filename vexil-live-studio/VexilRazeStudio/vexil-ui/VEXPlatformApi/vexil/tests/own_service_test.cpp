@@ -5,6 +5,7 @@
 // fields.
 #include "../../tests/golive-test-support.h"
 #include "../../tests/platform-test-support.h"
+#include "../../youtube/tests/youtube-test-support.h"
 
 #include <VEXAlertView.h>
 #include <VEXChannelDataAPI.h>
@@ -15,6 +16,7 @@
 #include <VEXPlatformVexil.h>
 
 #include <liblog.h>
+#include <vex-ui-modal.h>
 #include <vex_channel_const.h>
 
 #include <rir/rir-vertical.h>
@@ -22,6 +24,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -206,6 +209,89 @@ TEST_F(OwnService, DualOutputSendsBothStartsAndOnlyTheDirectSideBeats)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(ended, expected);
     EXPECT_EQ(service->getCharVideoSeq(), "0, 0");
+}
+
+// The live end goes to the service whether or not the main view lives; its result handler is tied to
+// the main view, so once the view is gone the end is not reported to the platform manager.
+TEST_F(OwnService, TheLiveEndIsReportedOnlyWhileTheMainViewLives)
+{
+    struct EndHost : StatusOnlyHost
+    {
+        void razeEndedCallback() override { ++ended; }
+        int ended = 0;
+    };
+    IVEXPlatformHost *previous = VEXPlatformBase::host();
+    VEXPlatformVexil *service = VEXPlatformVexil::instance();
+    for (const bool viewAlive : {true, false}) {
+        SCOPED_TRACE(viewAlive ? "main view alive" : "main view gone");
+        EndHost endHost;
+        auto view = std::make_unique<QWidget>();
+        vex_set_main_view(view.get());
+        if (!viewAlive)
+            view.reset();
+        const qsizetype before = ownService.service.ends().size();
+        service->horizontalVideoSeq = 41;
+        service->onRazeEnded();
+        EXPECT_EQ(service->horizontalVideoSeq, 0);
+        ASSERT_TRUE(
+            OwnLiveServiceStandIn::waitFor([&] { return ownService.service.ends().size() == before + 1; }, 5000))
+            << "the end is sent";
+        QTest::qWait(300);
+        EXPECT_EQ(endHost.ended, viewAlive ? 1 : 0);
+        vex_set_main_view(nullptr);
+    }
+    VEXPlatformBase::setHost(previous);
+}
+
+// A channel deselected during a dual-output live stops the output it was prepared for, also when its
+// record names the other side by now.
+TEST_F(OwnService, ADeselectionDuringADualOutputLiveStopsTheOutputThePlatformWasPreparedFor)
+{
+    struct OwnHost : IVEXOwnServiceHost
+    {
+        bool isVexilRaze() const override { return false; }
+        bool isVexilRaze(const VEXPlatformBase *) const override { return false; }
+        bool isVexilRaze(DualOutputType) const override { return false; }
+        OutputFormat outputFormat(DualOutputType) const override { return {}; }
+        QString profileFile(const QString &) const override { return {}; }
+        void addFailedPlatform(const std::list<VEXPlatformBase *> &) override {}
+        void sendRazeAbort(int, int, const QMap<QString, QVariant> &, int) override {}
+        QString getRazeEndReason() const override { return {}; }
+        void stopMqtt(DualOutputType output) override { mqttStopped << int(output); }
+        void stopStreaming(DualOutputType output) override { streamingStopped << int(output); }
+        void reloginVexilExpired(const VEXErrorHandler::RetData &) override {}
+        void notifyDevServer(const QString &) override {}
+        QList<int> streamingStopped;
+        QList<int> mqttStopped;
+    };
+    vex_set_dual_output_on(true);
+    addCustom("h", 1, "rtmp://127.0.0.1:1/app", "hkey", 1);
+    addCustom("v", 2, "rtmp://127.0.0.1:2/app", "vkey", 2);
+    IVEXOwnServiceHost *previous = VEXPlatformVexil::manager();
+    OwnHost owner;
+    VEXPlatformVexil::setManager(&owner);
+    const auto reset = qScopeGuard([&] {
+        store->setBroadcastState(0);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return store->currentBroadcastState() == 0; }, 5000));
+        VEXPlatformVexil::setManager(previous);
+    });
+    store->setBroadcastState(4);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->isLiving(); }, 5000)) << store->currentBroadcastState();
+    const struct
+    {
+        const char *uuid;
+        bool preparedOnVertical;
+        int stopped;
+    } cases[] = {{"h", true, Vertical}, {"v", false, Horizontal}, {"v", true, Vertical}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.uuid << " prepared on vertical " << c.preparedOnVertical);
+        owner.streamingStopped.clear();
+        VEXPlatformBase *platform = platformOf(QString::fromLatin1(c.uuid));
+        ASSERT_NE(platform, nullptr);
+        platform->preparedOnVertical = c.preparedOnVertical;
+        VEXPlatformVexil::instance()->onInactive(platform, true);
+        EXPECT_EQ(owner.streamingStopped, QList<int>{c.stopped});
+    }
 }
 
 TEST_F(OwnService, AFailedSideOfDualOutputIsDroppedWithoutAnAlertAndBothFailedAlertInOrder)
