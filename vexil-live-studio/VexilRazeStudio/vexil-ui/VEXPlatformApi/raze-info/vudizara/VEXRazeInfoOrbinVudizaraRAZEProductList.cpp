@@ -523,8 +523,9 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::fetchPage(VEXProductType type, int
         m_ppAddButton->setEnabled(false);
         m_nppAddButton->setEnabled(false);
         if (!vex_get_network_state()) {
-            // A fetch still running would keep its overlay over this page and its Retry button
-            // until it answers (up to the request's time-out): it is dropped with its overlay now.
+            // A fetch still running is dropped with its overlay: left alone, its late answer for the
+            // tab left behind would fill the tab shown with that tab's products (or its failure page)
+            // and take away this page, and its overlay would cover Retry until then.
             cancelSearchRequest();
             showLoading(false);
             return;

@@ -382,6 +382,8 @@ void VEXRazeInfoYoutube::createHelpIconWidget(QLabel *label, const QString &tip,
 
 void VEXRazeInfoYoutube::showEvent(QShowEvent *event)
 {
+    // Only the first show loads: a later one (the dialog restored from the task bar) would run
+    // refreshUI over the form and throw away the title, description and choices typed since.
     if (!loadingStarted && youtube) {
         loadingStarted = true;
         showLoading(content());
