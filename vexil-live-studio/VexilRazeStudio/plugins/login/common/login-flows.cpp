@@ -127,9 +127,21 @@ bool vex_login_through_redirect(vex_login_result &result, const RedirectLogin &l
     return true;
 }
 
-bool vex_login_through_cookies(vex_login_result &result, const QUrl &loginPage, const QUrl &startPage,
-                               const QString &page, QWidget *parent,
-                               QString (*joinCookies)(const QMap<QString, QString> &))
+bool vex_login_is_below(const QUrl &address, const QUrl &page)
+{
+    QUrl origin = address;
+    origin.setPath(normalPath(page));
+    if (!vex_login_is_redirect(origin, page))
+        return false;
+    // "/a/b" is below "/a/" and "/a", not below "/ab".
+    const QString top = normalPath(page);
+    const QString path = normalPath(address);
+    return path == top || path.startsWith(top.endsWith(QLatin1Char('/')) ? top : top + QLatin1Char('/'));
+}
+
+namespace {
+bool loginThroughCookies(vex_login_result &result, const QUrl &loginPage, const QUrl &startPage, bool below,
+                         const QString &page, QWidget *parent, QString (*joinCookies)(const QMap<QString, QString> &))
 {
     if (loginPage.host().isEmpty() || startPage.host().isEmpty()) {
         LOGIN_PLUGIN_WARN("%s sign-in: no sign-in page is set", qUtf8Printable(page));
@@ -138,9 +150,11 @@ bool vex_login_through_cookies(vex_login_result &result, const QUrl &loginPage, 
     LOGIN_PLUGIN_INFO("%s sign-in: sign-in page at %s", qUtf8Printable(page),
                       qUtf8Printable(loginPage.toString(QUrl::RemoveQuery)));
     QVariantHash found;
-    const vex_page_check_fn check = [startPage, joinCookies](QVariantHash &table, const QString &address,
-                                                             const vex_string_map &cookies) {
-        if (!vex_login_is_redirect(QUrl(address), startPage) || cookies.isEmpty())
+    const vex_page_check_fn check = [startPage, below, joinCookies](QVariantHash &table, const QString &address,
+                                                                    const vex_string_map &cookies) {
+        const bool reached =
+            below ? vex_login_is_below(QUrl(address), startPage) : vex_login_is_redirect(QUrl(address), startPage);
+        if (!reached || cookies.isEmpty())
             return kUndecided;
         table.insert(channel_data::g_channelCookie, joinCookies(cookies));
         return kSucceeded;
@@ -154,6 +168,21 @@ bool vex_login_through_cookies(vex_login_result &result, const QUrl &loginPage, 
         result.insert(it.key(), it.value());
     LOGIN_PLUGIN_INFO("%s sign-in reached the start page", qUtf8Printable(page));
     return true;
+}
+} // namespace
+
+bool vex_login_through_cookies(vex_login_result &result, const QUrl &loginPage, const QUrl &startPage,
+                               const QString &page, QWidget *parent,
+                               QString (*joinCookies)(const QMap<QString, QString> &))
+{
+    return loginThroughCookies(result, loginPage, startPage, false, page, parent, joinCookies);
+}
+
+bool vex_login_through_cookies_below(vex_login_result &result, const QUrl &loginPage, const QUrl &startPage,
+                                     const QString &page, QWidget *parent,
+                                     QString (*joinCookies)(const QMap<QString, QString> &))
+{
+    return loginThroughCookies(result, loginPage, startPage, true, page, parent, joinCookies);
 }
 
 bool vex_login_not_available(const QString &platform, QWidget *parent)

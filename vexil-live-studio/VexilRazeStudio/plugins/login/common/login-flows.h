@@ -56,6 +56,14 @@ bool vex_login_through_cookies(vex_login_result &result, const QUrl &loginPage, 
                                const QString &page, QWidget *parent,
                                QString (*joinCookies)(const QMap<QString, QString> &));
 
+// As above, but any page below the start page's path ends the sign-in (a start page whose last
+// part names the account).
+bool vex_login_through_cookies_below(vex_login_result &result, const QUrl &loginPage, const QUrl &startPage,
+                                     const QString &page, QWidget *parent,
+                                     QString (*joinCookies)(const QMap<QString, QString> &));
+// True when the address has the page's scheme, host and port and its path is the page's or below it.
+bool vex_login_is_below(const QUrl &address, const QUrl &page);
+
 // The least sign-in of a platform whose pages are not known here: logged and
 // told to the user; false with nothing in the result.
 bool vex_login_not_available(const QString &platform, QWidget *parent);

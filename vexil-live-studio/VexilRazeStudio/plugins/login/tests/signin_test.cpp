@@ -1,21 +1,26 @@
 // The sign-ins of the login plug-ins for real: the Twitch authorise page in the
 // product's browser dialog against the OAuth stand-in (granted, refused, closed,
-// forged), and YouTube through the system browser and the loopback redirect.
+// forged), YouTube through the system browser and the loopback redirect, and the
+// shopping live store's sign-in page that the shopping live service names.
 #include "vex-browser-test-env.h"
 
 #include "preview-test-support.h"
 
 #include <RIRStudioAPI.h>
+#include <VEXAlertView.h>
 #include <VEXBrowserView.h>
+#include <login-flows.h>
 #include <vex-browser-view-runner.h>
 
 #include <vex-deployment.h>
 #include <vex-frontend-api.h>
+#include <vex-http-client.h>
 #include <vex-network-info.h>
 #include <vex-net-url-values.h>
 #include <vex-oauth-stand-in.h>
 #include <vex-product-stand-in.h>
 #include <vex-studio-screenshot.h>
+#include <vex-vudizara-stand-in.h>
 #include <vex_channel_const.h>
 
 #include <browser-panel.h>
@@ -29,6 +34,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QSaveFile>
 #include <QTest>
 #include <QTimer>
@@ -73,6 +79,8 @@ protected:
     static void SetUpTestSuite()
     {
         static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
+        // The shopping live sign-in asks its service for the store's page through the HTTP client.
+        vex::http::Initializer::startup();
         (void)api;
         previewtest::StartCore(320, 180);
         ASSERT_TRUE(previewtest::OpenBuiltinModule("rir-browser"));
@@ -89,7 +97,7 @@ protected:
         // The sign-ins ask the network state the application watches.
         ASSERT_TRUE(vex::network_state_start());
         ASSERT_TRUE(QTest::qWaitFor([] { return vex::NetworkState::instance()->isAvailable(); }, 10000));
-        for (const char *module : {"twitch-auth", "youtube-auth", "afreecatv-auth"})
+        for (const char *module : {"twitch-auth", "youtube-auth", "afreecatv-auth", "orbin-shopping-auth"})
             ASSERT_TRUE(previewtest::OpenBuiltinModule(module)) << module;
     }
 
@@ -109,6 +117,7 @@ protected:
         VEXQCef *own = vexCef;
         vex_release_browser_module();
         delete own;
+        vex::http::Initializer::cleanup();
     }
 
     void TearDown() override
@@ -151,6 +160,7 @@ protected:
     }
 
     ProductStandIn services;
+    vex::test::VudizaraStandIn shopping{services.server()};
     OAuthStandIn providers;
 };
 
@@ -304,6 +314,85 @@ TEST_F(SignIn, AfreecaTVKeepsTheCookiesOfItsSignInPageOnceTheStartPageIsReached)
             sawLogin = QUrlQuery(QString::fromUtf8(request.query)).queryItemValue("request_uri", QUrl::FullyDecoded) ==
                        pages.baseUrl() + "/web/";
     EXPECT_TRUE(sawLogin) << "the sign-in page is told where to go back to";
+}
+
+// The shopping live sign-in asks the service for the store's login page, opens it in the browser
+// dialog and keeps the cookies once the store sends the browser back to the live commerce bridge page.
+TEST_F(SignIn, TheShoppingLiveSignInOpensTheStoreLoginPageTheServiceNames)
+{
+    vex::test::StandInServer pages;
+    pages.route("GET", "/store/login", [](const RecordedRequest &request) {
+        const QString back =
+            QUrlQuery(QString::fromUtf8(request.query)).queryItemValue("returnUrl", QUrl::FullyDecoded);
+        const QByteArray page = "<html><body style=\"font:24px sans-serif\">Store sign-in<script>setTimeout("
+                                "function(){location.href='" +
+                                back.toUtf8() + "';}, 1500);</script></body></html>";
+        return Reply::withStatus(200, page)
+            .header("Content-Type", "text/html; charset=utf-8")
+            .header("Set-Cookie", "NID_SES=store-session; Path=/")
+            .header("Set-Cookie", "NID_AUT=store-auth; Path=/");
+    });
+    pages.route("GET", "/web/bridge/mercavo-auth/b-1004",
+                Reply::withStatus(200, "<html><body style=\"font:24px sans-serif\">Bridge</body></html>")
+                    .header("Content-Type", "text/html; charset=utf-8"));
+    ASSERT_TRUE(pages.start());
+    ASSERT_TRUE(setHost(services.deploymentFile(), "vudizaraWeb", pages.baseUrl() + "/web"));
+    ASSERT_TRUE(vex::test::VudizaraStandIn::pointDeploymentAt(services.deploymentFile()));
+    pointAtDeployment();
+    const QString bridge = pages.baseUrl() + "/web/bridge/mercavo-auth/b-1004";
+    shopping.setStoreLoginUrl(
+        vex_login_url_with_query(QUrl(pages.baseUrl() + "/store/login"), {{"returnUrl", bridge}}).toString());
+
+    QTimer shooter;
+    bool shot = false;
+    QObject::connect(&shooter, &QTimer::timeout, [&] {
+        auto *view = qobject_cast<VEXBrowserView *>(QApplication::activeModalWidget());
+        if (!view || pages.requests().isEmpty())
+            return;
+        shooter.stop();
+        QTimer::singleShot(700, view, [&shot] {
+            shot = vex::test::saveScreenScreenshot(QStringLiteral("login-plugins_shopping-store-sign-in"));
+        });
+    });
+    shooter.start(50);
+    const Login login = signIn(QStringLiteral("Orbin Vudizara RAZE"));
+    shooter.stop();
+    EXPECT_TRUE(shot);
+    ASSERT_TRUE(login.ok);
+    EXPECT_EQ(login.calls, 1);
+    EXPECT_EQ(login.values.value(channel_data::g_channelCookie).toString(), "NID_AUT=store-auth;NID_SES=store-session");
+    EXPECT_FALSE(shopping.requestsTo(vex::test::VudizaraStandIn::path("/v1/configurations")).isEmpty());
+    bool sawBridge = false;
+    for (const RecordedRequest &request : pages.requests())
+        sawBridge = sawBridge || request.path == "/web/bridge/mercavo-auth/b-1004";
+    EXPECT_TRUE(sawBridge);
+}
+
+// A service that names no store login page ends the shopping live sign-in with an alert that carries
+// the service's words, escaped; no page opens.
+TEST_F(SignIn, TheShoppingLiveSignInWithoutAStoreLoginPageShowsTheServicesWords)
+{
+    ASSERT_TRUE(vex::test::VudizaraStandIn::pointDeploymentAt(services.deploymentFile()));
+    pointAtDeployment();
+    shopping.failNext("GET", "/v1/configurations", Reply::json(R"({"code": 1031, "message": "no <b>store</b>"})", 500));
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *view) {
+        alerts << view->messageLabel()->text();
+        QTimer::singleShot(300, view, [view] {
+            vex::test::saveScreenScreenshot(QStringLiteral("login-plugins_shopping-store-sign-in-failed"));
+            view->done(int(QDialogButtonBox::Ok));
+        });
+    });
+    const Login refused = signIn(QStringLiteral("Orbin Vudizara RAZE"));
+    VEXAlertView::setRunHook({});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.values.isEmpty());
+    ASSERT_EQ(alerts.size(), 1);
+    // The product's own line, then the service's message as plain text.
+    EXPECT_EQ(alerts.first(), QStringLiteral("<qt>%1<br>no &lt;b&gt;store&lt;/b&gt;</qt>")
+                                  .arg(vex_translate_qstr("LoginPlugin.StoreLoginUnavailable").toHtmlEscaped()));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no sign-in page opened";
+    EXPECT_FALSE(shopping.requestsTo(vex::test::VudizaraStandIn::path("/v1/configurations")).isEmpty());
 }
 
 } // namespace
