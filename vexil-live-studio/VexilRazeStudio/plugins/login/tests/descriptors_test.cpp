@@ -210,13 +210,27 @@ TEST_F(LoginPlugins, AfreecaTvCookiesAreNamePairsInNameOrder)
 // The bundle's English text of the one key, as the program's locale gives it.
 const char *notAvailableText(const char *key)
 {
-    return qstrcmp(key, "LoginPlugin.NotAvailable") == 0 ? "Signing in to %1 is not available in this version." : "";
+    if (qstrcmp(key, "LoginPlugin.NotAvailable") == 0)
+        return "Signing in to %1 is not available in this version.";
+    if (qstrcmp(key, "LoginPlugin.StoreLoginUnavailable") == 0)
+        return "The store's sign-in page could not be found.";
+    return "";
 }
 
 TEST_F(LoginPlugins, ASignInThatIsNotAvailableSaysSoAndAddsNothing)
 {
     vex_set_translate_cb(notAvailableText);
-    for (const char *name : {"TAVIK", "ORBIN TV", "Orbin Vudizara RAZE"}) {
+    // The shopping live sign-in asks its service for the store's page: without a shopping live
+    // client in this program the page stays unknown, and it says so.
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {{"TAVIK", QStringLiteral("Signing in to TAVIK is not available in this version.")},
+                 {"ORBIN TV", QStringLiteral("Signing in to ORBIN TV is not available in this version.")},
+                 {"Orbin Vudizara RAZE", QStringLiteral("The store's sign-in page could not be found.")}};
+    for (const auto &c : cases) {
+        const char *name = c.name;
         int alerts = 0;
         QString text;
         VEXAlertView::setRunHook([&](VEXAlertView *alert) {
@@ -241,7 +255,7 @@ TEST_F(LoginPlugins, ASignInThatIsNotAvailableSaysSoAndAddsNothing)
         EXPECT_FALSE(ok) << name;
         EXPECT_TRUE(values.isEmpty()) << name;
         EXPECT_EQ(alerts, 1) << name;
-        EXPECT_EQ(text, QStringLiteral("Signing in to %1 is not available in this version.").arg(name));
+        EXPECT_EQ(text, c.text);
     }
     vex_set_translate_cb(nullptr);
 }
