@@ -14,6 +14,7 @@
 #include <rir-app-text.h>
 #include <vex-frontend-api.h>
 #include <vex-window-faults.h>
+#include <VEXOpenSourceView.h>
 
 #include <rir/text-lookup.h>
 
@@ -21,7 +22,14 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QPushButton>
@@ -38,7 +46,10 @@ using vex::test::ProductWindowFixture;
 // Faults the sweep finds in windows that are being mended elsewhere at this time, by window and a part of the
 // finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
 // line is taken out. The table is to be emptied once those mends are in.
-const std::multimap<QString, QString> kFaultsBeingMended = {};
+const std::multimap<QString, QString> kFaultsBeingMended = {
+    // The local services' policy library carries the licence page; the test stand-in's does not yet.
+    {QStringLiteral("Open-source licences"), QStringLiteral("the licence list is empty")},
+};
 
 // Proper names written as one run-together word, which are no locale key.
 const QStringList kProperNames = {QStringLiteral("YouTube"), QStringLiteral("TikTok"), QStringLiteral("PayPal")};
@@ -57,6 +68,55 @@ QStringList localeFiles()
         }
     }
     return files;
+}
+
+// Controls and groups that touch their page's left or top edge where their siblings on the page are indented:
+// a page of a stack (a settings page, a tab) or the contents of a scroll area, each looked at where it shows.
+QStringList edgeFaults(QWidget *window)
+{
+    QStringList found;
+    QList<QWidget *> pages;
+    for (QStackedWidget *stack : window->findChildren<QStackedWidget *>())
+        if (stack->isVisible() && stack->currentWidget())
+            pages << stack->currentWidget();
+    for (QScrollArea *area : window->findChildren<QScrollArea *>())
+        if (area->isVisible() && area->widget())
+            pages << area->widget();
+    for (QWidget *page : pages) {
+        if (!page->isVisible() || !page->layout())
+            continue;
+        // The page's rows: visible controls and groups that span most of its width (an empty label is room,
+        // not a row; narrow controls stand side by side in a row of their own).
+        QList<QWidget *> rows;
+        for (QWidget *child : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            auto *label = qobject_cast<QLabel *>(child);
+            if (!child->isVisible() || child->isWindow() || qobject_cast<QScrollBar *>(child) ||
+                child->width() < page->width() / 2 || (label && label->text().isEmpty() && label->pixmap().isNull()))
+                continue;
+            rows << child;
+        }
+        // Where a row's content starts: a plain container's own layout margin indents what it holds.
+        auto contentLeft = [](const QWidget *row) {
+            const bool container = row->metaObject() == &QWidget::staticMetaObject && row->layout();
+            return row->x() + (container ? row->layout()->contentsMargins().left() : 0);
+        };
+        auto indentedRow = [&](const QWidget *row) { return contentLeft(row) >= 4 && contentLeft(row) <= 40; };
+        auto flushRow = [&](const QWidget *row) { return contentLeft(row) <= 0; };
+        const auto indented = std::count_if(rows.cbegin(), rows.cend(), indentedRow);
+        const auto flush = std::count_if(rows.cbegin(), rows.cend(), flushRow);
+        // A page whose rows all start at its edge is a layout of its own; one that mixes the two is not.
+        if (indented < 2 || flush == 0)
+            continue;
+        for (QWidget *row : rows)
+            if (flushRow(row))
+                found << vex::test::widgetPath(row) +
+                             QLatin1String(": touches its page's left edge while its siblings are indented");
+        const QWidget *top = *std::min_element(rows.cbegin(), rows.cend(),
+                                               [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+        if (top->y() <= 0)
+            found << vex::test::widgetPath(top) + QLatin1String(": touches its page's top edge");
+    }
+    return found;
 }
 
 // Takes every address the window hands to the desktop, so that nothing outside the test opens.
@@ -208,6 +268,7 @@ protected:
         shot.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("_"));
         screenshot(qPrintable(QStringLiteral("every_window_") + shot));
         report(name, vex::test::shownFaults(window, texts()));
+        report(name, edgeFaults(window));
         const QString outside = vex::test::outsideScreen(window);
         if (!outside.isEmpty())
             report(name, vex::test::widgetPath(window) + QLatin1String(": ") + outside);
@@ -440,6 +501,49 @@ protected:
 
 } // namespace
 
+// The edge check on a page of its own: a group flush with the page's edge among indented ones is found, at the
+// left and at the top; a page whose groups all start at the edge, and narrow controls side by side, are not.
+TEST(EveryWindowChecks, AGroupFlushWithItsPageAmongIndentedOnesIsFound)
+{
+    struct Case
+    {
+        QList<int> lefts; // of three wide groups, top to bottom
+        int found;
+    };
+    // The page has no top margin: with a mix, its first group touches the top edge as well.
+    const Case cases[] = {{{0, 9, 9}, 2}, {{9, 9, 9}, 0}, {{0, 0, 0}, 0}, {{9, 0, 9}, 2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.lefts));
+        QWidget window;
+        window.resize(400, 300);
+        auto *stack = new QStackedWidget(&window);
+        stack->setGeometry(0, 0, 400, 300);
+        auto *page = new QWidget;
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QList<QGroupBox *> groups;
+        for (int left : c.lefts) {
+            auto *group = new QGroupBox(QStringLiteral("Group"), page);
+            auto *row = new QHBoxLayout;
+            row->setContentsMargins(left, 0, 0, 0);
+            row->addWidget(group);
+            layout->addLayout(row);
+            groups << group;
+        }
+        // Narrow check boxes side by side: a row of their own, never a finding.
+        auto *boxes = new QWidget(page);
+        auto *boxRow = new QHBoxLayout(boxes);
+        for (int i = 0; i < 3; ++i)
+            boxRow->addWidget(new QCheckBox(QStringLiteral("Track"), boxes));
+        layout->addWidget(boxes);
+        stack->addWidget(page);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QStringList found = edgeFaults(&window);
+        EXPECT_EQ(found.count(), c.found) << found.join('\n').toStdString();
+    }
+}
+
 TEST_F(EveryWindow, TheMainWindowWithItsDocksAndBars)
 {
     noteTheStart(QStringLiteral("Main window"));
@@ -457,7 +561,14 @@ TEST_F(EveryWindow, TheMenuBarsWindows)
         menuEntry("Advanced Audio Properties", "actionAdvAudioProperties", "RIRBasicAdvAudio"),
         menuEntry("Stats", "stats", "VEXBasicStatusPanel"),
         menuEntry("About", "actionShowAbout", "VEXAboutView"),
-        menuEntry("Open-source licences", "actionHelpOpenSource", "VEXOpenSourceView"),
+        menuEntry("Open-source licences", "actionHelpOpenSource", "VEXOpenSourceView",
+                  [this](QWidget *window) {
+                      // The policy library's licence page fills the list.
+                      auto *view = qobject_cast<VEXOpenSourceView *>(window);
+                      if (view && (view->pagePath().isEmpty() || !QFileInfo::exists(view->pagePath())))
+                          report(QStringLiteral("Open-source licences"),
+                                 QStringLiteral("the licence list is empty: the policy library has no licence page"));
+                  }),
         menuEntry("Contact Us", "actionContactUs", "VEXContactView"),
         menuEntry("Capture Permissions", "actionShowMacPermissions", "RIRPermissions"),
         // The View menu's Multiview > Windowed, which the window's full start adds to the menu.
