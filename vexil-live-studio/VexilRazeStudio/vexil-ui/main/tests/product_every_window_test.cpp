@@ -585,7 +585,16 @@ TEST_F(EveryWindow, TheSideBarsWindows)
         sideBar("Stickers", WindowConfigEnum::VexilStickerConfig, "VEXVexilSticker"),
         sideBar("Scene Templates", WindowConfigEnum::SceneTemplateConfig, "VEXSceneTemplateContainer"),
         sideBar("Remote Control", WindowConfigEnum::RemoteControlConfig, "VEXRemoteControlConfigView"),
-        {QStringLiteral("Launch Wizard"), [this] { basic->wakeLaunchWizard(); }, "VEXLaunchWizardView"},
+        {QStringLiteral("Launch Wizard"), [this] { basic->wakeLaunchWizard(); }, "VEXLaunchWizardView",
+         [this](QWidget *window) {
+             // With no crash notice on screen, the note under the check box tells of no stop as a fact.
+             auto *alert = window->findChild<QWidget *>(QStringLiteral("alertView"));
+             auto *tips = window->findChild<QLabel *>(QStringLiteral("tipsLabel"));
+             if (tips && (!alert || !alert->isVisible()) &&
+                 tips->text().contains(QLatin1String("If the studio stopped")))
+                 report(QStringLiteral("Launch Wizard"),
+                        QStringLiteral("the note tells of a stop though nothing stopped: ") + tips->text());
+         }},
     });
 }
 
