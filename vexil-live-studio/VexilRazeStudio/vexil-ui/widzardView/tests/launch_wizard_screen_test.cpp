@@ -167,10 +167,13 @@ TEST_F(LaunchWizardScreen, SeveralBannersShowArrowsThatLightUnderThePointerAndWh
     EXPECT_EQ(wizard->currentIndex(), (before + 1) % 3);
 }
 
-// With no banner document (the gateway has none, as with the local services), the built-in banner shows
-// its picture and its words where the banners go, not an empty band between the arrows.
+// With no banner document (the gateway has none, as with the local services) and the application's own style
+// sheet, the built-in banner shows its picture and its words where the banners go, not an empty band between
+// the arrows.
 TEST_F(LaunchWizardScreen, WithNoBannersTheDefaultBannerShowsItsPictureAndWords)
 {
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
     vex::test::Reply none;
     none.status = 404;
     banners.setBannerReply(none);
