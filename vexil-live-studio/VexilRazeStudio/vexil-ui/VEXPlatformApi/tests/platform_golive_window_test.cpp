@@ -5,6 +5,8 @@
 #include "vex-test-x11.h"
 #include "golive-test-support.h"
 
+#include <vex-ui-modal.h>
+
 #include <ChannelRefresh.h>
 #include <GoRazePannel.h>
 #include <IChannelHandler.h>
@@ -234,6 +236,8 @@ protected:
     void openWindow()
     {
         window = std::make_unique<MainWindow>();
+        // The window stands for the product's main view, which the own service's end requests answer.
+        vex_set_main_view(window.get());
         ASSERT_TRUE(window->InitBasicConfig());
         ASSERT_TRUE(window->ResetAudio());
         ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
