@@ -275,7 +275,9 @@ TEST_F(ProductSettingsView, EachResultDoesItsWork)
     int closes = 0;
     frame->setCloseEventCallback([&](QCloseEvent *event) {
         ++closes;
+        // Refused, as the close sequence refuses: the frame stays open and is not closing.
         event->ignore();
+        vex_set_main_window_closing(false);
     });
     struct Case
     {

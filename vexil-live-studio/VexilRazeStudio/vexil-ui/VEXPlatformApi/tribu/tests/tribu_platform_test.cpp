@@ -296,6 +296,9 @@ TEST_F(TribuPlatform, ARenewedTokenReachesEveryCommunityAndTellsTheManagerOfEach
     other.insert(g_subChannelId, QStringLiteral("painters"));
     store->setChannelData(second, other);
 
+    // The manager, made on first use, installs itself as the platforms' host: it is made before the
+    // recording host takes its place.
+    VEXPlatformApi::instance();
     IVEXPlatformHost *previous = VEXPlatformBase::host();
     std::optional<bool> answer;
     QStringList told;
