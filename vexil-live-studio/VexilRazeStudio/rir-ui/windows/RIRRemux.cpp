@@ -144,9 +144,12 @@ RIRRemux::RIRRemux(const char *path, QWidget *parent, bool autoRemux)
 
     if (QPushButton *info = Button(QDialogButtonBox::Open)) {
         info->setText(QString());
-        info->setToolTip(text("ExtraBrowsers.Info"));
+        // The window's own help: the custom browser docks' text told of docks and URLs here.
+        info->setToolTip(text("Remux.HelpText"));
         info->setProperty("showHandCursor", true);
         info->installEventFilter(this);
+        // A click shows the same help as resting on the mark (it showed nothing).
+        connect(info, &QPushButton::clicked, this, [this, info] { showInfo(info); });
         // The style sheet draws it as an info mark.
         info->setObjectName(QStringLiteral("Info"));
         vex_flush_style(info);
@@ -342,11 +345,16 @@ bool RIRRemux::eventFilter(QObject *watched, QEvent *event)
 {
     QPushButton *info = Button(QDialogButtonBox::Open);
     if (watched == info && event->type() == QEvent::ToolTip) {
-        const QPoint at = info->mapToGlobal(info->rect().center()) - QPoint(0, 20);
-        QToolTip::showText(at, info->toolTip(), info);
+        showInfo(info);
         return true;
     }
     return VEXDialogView::eventFilter(watched, event);
+}
+
+void RIRRemux::showInfo(QPushButton *info)
+{
+    const QPoint at = info->mapToGlobal(info->rect().center()) - QPoint(0, 20);
+    QToolTip::showText(at, info->toolTip(), info, info->rect());
 }
 
 void RIRRemux::closeEvent(QCloseEvent *event)

@@ -65,6 +65,7 @@ public:
 private:
     void remuxNextEntry();
     void updateButtons();
+    void showInfo(QPushButton *info);
 
     QPointer<RemuxQueueModel> queue;
     std::unique_ptr<QThread> remuxer;

@@ -17,6 +17,7 @@
 #include <VEXDialogButtonBox.h>
 #include <VEXUiApp.h>
 #include <vex-ui-css.h>
+#include <rir-app-text.h>
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +36,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -517,4 +519,34 @@ TEST_F(RemuxWindow, TheButtonsShowTheirWholeTextsAndAreDrawnOffWithAnEmptyList)
     ASSERT_TRUE(remux->isEnabled());
     QTest::qWait(100);
     EXPECT_GT(fill(remux).saturation(), 100) << fill(remux).name().toStdString();
+}
+
+// The info mark tells of this window (it told of browser docks), on hover and on a click.
+TEST_F(RemuxWindow, TheInfoMarkShowsTheWindowsOwnHelpOnHoverAndOnAClick)
+{
+    open();
+    QPushButton *info = button(QDialogButtonBox::Open);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(info->isVisible());
+    const QString help = QString::fromUtf8(Str("Remux.HelpText"));
+    EXPECT_EQ(info->toolTip(), help);
+    EXPECT_NE(info->toolTip(), QString::fromUtf8(Str("ExtraBrowsers.Info")));
+
+    QToolTip::hideText();
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) << "a click shows the help";
+    EXPECT_EQ(QToolTip::text(), help);
+    EXPECT_TRUE(window->isVisible()) << "the click does not close the window";
+    QTest::qWait(100);
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/remux-info-click.png")));
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+
+    QHelpEvent rest(QEvent::ToolTip, info->rect().center(), info->mapToGlobal(info->rect().center()));
+    QApplication::sendEvent(info, &rest);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000)) << "resting on the mark shows the help";
+    EXPECT_EQ(QToolTip::text(), help);
+    QToolTip::hideText();
 }
