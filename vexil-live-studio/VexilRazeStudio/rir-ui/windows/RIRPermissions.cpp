@@ -22,12 +22,16 @@ QString text(const char *key)
 
 // Opens the desktop's settings for the permission; where the desktop has none the click would show nothing,
 // so the user is told what the studio needs instead.
+// The notice names what this permission is about on such a desktop (one text for all told a camera's user
+// about screen capture).
 void openSettings(QWidget *parent, const char *pane, const char *nameKey)
 {
     if (OpenMacOSPrivacyPreferences(pane))
         return;
+    const QByteArray aboutKey = QByteArray(nameKey) + ".NoSettingsWindow";
     VEXAlertView::information(parent, text("MacPermissions.Title"),
-                              text("MacPermissions.NoSettingsWindow").replace(QStringLiteral("%1"), text(nameKey)));
+                              text("MacPermissions.NoSettingsWindow").replace(QStringLiteral("%1"), text(nameKey)) +
+                                  QLatin1Char(' ') + text(aboutKey.constData()));
 }
 
 } // namespace

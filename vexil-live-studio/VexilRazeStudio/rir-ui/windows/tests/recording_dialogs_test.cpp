@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -141,19 +142,45 @@ TEST_F(RecordingDialogs, APermissionWithNoSettingsWindowSaysSo)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     Ui_RIRPermissions *form = dialog.Form();
-    const std::pair<QPushButton *, const char *> buttons[] = {
-        {form->capturePermissionButton, "MacPermissions.Item.ScreenRecording"},
-        {form->videoPermissionButton, "MacPermissions.Item.Camera"},
-        {form->audioPermissionButton, "MacPermissions.Item.Microphone"},
-        {form->accessibilityPermissionButton, "MacPermissions.Item.Accessibility"},
+    // Each notice goes on with what its own permission is about: the English texts name that thing and
+    // no other one's (one text for all told of screen capture under the camera's button).
+    QFile english(QStringLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    const QString locale = QString::fromUtf8(english.readAll());
+    const auto englishText = [&](const QString &key) {
+        for (const QString &line : locale.split(QLatin1Char('\n')))
+            if (line.startsWith(key + QLatin1Char('=')))
+                return line.mid(key.size() + 1).toLower();
+        return QString();
     };
-    for (const auto &[button, name] : buttons) {
-        SCOPED_TRACE(name);
+    struct Row
+    {
+        QPushButton *button;
+        const char *name;
+        const char *names;
+        QStringList namesNot;
+    };
+    const Row buttons[] = {
+        {form->capturePermissionButton, "MacPermissions.Item.ScreenRecording", "screen", {"camera", "microphone"}},
+        {form->videoPermissionButton, "MacPermissions.Item.Camera", "camera", {"screen", "microphone"}},
+        {form->audioPermissionButton, "MacPermissions.Item.Microphone", "microphone", {"screen", "camera"}},
+        {form->accessibilityPermissionButton, "MacPermissions.Item.Accessibility", "hotkeys", {"screen", "camera"}},
+    };
+    for (const Row &row : buttons) {
+        SCOPED_TRACE(row.name);
         said.clear();
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(row.button, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 3000)) << "the click says why nothing opens";
+        const QByteArray aboutKey = QByteArray(row.name) + ".NoSettingsWindow";
         EXPECT_EQ(said.first(), QString::fromUtf8(Str("MacPermissions.NoSettingsWindow"))
-                                    .replace(QStringLiteral("%1"), QString::fromUtf8(Str(name))));
+                                        .replace(QStringLiteral("%1"), QString::fromUtf8(Str(row.name))) +
+                                    QLatin1Char(' ') + QString::fromUtf8(Str(aboutKey.constData())));
+        const QString about = englishText(QString::fromLatin1(aboutKey));
+        EXPECT_TRUE(about.contains(QLatin1String(row.names))) << about.toStdString();
+        for (const QString &other : row.namesNot)
+            EXPECT_FALSE(about.contains(other)) << about.toStdString();
+        EXPECT_FALSE(englishText(QStringLiteral("MacPermissions.NoSettingsWindow")).contains(QLatin1String("x11")))
+            << "the shared sentence tells of no one permission";
     }
     screenshot(&dialog, "permissions_no_settings_window");
 }
