@@ -127,7 +127,8 @@ bool VEXBasic::checkStudioMode()
     const auto answer =
         VEXAlertView::question(vex_get_toplevel_view(this, m_mainView), QTStr("DualOutput.Title"),
                                QTStr("DualOutput.CloseStudioMode"), QDialogButtonBox::Yes | QDialogButtonBox::No);
-    if (answer == QDialogButtonBox::No)
+    // Only Yes leaves studio mode: Escape or the window's close answers no button at all.
+    if (answer != QDialogButtonBox::Yes)
         return false;
     SetPreviewProgramMode(false);
     return true;

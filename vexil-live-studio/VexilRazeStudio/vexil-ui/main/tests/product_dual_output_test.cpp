@@ -461,6 +461,54 @@ TEST_F(ProductDualOutput, TheSideBarsStudioModeButtonSwitchesStudioModeUnlessDua
     EXPECT_EQ(tip->text(), QTStr("DualOutput.StudioModeDisabled"));
 }
 
+// Asked in studio mode to leave it for dual output, Escape answers no: nothing changes; Yes
+// leaves studio mode and turns dual output on.
+TEST_F(ProductDualOutput, TheLeaveStudioModeQuestionChangesNothingOnEscapeAndBothOnYes)
+{
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    auto *studio = frame->findChild<QPushButton *>(QStringLiteral("studioMode"));
+    QAbstractButton *dual = frame->sideBarButton(WindowConfigEnum::DualOutputConfig);
+    ASSERT_TRUE(studio && dual);
+    ASSERT_TRUE(dual->isVisibleTo(frame));
+    studio->click();
+    ASSERT_TRUE(basic->IsPreviewProgramMode());
+
+    struct Case
+    {
+        const char *answer;
+        bool studioAfter;
+        bool dualAfter;
+    };
+    for (const Case &c : {Case{"escape", true, false}, Case{"yes", false, true}}) {
+        SCOPED_TRACE(c.answer);
+        int asked = 0;
+        const bool escape = std::strcmp(c.answer, "escape") == 0;
+        vex::test::answerNextModal<VEXAlertView>(
+            [escape](VEXAlertView *alert) {
+                EXPECT_EQ(alert->messageLabel()->text(), QTStr("DualOutput.CloseStudioMode"));
+                if (escape) {
+                    EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("dual_output_leave_studio_mode_asked")));
+                    QTest::keyClick(alert, Qt::Key_Escape);
+                    return;
+                }
+                for (QAbstractButton *button : alert->findChildren<QAbstractButton *>()) {
+                    if (button->isVisible() && button->text() == QTStr("Yes")) {
+                        QTest::mouseClick(button, Qt::LeftButton);
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "the question shows no Yes button";
+            },
+            &asked);
+        QTest::mouseClick(dual, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && !QApplication::activeModalWidget(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return vex_is_dual_output_on() == c.dualAfter; }, 5000));
+        EXPECT_EQ(basic->IsPreviewProgramMode(), c.studioAfter);
+        EXPECT_EQ(studio->isChecked(), c.studioAfter);
+    }
+    EXPECT_TRUE(basic->setDualOutputEnabled(false, true));
+}
+
 TEST_F(ProductDualOutput, TheVerticalLayoutIsKeptAfterDualOutputIsSwitchedOffAndARestart)
 {
     openVerticalPreview();
