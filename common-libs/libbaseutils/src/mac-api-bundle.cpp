@@ -9,11 +9,27 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <unistd.h>
+
 namespace {
 
 QString executablePath()
 {
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QString canonical = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    // A program file replaced or removed while it runs (an update, a rebuild) leaves the link naming
+    // "<path> (deleted)", which resolves to nothing: the path it was started from is still the answer,
+    // not the root folder, where no resource of the bundle would be found.
+    char target[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof(target) - 1);
+    if (length <= 0)
+        return {};
+    QString path = QString::fromLocal8Bit(target, length);
+    const QLatin1String deleted(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return QDir::cleanPath(path);
 }
 
 QStringList xdgDataDirs()

@@ -145,6 +145,34 @@ TEST(MacProbe, PrintsTheFoldersOfTheBuildTreeBundle)
     EXPECT_TRUE(QFileInfo(values.value("resource") + "/bundle-info.json").isFile());
 }
 
+// A program whose file is replaced while it runs (an update, a rebuild) still finds its bundle's
+// folders: the settings' language list and every other resource are read from there.
+TEST(MacProbe, FindsItsBundleAfterItsFileIsRemovedWhileItRuns)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bundle = QDir(dir.path()).canonicalPath() + "/bundle";
+    ASSERT_TRUE(QDir().mkpath(bundle + "/bin"));
+    ASSERT_TRUE(QFile::link(QFileInfo(probe()).absolutePath() + "/../lib", bundle + "/lib"));
+    const QString copy = bundle + "/bin/libbaseutils_files_probe";
+    ASSERT_TRUE(QFile::copy(probe(), copy));
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::permissions(probe())));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("VEX_BUNDLE_DIR");
+    process.setProcessEnvironment(environment);
+    process.start(copy, {"--probe-mode=paths", "--probe-remove-self"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy)) << "the program removed its own file";
+    QMap<QString, QString> values;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        values.insert(line.section('=', 0, 0), line.section('=', 1));
+    EXPECT_EQ(values.value("bundle"), bundle);
+    EXPECT_EQ(values.value("resource"), bundle + "/data");
+}
+
 TEST(MacRestart, RelauncherStartsTheProgramAgainWithANewProcessId)
 {
     QTemporaryDir dir;

@@ -2,7 +2,7 @@
 // tests start: it prints its folders, restarts itself through the relauncher,
 // or runs the single-instance check.
 //
-//   --probe-mode=paths                      prints key=value lines
+//   --probe-mode=paths [--probe-remove-self] prints key=value lines (after removing its own file)
 //   --probe-mode=restart --probe-out=FILE   appends "pid args" and restarts once
 //   --probe-mode=single --probe-out=FILE --probe-name=NAME
 
@@ -17,6 +17,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +43,13 @@ int main(int argc, char **argv)
     const QString out = vex_cmdline_get_arg(args, QStringLiteral("--probe-out=")).value_or(QString());
 
     if (mode == QLatin1String("paths")) {
+        // As when the program file is replaced while the program runs.
+        if (args.contains(QStringLiteral("--probe-remove-self"))) {
+            char self[4096];
+            const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+            if (length <= 0 || ::unlink(std::string(self, length).c_str()) != 0)
+                return 5;
+        }
         std::printf("bundle=%s\n", qPrintable(vex_libutil_api_mac::vex_get_bundle_dir()));
         std::printf("resource=%s\n", qPrintable(vex_get_app_resource_dir()));
         std::printf("user-data=%s\n", qPrintable(vex_get_app_user_data_dir_path(QString(), false)));
