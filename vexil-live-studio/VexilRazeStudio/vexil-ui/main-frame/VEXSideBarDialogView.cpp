@@ -39,6 +39,28 @@ void fitInsideScreen(QWidget *window)
         window->move(x, y);
 }
 
+// Moves the window off the main frame's side bar. Fitted inside the screen beside a main frame that reaches
+// near the screen's right edge, the window comes to stand over the side bar and covers the very button that
+// toggles it, so it could not be closed again: it goes just left of the side bar instead.
+void keepOffSideBar(QWidget *window, int gap)
+{
+    QWidget *frame = mainFrame();
+    if (!frame || !frame->isVisible() || frame == window)
+        return;
+    auto *sideBar = frame->findChild<QWidget *>(QStringLiteral("rightArea"));
+    if (!sideBar || !sideBar->isVisible())
+        return;
+    const QRect bar(sideBar->mapToGlobal(QPoint(0, 0)), sideBar->size());
+    const QRect own = window->frameGeometry();
+    if (!own.intersects(bar))
+        return;
+    QScreen *screen = window->screen();
+    const int left = bar.left() - gap - own.width();
+    if (screen && left < screen->availableGeometry().left())
+        return;
+    window->move(left, own.top());
+}
+
 } // namespace
 
 VEXSideBarDialogView::VEXSideBarDialogView(DialogInfo info, QWidget *parent, VEXToplevelWidget::CreateWinId createWinId)
@@ -106,11 +128,13 @@ void VEXSideBarDialogView::showEvent(QShowEvent *event)
     disableWinSystemBorder();
     writeShowMode();
     vex::QObjectPtr<QWidget> self(this);
-    vex_async_invoke(qApp, [self] {
+    const int gap = m_info.offset;
+    vex_async_invoke(qApp, [self, gap] {
         if (!self.isValid())
             return;
         vex_window_right_margin_fit(self.get());
         fitInsideScreen(self.get());
+        keepOffSideBar(self.get(), gap);
     });
     VEXDialogView::showEvent(event);
 }

@@ -217,6 +217,62 @@ TEST_F(ProductSideBar, FeatureWindowsOpenFromTheirButtons)
     EXPECT_EQ(VEXBasic::laboratoryDialog(), nullptr);
 }
 
+// The side-bar windows dock beside a main frame that stands near the screen's right edge: fitted back inside
+// the screen they stay off the side bar, so that the button that opened each one is still there to be clicked,
+// and a click on what stands at that spot closes the window again.
+TEST_F(ProductSideBar, SideBarWindowsLeaveTheirButtonsReachable)
+{
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    frame->initToastMsgView(false);
+    // The sticker panel finds no catalogue here and says so: "Cancel" to that.
+    VEXAlertView::setRunHook([](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::Cancel)->click(); });
+    });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    frame->move(screen.right() - frame->frameGeometry().width() - 100, 40);
+    QTest::qWait(300);
+    auto *sideBar = frame->findChild<QWidget *>(QStringLiteral("rightArea"));
+    ASSERT_NE(sideBar, nullptr);
+
+    auto openSideWindow = [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("VEXSideBarDialogView") && window->isVisible())
+                return window;
+        return static_cast<QWidget *>(nullptr);
+    };
+    const struct
+    {
+        WindowConfigEnum::FeatureId id;
+        const char *name;
+    } cases[] = {{WindowConfigEnum::LivingMsgView, "notices"},
+                 {WindowConfigEnum::VexilStickerConfig, "stickers"},
+                 {WindowConfigEnum::GiphyStickersConfig, "gif_stickers"},
+                 {WindowConfigEnum::BgmConfig, "music"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAbstractButton *button = frame->sideBarButton(c.id);
+        ASSERT_NE(button, nullptr);
+        const QPoint spot = button->mapToGlobal(button->rect().center());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget *window = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (window = openSideWindow()) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(400);
+        const QRect bar(sideBar->mapToGlobal(QPoint()), sideBar->size());
+        EXPECT_FALSE(window->frameGeometry().intersects(bar))
+            << "the window stands over the side bar: " << window->frameGeometry().x() << " < " << bar.right();
+        EXPECT_TRUE(screen.contains(window->frameGeometry())) << "the window stays on the screen";
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_side_window_beside_bar_%1").arg(c.name));
+        // What a user's click at the button's place reaches.
+        QWidget *under = QApplication::widgetAt(spot);
+        ASSERT_EQ(under, button) << "the button is covered";
+        QTest::mouseClick(under, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000)) << "the button closes it";
+    }
+}
+
 // Counts the paint events a widget gets while it lives.
 struct PaintCounter : QObject
 {
