@@ -10,14 +10,13 @@
 #include <RIRApp.h>
 #include <VEXPlatformApi.h>
 #include <main-window-text.h>
+#include <show-folder.h>
 
 #include <vex-frontend-api.h>
 #include <vex-mac-wrappers.h>
 #include <vex-ui-css.h>
 
-#include <QDesktopServices>
 #include <QScrollBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -197,11 +196,11 @@ QString VEXRazeEndDialog::getRecordPath() const
     return QString::fromUtf8(vex_basic_config_get_string("SimpleOutput", "FilePath", ""));
 }
 
-void VEXRazeEndDialog::openFileSavePath() const
+void VEXRazeEndDialog::openFileSavePath()
 {
-    const QUrl folder = QUrl::fromLocalFile(getRecordPath());
     VEX_UI_STEP(RAZE_END_MODULE, "VEXEnd Dialog openFileSavePath Click", "Click");
-    if (!QDesktopServices::openUrl(folder))
+    // Without a file manager the click showed nothing: the user is told, with the folder's path.
+    if (!vex_show_folder(this, getRecordPath()))
         RAZE_END_WARN("openFileSavePath failed");
 }
 

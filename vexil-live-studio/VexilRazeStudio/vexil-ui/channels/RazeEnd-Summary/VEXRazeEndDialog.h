@@ -28,7 +28,7 @@ public:
 
 public slots:
     void okButtonClicked();
-    void openFileSavePath() const;
+    void openFileSavePath();
     void openTipView();
 
 private:

@@ -5,6 +5,13 @@
 // page, whose folder button opens the recording folder.
 #include "raze-end-window-fixture.h"
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <VEXAlertView.h>
+#include <QLabel>
+#include <vex-studio-screenshot.h>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -240,6 +247,8 @@ TEST_F(RazeEndWindow, AFolderTheDesktopRefusesIsLoggedAndTheMainWindowsCloseEnds
     config_set_string(basic->Config, "Output", "Mode", "Simple");
     config_set_string(basic->Config, "SimpleOutput", "FilePath", "");
     bool stillOpen = false;
+    VEXAlertView::setRunHook([](VEXAlertView *box) { QTimer::singleShot(0, box, [box] { box->reject(); }); });
+    const auto noAlertHook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
     VEXRazeEndDialog::setRunHook([&](VEXRazeEndDialog *dialog) {
         ++endViews;
         QTimer::singleShot(200, dialog, [&, dialog] {
@@ -253,4 +262,47 @@ TEST_F(RazeEndWindow, AFolderTheDesktopRefusesIsLoggedAndTheMainWindowsCloseEnds
     EXPECT_EQ(endViews, 1);
     EXPECT_TRUE(stillOpen);
     EXPECT_GE(logs.count(QStringLiteral("openFileSavePath failed")), 1);
+}
+
+// With no file manager on the machine (an empty search path here) the folder button says so over the
+// summary and names the folder (the click showed nothing).
+TEST_F(RazeEndWindow, WithNoFileManagerTheFolderButtonNamesTheFolder)
+{
+    QTemporaryDir emptyPath;
+    QTemporaryDir takes;
+    ASSERT_TRUE(emptyPath.isValid() && takes.isValid());
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    config_set_string(basic->Config, "Output", "Mode", "Simple");
+    config_set_string(basic->Config, "SimpleOutput", "FilePath", takes.path().toUtf8().constData());
+    QStringList said;
+    QWidget *over = nullptr;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        said << box->messageLabel()->text();
+        over = box->parentWidget();
+        QTimer::singleShot(300, box, [box] {
+            vex::test::saveScreenScreenshot(QStringLiteral("raze-end-folder-not-shown"), 0);
+            box->reject();
+        });
+    });
+    const auto noAlertHook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    VEXRazeEndDialog *shown = nullptr;
+    bool openAfter = false;
+    VEXRazeEndDialog::setRunHook([&](VEXRazeEndDialog *dialog) {
+        ++endViews;
+        shown = dialog;
+        QTimer::singleShot(200, dialog, [&, dialog] {
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("savePushButton")), Qt::LeftButton);
+            openAfter = dialog->isVisible();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+    });
+    VEXPlatformApi::instance()->showEndViewByType(EndPageRecord);
+    EXPECT_EQ(endViews, 1);
+    ASSERT_EQ(said.size(), 1) << "the click tells why no folder opens";
+    EXPECT_TRUE(said.first().startsWith(QTStr("Basic.MainMenu.File.FolderNotShown")));
+    EXPECT_TRUE(said.first().endsWith(QDir::toNativeSeparators(takes.path())));
+    EXPECT_EQ(over, shown) << "the notice stands over the summary";
+    EXPECT_TRUE(openAfter) << "the summary stays open";
 }
