@@ -8,6 +8,7 @@
 #include <ComplexHeaderIcon.h>
 #include <channel-images.h>
 #include <rir-app-text.h>
+#include <show-folder.h>
 #include <vex-frontend-paths.h>
 #include <vex_channel_const.h>
 
@@ -116,7 +117,11 @@ void ResolutionGuideItem::initialize(const QMap<QString, QVariant> &entry)
                                      .arg(QUrl(bitrateGuide).toString(QUrl::FullyEncoded).toHtmlEscaped(),
                                           QString::fromUtf8(Str("Bitrate.Guide")).toHtmlEscaped());
             m_descriptionLabel->setText(m_descriptionLabel->text() + bulletRow(link));
-            m_descriptionLabel->setOpenExternalLinks(true);
+            // Opened here rather than by the label: without a browser its click showed nothing, now the
+            // user is told, with the address.
+            m_descriptionLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+            connect(m_descriptionLabel, &QLabel::linkActivated, this,
+                    [this](const QString &address) { vex_open_address(this, QUrl(address)); });
         } else {
             RESOLUTION_LOG_WARN("the bitrate guide of %s is not a web address; no link shown",
                                 name.toUtf8().constData());

@@ -3,6 +3,7 @@
 // runs, and policy texts shown as text.
 #include <ResolutionGuideItem.h>
 #include <RIRApp.h>
+#include <rir-app-text.h>
 #include <vex-frontend-paths.h>
 #include <ResolutionGuidePage.h>
 #include <resolution-tips-constants.h>
@@ -21,6 +22,12 @@
 #include <rir/rir-output.h>
 
 #include <QDir>
+#include <QTest>
+#include <QApplication>
+#include <VEXAlertView.h>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTranslator>
@@ -32,6 +39,19 @@
 using vex::test::SettingsWindowFixture;
 
 namespace {
+
+// Takes the addresses the desktop would give to the browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UrlCatcher(QList<QUrl> *into) : into(into) {}
+public slots:
+    void open(const QUrl &url) { into->append(url); }
+
+private:
+    QList<QUrl> *into;
+};
 
 QList<ResolutionGuideItem *> rows(ResolutionGuidePage *page)
 {
@@ -278,7 +298,75 @@ TEST(GuideRow, PolicyTextsAreTextAndOnlyWebAddressesBecomeLinks)
         EXPECT_FALSE(html.contains("<b>x</b>"));
         EXPECT_EQ(html.count("<tr>"), c.link ? 3 : 2) << c.guide << ": two lines, the empty one dropped";
         EXPECT_EQ(html.contains("<a href"), c.link) << c.guide;
-        EXPECT_EQ(row.descriptionLabel()->openExternalLinks(), c.link) << c.guide;
+        // Links go through the row, which tells when nothing opens them, never straight to the desktop.
+        EXPECT_FALSE(row.descriptionLabel()->openExternalLinks()) << c.guide;
+    }
+}
+
+// The bitrate guide's link, clicked: the desktop's browser gets the address, and with no browser on the
+// machine (no program takes web addresses here) the row says so with the address (the click showed nothing).
+TEST(GuideRow, TheBitrateGuideLinkOpensItsAddressOrSaysWhyNot)
+{
+    const QString address = QStringLiteral("https://support.example.test/bitrate?x=1");
+    ResolutionGuideItem row;
+    row.initialize({{"channel_name", "Temba"},
+                    {"data_type", "3"},
+                    {"PreferResolution", "1920x1080 /30FPS"},
+                    {"AllResolutionDecription", QVariantMap{{"EN", "first line"}}},
+                    {"BitrateGuide", address}});
+    row.resize(700, 120);
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QLabel *label = row.descriptionLabel();
+    // Where the pointer finds the link, as a user's pointer does.
+    QSignalSpy hovered(label, &QLabel::linkHovered);
+    QPoint onLink(-1, -1);
+    for (int y = label->height() - 2; y > 0 && onLink.x() < 0; y -= 3)
+        for (int x = 2; x < label->width() && onLink.x() < 0; x += 6) {
+            hovered.clear();
+            QTest::mouseMove(label, QPoint(x, y));
+            QApplication::processEvents();
+            if (!hovered.isEmpty() && !hovered.last().value(0).toString().isEmpty())
+                onLink = QPoint(x, y);
+        }
+    ASSERT_GE(onLink.x(), 0) << "the link shows in the row";
+    vex::test::saveScreenshot(&row, QStringLiteral("guide-bitrate-link"));
+
+    struct Case
+    {
+        const char *name;
+        bool browser;
+    };
+    for (const Case c : {Case{"a browser", true}, Case{"no browser", false}}) {
+        SCOPED_TRACE(c.name);
+        QList<QUrl> opened;
+        QStringList said;
+        UrlCatcher catcher(&opened);
+        if (c.browser)
+            QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QTemporaryDir emptyPath;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", emptyPath.path().toUtf8());
+        VEXAlertView::setRunHook([&](VEXAlertView *box) {
+            said << box->messageLabel()->text();
+            QTimer::singleShot(0, box, [box] { box->reject(); });
+        });
+        const auto restore = qScopeGuard([&] {
+            qputenv("PATH", path);
+            VEXAlertView::setRunHook({});
+            QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        });
+        QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
+        if (c.browser) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 3000));
+            EXPECT_EQ(opened.first(), QUrl(address));
+            EXPECT_TRUE(said.isEmpty());
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 3000)) << "the click says why nothing opens";
+            EXPECT_TRUE(said.first().startsWith(QString::fromUtf8(Str("Basic.MainMenu.Help.PageNotShown"))));
+            EXPECT_TRUE(said.first().endsWith(address));
+            EXPECT_TRUE(opened.isEmpty());
+        }
     }
 }
 
@@ -404,3 +492,5 @@ TEST_F(GuidePage, ARowsPolicyIconIsReadFromTheSyncedLibrary)
     QFile::remove(folder + QStringLiteral("/linked-icon.png"));
     QFile::remove(outside);
 }
+
+#include "guide_page_test.moc"
