@@ -6,11 +6,36 @@
 #include <QJsonArray>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace vex::localsvc {
 
 namespace {
 
 const QString kProductDomain = QStringLiteral("vexillive.example");
+// The core project's pages (help, community, releases, log upload) and the about box's site: served here
+// too, under their paths, so that no default address leaves this machine.
+const QStringList kProjectDomains = {QStringLiteral("rir-studio.example"), QStringLiteral("vexil-razestudio.example")};
+
+bool onDomain(const QString &host, const QString &domain)
+{
+    return host == domain || host.endsWith(QLatin1Char('.') + domain);
+}
+
+// "https://help.rir-studio.example/help" -> servicesUrl + "/help"; empty when it is no project page.
+QString movedProjectAddress(const QString &text, const QString &servicesUrl)
+{
+    const QUrl url(text);
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
+        return QString();
+    if (std::none_of(kProjectDomains.begin(), kProjectDomains.end(),
+                     [&](const QString &domain) { return onDomain(url.host(), domain); }))
+        return QString();
+    QString moved = servicesUrl + url.path(QUrl::FullyEncoded);
+    if (url.hasQuery())
+        moved += QLatin1Char('?') + url.query(QUrl::FullyEncoded);
+    return moved;
+}
 
 // "https://res.vexillive.example/a.png" -> servicesUrl + "/a.png"; anything else as it is.
 QString movedAddress(const QString &text, const QString &servicesUrl)
@@ -56,6 +81,10 @@ QJsonObject localDeployment(const QJsonObject &bundleDeployment, const LocalAddr
     QJsonObject hosts = deployment.value(QStringLiteral("hosts")).toObject();
     for (auto it = hosts.begin(); it != hosts.end(); ++it) {
         const QString value = it.value().toString();
+        if (const QString project = movedProjectAddress(value, addresses.servicesUrl); !project.isEmpty()) {
+            it.value() = project;
+            continue;
+        }
         if (!value.contains(kProductDomain))
             continue;
         it.value() = value.contains(QLatin1String("://")) ? addresses.servicesUrl : QStringLiteral("127.0.0.1");

@@ -603,6 +603,27 @@ TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)
     for (const char *name : {"mqttBroker", "mqttBrokerDev", "exclusiveRtmp"})
         EXPECT_EQ(hosts.value(name).toString(), "127.0.0.1") << name;
     EXPECT_EQ(hosts.value("googleApi").toString(), "https://www.googleapis.com") << "platforms keep their hosts";
+    // The core project's pages the Help menu and the about box open are served here, under their paths.
+    const struct
+    {
+        const char *name;
+        QString address;
+    } pages[] = {
+        {"rirHelp", here + "/help"},
+        {"rirHelpPortal", here + "/portal"},
+        {"rirWebsite", here},
+        {"rirDiscord", here + "/invite"},
+        {"rirReleases", here + "/releases"},
+        {"rirLogUpload", here + "/upload"},
+        {"rirAboutWebsite", here},
+        {"userGuide", here},
+        {"community", here},
+    };
+    for (const auto &page : pages)
+        EXPECT_EQ(hosts.value(page.name).toString(), page.address) << page.name;
+    for (auto it = hosts.begin(); it != hosts.end(); ++it)
+        for (const char *domain : {"rir-studio.example", "vexil-razestudio.example", "vexillive.example"})
+            EXPECT_FALSE(it.value().toString().contains(QLatin1String(domain))) << it.key().toStdString();
     EXPECT_EQ(hosts.value("giphyApi").toString(), here) << "the GIF search is served here";
     EXPECT_FALSE(deployment.value("keys").toObject().value("giphyApiKey").toString().isEmpty());
     EXPECT_TRUE(deployment.value("keys").isObject());
