@@ -168,6 +168,8 @@ RIRBasicAdvAudio::RIRBasicAdvAudio(QWidget *parent) : VEXDialogView(parent), ui(
     connect(ui->usePercent, &VEXCheckBox::toggled, this, &RIRBasicAdvAudio::on_usePercent_toggled);
     connect(ui->activeOnly, &VEXCheckBox::toggled, this, &RIRBasicAdvAudio::on_activeOnly_toggled);
     connect(ui->closeButton, &QPushButton::clicked, this, &RIRBasicAdvAudio::on_closeButton_clicked);
+    // Escape closes the window as its "Close" button does.
+    setEscapeCloseEnabled(true);
 
     initSize(calcSize(QSize(1240, 480)));
     resize(initialSize());

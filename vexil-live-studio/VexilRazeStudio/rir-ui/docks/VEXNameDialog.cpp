@@ -45,6 +45,8 @@ VEXNameDialog::VEXNameDialog(QWidget *parent, bool withOption) : VEXDialogView(p
     ui->setupUi(content());
     userText = ui->userText;
     ui->buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    // Escape answers as "Cancel" does.
+    setEscapeCloseEnabled(true);
     vex_add_css(this, {QStringLiteral("VEXNameDialog")});
     initSize(calcSize(withOption ? QSize(410, 274) : QSize(410, 239)));
     resize(initialSize());

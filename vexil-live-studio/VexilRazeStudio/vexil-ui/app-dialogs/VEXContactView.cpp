@@ -108,6 +108,8 @@ VEXContactView::VEXContactView(const QString &error, const QString &other, QWidg
 {
     initAppDialogsResources();
     buildForm();
+    // Escape answers as "Cancel" does.
+    setEscapeCloseEnabled(true);
     spinner = new VEXLoadingEvent(this);
     typeGroup = new VEXRadioButtonGroup(this);
     const std::pair<const char *, int> types[] = {{"radioButtonTypeError", 0},

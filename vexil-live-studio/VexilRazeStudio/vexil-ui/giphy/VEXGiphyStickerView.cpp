@@ -876,8 +876,12 @@ void VEXGiphyStickerView::mousePressEvent(QMouseEvent *event)
 
 void VEXGiphyStickerView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_popup)
+    // Escape first closes the search pop-up, and only then the window.
+    if (event->key() == Qt::Key_Escape && m_popup && m_popup->isVisible()) {
         m_popup->hide();
+        event->accept();
+        return;
+    }
     VEXSideBarDialogView::keyPressEvent(event);
 }
 

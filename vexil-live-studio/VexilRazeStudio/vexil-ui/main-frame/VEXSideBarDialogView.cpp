@@ -67,6 +67,8 @@ VEXSideBarDialogView::VEXSideBarDialogView(DialogInfo info, QWidget *parent, VEX
     : VEXDialogView(info, parent, createWinId), m_info(info)
 {
     m_info.height -= 40;
+    // Escape closes a side-bar window as its caption's close does; its side-bar button shows it again.
+    setEscapeCloseEnabled(true);
 }
 
 VEXSideBarDialogView::~VEXSideBarDialogView()

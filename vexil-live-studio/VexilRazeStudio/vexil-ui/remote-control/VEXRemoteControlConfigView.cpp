@@ -113,6 +113,7 @@ VEXRemoteControlConfigView::VEXRemoteControlConfigView(QWidget *parent)
     m_historyView = new VEXRemoteControlHistoryView(content());
     m_historyView->hide();
     setHasMaxResButton(true);
+    setEscapeCloseEnabled(true);
 
     setWindowTitle(QTStr("sidebar.remotecontrol.mac.title"));
     auto *title = new QWidget(this);

@@ -273,6 +273,107 @@ TEST_F(ProductSideBar, SideBarWindowsLeaveTheirButtonsReachable)
     }
 }
 
+// Escape, pressed where the keyboard focus is, closes the side-bar windows (their buttons light off again) and
+// the dialogs that have a "Cancel" or "Close" of their own, as the user expects of them.
+TEST_F(ProductSideBar, EscapeClosesTheSideWindowsAndTheDialogs)
+{
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    frame->initToastMsgView(false);
+    VEXAlertView::setRunHook([](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::Cancel)->click(); });
+    });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    const auto pressEscape = [](QWidget *window) {
+        window->activateWindow();
+        // Without a window manager the activation may go unreported; the key goes to the window then.
+        (void)QTest::qWaitForWindowActive(window, 2000);
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != window)
+            target = window;
+        QTest::keyClick(target, Qt::Key_Escape);
+    };
+    const auto shownWindowOf = [](const char *className) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits(className) && window->isVisible())
+                return window;
+        return static_cast<QWidget *>(nullptr);
+    };
+
+    // The side-bar windows, each opened from its button.
+    const struct
+    {
+        WindowConfigEnum::FeatureId id;
+        const char *className;
+        const char *name;
+    } windows[] = {{WindowConfigEnum::LivingMsgView, "VEXLivingMsgView", "notices"},
+                   {WindowConfigEnum::VexilStickerConfig, "VEXVexilSticker", "stickers"},
+                   {WindowConfigEnum::GiphyStickersConfig, "VEXGiphyStickerView", "gif_stickers"},
+                   {WindowConfigEnum::BgmConfig, "VEXBackgroundMusicView", "music"},
+                   {WindowConfigEnum::SceneTemplateConfig, "VEXSceneTemplateContainer", "scene_templates"},
+                   {WindowConfigEnum::RemoteControlConfig, "VEXRemoteControlConfigView", "remote_control"}};
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        QAbstractButton *button = frame->sideBarButton(w.id);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget *window = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (window = shownWindowOf(w.className)) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        pressEscape(window);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 3000)) << "Escape closes it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !button->property("showMode").toBool(); }, 3000))
+            << "its button lights off";
+    }
+
+    // Advanced Audio Properties, a window of its own with a "Close" button.
+    basic->Ui()->actionAdvAudioProperties->trigger();
+    QWidget *audio = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (audio = shownWindowOf("RIRBasicAdvAudio")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(audio));
+    QPointer<QWidget> audioAlive(audio);
+    pressEscape(audio);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !audioAlive || !audioAlive->isVisible(); }, 3000));
+
+    // Contact us and the new collection's name: modal, with "Cancel"; Escape ends them with no answer.
+    const struct
+    {
+        QAction *action;
+        const char *className;
+        const char *name;
+    } modals[] = {{basic->Ui()->actionContactUs, "VEXContactView", "contact_us"},
+                  {basic->Ui()->actionNewSceneCollection, "VEXNameDialog", "add_scene_collection"}};
+    for (const auto &m : modals) {
+        SCOPED_TRACE(m.name);
+        bool seen = false;
+        bool closed = false;
+        QTimer poll;
+        poll.setInterval(100);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (seen || !modal || !modal->inherits(m.className))
+                return;
+            seen = true;
+            vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_escape_%1_open").arg(m.name), 100);
+            pressEscape(modal);
+            QPointer<QWidget> still(modal);
+            QTimer::singleShot(1000, &poll, [&closed, still] {
+                closed = !still || !still->isVisible();
+                // Still open: the test ends it, so that the menu action returns.
+                if (!closed)
+                    static_cast<QDialog *>(still.data())->reject();
+            });
+        });
+        poll.start();
+        m.action->trigger();
+        // The check above runs a second after the Escape, also once the dialog has gone.
+        QTest::qWait(1200);
+        poll.stop();
+        EXPECT_TRUE(seen) << "the dialog opened";
+        EXPECT_TRUE(closed) << "Escape closes it";
+    }
+}
+
 // Counts the paint events a widget gets while it lives.
 struct PaintCounter : QObject
 {
