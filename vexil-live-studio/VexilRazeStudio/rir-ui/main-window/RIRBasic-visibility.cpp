@@ -122,6 +122,12 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
             frame->activateWindow();
             if (frame->isMinimized())
                 restoreFromMinimised(frame);
+            // A box the window opened (the settings, a question) stays over it: raised alone, the
+            // window covered the box that still waits for its answer.
+            if (QWidget *box = QApplication::activeModalWidget(); box && box != frame && box->isVisible()) {
+                box->raise();
+                box->activateWindow();
+            }
             return;
         }
         VEX_LOG_INFO(MAIN_FRAME_MODULE, "show and activate main window");

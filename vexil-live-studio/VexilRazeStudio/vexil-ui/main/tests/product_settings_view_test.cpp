@@ -221,6 +221,43 @@ TEST_F(ProductSettingsView, EachRequestOpensItsPageOnceAndLocksTheOutputs)
     EXPECT_EQ(cancelled, 1);
 }
 
+// Another start of the program wakes the open window while the settings are open on the Output
+// page: the settings stay over the window that opened them, on the screen as the user sees it.
+TEST_F(ProductSettingsView, AWakeUpFromAnotherStartKeepsTheOpenSettingsOverTheWindow)
+{
+    int seen = 0;
+    vex::test::answerNextModal<RIRBasicSettings>(
+        [&](RIRBasicSettings *dialog) {
+            auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("ok"));
+            ASSERT_NE(ok, nullptr);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ok->isVisible(); }, 5000));
+            QTest::qWait(300);
+            const QRect place = QRect(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
+            const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            ASSERT_TRUE(before.rect().contains(place));
+            // What the single-instance wake-up does (through vex_main_window_show) for three starts in
+            // a row, each answered in a turn of the loop of its own.
+            for (int wake = 0; wake < 3; ++wake) {
+                basic->SetShowing(true, true);
+                QTest::qWait(wake == 2 ? 300 : 1);
+            }
+            EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("settings_over_woken_window")));
+            const QImage after = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            // The settings' area of the screen shows what it showed before the wake-up.
+            qint64 same = 0;
+            for (int y = place.top(); y <= place.bottom(); ++y)
+                for (int x = place.left(); x <= place.right(); ++x)
+                    same += before.pixel(x, y) == after.pixel(x, y);
+            EXPECT_GE(same * 10, qint64(place.width()) * place.height() * 9)
+                << "the main window covers the open settings";
+            EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+            dialog->reject();
+        },
+        &seen);
+    basic->onPopupSettingView(QStringLiteral("Output"), QString());
+    EXPECT_EQ(seen, 1);
+}
+
 TEST_F(ProductSettingsView, TheStreamEncoderFormIsTheProductsWithTheKeyframeNoteAndAlignedLabels)
 {
     // A game-streaming channel chosen: its keyframe note shows under the stream encoder's interval.
