@@ -15,10 +15,14 @@
 #include <vex-frontend-api.h>
 #include <vex-window-faults.h>
 #include <VEXOpenSourceView.h>
+#include <VEXSyncServerManager.h>
+#include <vex-policy-library-stand-in.h>
+#include <vex-rsm-manager.h>
 
 #include <rir/text-lookup.h>
 
 #include <QDirIterator>
+#include <QSignalSpy>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -46,10 +50,7 @@ using vex::test::ProductWindowFixture;
 // Faults the sweep finds in windows that are being mended elsewhere at this time, by window and a part of the
 // finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
 // line is taken out. The table is to be emptied once those mends are in.
-const std::multimap<QString, QString> kFaultsBeingMended = {
-    // The local services' policy library carries the licence page; the test stand-in's does not yet.
-    {QStringLiteral("Open-source licences"), QStringLiteral("the licence list is empty")},
-};
+const std::multimap<QString, QString> kFaultsBeingMended = {};
 
 // Proper names written as one run-together word, which are no locale key.
 const QStringList kProperNames = {QStringLiteral("YouTube"), QStringLiteral("TikTok"), QStringLiteral("PayPal")};
@@ -213,8 +214,45 @@ protected:
     {
         for (QWidget *window : vex::test::newWindows(atStart))
             window->close();
+        policyGuard.reset();
         ProductWindowFixture::TearDown();
     }
+
+    // The policy library as the local services hand it out, with the bundle's licence page (the build writes
+    // it), downloaded as at a start; the guard gives the policy folder back as it was.
+    void offerTheBundlesLicencePage()
+    {
+        QString folder;
+        ASSERT_TRUE(GetDataFilePath("resources/DefaultResources/license/mac", folder)) << folder.toStdString();
+        QMap<QString, QByteArray> files;
+        for (const QFileInfo &page : QDir(folder).entryInfoList({QStringLiteral("License *.html")}, QDir::Files)) {
+            QFile file(page.absoluteFilePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.absoluteFilePath().toStdString();
+            files.insert(QStringLiteral("license/mac/") + page.fileName(), file.readAll());
+        }
+        ASSERT_FALSE(files.isEmpty()) << "the build writes a licence page into " << folder.toStdString();
+        QString error;
+        ASSERT_TRUE(vex::test::offerPolicyFiles(services, files, 30, &error)) << error.toStdString();
+        VEXSyncServerManager *sync = VEXSyncServerManager::instance();
+        vex::rsm::startup();
+        policyGuard = std::make_unique<PolicyGuard>();
+        QSignalSpy synced(sync, &VEXSyncServerManager::libraryUpdateDone);
+        vex::rsm::downloadAll({});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return synced.count() >= 1; }, 30000));
+        sync->resetParsedValues();
+        ASSERT_FALSE(sync->getOpenSourceLicense().isEmpty()) << "the downloaded library has the licence page";
+    }
+
+    struct PolicyGuard
+    {
+        ~PolicyGuard()
+        {
+            vex::rsm::cleanup();
+            QDir(VEXSyncServerManager::userPolicyFolder()).removeRecursively();
+            VEXSyncServerManager::instance()->resetParsedValues();
+        }
+    };
+    std::unique_ptr<PolicyGuard> policyGuard;
 
     // The pointer rests where it hovers over nothing.
     static void awayFromEverything()
@@ -552,6 +590,7 @@ TEST_F(EveryWindow, TheMainWindowWithItsDocksAndBars)
 
 TEST_F(EveryWindow, TheMenuBarsWindows)
 {
+    offerTheBundlesLicencePage();
     noteTheStart(QStringLiteral("Main window"));
     sweepAll({
         menuEntry("Settings General", "action_Settings", "RIRBasicSettings", everySettingsPage()),
