@@ -613,12 +613,13 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
     // Killed after 8 s with a key frame each second; a fragment or cluster may be lost.
     // On the full disk the real-time audio takes more of the file the slower the machine
     // renders, so only the first key frame's fragment is sure to be complete.
-    // With key frames 4 s apart a fragmented file still loses at most its last second.
+    // With key frames 4 s apart a fragmented file still loses at most its last second, a Matroska
+    // file its last cluster of a second and what still waited to be interleaved.
     const Case cases[] = {
-        {"mp4", 0, "mp4", 150},          {"mov", 0, "mov", 150},     {"mkv", 0, "matroska", 60},
-        {"flv", 0, "flv", 150},          {"mp4", 400000, "mp4", 20}, {"mov", 400000, "mov", 20},
-        {"mkv", 400000, "matroska", 20}, {"flv", 400000, "flv", 20}, {"mov", 0, "mov", 205, 4},
-        {"mp4", 0, "mp4", 205, 4},
+        {"mp4", 0, "mp4", 150},          {"mov", 0, "mov", 150},         {"mkv", 0, "matroska", 60},
+        {"flv", 0, "flv", 150},          {"mp4", 400000, "mp4", 20},     {"mov", 400000, "mov", 20},
+        {"mkv", 400000, "matroska", 20}, {"flv", 400000, "flv", 20},     {"mov", 0, "mov", 205, 4},
+        {"mp4", 0, "mp4", 205, 4},       {"mkv", 0, "matroska", 195, 4},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.extension) + (c.limit ? " on a full disk" : " killed") + " key frames every " +

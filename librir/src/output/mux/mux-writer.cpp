@@ -70,6 +70,11 @@ bool writes_index_at_end(const AVOutputFormat *format)
     return false;
 }
 
+bool is_matroska(const AVOutputFormat *format)
+{
+    return format && (std::strcmp(format->name, "matroska") == 0 || std::strcmp(format->name, "webm") == 0);
+}
+
 struct ChapterMark
 {
     int64_t start = 0;
@@ -170,6 +175,7 @@ int64_t encoder_bit_rate(rir_encoder_t *encoder)
 // Fragments start at key frames and last at most a second, so that a recording
 // cut off at any moment (the process killed) loses no more than its last second.
 constexpr const char *kFragmentFlags = " movflags=frag_keyframe+empty_moov+delay_moov frag_duration=1000000";
+constexpr const char *kClusterLimit = " cluster_time_limit=1000 flush_packets=1";
 
 MuxWriter::MuxWriter() = default;
 
@@ -208,6 +214,11 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
         settings += kFragmentFlags;
         m_fragmented_file = true;
     }
+    // Matroska keeps a cluster in memory until it ends, by default at a key frame or after
+    // 5 s, and its file buffer held part of the ended ones: with clusters ended each second
+    // and written out at once, a killed recording loses no more than its last second.
+    if (!network && is_matroska(m_context->oformat) && settings.find("cluster_time_limit") == std::string::npos)
+        settings += kClusterLimit;
     if (m_prepare)
         m_prepare(m_context);
     size_t video_tracks = 0;
