@@ -7,12 +7,48 @@
 #include "scene-templates-resources.h"
 
 #include <main-window-text.h>
+#include <vex-async.h>
+#include <vex-ui-modal.h>
 #include <vex-frontend-paths.h>
 #include <vex-ui-css.h>
 #include <vex-ui-pixmap.h>
 
+#include <QApplication>
 #include <QMediaPlayer>
+#include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
+
+namespace {
+
+// The window the gallery was opened from, when it is not the main frame (the collection manager's
+// template tile): the gallery then stands over it rather than docked beside the frame.
+QWidget *openerOtherThanFrame(const QWidget *gallery)
+{
+    QWidget *active = QApplication::activeWindow();
+    if (!active || active == gallery || !active->isVisible())
+        return nullptr;
+    QWidget *frame = vex_get_main_view().data();
+    if (frame && active == frame->window())
+        return nullptr;
+    return active;
+}
+
+// Centres the window over the other one, kept inside the screen it lands on.
+void centreOver(QWidget *window, const QWidget *other)
+{
+    const QRect own = window->frameGeometry();
+    QRect placed(QPoint(), own.size());
+    placed.moveCenter(other->frameGeometry().center());
+    if (QScreen *screen = QGuiApplication::screenAt(placed.center())) {
+        const QRect area = screen->availableGeometry();
+        placed.moveLeft(qMax(area.left(), qMin(placed.left(), area.right() + 1 - placed.width())));
+        placed.moveTop(qMax(area.top(), qMin(placed.top(), area.bottom() + 1 - placed.height())));
+    }
+    window->move(placed.topLeft());
+}
+
+} // namespace
 
 VEXSceneTemplateContainer::VEXSceneTemplateContainer(DialogInfo info, QWidget *parent)
     : VEXSideBarDialogView(info, parent, VEXToplevelWidget::CreateWinIdNow)
@@ -80,7 +116,16 @@ const QPixmap &VEXSceneTemplateContainer::getAILongBadge()
 
 void VEXSceneTemplateContainer::showEvent(QShowEvent *event)
 {
+    QPointer<QWidget> opener(openerOtherThanFrame(this));
     VEXSideBarDialogView::showEvent(event);
+    // Queued after the side-bar window's own placement, which it overrides.
+    if (opener) {
+        QPointer<QWidget> self(this);
+        vex_async_invoke(qApp, [self, opener] {
+            if (self && opener && opener->isVisible())
+                centreOver(self, opener);
+        });
+    }
     if (sideBarHook)
         sideBarHook(true);
     showMainSceneTemplatePage();

@@ -226,6 +226,47 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     EXPECT_EQ(basic->EnumSceneCollections().size(), after.size());
 }
 
+// Opened from the collection manager's template tile, the gallery stands over the manager that opened it;
+// from the side bar's button it docks beside the main frame as before.
+TEST_F(ProductGallery, FromTheCollectionManagerTheGalleryStandsOverIt)
+{
+    // From the side bar's button it docks beside the main frame, tops level.
+    QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig), Qt::LeftButton);
+    auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
+    ASSERT_NE(gallery, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->isVisible(); }, 5000));
+    QTest::qWait(500);
+    EXPECT_EQ(gallery->y(), frame->mapToGlobal(QPoint(0, 0)).y());
+    QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gallery->isVisible(); }, 5000));
+
+    basic->Ui()->actionSceneCollectionManagement->trigger();
+    QWidget *manager = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->inherits("VEXSceneCollectionView") && window->isVisible())
+                    manager = window;
+            return manager != nullptr;
+        },
+        5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(manager));
+    manager->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(manager, 5000));
+    auto *tile = manager->findChild<QPushButton *>(QStringLiteral("sceneTemplateButton"));
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gallery->isVisible(); }, 5000));
+    QTest::qWait(500);
+    const QPoint gap = gallery->frameGeometry().center() - manager->frameGeometry().center();
+    EXPECT_LE(gap.manhattanLength(), 4) << "the gallery stands off the manager by " << gap.x() << ", " << gap.y()
+                                        << " at " << gallery->x() << ", " << gallery->y();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(gallery->frameGeometry()));
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-scene-templates_gallery_over_collection_manager"));
+    gallery->hide();
+    manager->hide();
+}
+
 // A template of another shape than the canvas asks first; "change" sets the canvas to the
 // template's size through the resolution guide and the install goes on.
 TEST_F(ProductGallery, AChangedCanvasTakesTheTemplatesSizeBeforeTheInstall)
