@@ -72,6 +72,8 @@ VEXLaboratory::VEXLaboratory(QWidget *parent) : VEXDialogView(parent)
     setFixedSize(820, 560);
     initSize(QSize(820, 560));
     setWindowTitle(QTStr("Basic.MainMenu.File.laboratory"));
+    // Escape closes the window as its "Close" button does.
+    setEscapeCloseEnabled(true);
 
     // The first dialog of a process brings the laboratory's files in line with the
     // catalogue; every dialog refreshes the catalogue.

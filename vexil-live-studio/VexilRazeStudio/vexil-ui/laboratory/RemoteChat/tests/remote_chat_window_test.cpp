@@ -369,6 +369,39 @@ TEST_F(RemoteChatWindow, TheWindowOpensInsideTheScreenInFrontOfTheMainWindow)
     }
 }
 
+// Escape, pressed where the keyboard focus is, closes the Remote Message window and then the laboratory.
+TEST_F(RemoteChatWindow, EscapeClosesTheWindowAndThenTheLaboratory)
+{
+    ASSERT_NO_FATAL_FAILURE(prepare(true));
+    const auto pressEscape = [](QWidget *window) {
+        window->activateWindow();
+        // Without a window manager the activation may go unreported; the key goes to the window then.
+        (void)QTest::qWaitForWindowActive(window, 2000);
+        QWidget *target = QApplication::focusWidget();
+        if (!target || target->window() != window)
+            target = window;
+        QTest::keyClick(target, Qt::Key_Escape);
+    };
+    QPointer<QDialog> laboratory = openFeature();
+    ASSERT_NE(laboratory, nullptr);
+    clickOpenOnTheDetailPage(static_cast<VEXLaboratory *>(laboratory.data()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXRemoteChatManage::remoteChatView() != nullptr; }, 5000));
+    QPointer<VEXRemoteChatView> view = VEXRemoteChatManage::remoteChatView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QTest::qWait(300);
+    shot("escape_before");
+    pressEscape(view);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.isNull() || !view->isVisible(); }, 5000)) << "the window closes";
+    ASSERT_FALSE(laboratory.isNull());
+    EXPECT_TRUE(laboratory->isVisible()) << "one Escape closes one window";
+    pressEscape(laboratory);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return laboratory.isNull() || !laboratory->isVisible(); }, 5000))
+        << "the laboratory closes";
+    shot("escape_after");
+    if (laboratory)
+        laboratory->close();
+}
+
 TEST_F(RemoteChatWindow, TheShippedRemoteMessageInstallsFromTheFileMenuAndItsGuidePageConnects)
 {
     vex_log_init("p", "", "k", "", "2.0.2.271", "test", "remote-chat-window");
