@@ -46,6 +46,11 @@
 #include <rir/rir-display.h>
 #include <rir/rir-scene.h>
 
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <VEXAlertView.h>
+#include <QLabel>
 #include <QButtonGroup>
 #include <QCursor>
 #include <QDirIterator>
@@ -428,6 +433,46 @@ TEST_F(LocalCatalogues, TheOpenSourceLicencesDialogListsTheLibraries)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 20000));
     EXPECT_EQ(opened, "VEXOpenSourceView");
     EXPECT_EQ(QFileInfo(shownPage).canonicalFilePath(), QFileInfo(pagePath).canonicalFilePath());
+}
+
+// Each page of the Help menu, chosen in the default run on a machine with no browser, names an address on
+// these services, the one its entry builds (the project's help page named a host off this machine).
+TEST_F(LocalCatalogues, TheHelpMenusPagesAreOnTheseServices)
+{
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    const auto restorePath = qScopeGuard([&] { qputenv("PATH", path); });
+    QStringList said;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        said << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] { box->reject(); });
+    });
+    const QString here = local->servicesUrl();
+    const QString language = VEXBasic::getSupportLanguage();
+    // The community link read afresh, from this run's policy library and deployment.
+    VEXSyncServerManager::instance()->resetParsedValues();
+    const struct
+    {
+        QAction *action;
+        QString address;
+    } entries[] = {
+        {basic->Ui()->actionRepair, here + "/help"},
+        {basic->Ui()->actionHelpPortal, here + QStringLiteral("/%1/faq/faq.html?app=pcapp").arg(language)},
+        {basic->Ui()->actionWebsite, here + "/en_us/"},
+        {basic->Ui()->actionVexilPolicy, here + "/en_us/policy/privacy_content.html"},
+        {basic->Ui()->actionUserGuide, here + "/"},
+        {basic->Ui()->actionVexilDiscord, VEXSyncServerManager::instance()->getDiscordUrl()},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.action->objectName().toStdString());
+        said.clear();
+        entry.action->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !said.isEmpty(); }, 5000)) << "the entry says where its page is";
+        const QString shown = said.first().section(QLatin1Char('\n'), -1);
+        EXPECT_EQ(shown, entry.address);
+        EXPECT_TRUE(shown.startsWith(here)) << shown.toStdString() << " is off this machine";
+    }
 }
 
 // A song of the free-music library, added through the library window and played from the music dock,
