@@ -33,6 +33,8 @@
 #include <vex-studio-screenshot.h>
 #include <VEXErrorHandler.h>
 #include <VEXAlertView.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
 #include <main-window-text.h>
@@ -77,6 +79,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <thread>
 
 using namespace channel_data;
@@ -384,6 +387,107 @@ TEST_F(ChannelWidgets, AYouTubeChannelShowsItsCapsuleAndHoverOpensItsPanel)
     EXPECT_TRUE(capsule->isVisible());
     EXPECT_FALSE(capsule->pannel()->enableSwitch()->isChecked());
     saveShot(&area, QStringLiteral("youtube-capsule-off"));
+}
+
+// The X server's own pointer, moved and pressed through its test extension: the events come
+// as a user's do, through the window system, not sent to one widget.
+class RealPointer
+{
+public:
+    RealPointer()
+    {
+        x11 = dlopen("libX11.so.6", RTLD_NOW);
+        xtst = dlopen("libXtst.so.6", RTLD_NOW);
+        if (!x11 || !xtst)
+            return;
+        openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+        flush = reinterpret_cast<CloseDisplay>(dlsym(x11, "XFlush"));
+        motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
+        button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
+        if (openDisplay && closeDisplay && flush && motion && button)
+            display = openDisplay(nullptr);
+    }
+    ~RealPointer()
+    {
+        if (display)
+            closeDisplay(display);
+        if (xtst)
+            dlclose(xtst);
+        if (x11)
+            dlclose(x11);
+    }
+    bool ready() const { return display != nullptr; }
+    void moveTo(QPoint global)
+    {
+        motion(display, -1, global.x(), global.y(), 0);
+        flush(display);
+        QTest::qWait(100);
+    }
+    void click()
+    {
+        button(display, 1, 1, 0);
+        flush(display);
+        QTest::qWait(50);
+        button(display, 1, 0, 0);
+        flush(display);
+        QTest::qWait(100);
+    }
+
+private:
+    using OpenDisplay = void *(*)(const char *);
+    using CloseDisplay = int (*)(void *);
+    using Motion = int (*)(void *, int, int, int, unsigned long);
+    using Button = int (*)(void *, unsigned int, int, unsigned long);
+    void *x11 = nullptr;
+    void *xtst = nullptr;
+    OpenDisplay openDisplay = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    CloseDisplay flush = nullptr;
+    Motion motion = nullptr;
+    Button button = nullptr;
+    void *display = nullptr;
+};
+
+// A user's pointer over a custom server's capsule opens its panel; a click on the panel's
+// switch turns the channel off, and the switch reads its whole text.
+TEST_F(ChannelWidgets, ARealClickOnThePanelsSwitchTurnsTheChannelOff)
+{
+    RealPointer pointer;
+    ASSERT_TRUE(pointer.ready()) << "the X server's test extension";
+    // The sheets the application gives every window: its buttons' padding among them.
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    auto sheets = qScopeGuard([] { vex_set_global_css({}, {}); });
+    const QString id = addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled,
+                                  {{g_displayLine1, QStringLiteral("Local ingest")}});
+    VEXChannelsArea area;
+    area.resize(900, 60);
+    area.move(50, 50);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    ASSERT_TRUE(initialise(area));
+    ChannelCapsule *capsule = area.capsule(id);
+    ASSERT_NE(capsule, nullptr);
+    QTest::qWait(300);
+    pointer.moveTo(capsule->mapToGlobal(capsule->rect().center()) - QPoint(5, 0));
+    pointer.moveTo(capsule->mapToGlobal(capsule->rect().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return capsule->pannel()->isVisible(); }, 3000)) << "hover opens the panel";
+    QPushButton *toggle = capsule->pannel()->enableSwitch();
+    ASSERT_TRUE(toggle->isChecked());
+    // Nothing of the panel lies over the switch, its text whole.
+    for (QWidget *other : capsule->pannel()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (other != toggle && other->isVisible()) {
+            EXPECT_FALSE(other->geometry().intersects(toggle->geometry())) << other->objectName().toStdString();
+        }
+    }
+    EXPECT_LE(toggle->fontMetrics().horizontalAdvance(toggle->text()) + 8, toggle->width());
+    pointer.moveTo(toggle->mapToGlobal(toggle->rect().center()));
+    screenPicture(QStringLiteral("real-switch-hover"));
+    pointer.click();
+    EXPECT_TRUE(waitForUserStatus(id, Disabled)) << "the click turned the channel off";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !capsule->isOnLine(); }, 3000));
+    screenPicture(QStringLiteral("real-switch-clicked"));
+    QCursor::setPos(QPoint(1200, 700));
 }
 
 // The panel's info, share and config buttons show their pictures, a custom server's info button
