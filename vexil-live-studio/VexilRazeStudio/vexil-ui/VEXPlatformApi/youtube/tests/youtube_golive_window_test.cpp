@@ -6,6 +6,7 @@
 // enters testing and is turned live and then ended by YouTube; an expired
 // grant closes the dialog; with the "YouTube - HLS" service the broadcast's
 // stream is an HLS one and the segments reach a loopback HLS ingest.
+#include <vex-ui-modal.h>
 #include "youtube-test-support.h"
 
 #include <golive-test-support.h>
@@ -233,6 +234,8 @@ protected:
     void openWindow()
     {
         window = std::make_unique<MainWindow>();
+        // The window stands for the product's main view, which the own service's end requests answer.
+        vex_set_main_view(window.get());
         ASSERT_TRUE(window->InitBasicConfig());
         ASSERT_TRUE(window->ResetAudio());
         ASSERT_EQ(window->ResetVideo(), RIR_VIDEO_SUCCESS);
