@@ -434,6 +434,10 @@ void window_presenter_release(DisplayFrame &frame)
     const auto it = c.frames.find(xcb_window_t(frame.window));
     if (it != c.frames.end() && (it->second.expired() || it->second.lock().get() == &frame))
         c.frames.erase(it);
+    // The requests above may have read the expose events of the windows this window lay over
+    // (it goes with its dialog); the socket no longer tells of them, so they are handled here.
+    if (c.conn)
+        handle_events();
 }
 
 } // namespace vex::core

@@ -7,6 +7,7 @@
 #include <VEXPreviewMaskWidget.h>
 #include <display-helpers.h>
 
+#include <QDialog>
 #include <QLabel>
 #include <QOpenGLWidget>
 #include <QPlatformSurfaceEvent>
@@ -302,6 +303,74 @@ TEST_F(DisplayWidgetTest, ProgramPictureReachesTheWindowInsideItsMask)
     previewtest::SaveScreenshot(shown, "preview-display");
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(previewtest::NearColor(shown.pixel(shownCentre), qRgb(0x10, 0x40, 0xD0), 4));
+
+    window.close();
+    rir_set_output_source(0, nullptr);
+    rir_scene_release(scene);
+    rir_source_release(color);
+}
+
+// A window that lay over the display and is closed leaves the program picture, not its own.
+TEST_F(DisplayWidgetTest, AClosedWindowOverTheDisplayLeavesTheProgramPicture)
+{
+    if (!previewtest::OnX11())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    rir_source_t *color = previewtest::CreateColor("Blue", 0xFFD04010);
+    rir_scene_t *scene = previewtest::CreateSceneWith("Covered scene", color);
+    rir_set_output_source(0, rir_scene_get_source(scene));
+
+    QWidget window;
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.setLayout(new QVBoxLayout);
+    window.layout()->setContentsMargins(0, 0, 0, 0);
+    auto *display = new RIRQTDisplay;
+    auto *mask = new VEXPreviewMaskWidget(display, &window);
+    window.layout()->addWidget(mask);
+    QObject::connect(display, &RIRQTDisplay::DisplayCreated, display, [](RIRQTDisplay *created) {
+        rir_display_add_draw_callback(created->GetDisplayHandle(), RIRDrawProgramPreview, nullptr);
+    });
+    window.resize(400, 300);
+    window.move(0, 0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display->GetDisplayHandle() != nullptr; }, 5000));
+    const QPoint centre(window.width() / 2, window.height() / 2);
+    const QRgb blue = qRgb(0x10, 0x40, 0xD0);
+    ASSERT_FALSE(GrabWhenShown(window, *display, centre, blue).isNull());
+
+    // A dialog over the middle of the display, with a display of its own (as a source's
+    // properties have), then cancelled and gone.
+    auto *over = new QDialog(&window);
+    over->setWindowFlag(Qt::FramelessWindowHint);
+    over->setLayout(new QVBoxLayout);
+    over->layout()->setContentsMargins(0, 0, 0, 0);
+    auto *own = new RIRQTDisplay;
+    over->layout()->addWidget(own);
+    over->setGeometry(100, 75, 200, 150);
+    over->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(over));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return own->GetDisplayHandle() != nullptr; }, 5000));
+    own->SetDisplayBackgroundColor(QColor(0x30, 0xD0, 0x30));
+    QRgb seen = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            seen = screen.pixel(window.mapToGlobal(centre));
+            return previewtest::NearColor(seen, qRgb(0x30, 0xD0, 0x30), 8);
+        },
+        5000))
+        << "the dialog shows over the display: " << std::hex << seen;
+    over->reject();
+    delete over;
+    QImage screen;
+    const bool redrawn = QTest::qWaitFor(
+        [&] {
+            screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            return previewtest::NearColor(screen.pixel(window.mapToGlobal(centre)), blue, 4);
+        },
+        5000);
+    previewtest::SaveScreenshot(screen, "preview-after-dialog");
+    EXPECT_TRUE(redrawn) << "the display shows the program where the dialog was";
 
     window.close();
     rir_set_output_source(0, nullptr);
