@@ -223,6 +223,22 @@ TEST_F(BackdropSource, MotionItemShowsItsStillThenItsVideoBehindTheCamera)
     saveShot(frame, "backdrop-second-motion.png");
 }
 
+// A motion item whose video is smaller than its still keeps the still's size while the video
+// plays, the video filling it.
+TEST_F(BackdropSource, ASmallerVideoPlaysAtItsStillsSize)
+{
+    const QString small = path("motion-small.mp4");
+    ASSERT_TRUE(
+        makeMedia({"-f", "lavfi", "-i", "color=c=red:s=160x90:r=30", "-t", "2", "-c:v", "mpeg4", "-q:v", "2", small}));
+    addBackdrop(item(1, true, small, path("still.png"), path("thumb.png")));
+    QImage frame;
+    ASSERT_TRUE(waitFor(10, 10, kVideo, &frame)) << "the video follows its first frame";
+    saveShot(frame, "backdrop-small-video.png");
+    EXPECT_TRUE(near(frame.pixel(300, 170), kVideo)) << "the video fills the still's area";
+    EXPECT_EQ(rir_source_get_width(backdrop), 320u);
+    EXPECT_EQ(rir_source_get_height(backdrop), 180u);
+}
+
 TEST_F(BackdropSource, NothingShowsWithoutTheThumbnailAndDefaultsShowNothing)
 {
     addBackdrop("{}");
