@@ -28,6 +28,8 @@
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolTip>
+#include <QMouseEvent>
 
 #include <cstdarg>
 #include <memory>
@@ -411,4 +413,32 @@ void RefreshToolBarStyling(QToolBar *toolBar)
         widget->style()->unpolish(widget);
         widget->style()->polish(widget);
     }
+}
+
+namespace {
+
+class ToolTipOnClick : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *mark = qobject_cast<QWidget *>(watched);
+        if (mark && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !mark->toolTip().isEmpty()) {
+            QToolTip::showText(mark->mapToGlobal(QPoint(0, mark->height())), mark->toolTip(), mark, mark->rect());
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void ShowToolTipOnClick(QWidget *mark)
+{
+    if (mark)
+        mark->installEventFilter(new ToolTipOnClick(mark));
 }

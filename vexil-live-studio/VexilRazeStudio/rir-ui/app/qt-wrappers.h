@@ -93,3 +93,6 @@ void SetComboItemEnabled(QComboBox *combo, int index, bool enabled);
 void setClasses(QWidget *widget, const QString &newClasses);
 void TruncateLabel(QLabel *label, QString newText, int length = 80);
 void RefreshToolBarStyling(QToolBar *toolBar);
+// A left click on the help mark shows its tool tip just under it, as hovering does (a click alone
+// showed nothing, and the hover tip is easily missed on a small mark).
+void ShowToolTipOnClick(QWidget *mark);

@@ -56,30 +56,6 @@ void moveRow(QFormLayout *to, QFormLayout *from, QWidget *label, QWidget *field)
 
 } // namespace
 
-namespace {
-
-// The question mark beside the dual-output switch: a click shows its help too, just under the mark
-// (a click did nothing, and the hover tip alone is easily missed on an 18 px mark).
-class HelpMarkClick : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *mark = qobject_cast<QWidget *>(watched);
-        if (mark && event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !mark->toolTip().isEmpty()) {
-            QToolTip::showText(mark->mapToGlobal(QPoint(0, mark->height())), mark->toolTip(), mark, mark->rect());
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
-
 void RIRBasicSettings::initVideoPage()
 {
     if (videoPageUi)
@@ -138,7 +114,7 @@ void RIRBasicSettings::initVideoPage()
     connect(form->tabWidgetDualOutputVideo, &QTabWidget::currentChanged, this,
             &RIRBasicSettings::on_tabWidgetDualOutputVideo_currentChanged);
 
-    form->labelDualOutputTooltip->installEventFilter(new HelpMarkClick(form->labelDualOutputTooltip));
+    ShowToolTipOnClick(form->labelDualOutputTooltip);
     form->labelDualOutputTooltip->setCursor(Qt::PointingHandCursor);
 
     alignLabels(ui->videoPage);

@@ -1,4 +1,5 @@
 #include "RIRExtraBrowsers.h"
+#include <qt-wrappers.h>
 
 #include "ExtraBrowsersDelegate.h"
 #include "ExtraBrowsersModel.h"
@@ -14,25 +15,6 @@
 #include <QToolTip>
 
 namespace {
-
-// A click on the question mark shows its help under it, as hovering does (a click showed nothing).
-class HelpClick : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *mark = qobject_cast<QWidget *>(watched);
-        if (mark && event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && !mark->toolTip().isEmpty()) {
-            QToolTip::showText(mark->mapToGlobal(QPoint(0, mark->height())), mark->toolTip(), mark, mark->rect());
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 QString text(const char *key)
 {
@@ -62,7 +44,7 @@ RIRExtraBrowsers::RIRExtraBrowsers(QWidget *parent, std::unique_ptr<IExtraBrowse
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     ui->helpIcon->setToolTip(text("ExtraBrowsers.Info"));
-    ui->helpIcon->installEventFilter(new HelpClick(ui->helpIcon));
+    ShowToolTipOnClick(ui->helpIcon);
     ui->helpIcon->setCursor(Qt::PointingHandCursor);
     // The dialog is not modal and often not the active window: its help still shows on hover.
     setAttribute(Qt::WA_AlwaysShowToolTips);
