@@ -304,6 +304,8 @@ protected:
             window->ClearSceneData();
             window.reset();
         }
+        // As the product main window's end does: the current drawing goes with the window.
+        VEXDrawPenMgr::Instance()->Release();
         vex_set_dual_output_on(false);
         SetGlobalConfig(nullptr);
         if (global)
