@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <dlfcn.h>
+#include <vex-x-test-pointer.h>
 
 #include <string>
 #include <vector>
@@ -241,71 +241,13 @@ TEST(RegionCapture, AToolThatCannotStartAnswersTheNullRectangle)
     VEXRegionCapture::setToolPath(QString());
 }
 
-// The pointer as the X server's test extension moves and presses it, for the selector
-// program, which runs as a process of its own on the same display.
-class FakePointer
-{
-public:
-    FakePointer()
-    {
-        x11 = dlopen("libX11.so.6", RTLD_NOW);
-        xtst = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11 || !xtst)
-            return;
-        openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-        flush = reinterpret_cast<CloseDisplay>(dlsym(x11, "XFlush"));
-        motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
-        button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
-        if (openDisplay && closeDisplay && flush && motion && button)
-            display = openDisplay(nullptr);
-    }
-    ~FakePointer()
-    {
-        if (display)
-            closeDisplay(display);
-        if (xtst)
-            dlclose(xtst);
-        if (x11)
-            dlclose(x11);
-    }
-    bool ready() const { return display != nullptr; }
-    void drag(QPoint from, QPoint to)
-    {
-        motion(display, -1, from.x(), from.y(), 0);
-        button(display, 1, 1, 0);
-        flush(display);
-        QTest::qWait(50);
-        motion(display, -1, (from.x() + to.x()) / 2, (from.y() + to.y()) / 2, 0);
-        motion(display, -1, to.x(), to.y(), 0);
-        flush(display);
-        QTest::qWait(50);
-        button(display, 1, 0, 0);
-        flush(display);
-    }
-
-private:
-    using OpenDisplay = void *(*)(const char *);
-    using CloseDisplay = int (*)(void *);
-    using Motion = int (*)(void *, int, int, int, unsigned long);
-    using Button = int (*)(void *, unsigned int, int, unsigned long);
-    void *x11 = nullptr;
-    void *xtst = nullptr;
-    OpenDisplay openDisplay = nullptr;
-    CloseDisplay closeDisplay = nullptr;
-    CloseDisplay flush = nullptr;
-    Motion motion = nullptr;
-    Button button = nullptr;
-    void *display = nullptr;
-};
-
 // The selector program of the bundle: a drag over the desktop is answered as the region,
 // within the limits it was started with.
 TEST(RegionCapture, TheSelectorProgramAnswersTheDraggedRegion)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "the selector needs an X display";
-    FakePointer pointer;
+    vex::test::XTestPointer pointer;
     ASSERT_TRUE(pointer.ready()) << "no X test extension";
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     qputenv("QT_QPA_PLATFORM", "xcb");

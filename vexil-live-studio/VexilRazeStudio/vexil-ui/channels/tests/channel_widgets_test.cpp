@@ -79,7 +79,7 @@
 #include <QToolButton>
 
 #include <cstdlib>
-#include <dlfcn.h>
+#include <vex-x-test-pointer.h>
 #include <thread>
 
 using namespace channel_data;
@@ -389,71 +389,11 @@ TEST_F(ChannelWidgets, AYouTubeChannelShowsItsCapsuleAndHoverOpensItsPanel)
     saveShot(&area, QStringLiteral("youtube-capsule-off"));
 }
 
-// The X server's own pointer, moved and pressed through its test extension: the events come
-// as a user's do, through the window system, not sent to one widget.
-class RealPointer
-{
-public:
-    RealPointer()
-    {
-        x11 = dlopen("libX11.so.6", RTLD_NOW);
-        xtst = dlopen("libXtst.so.6", RTLD_NOW);
-        if (!x11 || !xtst)
-            return;
-        openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-        flush = reinterpret_cast<CloseDisplay>(dlsym(x11, "XFlush"));
-        motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
-        button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
-        if (openDisplay && closeDisplay && flush && motion && button)
-            display = openDisplay(nullptr);
-    }
-    ~RealPointer()
-    {
-        if (display)
-            closeDisplay(display);
-        if (xtst)
-            dlclose(xtst);
-        if (x11)
-            dlclose(x11);
-    }
-    bool ready() const { return display != nullptr; }
-    void moveTo(QPoint global)
-    {
-        motion(display, -1, global.x(), global.y(), 0);
-        flush(display);
-        QTest::qWait(100);
-    }
-    void click()
-    {
-        button(display, 1, 1, 0);
-        flush(display);
-        QTest::qWait(50);
-        button(display, 1, 0, 0);
-        flush(display);
-        QTest::qWait(100);
-    }
-
-private:
-    using OpenDisplay = void *(*)(const char *);
-    using CloseDisplay = int (*)(void *);
-    using Motion = int (*)(void *, int, int, int, unsigned long);
-    using Button = int (*)(void *, unsigned int, int, unsigned long);
-    void *x11 = nullptr;
-    void *xtst = nullptr;
-    OpenDisplay openDisplay = nullptr;
-    CloseDisplay closeDisplay = nullptr;
-    CloseDisplay flush = nullptr;
-    Motion motion = nullptr;
-    Button button = nullptr;
-    void *display = nullptr;
-};
-
 // A user's pointer over a custom server's capsule opens its panel; a click on the panel's
 // switch turns the channel off, and the switch reads its whole text.
 TEST_F(ChannelWidgets, ARealClickOnThePanelsSwitchTurnsTheChannelOff)
 {
-    RealPointer pointer;
+    vex::test::XTestPointer pointer;
     ASSERT_TRUE(pointer.ready()) << "the X server's test extension";
     // The sheets the application gives every window: its buttons' padding among them.
     vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
