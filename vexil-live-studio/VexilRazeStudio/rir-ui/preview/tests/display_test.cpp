@@ -264,15 +264,10 @@ QImage GrabWhenShown(QWidget &window, RIRQTDisplay &display, QPoint at, QRgb exp
     return shown;
 }
 
-TEST_F(DisplayWidgetTest, ProgramPictureReachesTheWindowInsideItsMask)
+// A frameless 400 x 300 window at the screen's corner, shown, whose display (in its mask) draws the
+// program.
+RIRQTDisplay *ShowProgramWindow(QWidget &window, VEXPreviewMaskWidget **maskOut = nullptr)
 {
-    if (!previewtest::OnX11())
-        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    rir_source_t *color = previewtest::CreateColor("Blue", 0xFFD04010);
-    rir_scene_t *scene = previewtest::CreateSceneWith("Preview scene", color);
-    rir_set_output_source(0, rir_scene_get_source(scene));
-
-    QWidget window;
     window.setWindowFlag(Qt::FramelessWindowHint);
     window.setLayout(new QVBoxLayout);
     window.layout()->setContentsMargins(0, 0, 0, 0);
@@ -285,6 +280,22 @@ TEST_F(DisplayWidgetTest, ProgramPictureReachesTheWindowInsideItsMask)
     window.resize(400, 300);
     window.move(0, 0);
     window.show();
+    if (maskOut)
+        *maskOut = mask;
+    return display;
+}
+
+TEST_F(DisplayWidgetTest, ProgramPictureReachesTheWindowInsideItsMask)
+{
+    if (!previewtest::OnX11())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    rir_source_t *color = previewtest::CreateColor("Blue", 0xFFD04010);
+    rir_scene_t *scene = previewtest::CreateSceneWith("Preview scene", color);
+    rir_set_output_source(0, rir_scene_get_source(scene));
+
+    QWidget window;
+    VEXPreviewMaskWidget *mask = nullptr;
+    auto *display = ShowProgramWindow(window, &mask);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return display->GetDisplayHandle() != nullptr; }, 5000));
     EXPECT_EQ(display->parentWidget(), mask);
@@ -320,18 +331,7 @@ TEST_F(DisplayWidgetTest, AClosedWindowOverTheDisplayLeavesTheProgramPicture)
     rir_set_output_source(0, rir_scene_get_source(scene));
 
     QWidget window;
-    window.setWindowFlag(Qt::FramelessWindowHint);
-    window.setLayout(new QVBoxLayout);
-    window.layout()->setContentsMargins(0, 0, 0, 0);
-    auto *display = new RIRQTDisplay;
-    auto *mask = new VEXPreviewMaskWidget(display, &window);
-    window.layout()->addWidget(mask);
-    QObject::connect(display, &RIRQTDisplay::DisplayCreated, display, [](RIRQTDisplay *created) {
-        rir_display_add_draw_callback(created->GetDisplayHandle(), RIRDrawProgramPreview, nullptr);
-    });
-    window.resize(400, 300);
-    window.move(0, 0);
-    window.show();
+    auto *display = ShowProgramWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return display->GetDisplayHandle() != nullptr; }, 5000));
     const QPoint centre(window.width() / 2, window.height() / 2);
