@@ -12,6 +12,7 @@
 #include <QLocalSocket>
 #include <QPainterPath>
 #include <QPalette>
+#include <QPointer>
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
@@ -297,15 +298,74 @@ void VEXCustomMacWindow::moveToFullScreen(QWidget *w, int screen)
     w->showFullScreen();
 }
 
+namespace {
+
+// A child window moves with its parent window: X keeps a transient window where it is, so
+// each move of the parent's window moves the child by the same distance.
+class ChildWindowFollower : public QObject
+{
+public:
+    ChildWindowFollower(QWidget *child, QWidget *parentWindow)
+        : QObject(child), m_child(child), m_parent(parentWindow), m_last(parentWindow->pos())
+    {
+        setObjectName(QStringLiteral("vexChildWindowFollower"));
+        parentWindow->installEventFilter(this);
+    }
+    ~ChildWindowFollower() override
+    {
+        if (m_parent)
+            m_parent->removeEventFilter(this);
+    }
+
+    // Found by its name: without its own meta-object a typed search would take any child.
+    static ChildWindowFollower *of(QWidget *child)
+    {
+        return static_cast<ChildWindowFollower *>(
+            child->findChild<QObject *>(QStringLiteral("vexChildWindowFollower"), Qt::FindDirectChildrenOnly));
+    }
+
+    QWidget *parentWindow() const { return m_parent; }
+    void restart() { m_last = m_parent ? m_parent->pos() : QPoint(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_parent && event->type() == QEvent::Move && m_child) {
+            const QPoint now = m_parent->pos();
+            const QPoint delta = now - m_last;
+            m_last = now;
+            if (!delta.isNull() && m_child->isWindow())
+                m_child->move(m_child->pos() + delta);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_child;
+    QPointer<QWidget> m_parent;
+    QPoint m_last;
+};
+
+} // namespace
+
 void VEXCustomMacWindow::addCurrentWindowToParentWindow(QWidget *w)
 {
     if (!w || !w->parentWidget())
         return;
+    QWidget *parentWindow = w->parentWidget()->window();
     QWindow *own = w->windowHandle();
-    QWindow *parent = w->parentWidget()->window()->windowHandle();
+    QWindow *parent = parentWindow->windowHandle();
     if (!own || !parent || own == parent)
         return;
     own->setTransientParent(parent);
+    ChildWindowFollower *follower = ChildWindowFollower::of(w);
+    if (follower && follower->parentWindow() != parentWindow) {
+        delete follower;
+        follower = nullptr;
+    }
+    if (follower)
+        follower->restart();
+    else
+        new ChildWindowFollower(w, parentWindow);
     w->raise();
 }
 
@@ -313,6 +373,7 @@ void VEXCustomMacWindow::removeCurrentWindowFromParentWindow(QWidget *w)
 {
     if (!w)
         return;
+    delete ChildWindowFollower::of(w);
     if (QWindow *own = w->windowHandle())
         own->setTransientParent(nullptr);
 }

@@ -7,6 +7,7 @@
 #include <vex-async.h>
 #include <vex-ui-css.h>
 
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QEvent>
 #include <QGridLayout>
@@ -85,6 +86,11 @@ VEXGuideTipsFrame::VEXGuideTipsFrame(QWidget *parent) : QFrame(parent)
     row->addWidget(m_textLabel, 0, Qt::AlignTop);
     m_grid->addWidget(m_content, 0, 0, Qt::AlignVCenter);
     m_grid->addWidget(m_triangleFrame, 0, 1);
+    // The form's placeholder texts ("icon" stays unseen: the badge's text is transparent).
+    setWindowTitle(QCoreApplication::translate("VEXGuideTipsFrame", "Frame"));
+    m_icon->setText(QCoreApplication::translate("VEXGuideTipsFrame", "icon"));
+    m_textLabel->setText(QCoreApplication::translate("VEXGuideTipsFrame", "text"));
+    m_triangle->setText(QString());
 
     if (parent && !vex_guide_translucent_windows_shown()) {
         // A desktop without compositing paints a translucent window's clear pixels black:

@@ -249,6 +249,19 @@ TEST_F(GuideTips, WithACompositingManagerTheTipsAndCoverAreWindowsOfTheirOwn)
         if (QTest::qWaitFor([&] { return wizard->isVisible(); }, 2000))
             wizard->hide();
         QTest::qWait(600);
+
+        // As a child window of the frame's window the tip moves with the frame.
+        VEXGuideTipsFrame *tip = visibleTips().first();
+        const QPoint offset = tip->pos() - resolution->mapToGlobal(QPoint(0, 0));
+        window.move(150, 80);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return window.pos() == QPoint(150, 80) && tip->pos() - resolution->mapToGlobal(QPoint(0, 0)) == offset;
+            },
+            3000))
+            << "the tip stays at its widget: " << tip->pos().x() << "," << tip->pos().y();
+        saveScreenScreenshot(QStringLiteral("guide_tips_window_moved_with_frame"));
+
         QTest::mouseClick(manager->cover(), Qt::LeftButton);
         EXPECT_TRUE(manager->registers().isEmpty());
     }

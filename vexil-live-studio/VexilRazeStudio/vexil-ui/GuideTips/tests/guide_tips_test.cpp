@@ -306,7 +306,13 @@ TEST_F(GuideTips, ATipTextWithMarkupShowsItsWordsInBold)
     ASSERT_TRUE(shown);
     QTest::qWait(200);
 
-    auto *label = visibleTips().first()->findChild<QLabel *>(QStringLiteral("TextLabel"));
+    VEXGuideTipsFrame *tip = visibleTips().first();
+    // The form's placeholders: the window title and the badge's hidden text.
+    EXPECT_EQ(tip->windowTitle(), "Frame");
+    auto *icon = tip->findChild<QLabel *>(QStringLiteral("Icon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->text(), "icon");
+    auto *label = tip->findChild<QLabel *>(QStringLiteral("TextLabel"));
     ASSERT_NE(label, nullptr);
     QTextDocument shownText;
     shownText.setHtml(label->text());
