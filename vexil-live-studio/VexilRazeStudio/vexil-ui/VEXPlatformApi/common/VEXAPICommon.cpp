@@ -48,10 +48,8 @@ vex::http::Request imageRequest(const QObject *receiver, const QString &url, boo
         .withLog([](const QString &text) { return vex_masking_person_info(text); })
         .workInMainThread()
         .forDownload(true)
-        .timeout(kDownloadTimeoutMs);
-    // Without a receiver the result always runs.
-    if (receiver)
-        request.receiver(receiver);
+        .timeout(kDownloadTimeoutMs)
+        .receiver(receiver);
     return request;
 }
 

@@ -173,7 +173,7 @@ void API::getCategoryList(VEXPlatformOrbinVudizaraRAZE *platform, const Category
             callback(VEXAPIOrbinVudizaraSuccess, categories);
         },
         [callback](VEXAPIOrbinVudizaraType type, const QByteArray &) { callback(type, {}); },
-        orPlatform(receiver, platform), check, {}, {}, true, {}, false, false);
+        orPlatform(receiver, platform), check, {}, {}, true, {}, false, true);
 }
 
 void API::sendPushNotification(VEXPlatformOrbinVudizaraRAZE *platform, const QObject *receiver,

@@ -11,6 +11,7 @@
 #include <vex-path.h>
 #include <vex-stand-in-server.h>
 #include <vex-test-log-markers.h>
+#include <vex-ui-modal.h>
 #include <vex_channel_const.h>
 
 #include <QBuffer>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -374,6 +376,16 @@ TEST_F(KitHelpers, ChannelAvatarsAreFetchedOnceAndRecorded)
                                                    {channel_data::g_data_type, 1},
                                                    {QStringLiteral("userProfileImg"), avatar}});
     QSignalSpy modified(store, &VEXChannelDataAPI::channelModified);
+
+    // The main view receives the downloads: without one nothing is recorded.
+    vex_set_main_view(nullptr);
+    VEXAPICommon::downloadChannelImageAsync(QStringLiteral("YouTube"));
+    EXPECT_FALSE(modified.wait(1500));
+    EXPECT_TRUE(store->getChannelInfo(QStringLiteral("yt-1")).value("user_icon_cache_path").toString().isEmpty());
+
+    QWidget mainView;
+    vex_set_main_view(&mainView);
+    auto forgetMainView = qScopeGuard([] { vex_set_main_view(nullptr); });
     VEXAPICommon::downloadChannelImageAsync(QStringLiteral("YouTube"));
     ASSERT_TRUE(modified.wait(10000));
     EXPECT_EQ(modified.first().first().toString(), QStringLiteral("yt-1"));

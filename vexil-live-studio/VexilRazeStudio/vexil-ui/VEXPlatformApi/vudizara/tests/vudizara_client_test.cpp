@@ -462,15 +462,20 @@ TEST_F(VudizaraClient, BroadcastRequestsReadTheServicesRepliesAsItWritesThem)
     EXPECT_EQ(asked.queryValue(QStringLiteral("pageNum")), QStringLiteral("2"));
     EXPECT_EQ(asked.queryValue(QStringLiteral("pageSize")), QStringLiteral("20"));
 
-    // Categories are a tree read from an array.
+    // Categories are a tree read from an array; their handlers run on the main thread.
     shopping.failNext("GET", "/v1/broadcast/display-category", Reply::json(R"([{"id": 1, "displayName": "Food",
         "children": [{"id": "11", "displayName": "Fruit", "parentId": "1"}]}])"));
     std::optional<QList<API::RazeCategory>> categories;
+    QThread *categoriesThread = nullptr;
     API::getCategoryList(
         platform.get(),
-        [&categories](VEXAPIOrbinVudizaraType, const QList<API::RazeCategory> &list) { categories = list; }, nullptr,
-        alive);
+        [&categories, &categoriesThread](VEXAPIOrbinVudizaraType, const QList<API::RazeCategory> &list) {
+            categoriesThread = QThread::currentThread();
+            categories = list;
+        },
+        nullptr, alive);
     ASSERT_TRUE(QTest::qWaitFor([&] { return categories.has_value(); }, 20000));
+    EXPECT_EQ(categoriesThread, qApp->thread());
     ASSERT_EQ(categories->size(), 1);
     EXPECT_EQ(categories->first().id, QStringLiteral("1"));
     ASSERT_EQ(categories->first().children.size(), 1);
