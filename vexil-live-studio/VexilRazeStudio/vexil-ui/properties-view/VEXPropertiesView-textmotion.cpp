@@ -512,8 +512,9 @@ void VEXPropertiesView::AddTmText(rir_property_t *property, QFormLayout *layout,
     auto bindFn = [this, property](QObject *o) { return bind(property, o); };
 
     if (rir_data_get_bool(sub, "is-font")) {
-        // A family this machine lacks shows as the one its text is drawn in.
-        const QString family = vexDrawnFontFamily(utf8(rir_data_get_string(sub, "font-family")));
+        // The stored family as it is: after the refill a family this machine lacks leaves the
+        // box on the first listed family.
+        const QString family = utf8(rir_data_get_string(sub, "font-family"));
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(10);

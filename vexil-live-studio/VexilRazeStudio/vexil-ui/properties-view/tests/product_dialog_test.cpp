@@ -130,7 +130,9 @@ void fixtureDefaults(rir_data_t *settings)
     rir_data_set_string(texts, "text-content-1", "first");
     rir_data_set_string(texts, "text-content-2", "second");
     setObj("tmc", texts);
-    setObj("tmt", subObject({{"font-size", 20}}, {"is-font-settings", "is-font-size"}));
+    rir_data_t *motionText = subObject({{"font-size", 20}}, {"is-font-settings", "is-font", "is-font-size"});
+    rir_data_set_string(motionText, "font-family", "No Such Family Sans");
+    setObj("tmt", motionText);
     setObj("tmcol",
            subObject({{"text-color-alpha", 50}, {"text-color", 0xFFFFFFFF}}, {"is-color-settings", "is-color"}));
     setObj("tmm",
@@ -803,6 +805,14 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          }},
         {"text-motion-text",
          [](VEXPropertiesView *v) {
+             // A stored family that is not installed: the refilled box stands on the first listed family.
+             auto *family = boundAs<QComboBox>(v, "tmt");
+             ASSERT_NE(family, nullptr);
+             ASSERT_EQ(family->objectName(), "tmFontBox");
+             ASSERT_TRUE(QTest::qWaitFor([&] { return family->count() > 1; }, 5000))
+                 << "the system's families did not arrive";
+             EXPECT_EQ(family->currentIndex(), 0);
+             EXPECT_EQ(family->currentText(), vexFilteredFontFamilies().value(0));
              // Slider and spin box follow each other: a change of either is one user step.
              boundAs<QSlider>(v, "tmt")->setValue(31);
              boundAs<QSpinBox>(v, "tmt")->setValue(33);
@@ -1049,8 +1059,9 @@ TEST_F(ProductDialog, EveryProductKindEditsItsSettingsAndCancelRestoresThem)
          }},
         {"chat-font-family",
          [](VEXPropertiesView *v) {
-             auto *family = v->findChild<QComboBox *>("tmFontBox");
+             auto *family = boundAs<QComboBox>(v, "ctf");
              ASSERT_NE(family, nullptr);
+             ASSERT_EQ(family->objectName(), "tmFontBox");
              ASSERT_TRUE(QTest::qWaitFor([&] { return family->count() > 1; }, 5000))
                  << "the system's families did not arrive";
              family->setCurrentText("DejaVu Serif");
