@@ -3,6 +3,7 @@
 // playback into a render that stops with its player.
 #include <VEXMediaRender.h>
 #include <VEXSceneTemplateMediaManage.h>
+#include <video-frame-image.h>
 #include <vex-studio-screenshot.h>
 #include <vex-test-wait.h>
 
@@ -15,6 +16,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -128,6 +134,55 @@ TEST(TemplateMedia, RenderPlacesThePictureInWholePixels)
     const QImage filled = render.grab().toImage();
     EXPECT_EQ(filled.pixelColor(75, 0), QColor(0, 255, 0)) << "a filled picture covers the render";
     EXPECT_EQ(filled.pixelColor(0, 149), QColor(0, 255, 0));
+}
+
+// A decoded frame's colours are read in its own colour space and range.
+TEST(TemplateMedia, FramesAreConvertedInTheirOwnColourSpaceAndRange)
+{
+    struct Case
+    {
+        const char *what;
+        QVideoFrameFormat::ColorSpace space;
+        QVideoFrameFormat::ColorRange range;
+        double kr;
+        double kb;
+    };
+    const Case cases[] = {
+        {"BT.601 video range", QVideoFrameFormat::ColorSpace_BT601, QVideoFrameFormat::ColorRange_Video, 0.299, 0.114},
+        {"BT.709 video range", QVideoFrameFormat::ColorSpace_BT709, QVideoFrameFormat::ColorRange_Video, 0.2126,
+         0.0722},
+        {"BT.709 full range", QVideoFrameFormat::ColorSpace_BT709, QVideoFrameFormat::ColorRange_Full, 0.2126, 0.0722},
+        {"BT.2020 video range", QVideoFrameFormat::ColorSpace_BT2020, QVideoFrameFormat::ColorRange_Video, 0.2627,
+         0.0593},
+    };
+    const QColor wanted(200, 60, 30);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The colour encoded as that space and range encode it.
+        const double r = wanted.redF(), g = wanted.greenF(), b = wanted.blueF();
+        const double y = c.kr * r + (1 - c.kr - c.kb) * g + c.kb * b;
+        const double pb = (b - y) / (2 * (1 - c.kb));
+        const double pr = (r - y) / (2 * (1 - c.kr));
+        const bool full = c.range == QVideoFrameFormat::ColorRange_Full;
+        const int yCode = int(std::lround(full ? y * 255 : 16 + y * 219));
+        const int uCode = int(std::lround(128 + pb * (full ? 255 : 224)));
+        const int vCode = int(std::lround(128 + pr * (full ? 255 : 224)));
+
+        QVideoFrameFormat format(QSize(4, 4), QVideoFrameFormat::Format_YUV420P);
+        format.setColorSpace(c.space);
+        format.setColorRange(c.range);
+        QVideoFrame frame(format);
+        ASSERT_TRUE(frame.map(QVideoFrame::WriteOnly));
+        std::memset(frame.bits(0), yCode, size_t(frame.mappedBytes(0)));
+        std::memset(frame.bits(1), uCode, size_t(frame.mappedBytes(1)));
+        std::memset(frame.bits(2), vCode, size_t(frame.mappedBytes(2)));
+        frame.unmap();
+
+        const QColor shown = vex_video_frame_image(frame).pixelColor(1, 1);
+        EXPECT_NEAR(shown.red(), wanted.red(), 3);
+        EXPECT_NEAR(shown.green(), wanted.green(), 3);
+        EXPECT_NEAR(shown.blue(), wanted.blue(), 3);
+    }
 }
 
 // Through the media back end the program itself gets (no back end is chosen for it).
