@@ -251,9 +251,11 @@ void VEXSelectLoginPlatformView::startGoogleLogin(const Completion &completion, 
         return;
     }
     QUrl url(vex_deployment_value(QStringLiteral("hosts.googleAccounts")) + QStringLiteral("/o/oauth2/v2/auth"));
+    // The production client, whatever the server kind: the token exchange names the same one.
+    const QString clientId = vex_deployment_value(QStringLiteral("ids.googleLoginClientId"));
     const QString query = QStringLiteral("client_id=%1&redirect_uri=http://%2%3&scope=profile&email&response_type=code")
-                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(VEXLoginFunc::getGoogleClientId())),
-                                   m_localServerAddress, QLatin1String(vexil_login::kGoogleCallbackPath));
+                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(clientId)), m_localServerAddress,
+                                   QLatin1String(vexil_login::kGoogleCallbackPath));
     // The state ties the callback to this server.
     url.setQuery(query + QStringLiteral("&state=") + m_googleState, QUrl::StrictMode);
     QDesktopServices::openUrl(url);

@@ -13,6 +13,7 @@
 #include <VEXCheckBox.h>
 #include <VEXEdits.h>
 #include <VEXLoginFunc.h>
+#include <vex-deployment.h>
 #include <VEXProgressView.h>
 #include <VEXResetPasswordEmailView.h>
 #include <VEXTermsOfAgreeView.h>
@@ -801,7 +802,9 @@ TEST_F(LoginWindow, GoogleSignsInThroughTheSystemBrowserAndRefusesAForeignState)
     EXPECT_EQ(redirect.host(), "127.0.0.1");
     EXPECT_GT(redirect.port(), 0);
     EXPECT_EQ(redirect.path(), "/oauth2/callback/google");
-    const QString clientId = QString::fromLatin1(QUrl::toPercentEncoding(VEXLoginFunc::getGoogleClientId()));
+    // The production client, the one the token exchange names.
+    const QString clientId =
+        QString::fromLatin1(QUrl::toPercentEncoding(vex_deployment_value(QStringLiteral("ids.googleLoginClientId"))));
     EXPECT_EQ(authorize.query(QUrl::FullyEncoded), "client_id=" + clientId + "&redirect_uri=" + redirect.toString() +
                                                        "&scope=profile&email&response_type=code&state=" + state);
 
