@@ -115,9 +115,9 @@ void VEXVirtualBgManager::clearData()
 
 void VEXVirtualBgManager::updateDataToCore(rir_sceneitem_t *item, bool useGiven, const VEXVirtualData &data)
 {
-    RIRSceneItem target = item ? resolve(keyOf(item)) : RIRSceneItem();
-    if (!target)
-        target = getCurrentSceneItem();
+    // The given item is written as given, wherever it stands (another scene, a group, the
+    // vertical canvas); only a null item stands for the current scene item.
+    const RIRSceneItem target = item ? RIRSceneItem(item) : getCurrentSceneItem();
     if (!target)
         return;
     const VEXVirtualData written = useGiven ? data : getVirtualData(target);

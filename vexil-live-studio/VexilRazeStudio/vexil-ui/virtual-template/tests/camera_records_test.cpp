@@ -150,6 +150,24 @@ TEST_F(CameraRecords, TheListFollowsTheItemsAndUnknownItemsShareTheFallback)
     EXPECT_EQ(manager->recordCount(), 0);
 }
 
+TEST_F(CameraRecords, AGivenItemIsWrittenAndOnlyNoItemMeansTheCurrentOne)
+{
+    rir_sceneitem_t *current = addCamera("current");
+    rir_sceneitem_t *other = addCamera("other");
+    manager->setCurrentSceneItem(current);
+    VEXVirtualData chosen;
+    chosen.backgroundSelectType = 3;
+    chosen.motionId = "GIVEN";
+    manager->updateDataToCore(other, true, chosen);
+    EXPECT_EQ(manager->getVrDataByItem(other).motionId, "GIVEN");
+    EXPECT_NE(manager->getVrDataByItem(current).motionId, "GIVEN") << "the current item is not the given one";
+
+    chosen.motionId = "CURRENT";
+    manager->updateDataToCore(nullptr, true, chosen);
+    EXPECT_EQ(manager->getVrDataByItem(current).motionId, "CURRENT");
+    EXPECT_EQ(manager->getVrDataByItem(other).motionId, "GIVEN");
+}
+
 TEST_F(CameraRecords, ANewItemAtAFreedAddressIsAnotherItem)
 {
     rir_sceneitem_t *first = addCamera("first");
