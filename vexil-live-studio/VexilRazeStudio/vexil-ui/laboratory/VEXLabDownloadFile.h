@@ -2,7 +2,9 @@
 // The one-shot task that unpacks a downloaded lab package on the manager's
 // unzip pool and describes it by its download record. The lab's fields and
 // use state are taken on the creating (main) thread; the task only unpacks,
-// collects and reports.
+// collects and reports. The manager's records belong to the main thread and
+// are not guarded: read from the pool they would race with its writes, and a
+// blocking hop to the main thread would hang the exit's wait for the pool.
 #include <QMap>
 #include <QObject>
 #include <QRunnable>
