@@ -104,4 +104,26 @@ ChannelFile::Outcome ChannelFile::remove(const QString &userCode, qint64 sequenc
     return Outcome::Done;
 }
 
+int ChannelFile::replaceAddressPrefix(const QString &from, const QString &to, QString *error)
+{
+    const QString key = QStringLiteral("rtmp_url");
+    QMutexLocker lock(&m_mutex);
+    const auto before = m_channels;
+    int changed = 0;
+    for (auto account = m_channels.begin(); account != m_channels.end(); ++account) {
+        for (auto it = account->begin(); it != account->end(); ++it) {
+            const QString url = it->value(key).toString();
+            if (!url.startsWith(from))
+                continue;
+            it->insert(key, to + url.mid(from.size()));
+            ++changed;
+        }
+    }
+    if (changed && !saveLocked(error)) {
+        m_channels = before;
+        return -1;
+    }
+    return changed;
+}
+
 } // namespace vex::localsvc

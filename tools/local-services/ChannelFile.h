@@ -26,6 +26,9 @@ public:
     Outcome update(const QString &userCode, qint64 sequence, const QJsonObject &customData, QJsonObject *entry,
                    QString *error);
     Outcome remove(const QString &userCode, qint64 sequence, QString *error);
+    // Every account's channel whose "rtmp_url" begins with `from` gets `to` in its place: the number
+    // of channels changed, or -1 with the error (nothing changed then).
+    int replaceAddressPrefix(const QString &from, const QString &to, QString *error);
 
 private:
     static QJsonObject entry(qint64 sequence, const QJsonObject &customData);

@@ -68,13 +68,8 @@ bool LocalServices::start(QString *error)
     if (!m_accounts.load(error) || !m_channels.load(error))
         return false;
 
-    if (m_options.ingest) {
-        QDir().mkpath(ingestRecordings());
-        m_ingest.set_port(usablePort(m_options.ingestPort));
-        m_ingest.set_record_folder(ingestRecordings());
-        if (!m_ingest.start(error))
-            return false;
-    }
+    if (m_options.ingest && !startIngest(error))
+        return false;
     if (m_options.broker && !m_broker.start(m_options.brokerPort, m_runFolder.path(), error)) {
         stop();
         return false;
@@ -114,6 +109,38 @@ bool LocalServices::start(QString *error)
         return false;
     }
     return true;
+}
+
+bool LocalServices::startIngest(QString *error)
+{
+    QDir().mkpath(ingestRecordings());
+    const QString statePath = QDir(m_options.stateFolder).filePath(kIngestStateFileName);
+    quint16 lastPort = 0;
+    if (m_options.keepIngestPort) {
+        QJsonObject state;
+        if (!readStateFile(statePath, state, error))
+            return false;
+        const int port = state.value(QStringLiteral("port")).toInt();
+        lastPort = port > 0 && port <= 65535 ? quint16(port) : 0;
+    }
+    m_ingest.set_port(usablePort(lastPort ? lastPort : m_options.ingestPort));
+    m_ingest.set_record_folder(ingestRecordings());
+    if (!m_ingest.start(error))
+        return false;
+    if (!m_options.keepIngestPort)
+        return true;
+    // A channel saved in an earlier run names that run's port: on another port it would be refused.
+    if (lastPort && lastPort != m_ingest.port()) {
+        const QString before = QStringLiteral("rtmp://127.0.0.1:%1/").arg(lastPort);
+        const QString after = QStringLiteral("rtmp://127.0.0.1:%1/").arg(m_ingest.port());
+        const int moved = m_channels.replaceAddressPrefix(before, after, error);
+        if (moved < 0)
+            return false;
+        if (moved)
+            LOCALSVC_INFO("moved %d saved channel(s) from port %u to %u", moved, unsigned(lastPort),
+                          unsigned(m_ingest.port()));
+    }
+    return writeStateFile(statePath, QJsonObject{{QStringLiteral("port"), int(m_ingest.port())}}, error);
 }
 
 void LocalServices::installSessionRoutes()

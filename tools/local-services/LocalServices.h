@@ -29,6 +29,9 @@ struct LocalServicesOptions
     QString stateFolder;                     // accounts, channels and the ingest's recordings
     QString deploymentFile;                  // written once everything runs
     quint16 ingestPort = kDefaultIngestPort; // 0: a free port
+    // The ingest first tries the port of the last run (saved channels name it) and, on another
+    // port, moves the saved channels' addresses to it; off when a port was asked for.
+    bool keepIngestPort = false;
     quint16 brokerPort = kDefaultBrokerPort; // 0: a free port
     bool ingest = true;
     bool broker = true;
@@ -63,6 +66,7 @@ public:
     test::ProductStandIn &services() { return m_services; }
 
 private:
+    bool startIngest(QString *error);
     void installSessionRoutes();
     void installCrashUploadRoute();
 

@@ -36,6 +36,7 @@ inline const QString kRelayKeyPrefix = QStringLiteral("raze-");
 // The state folder's files.
 inline const QString kAccountFileName = QStringLiteral("accounts.json");
 inline const QString kChannelFileName = QStringLiteral("channels.json");
+inline const QString kIngestStateFileName = QStringLiteral("ingest.json");
 inline const QString kIngestFolderName = QStringLiteral("ingest");
 inline const QString kMailFolderName = QStringLiteral("mail");
 inline const QString kCrashUploadFolderName = QStringLiteral("crash-uploads");

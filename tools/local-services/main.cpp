@@ -93,6 +93,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vexil-local-services: a port is a number from 0 to 65535\n");
         return 2;
     }
+    options.keepIngestPort = !parser.isSet(ingestPort);
     options.ingest = !parser.isSet(noIngest);
     options.broker = !parser.isSet(noBroker);
     options.relays = !parser.isSet(noRelays);

@@ -13,10 +13,36 @@ extern "C" {
 
 #include <QStringList>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cerrno>
 
 namespace vex::output {
+
+namespace {
+
+// Read once while the library loads, before any thread runs: other libraries of the process
+// narrow the umask for a moment (PulseAudio's client makes its folders under umask 077 while it
+// retries a missing server), and a file opened in that moment was made owner-only.
+mode_t umask_at_start()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+const mode_t g_start_umask = umask_at_start();
+
+} // namespace
+
+void give_user_file_mode(const std::string &target)
+{
+    if (target.empty() || is_network_url(target))
+        return;
+    const std::string path = target.rfind("file:", 0) == 0 ? target.substr(5) : target;
+    ::chmod(path.c_str(), 0666 & ~g_start_umask);
+}
 
 QString av_error_text(int code)
 {
@@ -64,8 +90,11 @@ bool open_output_io(AVFormatContext *context, const std::string &target, bool ne
     const int ret = avio_open2(&context->pb, target.c_str(), AVIO_FLAG_WRITE, interrupt, options);
     if (own_timeout)
         av_dict_set(options, "rw_timeout", nullptr, 0);
-    if (ret >= 0)
+    if (ret >= 0) {
+        if (!network)
+            give_user_file_mode(target);
         return true;
+    }
     if (network) {
         *code = RIR_OUTPUT_CONNECT_FAILED;
         *error = QStringLiteral("Could not connect: %1").arg(av_error_text(ret));

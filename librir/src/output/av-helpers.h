@@ -28,6 +28,9 @@ bool open_output_io(AVFormatContext *context, const std::string &target, bool ne
                     AVDictionary **options, const AVIOInterruptCB *interrupt, bool *custom_io, int *code,
                     QString *error);
 void close_output_io(AVFormatContext *context, bool *custom_io);
+// A new local file (a recording, a replay) gets the mode the user's files get, 0666 less the
+// process's umask as it was at start; a target that is no local path is left alone.
+void give_user_file_mode(const std::string &target);
 
 // A URL's scheme in lower case ("" without one).
 std::string url_scheme(const std::string &url);

@@ -20,6 +20,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QThread>
@@ -224,6 +225,49 @@ TEST_F(LocalServicesRoutes, CustomChannelsSyncPerAccount)
     EXPECT_EQ(send("DELETE", one, theirs).status, 404);
     EXPECT_EQ(send("DELETE", one, mine).status, 200);
     EXPECT_TRUE(send("GET", kCustom, mine).array().isEmpty());
+}
+
+TEST_F(LocalServicesRoutes, TheNextRunKeepsTheIngestPortOrMovesTheSavedChannelsToItsNewPort)
+{
+    // As vexil-local-services starts without --ingest-port (./scripts/run).
+    m_options.keepIngestPort = true;
+    restart();
+    const QString first = m_services->ingestUrl();
+    ASSERT_FALSE(first.isEmpty());
+    const QString token = signedIn("live@example.org");
+    const QJsonObject record{{"channel_uuid", "u-1"}, {"data_type", 3}, {"rtmp_url", first}, {"stream_key", "k"}};
+    ASSERT_EQ(send("POST", kCustom, token, {{"customData", record}}).status, 200);
+    const auto savedUrl = [&] {
+        const QJsonArray listed = send("GET", kCustom, token).array();
+        return listed.isEmpty() ? QString()
+                                : listed.at(0).toObject().value("customData").toObject().value("rtmp_url").toString();
+    };
+
+    restart();
+    EXPECT_EQ(m_services->ingestUrl(), first) << "the port of the run that saved the channel";
+    EXPECT_EQ(savedUrl(), first);
+
+    // That port taken by something else when the next run starts: the channel follows the ingest.
+    const quint16 firstPort = quint16(QUrl(first).port());
+    m_services.reset();
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, firstPort));
+    restart();
+    squatter.close();
+    const QString moved = m_services->ingestUrl();
+    ASSERT_NE(moved, first);
+    EXPECT_EQ(savedUrl(), moved);
+    EXPECT_TRUE(publish(savedUrl() + "/k", 2)) << "going live to the saved channel reaches the ingest";
+    const vex::test::ProbeResult probe = vex::test::probe_media(m_services->ingestRecordings() + "/k.flv", true);
+    ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+    EXPECT_GT(probe.video_frames, 0);
+
+    // A port asked for on the command line is taken as it is, and nothing is moved.
+    m_options.keepIngestPort = false;
+    m_options.ingestPort = firstPort;
+    restart();
+    EXPECT_EQ(m_services->ingestUrl(), first);
+    EXPECT_EQ(savedUrl(), moved);
 }
 
 TEST_F(LocalServicesRoutes, ADirectBroadcastLivesOnHeartbeatsUntilItEnds)

@@ -69,6 +69,19 @@ MuxStreams streams_of(rir_output_t *output)
         streams.videos[i] = rir_output_get_video_encoder2(output, i);
     for (size_t i = 0; i < MAX_OUTPUT_AUDIO_ENCODERS; ++i)
         streams.audio[i] = rir_output_get_audio_encoder(output, i);
+    // "audio_names": [{"name": ...}, ...] in track order, as the FFmpeg output takes it.
+    rir_data_t *settings = rir_output_get_settings(output);
+    if (rir_data_array_t *names = rir_data_get_array(settings, "audio_names")) {
+        streams.named_audio = true;
+        for (size_t i = 0; i < MAX_OUTPUT_AUDIO_ENCODERS && i < rir_data_array_count(names); ++i) {
+            rir_data_t *item = rir_data_array_item(names, i);
+            const char *name = rir_data_get_string(item, "name");
+            streams.audio_names[i] = name ? name : "";
+            rir_data_release(item);
+        }
+        rir_data_array_release(names);
+    }
+    rir_data_release(settings);
     return streams;
 }
 

@@ -131,6 +131,8 @@ bool rewrite_with_chapters(const std::string &path, const std::string &format, c
     for (const ChapterMark &mark : marks)
         ok = ok && append_chapter(out, mark);
     ok = ok && avio_open(&out->pb, temp.c_str(), AVIO_FLAG_WRITE) >= 0;
+    if (ok)
+        give_user_file_mode(temp);
     const bool header = ok && avformat_write_header(out, nullptr) >= 0;
     ok = header;
     AVPacket *packet = av_packet_alloc();
@@ -267,8 +269,9 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
             stream->codecpar->frame_size = int(encoder->info.get_frame_size(encoder->data));
         stream->time_base = AVRational{1, int(info.samples_per_sec)};
         set_extra_data(stream->codecpar, encoder);
-        // A file names each audio track after its encoder (the track's name in the studio).
-        const char *name = rir_encoder_get_name(encoder);
+        // A file names each audio track as the output names it, else after its encoder (the
+        // track's name in the studio).
+        const char *name = streams.named_audio ? streams.audio_names[i].c_str() : rir_encoder_get_name(encoder);
         if (!network && name && *name) {
             av_dict_set(&stream->metadata, "title", name, 0);
             // MOV and MP4 keep a track's name in its handler.

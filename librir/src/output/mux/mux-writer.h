@@ -21,6 +21,10 @@ struct MuxStreams
     rir_encoder_t *video = nullptr; // the first video track, videos[0]
     rir_encoder_t *videos[MAX_OUTPUT_VIDEO_ENCODERS] = {};
     rir_encoder_t *audio[MAX_OUTPUT_AUDIO_ENCODERS] = {};
+    // The audio tracks' titles in the file when the output names them ("audio_names"): an empty
+    // one gives the track no title. Otherwise each track is titled after its encoder.
+    bool named_audio = false;
+    std::string audio_names[MAX_OUTPUT_AUDIO_ENCODERS];
 };
 
 class FlvMultitrackMux;

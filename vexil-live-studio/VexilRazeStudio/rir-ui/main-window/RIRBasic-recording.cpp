@@ -480,14 +480,20 @@ void RIRBasic::ReplayBufferStart()
 
 void RIRBasic::ReplayBufferSaved()
 {
-    if (!outputHandler || !outputHandler->replayBuffer.Get() || !outputHandler.ReplayBufferActive())
+    // A save asked right before the buffer's stop (the end of a live) is reported after the
+    // buffer has stopped: only the output must still be there.
+    if (!outputHandler || !outputHandler->replayBuffer.Get())
         return;
     calldata_t data = {};
     proc_handler_call(rir_output_get_proc_handler(outputHandler->replayBuffer), "get_last_replay", &data);
     const char *path = calldata_string(&data, "path");
     const QString saved = QString::fromUtf8(path ? path : "");
     calldata_free(&data);
-    ShowStatusBarMessage(QTStr("Basic.StatusBar.ReplayBufferSavedTo").replace(QStringLiteral("%1"), saved));
+    const QString message = QTStr("Basic.StatusBar.ReplayBufferSavedTo").replace(QStringLiteral("%1"), saved);
+    ShowStatusBarMessage(message);
+    // The form's status bar is hidden under the product's frame: the saved replay is told as a
+    // replay-buffer toast, which also stays in the notice list.
+    vex_toast_message(vex_toast_info_type(2), message, 5000);
     lastReplay = saved;
     OnFrontendEvent(RIR_FRONTEND_EVENT_REPLAY_BUFFER_SAVED);
     AutoRemux(saved, false);

@@ -42,6 +42,29 @@ void setTrackEncoders(rir_output_t *output, EncoderRef *tracks, int64_t mask)
             rir_output_set_audio_encoder(output, tracks[i], idx++);
 }
 
+// The file's audio tracks are titled with the names the user gave the tracks ("AdvOut" "Track1Name"
+// ...), one per track in the order UpdateRecording sets them; a track without a name gets no title
+// (the encoders' own names, "simple_aac" and the like, are no names for a user).
+void setAudioTrackNames(rir_data_t *settings, config_t *config)
+{
+    static const char *const keys[] = {"Track1Name", "Track2Name", "Track3Name",
+                                       "Track4Name", "Track5Name", "Track6Name"};
+    const bool separateTracks = !is(str(config, "SimpleOutput", "RecFormat2"), "flv") &&
+                                !is(str(config, "SimpleOutput", "RecQuality"), "Stream");
+    const int64_t mask = separateTracks ? config_get_int(config, "SimpleOutput", "RecTracks") : 1;
+    rir_data_array_t *names = rir_data_array_create();
+    for (size_t i = 0; i < MAX_AUDIO_MIXES; ++i) {
+        if (!(mask & (int64_t(1) << i)))
+            continue;
+        rir_data_t *item = rir_data_create();
+        rir_data_set_string(item, "name", str(config, "AdvOut", keys[i]));
+        rir_data_array_push_back(names, item);
+        rir_data_release(item);
+    }
+    rir_data_set_array(settings, "audio_names", names);
+    rir_data_array_release(names);
+}
+
 video_t *canvasVideo(bool vertical)
 {
     return vertical ? vex_get_vertical_video_t() : rir_get_video();
@@ -578,6 +601,8 @@ bool SimpleOutput::ConfigureRecording(bool replay)
             rir_output_set_mixers(fileOutput, size_t(config_get_int(config, "SimpleOutput", "RecTracks")));
     }
     rir_data_set_string(settings, "muxer_settings", muxerSettings(format, custom, lossless).c_str());
+    if (!ffmpegOutput)
+        setAudioTrackNames(settings, config);
     rir_output_update(replay ? replayBuffer.Get() : fileOutput.Get(), settings);
     rir_data_release(settings);
     return true;

@@ -59,6 +59,9 @@ void VEXBasic::productEventReactions(vex_frontend_event event, const QList<QVari
             api ? api->vex_is_living_or_recording() : outputs.StreamingActive() || outputs.RecordingActive();
         if (!outputRuns && outputs.ReplayBufferActive()) {
             VEX_LOG_INFO(MAIN_HOTKEYS_MODULE, "Auto save replay buffer on stream or record stopped");
+            // Saved before it stops, as the line says: the buffer writes the save it was asked
+            // for before it ends, so what it held is not lost with the live.
+            window->ReplayBufferSave();
             window->StopReplayBuffer();
         }
         break;

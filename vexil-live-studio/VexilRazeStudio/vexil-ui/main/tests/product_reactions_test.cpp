@@ -8,6 +8,7 @@
 #include "product-window-fixture.h"
 #include "product-channels.h"
 
+#include <RIRApp.h>
 #include <RIRBasicPreview.h>
 #include <RIRQTDisplay.h>
 #include <RIRStudioAPI.h>
@@ -20,20 +21,29 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXPreviewMaskWidget.h>
+#include <VEXToastMsgPopup.h>
 #include <vex-media-servers.h>
+#include <platform.h>
+#include <rir-app-text.h>
 #include <vex_channel_const.h>
 
 #include <rir/rir-core.h>
+#include <rir/text-lookup.h>
 
+#include <QApplication>
+#include <QDockWidget>
 #include <QDragMoveEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using vex::test::ProductWindowFixture;
 using vex::test::RtmpIngest;
@@ -504,7 +514,27 @@ TEST_F(ProductReactions, AStreamingStartToastsChatChannelsWithoutAChatSourceAndA
     rir_source_remove(chat);
 }
 
-TEST_F(ProductReactions, AnOutputsStopStopsTheReplayBufferOnceNothingElseRuns)
+namespace {
+
+// The replays saved into the recordings folder ("Replay ..." by the simple page's prefix).
+QStringList savedReplays(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("Replay*")}, QDir::Files, QDir::Name);
+}
+
+// A saved replay as ffprobe reads it: some seconds of picture and sound.
+void expectPlayableReplay(const QString &path)
+{
+    const vex::test::ProbeResult probe = vex::test::probe_media(path, true);
+    ASSERT_TRUE(probe.ok) << path.toStdString() << ": " << probe.error.toStdString();
+    EXPECT_EQ(probe.video_codec, "h264");
+    EXPECT_GT(probe.video_frames, 15) << path.toStdString();
+    EXPECT_FALSE(probe.audio_codec.isEmpty()) << path.toStdString();
+}
+
+} // namespace
+
+TEST_F(ProductReactions, AnOutputsStopSavesAndStopsTheReplayBufferOnceNothingElseRuns)
 {
     config_set_bool(basic->ProfileConfig(), "SimpleOutput", "RecRB", true);
     config_set_int(basic->ProfileConfig(), "SimpleOutput", "RecRBTime", 5);
@@ -520,11 +550,155 @@ TEST_F(ProductReactions, AnOutputsStopStopsTheReplayBufferOnceNothingElseRuns)
     basic->getApi()->on_event(vex_frontend_event(7), {});
     settle();
     EXPECT_TRUE(outputs.ReplayBufferActive());
+    EXPECT_TRUE(savedReplays(recordings).isEmpty());
+    QTest::qWait(3000);
 
-    // The recording's stop: the platform manager tells of it (event 7) and the buffer stops.
+    // The recording's stop: the platform manager tells of it (event 7); the buffer saves what it
+    // holds, as its log line says, and stops.
     emit store->toStopRecord();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive() && !store->isRecording(); }, 30000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.ReplayBufferActive(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !savedReplays(recordings).isEmpty(); }, 10000))
+        << "the auto-saved replay is written";
+    const QStringList replays = savedReplays(recordings);
+    ASSERT_EQ(replays.size(), 1) << replays.join(' ').toStdString();
+    expectPlayableReplay(QDir(recordings).filePath(replays.first()));
+    // The saved replay is told although the buffer stopped right after the save.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(basic->LastReplayPath()).fileName() == replays.first(); }, 5000))
+        << basic->LastReplayPath().toStdString();
+}
+
+TEST_F(ProductReactions, AReplaySavedFromTheControlsDockIsToldOnScreenWithItsPlace)
+{
+    // The bundle's English texts, as the program shows them.
+    QString localeFolder;
+    ASSERT_TRUE(GetDataFilePath("locale", localeFolder));
+    lookup_t *english = nullptr;
+    vex_load_locale(english, localeFolder, "en-US");
+    ASSERT_NE(english, nullptr);
+    SetTextsWithoutApp(english);
+    const auto keysAgain = qScopeGuard([english] {
+        SetTextsWithoutApp(nullptr);
+        text_lookup_destroy(english);
+    });
+    config_set_bool(basic->ProfileConfig(), "SimpleOutput", "RecRB", true);
+    config_set_int(basic->ProfileConfig(), "SimpleOutput", "RecRBTime", 5);
+    basic->ResetOutputs();
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    auto *controls = basic->findChild<QDockWidget *>(QStringLiteral("controlsDock"));
+    ASSERT_NE(controls, nullptr);
+    // Docks > Controls, as a user opens it.
+    controls->toggleViewAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controls->isVisible(); }, 5000));
+    auto *bufferButton = controls->findChild<QPushButton *>(QStringLiteral("replayBufferButton"));
+    auto *saveButton = controls->findChild<QPushButton *>(QStringLiteral("saveReplayButton"));
+    ASSERT_TRUE(bufferButton && saveButton);
+    QTest::mouseClick(bufferButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.ReplayBufferActive(); }, 30000));
+    QTest::qWait(3000);
+
+    const int toasts = frame->getToastMessageCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saveButton->isVisible() && saveButton->isEnabled(); }, 5000));
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !savedReplays(recordings).isEmpty(); }, 10000));
+    const QString saved = QDir(recordings).filePath(savedReplays(recordings).first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->getToastMessageCount() > toasts; }, 5000))
+        << "the saved replay is told as a notice";
+    auto *popup = frame->findChild<VEXToastMsgPopup *>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->text(), QStringLiteral("Replay buffer saved to '%1'").arg(saved));
+    // What the user sees: the notice in the frame's corner, over the window.
+    const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    EXPECT_TRUE(frame->frameGeometry().contains(shown)) << "the notice lies on the frame";
+    EXPECT_EQ(QApplication::widgetAt(shown.center()), popup) << "nothing covers the notice";
+    screenshot("reactions-replay-saved-toast");
+    expectPlayableReplay(saved);
+
+    QTest::mouseClick(bufferButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !outputs.ReplayBufferActive(); }, 30000));
+    controls->toggleViewAction()->trigger();
+}
+
+namespace {
+
+// The title tag of a file's first audio track, as ffprobe reads it ("" without one).
+QString audioTitle(const QString &path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("stream_tags=title"),
+                 QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), path});
+    if (!probe.waitForFinished(30000))
+        return QStringLiteral("(ffprobe did not finish)");
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST_F(ProductReactions, ARecordingByTheRecButtonOrTheHotkeyIsReadableByOthersAndTitlesItsSoundAsTheUserNamedIt)
+{
+    const mode_t processUmask = ::umask(022);
+    ::umask(processUmask);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    // The status bar as the product's start attaches it, with its go-live panel and REC button.
+    frame->attachStatusBar(basic);
+    GoRazePannel *panel = GoRazePannel::current();
+    ASSERT_NE(panel, nullptr);
+    struct Case
+    {
+        const char *name;
+        bool byButton;      // the REC button, else the hotkey's command
+        const char *track1; // the name the user gave track 1 ("AdvOut" "Track1Name")
+        const char *title;  // the title of the file's sound track
+    };
+    const Case cases[] = {{"REC button, no track name", true, "", ""},
+                          {"hotkey, no track name", false, "", ""},
+                          {"REC button, a named track", true, "Voice", "Voice"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        config_set_string(basic->ProfileConfig(), "AdvOut", "Track1Name", c.track1);
+        const QStringList before = QDir(recordings).entryList(QDir::Files);
+        const auto toggle = [&](bool start) {
+            if (c.byButton) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return panel->recordButton()->isEnabled(); }, 10000));
+                QTest::mouseClick(panel->recordButton(), Qt::LeftButton);
+            } else if (start) {
+                emit store->toStartRecord();
+            } else {
+                emit store->toStopRecord();
+            }
+        };
+        // As another library's thread does while the recording starts (PulseAudio's client narrows
+        // the umask while it makes its folders).
+        ::umask(077);
+        toggle(true);
+        const bool started =
+            QTest::qWaitFor([&] { return outputs.RecordingActive() && store->currentReocrdState() == 3; }, 30000);
+        ::umask(processUmask);
+        ASSERT_TRUE(started);
+        QTest::qWait(1500);
+        toggle(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive() && !store->isRecording(); }, 30000));
+        settle();
+        QStringList added = QDir(recordings).entryList(QDir::Files);
+        for (const QString &old : before)
+            added.removeAll(old);
+        ASSERT_EQ(added.size(), 1) << added.join(' ').toStdString();
+        const QString path = QDir(recordings).filePath(added.first());
+        const vex::test::ProbeResult probe = vex::test::probe_media(path, true);
+        ASSERT_TRUE(probe.ok) << probe.error.toStdString();
+        EXPECT_GT(probe.video_frames, 0);
+        EXPECT_EQ(probe.audio_codec, "aac");
+        EXPECT_EQ(audioTitle(path), QLatin1String(c.title));
+        // A video in the user's videos folder is made as the user's files are (0644 under umask 022).
+        struct stat info = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~processUmask) << std::oct << (info.st_mode & 0777);
+    }
+    config_set_string(basic->ProfileConfig(), "AdvOut", "Track1Name", "");
 }
 
 TEST_F(ProductReactions, ARehearsalTurnedLiveShowsTheLiveIndicatorsAndStartsTheLiveTimeLimit)

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -538,6 +539,16 @@ TEST_F(RtmpChannelView, EditingChangesOnlyItsOwnRecordAndTheStoreKeepsItsSecrets
     EXPECT_EQ(unchanged->windowTitle(), QStringLiteral("Channels.RTMPEdit"));
     EXPECT_FALSE(child<QComboBox>(unchanged.get(), "PlatformCombbox")->isEnabled());
     EXPECT_FALSE(edit(unchanged.get(), "RTMPUrlEdit")->isEnabled());
+    {
+        // The stored address is fixed while editing, and looks it: its field is drawn unlike the
+        // same field taking typing.
+        QLineEdit *url = edit(unchanged.get(), "RTMPUrlEdit");
+        const QImage fixed = url->grab().toImage();
+        url->setEnabled(true);
+        const QImage typable = url->grab().toImage();
+        url->setEnabled(false);
+        EXPECT_NE(fixed, typable);
+    }
     EXPECT_EQ(edit(unchanged.get(), "StreamKeyEdit")->text(), QStringLiteral("key-of-a"));
     EXPECT_FALSE(unchanged->checkIsModified());
     QTest::mouseClick(save(unchanged.get()), Qt::LeftButton);
