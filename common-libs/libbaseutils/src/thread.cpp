@@ -165,7 +165,9 @@ vex_list_t *vex_thread_queue_pop(vex_thread_t *thread)
     // A message that comes within a moment is taken without going to sleep, so that the producers
     // of a busy queue do not each have to wake its consumer.
     for (int spin = 0; spin < kPopSpins; ++spin) {
-        if (thread->queue_sem.tryAcquire(1))
+        // Only looked at while spinning: a try on each turn would keep taking the count's cache
+        // line away from the producers.
+        if (thread->queue_sem.available() > 0 && thread->queue_sem.tryAcquire(1))
             return unlinkFirst(thread);
         relax();
     }
