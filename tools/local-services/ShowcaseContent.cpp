@@ -309,7 +309,7 @@ bool makeTemplates(Made &made, const QString &work, QString *error)
 }
 
 // ---- Virtual backgrounds: an archive of "<id>_background_static.png" (and
-// "<id>_background_motion.mp4" for a video) and a thumbnail whose name holds "thumbnail".
+// "<id>_background_motion.mp4" for a video of the same size) and a thumbnail whose name holds "thumbnail".
 
 bool makeBackgrounds(Made &made, const QString &work, QString *error)
 {
