@@ -109,6 +109,49 @@ TEST(VerticalCanvas, TwinItemsShareTheirUuidAndAreFoundByIdAndUuid)
     EXPECT_EQ(rir_get_source_by_name("Dual_vertical"), nullptr);
 }
 
+// Inside a group the all-canvas walk visits the group's items and the vertical items that joined the
+// group (kept in the vertical twin of the group's scene), each with the scene that holds it.
+TEST(VerticalCanvas, TheGroupWalkOfBothCanvasesVisitsTheGroupsVerticalItems)
+{
+    Twins t;
+    ASSERT_NE(t.vertical, nullptr);
+    rir_sceneitem_t *group = rir_scene_add_group(t.scene, "Both canvases");
+    ASSERT_NE(group, nullptr);
+    rir_sceneitem_group_add_item(group, t.horizontal);
+    vex_rir_sceneitem_group_add_item(group, t.vertical, t.horizontal);
+    rir_scene_t *inner = rir_sceneitem_group_get_scene(group);
+
+    struct Visit
+    {
+        std::vector<rir_sceneitem_t *> items;
+        std::vector<bool> verticalScenes;
+        size_t stopAfter = 0;
+    };
+    const auto visit = [](rir_scene_t *owner, rir_sceneitem_t *item, void *param) {
+        auto *v = static_cast<Visit *>(param);
+        v->items.push_back(item);
+        v->verticalScenes.push_back(vex_is_vertical_scene(owner));
+        return v->items.size() != v->stopAfter;
+    };
+    Visit all;
+    vex_sceneitem_group_enum_items_all(group, visit, &all);
+    EXPECT_EQ(all.items, (std::vector<rir_sceneitem_t *>{t.horizontal, t.vertical}));
+    EXPECT_EQ(all.verticalScenes, (std::vector<bool>{false, true}));
+    EXPECT_EQ(rir_sceneitem_get_scene(t.horizontal), inner);
+
+    // The main canvas's walk of the group sees only its own item; a callback's false ends the walk.
+    Visit own;
+    rir_sceneitem_group_enum_items(group, visit, &own);
+    EXPECT_EQ(own.items, (std::vector<rir_sceneitem_t *>{t.horizontal}));
+    Visit first;
+    first.stopAfter = 1;
+    vex_sceneitem_group_enum_items_all(group, visit, &first);
+    EXPECT_EQ(first.items, (std::vector<rir_sceneitem_t *>{t.horizontal}));
+    Visit none;
+    vex_sceneitem_group_enum_items_all(nullptr, visit, &none);
+    EXPECT_TRUE(none.items.empty());
+}
+
 TEST(VerticalCanvas, AScenesVerticalTwinGoesWithTheScene)
 {
     // Private scenes (an outro's, a projector's) send no global destroy signal; their twin must go too.

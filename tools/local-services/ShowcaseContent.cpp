@@ -309,7 +309,7 @@ bool makeTemplates(Made &made, const QString &work, QString *error)
 }
 
 // ---- Virtual backgrounds: an archive of "<id>_background_static.png" (and
-// "<id>_background_motion.mp4" for a video) and a thumbnail whose name holds "thumbnail".
+// "<id>_background_motion.mp4" for a video of the same size) and a thumbnail whose name holds "thumbnail".
 
 bool makeBackgrounds(Made &made, const QString &work, QString *error)
 {
@@ -342,7 +342,7 @@ bool makeBackgrounds(Made &made, const QString &work, QString *error)
         if (!still.save(root + QStringLiteral("/%1_background_static.png").arg(lower), "PNG"))
             return fail(error, QStringLiteral("cannot write the picture of %1").arg(b.itemId));
         if (b.motion && !ffmpeg({"-f", "lavfi", "-i",
-                                 QStringLiteral("gradients=s=640x360:c0=0x%1:c1=0x%2:c2=0x%3:n=3:speed=0.03:d=4:r=15")
+                                 QStringLiteral("gradients=s=1280x720:c0=0x%1:c1=0x%2:c2=0x%3:n=3:speed=0.03:d=4:r=15")
                                      .arg(b.from.name().mid(1), b.to.name().mid(1), b.to.lighter(150).name().mid(1)),
                                  "-pix_fmt", "yuv420p", "-c:v", "libx264",
                                  root + QStringLiteral("/%1_background_motion.mp4").arg(lower)},

@@ -38,6 +38,9 @@ void vex_thread_join(vex_thread_t *thread);
 void vex_thread_destroy(vex_thread_t *thread);
 
 void vex_thread_queue_push(vex_thread_t *thread, vex_list_t *message);
+// Wakes a consumer blocked in pop, as destroy does: its pop returns null on an empty queue.
+// With quit, a consumer that skips null results and tests its running flag then ends.
+void vex_thread_wake(vex_thread_t *thread);
 // Waits for a message; null after destroy's wake-up on an empty queue.
 vex_list_t *vex_thread_queue_pop(vex_thread_t *thread);
 // Null at once when nothing is queued.

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QLocale>
 #include <QSettings>
 #include <QSysInfo>
@@ -14,7 +15,10 @@
 #include <QUrl>
 #include <QVersionNumber>
 
+#include <cstdlib>
+
 #include <sys/utsname.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -150,9 +154,24 @@ bool vex_libutil_api_mac::vex_is_mouse_pressed_by_mac(Qt::MouseButton button)
         VEX_UTIL_INFO("Mouse", "mac not support query other mouse button is pressed %i", static_cast<int>(button));
         return false;
     }
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    // The X server's pointer state on the application's display: a press anywhere on the screen
+    // counts, also one that Qt has not delivered (yet) or that lies over another program's window.
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection))
         return false;
-    return QGuiApplication::mouseButtons().testFlag(button);
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    if (!screens.rem)
+        return false;
+    xcb_query_pointer_reply_t *reply =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, screens.data->root), nullptr);
+    if (!reply)
+        return false;
+    const uint16_t mask = reply->mask;
+    std::free(reply);
+    // X numbers the left button 1 and the right button 3.
+    return mask & (button == Qt::LeftButton ? XCB_BUTTON_MASK_1 : XCB_BUTTON_MASK_3);
 }
 
 void vex_libutil_api_mac::vex_application_show_dock_icon(bool show)

@@ -11,11 +11,47 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace {
+
+void relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// The queue's lock is held only for a few pointer moves: a waiter spins instead of sleeping, so
+// that a producer and the consumer taking turns on each message do not put each other to sleep.
+class QueueLock
+{
+public:
+    void lock()
+    {
+        // A holder that lost its processor is waited for without burning this one.
+        for (int tries = 0; locked.exchange(true, std::memory_order_acquire);) {
+            while (locked.load(std::memory_order_relaxed)) {
+                if (++tries < 64)
+                    relax();
+                else
+                    std::this_thread::yield();
+            }
+        }
+    }
+    void unlock() { locked.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> locked{false};
+};
+
+} // namespace
+
 struct vex_thread_t
 {
     std::thread native;
     vex_thread_entry_t entry;
-    std::mutex queue_mutex;
+    QueueLock queue_mutex;
     vex_list_t sentinel;
     QSemaphore queue_sem{0};
     std::atomic<bool> running{false};
@@ -29,9 +65,12 @@ struct vex_sem_t
 
 namespace {
 
+// Tries of a pop before it sleeps (a few tens of microseconds).
+constexpr int kPopSpins = 1000;
+
 vex_list_t *unlinkFirst(vex_thread_t *thread)
 {
-    std::lock_guard<std::mutex> lock(thread->queue_mutex);
+    std::lock_guard<QueueLock> lock(thread->queue_mutex);
     vex_list_t *first = thread->sentinel.next;
     if (first == &thread->sentinel)
         return nullptr;
@@ -90,6 +129,11 @@ void vex_thread_join(vex_thread_t *thread)
         thread->native.join();
 }
 
+void vex_thread_wake(vex_thread_t *thread)
+{
+    thread->queue_sem.release(1);
+}
+
 void vex_thread_destroy(vex_thread_t *thread)
 {
     thread->running.store(false);
@@ -106,7 +150,7 @@ void vex_thread_destroy(vex_thread_t *thread)
 void vex_thread_queue_push(vex_thread_t *thread, vex_list_t *message)
 {
     {
-        std::lock_guard<std::mutex> lock(thread->queue_mutex);
+        std::lock_guard<QueueLock> lock(thread->queue_mutex);
         vex_list_t *last = thread->sentinel.prev;
         message->prev = last;
         message->next = &thread->sentinel;
@@ -118,6 +162,15 @@ void vex_thread_queue_push(vex_thread_t *thread, vex_list_t *message)
 
 vex_list_t *vex_thread_queue_pop(vex_thread_t *thread)
 {
+    // A message that comes within a moment is taken without going to sleep, so that the producers
+    // of a busy queue do not each have to wake its consumer.
+    for (int spin = 0; spin < kPopSpins; ++spin) {
+        // Only looked at while spinning: a try on each turn would keep taking the count's cache
+        // line away from the producers.
+        if (thread->queue_sem.available() > 0 && thread->queue_sem.tryAcquire(1))
+            return unlinkFirst(thread);
+        relax();
+    }
     thread->queue_sem.acquire(1);
     return unlinkFirst(thread);
 }
@@ -131,14 +184,14 @@ vex_list_t *vex_thread_queue_try_pop(vex_thread_t *thread)
 
 vex_list_t *vex_thread_queue_top(vex_thread_t *thread)
 {
-    std::lock_guard<std::mutex> lock(thread->queue_mutex);
+    std::lock_guard<QueueLock> lock(thread->queue_mutex);
     vex_list_t *first = thread->sentinel.next;
     return first == &thread->sentinel ? nullptr : first;
 }
 
 bool vex_thread_queue_empty(vex_thread_t *thread)
 {
-    std::lock_guard<std::mutex> lock(thread->queue_mutex);
+    std::lock_guard<QueueLock> lock(thread->queue_mutex);
     return thread->sentinel.next == &thread->sentinel;
 }
 
@@ -147,7 +200,7 @@ void vex_thread_queue_push_chain(vex_thread_t *thread, vex_list_t *first, vex_li
     if (!first || !last || count <= 0)
         return;
     {
-        std::lock_guard<std::mutex> lock(thread->queue_mutex);
+        std::lock_guard<QueueLock> lock(thread->queue_mutex);
         vex_list_t *tail = thread->sentinel.prev;
         first->prev = tail;
         tail->next = first;
@@ -168,7 +221,7 @@ vex_list_t *vex_thread_queue_pop_all(vex_thread_t *thread, int timeout_ms, int *
     vex_list_t *first = nullptr;
     int taken = 0;
     {
-        std::lock_guard<std::mutex> lock(thread->queue_mutex);
+        std::lock_guard<QueueLock> lock(thread->queue_mutex);
         vex_list_t *sentinel = &thread->sentinel;
         if (sentinel->next != sentinel) {
             first = sentinel->next;

@@ -129,6 +129,43 @@ TEST(VexThread, QuitDoesNotWakeABlockedPopButDestroyDoes)
     EXPECT_EQ(result.load(), nullptr);
 }
 
+// A wake-up after quit ends the consumer pattern without a message and without destroy; on a
+// queue with messages, pop still returns them first.
+TEST(VexThread, AWakeUpAfterQuitEndsABlockedConsumer)
+{
+    std::atomic<int> nulls{0};
+    std::atomic<bool> entered{false};
+    std::atomic<bool> ended{false};
+    vex_thread_t *t = vex_thread_create(
+        [&](vex_thread_t *self) {
+            while (vex_thread_running(self)) {
+                entered = true;
+                if (vex_list_t *message = vex_thread_queue_pop(self))
+                    delete message;
+                else
+                    ++nulls;
+            }
+            ended = true;
+        },
+        false);
+    while (!entered.load())
+        std::this_thread::yield();
+    vex_thread_quit(t);
+    vex_thread_wake(t);
+    vex_thread_join(t);
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(nulls.load(), 1);
+    vex_thread_destroy(t);
+
+    vex_thread_t *queued = vex_thread_create([](vex_thread_t *) {}, true);
+    vex_list_t message{};
+    vex_thread_queue_push(queued, &message);
+    vex_thread_wake(queued);
+    EXPECT_EQ(vex_thread_queue_pop(queued), &message);
+    EXPECT_EQ(vex_thread_queue_pop(queued), nullptr) << "the wake-up's count on an empty queue";
+    vex_thread_destroy(queued);
+}
+
 TEST(VexThread, ConsumerPatternDrainsEveryMessageInOrderFromManyProducers)
 {
     constexpr int kProducers = 4;

@@ -88,8 +88,10 @@ void check_logger_running_entry(vex_thread_t *self)
         vex_shm_t *shm = g.shm.load();
         if (shm && vex_shm_is_receiver_online(shm)) {
             // The logger ended without giving its side up.
-            if (vex_thread_t *sender = g.sylo_log_proc_thread.load())
+            if (vex_thread_t *sender = g.sylo_log_proc_thread.load()) {
                 vex_thread_quit(sender);
+                vex_thread_wake(sender); // from its wait for the next record
+            }
             vex_shm_close(shm);
         }
         return;
@@ -255,6 +257,9 @@ void vex_log_cleanup()
         if (quit)
             vex_thread_queue_push(proc, quit);
         vex_thread_quit(proc);
+        // Without a quit record the thread waits for a record that does not come.
+        if (!quit)
+            vex_thread_wake(proc);
         waitWhile([&] { return !g.log_proc_finished.load(); }, g.log_proc_progress);
         {
             std::unique_lock<std::shared_mutex> lock(g.queue_guard);
@@ -272,6 +277,7 @@ void vex_log_cleanup()
         // Until the quit record is in the channel (or the channel closed), while records move.
         waitWhile([&] { return !g.sender_finished.load(); }, g.sender_progress);
         vex_thread_quit(sender);
+        vex_thread_wake(sender); // from its wait for the next record, to its last pass
         waitWhile([&] { return !g.sender_finished.load(); }, g.sender_progress, 2000);
         vex_shm_close(g.shm.load());
         g.sylo_log_proc_thread.store(nullptr);

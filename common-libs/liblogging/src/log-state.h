@@ -64,8 +64,8 @@ LocalGlobalVars &globals();
 // Opens the local log file of a session folder once per process (local-file.cpp).
 void init_log_file(const char *session);
 bool log_file_open();
-// Appends the file line of a record to batch; the batch is written and flushed
-// once per run of records the log-processing thread takes.
+// Appends the file line of a record to batch; the log-processing thread writes and
+// flushes the batch as it handles each record.
 void append_log_file_line(const LineView &line, QByteArray *batch);
 void write_log_file_batch(QByteArray *batch);
 void close_log_file();

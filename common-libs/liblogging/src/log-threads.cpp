@@ -10,7 +10,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 namespace vex::log {
@@ -18,13 +20,9 @@ namespace vex::log {
 namespace {
 
 constexpr const char *kModule = "liblog";
-// The log-processing thread looks at its running flag and the lost count this often when idle.
-constexpr int kIdleWaitMs = 200;
-// After a run of records the log-processing thread waits this long for more to gather.
-constexpr unsigned kGatherMs = 1;
 // The sender tries again this soon when neither the segment nor the spill file has room.
 constexpr unsigned kFullRetryMs = 1;
-// Records handed to one channel pass at most.
+// Records handed to one channel pass at most, and taken from the sender's queue per pass.
 constexpr int kMaxPassRecords = 16384;
 // Records the sender holds while the logger has stopped reading; beyond this they are lost.
 constexpr int64_t kMaxPendingBytes = int64_t(512) << 20;
@@ -96,6 +94,24 @@ void free_chain(vex_list_t *chain)
     }
 }
 
+// Counts records that could not be kept. The log-processing thread, which reports them, is woken
+// for it at most once a second: it may be waiting for a record that does not come.
+void note_lost(uint64_t lost)
+{
+    if (!lost)
+        return;
+    LocalGlobalVars &g = globals();
+    g.lost_records.fetch_add(lost);
+    static std::atomic<int64_t> lastWakeMs{std::numeric_limits<int64_t>::min() / 2};
+    const int64_t now = steady_ms();
+    int64_t last = lastWakeMs.load();
+    if (now - last < 1000 || !lastWakeMs.compare_exchange_strong(last, now))
+        return;
+    std::shared_lock<std::shared_mutex> lock(g.queue_guard);
+    if (vex_thread_t *proc = g.log_proc_thread.load())
+        vex_thread_wake(proc);
+}
+
 // Frees a chain of records that could not be kept and counts them (a quit record is not counted).
 void lose_chain(vex_list_t *chain)
 {
@@ -103,19 +119,19 @@ void lose_chain(vex_list_t *chain)
     for (vex_list_t *m = chain; m; m = m->next)
         if (msg_kind(m) != kRecordQuit)
             ++lost;
-    globals().lost_records.fetch_add(lost);
     free_chain(chain);
+    note_lost(lost);
 }
 
 // To the sender while a logger runs or waits to start, else freed.
-void pass_on(vex_list_t *first, vex_list_t *last, int count)
+void pass_on(vex_list_t *msg)
 {
     LocalGlobalVars &g = globals();
     vex_thread_t *sender = g.sylo_log_proc_thread.load();
     if ((g.logger_process.load() || g.logger_pending.load()) && sender)
-        vex_thread_queue_push_chain(sender, first, last, count);
+        vex_thread_queue_push(sender, msg);
     else
-        free_chain(first);
+        msg_free(msg);
 }
 
 vex_list_t *build_line_now(bool region, int32_t level, const char *format, ...) VEX_LOG_PRINTF(3, 4);
@@ -185,7 +201,7 @@ void admit(Pending *pending, vex_list_t *chain)
         if (msg_kind(chain) == kRecordQuit) {
             pending->append(chain);
         } else {
-            globals().lost_records.fetch_add(1);
+            note_lost(1);
             msg_free(chain);
         }
         chain = next;
@@ -286,6 +302,33 @@ void process_record_now(vex_list_t *msg)
     write_log_file_batch(&batch);
 }
 
+namespace {
+
+// Handles one record and hands it on; true for the quit record.
+bool handle_record(vex_list_t *msg, LineView *view, QByteArray *batch)
+{
+    LocalGlobalVars &g = globals();
+    process_log(msg, view, batch);
+    const bool quit = msg_kind(msg) == kRecordQuit;
+    pass_on(msg);
+    g.log_proc_progress.fetch_add(1);
+    g.progress_at_ms.store(steady_ms());
+    return quit;
+}
+
+// Takes what is queued now (at most one pass's worth) into pending.
+void take_queued(vex_thread_t *self, Pending *pending)
+{
+    for (int n = 0; n < kMaxPassRecords; ++n) {
+        vex_list_t *msg = vex_thread_queue_try_pop(self);
+        if (!msg)
+            return;
+        admit(pending, msg);
+    }
+}
+
+} // namespace
+
 void log_proc_thread_entry(vex_thread_t *self)
 {
     LocalGlobalVars &g = globals();
@@ -294,34 +337,10 @@ void log_proc_thread_entry(vex_thread_t *self)
     QByteArray batch;
     auto lastReport = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     bool quitSeen = false;
-    while (!quitSeen) {
-        int count = 0;
-        vex_list_t *chain = vex_thread_queue_pop_all(self, kIdleWaitMs, &count);
-        if (chain) {
-            // Everything up to and including a quit record is handed on; what came after it is not.
-            vex_list_t *last = chain;
-            int taken = 0;
-            for (vex_list_t *m = chain; m; m = m->next) {
-                process_log(m, view.get(), &batch);
-                ++taken;
-                last = m;
-                if (msg_kind(m) == kRecordQuit) {
-                    quitSeen = true;
-                    break;
-                }
-            }
-            free_chain(last->next);
-            last->next = nullptr;
-            write_log_file_batch(&batch);
-            pass_on(chain, last, taken);
-            g.log_proc_progress.fetch_add(uint64_t(taken));
-            g.progress_at_ms.store(steady_ms());
-            // Lets the next records gather instead of waking this thread for each one.
-            if (!quitSeen && vex_thread_running(self))
-                vex_sleep_ms(kGatherMs);
-        } else if (!vex_thread_running(self)) {
-            break;
-        }
+    while (!quitSeen && vex_thread_running(self)) {
+        // Null is a wake-up (for lost records, or to end): the running flag is tested again.
+        if (vex_list_t *msg = vex_thread_queue_pop(self))
+            quitSeen = handle_record(msg, view.get(), &batch);
         // At most one report a second; it travels like any other line.
         const auto now = std::chrono::steady_clock::now();
         if (!quitSeen && now - lastReport >= std::chrono::seconds(1)) {
@@ -330,6 +349,13 @@ void log_proc_thread_entry(vex_thread_t *self)
                 queue_record(report);
             }
         }
+    }
+    // Quit before the quit record came: what is queued is still handled and handed on.
+    while (!quitSeen) {
+        vex_list_t *msg = vex_thread_queue_try_pop(self);
+        if (!msg)
+            break;
+        quitSeen = handle_record(msg, view.get(), &batch);
     }
     g.log_proc_finished.store(true);
 }
@@ -342,33 +368,40 @@ void sylo_log_proc_thread_entry(vex_thread_t *self)
     Outbox outbox;
     outbox.msgs.reserve(kMaxPassRecords);
     bool quitHandled = false;
-    while (!quitHandled) {
-        const bool running = vex_thread_running(self);
-        int count = 0;
-        if (vex_list_t *chain = vex_thread_queue_pop_all(self, pending.empty() && running ? kIdleWaitMs : 0, &count))
-            admit(&pending, chain);
-        if (pending.empty()) {
-            if (!running)
-                break;
-            continue;
-        }
-        const PassOutcome pass = send_pending(shm, &pending, &outbox);
-        g.sender_progress.fetch_add(uint64_t(std::max(pass.result, 0)));
-        if (pass.result > 0)
+    bool closed = false;
+    const auto pass = [&] {
+        const PassOutcome outcome = send_pending(shm, &pending, &outbox);
+        g.sender_progress.fetch_add(uint64_t(std::max(outcome.result, 0)));
+        if (outcome.result > 0)
             g.progress_at_ms.store(steady_ms());
-        quitHandled = pass.quitSent;
-        if (pass.quitSent && pass.result > 0)
+        if (outcome.quitSent && outcome.result > 0)
             g.quit_sent.store(true);
-        if (pass.result < 0 || !running) {
-            // The channel is closed, or clean-up has stopped waiting: this was the last pass.
-            for (vex_list_t *m = pending.head; m; m = m->next)
-                quitHandled = quitHandled || msg_kind(m) == kRecordQuit;
-            lose_chain(pending.takeAll());
-            outbox.clear();
-            break;
+        quitHandled = quitHandled || outcome.quitSent;
+        closed = outcome.result < 0;
+        return outcome.result;
+    };
+    while (!quitHandled && vex_thread_running(self)) {
+        // Records the logger had no room for yet are sent before the next is waited for.
+        if (pending.empty()) {
+            vex_list_t *msg = vex_thread_queue_pop(self);
+            if (!msg)
+                continue; // a wake-up: the running flag is tested again
+            admit(&pending, msg);
         }
-        if (pass.result == 0 && !pending.empty())
+        // The records queued behind it go into the same pass.
+        take_queued(self, &pending);
+        const int result = pass();
+        if (closed)
+            break; // nothing can be sent any more
+        if (result == 0 && !pending.empty())
             vex_sleep_ms(kFullRetryMs); // the logger has not made room yet
+    }
+    // Quit before the quit record was handled: what is queued gets one last pass.
+    if (!quitHandled && !closed) {
+        while (vex_list_t *msg = vex_thread_queue_try_pop(self))
+            admit(&pending, msg);
+        if (!pending.empty())
+            pass();
     }
     lose_chain(pending.takeAll());
     g.sender_finished.store(true);

@@ -221,17 +221,13 @@ int vex_vertical_view_remove(void)
     return had_view ? 0 : -1;
 }
 
+// Both canvases inside the group: its own items, then the vertical items kept in the vertical scene
+// bound to the group's scene.
 void vex_sceneitem_group_enum_items_all(rir_sceneitem_t *group, rir_scene_enum_item_cb callback, void *param)
 {
     if (!group || !callback)
         return;
-    rir_scene_t *scene = rir_sceneitem_group_get_scene(group);
-    for (rir_sceneitem_t *item : vex::save::scene_items(scene)) {
-        const bool go_on = callback(scene, item, param);
-        rir_sceneitem_release(item);
-        if (!go_on)
-            break;
-    }
+    vex_scene_enum_items_all(rir_sceneitem_group_get_scene(group), callback, param);
 }
 
 rir_sceneitem_t *vex_vertical_sceneitem_get_parent_group(rir_scene_t *scene, rir_sceneitem_t *item)

@@ -60,6 +60,14 @@ public:
         QTest::qWait(100);
     }
 
+    // Holds down or lets go of one button (X numbers: 1 left, 2 middle, 3 right) where the pointer is.
+    void setButton(unsigned number, bool down)
+    {
+        button(display, number, down ? 1 : 0, 0);
+        flush(display);
+        QTest::qWait(50);
+    }
+
     // A left-button drag from one screen point to another, through their middle.
     void drag(QPoint from, QPoint to)
     {

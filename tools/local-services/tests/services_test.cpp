@@ -5,10 +5,13 @@
 #include "LocalServices.h"
 
 #include <vex-media-servers.h>
+#include <vex-rsm-paths.h>
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDirIterator>
+#include <QImage>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -31,6 +34,46 @@ using vex::localsvc::LocalServices;
 using vex::localsvc::LocalServicesOptions;
 
 namespace {
+
+// The file of an archive whose name ends so, unpacked into dir; empty when there is none.
+QString unpacked(const QByteArray &archive, const QTemporaryDir &dir, const QString &ending)
+{
+    const QString zip = dir.filePath(QStringLiteral("archive.zip"));
+    QFile file(zip);
+    if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
+        return {};
+    file.close();
+    if (!vex::rsm::unzip(zip, dir.filePath(QStringLiteral("files")), true, nullptr))
+        return {};
+    QDirIterator it(dir.filePath(QStringLiteral("files")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(ending))
+            return path;
+    }
+    return {};
+}
+
+QSize stillSize(const QByteArray &archive)
+{
+    QTemporaryDir dir;
+    return QImage(unpacked(archive, dir, QStringLiteral("_background_static.png"))).size();
+}
+
+QSize videoSize(const QByteArray &archive)
+{
+    QTemporaryDir dir;
+    const QString video = unpacked(archive, dir, QStringLiteral("_background_motion.mp4"));
+    if (video.isEmpty())
+        return {};
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"), {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                            "stream=width,height", "-of", "csv=p=0:s=x", video});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return {};
+    const QList<QByteArray> sides = probe.readAllStandardOutput().trimmed().split('x');
+    return sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+}
 
 struct Answer
 {
@@ -545,6 +588,12 @@ TEST_F(LocalServicesRoutes, EveryDownloadedCatalogueOffersItemsWhoseFilesAnswerH
                     const QByteArray archive = fetched(item.value("resourceUrl").toString());
                     EXPECT_TRUE(archive.contains("_background_static.png"));
                     EXPECT_EQ(archive.contains("_background_motion.mp4"), item.value("type") == "motion");
+                    if (item.value("type") == "motion") {
+                        SCOPED_TRACE(item.value("itemId").toString().toStdString());
+                        const QSize sizes[2] = {stillSize(archive), videoSize(archive)};
+                        EXPECT_TRUE(sizes[0].isValid());
+                        EXPECT_EQ(sizes[1], sizes[0]) << "the video has its still's size";
+                    }
                     EXPECT_TRUE(item.value("thumbnailUrl").toString().contains("thumbnail"));
                 } else if (QLatin1String(e.category) == QLatin1String("music")) {
                     for (const char *cut : {"duration15SecondsMusicInfo", "durationFullMusicInfo"}) {

@@ -216,13 +216,14 @@ struct ItemSearch
     bool selected = false;
 };
 
-// The first item of the source ends the walk of its scene, also when it stands in a group.
+// An item of the source ends the walk it stands in: that of its group, or that of its scene. The
+// scene's walk goes on after a group, so a later item of the source in the same scene decides.
 bool findSourceItem(rir_scene_t *, rir_sceneitem_t *item, void *param)
 {
     auto *search = static_cast<ItemSearch *>(param);
     if (rir_sceneitem_is_group(item)) {
         rir_sceneitem_group_enum_items(item, findSourceItem, param);
-        return !search->found;
+        return true;
     }
     if (rir_sceneitem_get_source(item) == search->source) {
         search->found = true;

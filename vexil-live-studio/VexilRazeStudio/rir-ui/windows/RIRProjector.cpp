@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 
 #include <cmath>
@@ -207,14 +208,14 @@ QWidget *RIRProjector::Frame() const
 
 void RIRProjector::FollowPreviewScene(const RIRSource &held, const RIRSource &scene)
 {
+    if (held && showing)
+        rir_source_dec_showing(held);
     if (scene)
         rir_source_inc_showing(scene);
     {
         std::lock_guard<std::mutex> lock(sourceLock);
         sourceWeakRef = scene ? RIRGetWeakRef(scene) : RIRWeakSource();
     }
-    if (held && showing)
-        rir_source_dec_showing(held);
     showing = bool(scene);
 }
 
@@ -500,18 +501,32 @@ void RIRProjector::UpdateMultiviewProjectors()
     rir_leave_graphics();
 }
 
+namespace {
+
+// As an automatic connection: at once on the projector's own thread, queued from another one (there
+// the call waits for the projector's thread and is dropped when the projector is gone by then).
+template <typename Fn> void invokeAutomatic(RIRProjector *projector, Fn call)
+{
+    if (QThread::currentThread() == projector->thread())
+        call();
+    else
+        vex_async_call(projector, std::move(call));
+}
+
+} // namespace
+
 void RIRProjector::RIRSourceRenamed(void *data, calldata_t *params)
 {
     auto *projector = static_cast<RIRProjector *>(data);
     const QString oldName = QString::fromUtf8(calldata_string(params, "prev_name"));
     const QString newName = QString::fromUtf8(calldata_string(params, "new_name"));
-    vex_async_call(projector, [projector, oldName, newName] { projector->RenameProjector(oldName, newName); });
+    invokeAutomatic(projector, [projector, oldName, newName] { projector->RenameProjector(oldName, newName); });
 }
 
 void RIRProjector::RIRSourceDestroyed(void *data, calldata_t *)
 {
     auto *projector = static_cast<RIRProjector *>(data);
-    vex_async_call(projector, [projector] { projector->EscapeTriggered(); });
+    invokeAutomatic(projector, [projector] { projector->EscapeTriggered(); });
 }
 
 void RIRProjector::RIRRenderMultiview(void *data, uint32_t cx, uint32_t cy)

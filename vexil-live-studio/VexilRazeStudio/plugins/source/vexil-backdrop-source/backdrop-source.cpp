@@ -143,9 +143,8 @@ void clearTexture(gs_texrender_t *texture)
     rir_leave_graphics();
 }
 
-// A motion item's video is drawn at its still image's size (`still`, null for a still item):
-// a video smaller than its still no longer shrinks the background once it plays.
-void renderChild(BackgroundTemplate &s, rir_source_t *child, rir_source_t *still)
+// Renders the child into the texture at the child's own size; that size becomes the source's.
+void renderChild(BackgroundTemplate &s, rir_source_t *child)
 {
     const uint32_t cx = child ? rir_source_get_width(child) : 0;
     const uint32_t cy = child ? rir_source_get_height(child) : 0;
@@ -153,27 +152,22 @@ void renderChild(BackgroundTemplate &s, rir_source_t *child, rir_source_t *still
         clearTexture(s.texture);
         return;
     }
-    uint32_t tx = cx, ty = cy;
-    if (still && rir_source_get_width(still) && rir_source_get_height(still)) {
-        tx = rir_source_get_width(still);
-        ty = rir_source_get_height(still);
-    }
     rir_enter_graphics();
     if (!s.texture)
         s.texture = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
     {
         std::lock_guard lock(s.sizeMutex);
-        s.width = tx;
-        s.height = ty;
+        s.width = cx;
+        s.height = cy;
     }
     gs_texrender_reset(s.texture);
-    if (gs_texrender_begin(s.texture, tx, ty)) {
+    if (gs_texrender_begin(s.texture, cx, cy)) {
         vec4 clear;
         vec4_set(&clear, 0, 0, 0, 0);
         gs_clear(GS_CLEAR_COLOR, &clear, 1.0f, 0);
         gs_matrix_push();
         gs_matrix_identity();
-        gs_set_viewport(0, 0, int(tx), int(ty));
+        gs_set_viewport(0, 0, int(cx), int(cy));
         gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
         if (!rir_source_removed(child))
             rir_source_video_render(child);
@@ -435,7 +429,7 @@ void backdropTick(void *data, float)
         return;
     }
     if (child)
-        renderChild(*s, child, child == s->videoChild ? s->imageChild : nullptr);
+        renderChild(*s, child);
 }
 
 void backdropRender(void *data, gs_effect_t *effect)

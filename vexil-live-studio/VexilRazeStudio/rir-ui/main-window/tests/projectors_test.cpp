@@ -33,6 +33,10 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "vex-test-x11.h"
 
@@ -405,6 +409,82 @@ TEST_F(Projectors, InStudioModeThePreviewProjectorHoldsTheCurrentSceneShowingAnd
     EXPECT_FALSE(rir_source_showing(second));
     rir_scene_release(other);
     rir_source_release(blue);
+}
+
+// The preview projector lets go of the scene it held before it takes the next one: the held scene
+// hides, then the new one shows.
+TEST_F(Projectors, ThePreviewProjectorLetsGoOfTheHeldSceneBeforeItHoldsTheNext)
+{
+    rir_source_t *blue = previewtest::CreateColor("blue", 0xffff0000);
+    rir_scene_t *other = previewtest::CreateSceneWith("Blue scene", blue);
+    rir_source_t *first = rir_scene_get_source(scene);
+    rir_source_t *second = rir_scene_get_source(other);
+    struct Order
+    {
+        std::mutex lock;
+        std::vector<std::string> events;
+        void add(const char *event)
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            events.emplace_back(event);
+        }
+        std::vector<std::string> taken()
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            return events;
+        }
+    } order;
+    auto firstHidden = [](void *data, calldata_t *) { static_cast<Order *>(data)->add("first hidden"); };
+    auto secondShown = [](void *data, calldata_t *) { static_cast<Order *>(data)->add("second shown"); };
+    signal_handler_connect(rir_source_get_signal_handler(first), "hide", firstHidden, &order);
+    signal_handler_connect(rir_source_get_signal_handler(second), "show", secondShown, &order);
+    const auto restore = qScopeGuard([&] {
+        signal_handler_disconnect(rir_source_get_signal_handler(first), "hide", firstHidden, &order);
+        signal_handler_disconnect(rir_source_get_signal_handler(second), "show", secondShown, &order);
+        vex::preview::SetStudioModeActive(false);
+        vex::preview::SetCurrentSceneSource(nullptr);
+    });
+    vex::preview::SetCurrentSceneSource(first);
+    vex::preview::SetStudioModeActive(true);
+    QPointer<QWidget> frame = projectors->Open(RIRSource(), -1, int(ProjectorType::Preview), false);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_showing(first); }, 5000));
+
+    vex::preview::SetCurrentSceneSource(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.taken().size() == 2; }, 5000));
+    EXPECT_EQ(order.taken(), (std::vector<std::string>{"first hidden", "second shown"}));
+    frame->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.isNull(); }, 5000));
+    rir_scene_release(other);
+    rir_source_release(blue);
+}
+
+// A rename or the end of the shown source reaches the projector at once when it comes on the main
+// thread, and through the main thread's queue when it comes on another.
+TEST_F(Projectors, ARenameOrTheSourcesEndOnTheMainThreadActsAtOnceAndFromAnotherThreadLater)
+{
+    QWidget *frame = projectors->Open(RIRSource(rir_scene_get_source(scene)), -1, int(ProjectorType::Scene), false);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    const QString window = text("SceneWindow") + QStringLiteral(" - ");
+
+    rir_source_set_name(rir_scene_get_source(scene), "At once");
+    EXPECT_EQ(frame->windowTitle(), window + QStringLiteral("At once")) << "no turn of the event loop needed";
+
+    std::thread([this] { rir_source_set_name(rir_scene_get_source(scene), "Later"); }).join();
+    EXPECT_EQ(frame->windowTitle(), window + QStringLiteral("At once")) << "queued for the main thread";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->windowTitle() == window + QStringLiteral("Later"); }, 5000))
+        << frame->windowTitle().toStdString();
+
+    // The source's end on the main thread closes the window before the call returns.
+    calldata_t data;
+    calldata_init(&data);
+    calldata_set_ptr(&data, "source", rir_scene_get_source(scene));
+    signal_handler_signal(rir_source_get_signal_handler(rir_scene_get_source(scene)), "destroy", &data);
+    calldata_free(&data);
+    EXPECT_FALSE(frame->isVisible());
+    QPointer<QWidget> guarded(frame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guarded.isNull(); }, 5000));
 }
 
 // Without a source to draw, a projector shows the main output (here the red scene): a studio-mode

@@ -1071,7 +1071,8 @@ TEST_F(MainWindowScenes, ScreenshotsOfTheCanvasAndASourceAreWrittenAsPng)
 }
 
 // A source added to the current scene takes the selection of its item in the last other scene that
-// shows it: the first item of the source in that scene decides, also when it stands in a group.
+// shows it. An item in a group ends only the group's walk: an item of the source after the group, in
+// the same scene, decides.
 TEST_F(MainWindowScenes, AnAddedItemTakesTheSelectionOfTheLastItemOfItsSourceInAnotherScene)
 {
     ClickScene("Red");
@@ -1085,26 +1086,30 @@ TEST_F(MainWindowScenes, AnAddedItemTakesTheSelectionOfTheLastItemOfItsSourceInA
     struct Case
     {
         bool inGroup;  // the group's item, visited first
-        bool later;    // the item above the group, visited after it
+        bool hasLater; // an item above the group, visited after it
+        bool later;
         bool expected; // the new item in Red
     } cases[] = {
-        {false, true, false},
-        {true, false, true},
+        {false, true, true, true},
+        {true, true, false, false},
+        {true, false, false, true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(::testing::Message() << "in the group " << c.inGroup << ", later " << c.later);
+        SCOPED_TRACE(::testing::Message()
+                     << "in the group " << c.inGroup << ", later " << c.hasLater << " " << c.later);
         rir_sceneitem_t *grouped = rir_scene_add(blue, shared.Get());
         rir_sceneitem_t *group = rir_scene_add_group(blue, "Shared group");
         ASSERT_TRUE(grouped && group);
         rir_sceneitem_group_add_item(group, grouped);
-        rir_sceneitem_t *top = rir_scene_add(blue, shared.Get());
-        ASSERT_TRUE(top);
+        rir_sceneitem_t *top = c.hasLater ? rir_scene_add(blue, shared.Get()) : nullptr;
+        ASSERT_TRUE(top || !c.hasLater);
         // The window's own selection of each addition comes first.
         QTest::qWait(300);
         rir_sceneitem_select(grouped, c.inGroup);
-        rir_sceneitem_select(top, c.later);
+        if (top)
+            rir_sceneitem_select(top, c.later);
         QTest::qWait(100);
-        ASSERT_EQ(rir_sceneitem_selected(top), c.later);
+        ASSERT_EQ(rir_sceneitem_selected(grouped), c.inGroup);
 
         rir_sceneitem_t *added = rir_scene_add(red, shared.Get());
         ASSERT_TRUE(added);
@@ -1114,11 +1119,17 @@ TEST_F(MainWindowScenes, AnAddedItemTakesTheSelectionOfTheLastItemOfItsSourceInA
         QTest::qWait(300);
         EXPECT_EQ(rir_sceneitem_selected(added), c.expected);
         EXPECT_EQ(list->selectionModel()->isRowSelected(model->RowOf(added), QModelIndex()), c.expected);
-        if (c.expected)
-            SaveScreenshot("main-window-added-item-takes-the-selection");
+        if (c.hasLater) {
+            // What the user sees: the source list's row of the new item, drawn selected or not.
+            QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral(VEX_SCREENSHOT_DIR "/main-window-added-item-follows-the-later-item-%1.png")
+                    .arg(c.expected ? QStringLiteral("selected") : QStringLiteral("not-selected")));
+        }
 
         rir_sceneitem_remove(added);
-        rir_sceneitem_remove(top);
+        if (top)
+            rir_sceneitem_remove(top);
         rir_sceneitem_remove(group);
         QTest::qWait(100);
     }

@@ -139,9 +139,9 @@ TEST_F(SettingsTexts, EveryGroupsTitleStandsClearOfItsRows)
     screenScreenshot("group_titles");
 }
 
-// The Video page's group and the spacer under it stand on the page itself: nothing scrolls, and the
-// typed sizes are drawn as the page's other typed field (the frame-rate number), the lists to choose
-// from as lists.
+// The Video page's group and the spacer under it stand on the page itself, without margins: nothing
+// scrolls, the group spans the page's width, and the typed sizes are drawn as the page's other typed
+// field (the frame-rate number), the lists to choose from as lists.
 TEST_F(SettingsTexts, TheVideoPageStandsOnItsPageWithTypedSizesDrawnAsFields)
 {
     openWindow();
@@ -161,7 +161,8 @@ TEST_F(SettingsTexts, TheVideoPageStandsOnItsPageWithTypedSizesDrawnAsFields)
     const QRect shown(group->mapTo(dialog, QPoint()), group->size());
     const QRect pageRect(page->mapTo(dialog, QPoint()), page->size());
     EXPECT_EQ(shown.left(), pageRect.left());
-    EXPECT_EQ(pageRect.right() - shown.right(), 25) << "the group ends where the other pages' groups end";
+    EXPECT_EQ(pageRect.right(), shown.right()) << "the page's layout has no margins";
+    EXPECT_EQ(page->layout()->contentsMargins(), QMargins());
 
     // The frame-rate type whose field is a number to type.
     auto *fpsType = child<QComboBox>("fpsType");

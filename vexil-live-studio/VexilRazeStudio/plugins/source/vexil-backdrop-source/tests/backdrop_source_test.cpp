@@ -223,9 +223,9 @@ TEST_F(BackdropSource, MotionItemShowsItsStillThenItsVideoBehindTheCamera)
     saveShot(frame, "backdrop-second-motion.png");
 }
 
-// A motion item whose video is smaller than its still keeps the still's size while the video
-// plays, the video filling it.
-TEST_F(BackdropSource, ASmallerVideoPlaysAtItsStillsSize)
+// Each child is drawn at its own size: a motion item whose video is smaller than its still shows the
+// still at the still's size, then the video at the video's.
+TEST_F(BackdropSource, EachChildIsDrawnAtItsOwnSize)
 {
     const QString small = path("motion-small.mp4");
     ASSERT_TRUE(
@@ -234,7 +234,14 @@ TEST_F(BackdropSource, ASmallerVideoPlaysAtItsStillsSize)
     QImage frame;
     ASSERT_TRUE(waitFor(10, 10, kVideo, &frame)) << "the video follows its first frame";
     saveShot(frame, "backdrop-small-video.png");
-    EXPECT_TRUE(near(frame.pixel(300, 170), kVideo)) << "the video fills the still's area";
+    EXPECT_EQ(rir_source_get_width(backdrop), 160u);
+    EXPECT_EQ(rir_source_get_height(backdrop), 90u);
+    EXPECT_TRUE(near(frame.pixel(150, 80), kVideo)) << "the video fills its own size";
+    EXPECT_EQ(qAlpha(frame.pixel(300, 170)), 0) << "nothing beyond the video's size";
+
+    // With motion off the still shows again, at its own size.
+    update(item(1, false, small, path("still.png"), path("thumb.png")));
+    ASSERT_TRUE(waitFor(300, 170, kStill, &frame));
     EXPECT_EQ(rir_source_get_width(backdrop), 320u);
     EXPECT_EQ(rir_source_get_height(backdrop), 180u);
 }
