@@ -717,4 +717,7 @@ void RIRBasic::Load(const char *file)
     loadingCollection = false;
     if (VEXSceneListView *dock = SceneDock())
         dock->RefreshScene(true);
+    // The bar still named a source of the collection before, and its Filters button opened
+    // nothing: it follows the loaded collection's selection once the source list has it.
+    UpdateContextBarDeferred(true);
 }

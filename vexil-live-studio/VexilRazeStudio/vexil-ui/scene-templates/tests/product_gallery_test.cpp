@@ -9,6 +9,7 @@
 #include "product-window-fixture.h"
 
 #include <CategorySceneTemplate.h>
+#include <SourceTree.h>
 #include <importers.h>
 #include <VEXSceneInstallButton.h>
 #include <VEXSceneTemplateContainer.h>
@@ -224,6 +225,73 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     // A second click right after the install is dropped.
     QTest::mouseClick(install, Qt::LeftButton);
     EXPECT_EQ(basic->EnumSceneCollections().size(), after.size());
+}
+
+// The context bar follows the installed collection: it no longer names the old collection's
+// source, and its Filters button, when it can be pressed, opens the filters of the source it
+// names. A template source's properties closed with Cancel, untouched, ask nothing.
+TEST_F(ProductGallery, AfterTheInstallTheContextBarAndAnUntouchedTemplateSourceBelongToTheNewCollection)
+{
+    // The old collection's source chosen in the source list: the bar names it.
+    RIRSourceAutoRelease main = rir_get_source_by_name("Main");
+    rir_sceneitem_t *back = rir_scene_find_source(rir_scene_from_source(main), "Back");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            basic->Ui()->sources->SelectItem(back, true);
+            return basic->GetCurrentSceneItem() == back;
+        },
+        5000));
+    QLabel *label = basic->Ui()->contextSourceLabel;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == QStringLiteral("Back"); }, 5000));
+
+    VEXSceneTemplateDetailScene *detail = openStudioDetail();
+    ASSERT_NE(detail, nullptr);
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Yes, QDialogButtonBox::Cancel})
+                if (QPushButton *b = box->buttonBox()->button(button)) {
+                    b->click();
+                    return;
+                }
+        });
+    });
+    QTest::mouseClick(detail->installButton(), Qt::LeftButton);
+    ASSERT_STREQ(config_get_string(global, "Basic", "SceneCollection"), "Studio");
+    QTest::qWait(300);
+    screenshot("scene_template_installed_context_bar");
+    QPushButton *filters = basic->Ui()->sourceFiltersButton;
+    rir_sceneitem_t *current = basic->GetCurrentSceneItem();
+    // Nothing chosen in the new collection: the bar names no source and offers no Filters.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() != QStringLiteral("Back"); }, 5000))
+        << "the bar still names the old collection's source";
+    if (current) {
+        EXPECT_EQ(label->text(), QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(current))));
+    }
+    EXPECT_EQ(filters->isEnabled(), current != nullptr) << "a Filters button that opens nothing";
+    EXPECT_EQ(basic->Ui()->sourcePropertiesButton->isEnabled(), current != nullptr);
+
+    // A template source's properties, Cancel without a change: no question.
+    RIRSourceAutoRelease talk = rir_get_source_by_name("Talk back");
+    ASSERT_TRUE(talk.Get());
+    alerts.clear();
+    basic->OpenProperties(RIRSource(talk.Get()));
+    QPointer<QWidget> properties;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            properties = basic->GetPropertiesWindow();
+            return properties && properties->isVisible();
+        },
+        5000));
+    QTest::qWait(500);
+    auto *buttons = properties->findChild<VEXDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !properties || !properties->isVisible(); }, 5000));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join("; ").toStdString();
+    VEXAlertView::setRunHook({});
 }
 
 // Opened from the collection manager's template tile, the gallery stands over the manager that opened it;
