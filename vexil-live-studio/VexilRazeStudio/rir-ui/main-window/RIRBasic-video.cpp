@@ -95,14 +95,13 @@ void FitBackgroundsToNewCanvas(const CanvasChange &change)
     if (SameSize(change.before.horizontal, change.after.horizontal) &&
         SameSize(change.before.vertical, change.after.vertical))
         return;
-    CanvasChange data = change;
     vex_enum_all_scenes(
         [](void *param, rir_source_t *sceneSource) {
             if (rir_scene_t *scene = sceneSource ? rir_scene_from_source(sceneSource) : nullptr)
                 vex_scene_enum_items_all(scene, FitBackgroundToNewCanvas, param);
             return true;
         },
-        &data);
+        const_cast<CanvasChange *>(&change));
 }
 } // namespace
 
