@@ -47,9 +47,31 @@ void vex_set_remote_control_server_info(unsigned short port)
     config_t *config = globalConfig();
     if (!config)
         return;
+    // A service that stores only its port answers on every address of the machine.
+    config_remove_value(config, section(), "host");
     config_set_int(config, section(), "port", port);
     saveConfig(config);
     emitServerInfo(port);
+}
+
+void vex_set_remote_control_server_address(const QString &host, unsigned short port)
+{
+    config_t *config = globalConfig();
+    if (!config)
+        return;
+    config_set_string(config, section(), "host", host.toUtf8().constData());
+    config_set_int(config, section(), "port", port);
+    saveConfig(config);
+    emitServerInfo(port);
+}
+
+void vex_get_remote_control_server_host(QString &host)
+{
+    config_t *config = globalConfig();
+    if (!config)
+        return;
+    const char *value = config_get_string(config, section(), "host");
+    host = value ? QString::fromUtf8(value) : QString();
 }
 
 void vex_get_remote_control_server_info(unsigned short &port)

@@ -94,6 +94,32 @@ TEST_F(RemoteControl, ServerPortIsSavedAndAnnouncedToListeners)
     EXPECT_EQ(port, 65535);
 }
 
+TEST_F(RemoteControl, AnAddressStoredWithThePortGoesWhenAServiceStoresItsPortAlone)
+{
+    PortListener listener;
+    signal_handler_t *handler = rir_get_signal_handler();
+    vex_set_remote_control_server_info(4000); // declares the signal for listeners
+    signal_handler_connect(handler, "remote_control_socket_initialized", PortListener::received, &listener);
+    vex_set_remote_control_server_address(QStringLiteral("127.0.0.1"), 4100);
+    signal_handler_disconnect(handler, "remote_control_socket_initialized", PortListener::received, &listener);
+    EXPECT_EQ(listener.ports, std::vector<long long>{4100});
+    QString host;
+    unsigned short port = 0;
+    vex_get_remote_control_server_host(host);
+    vex_get_remote_control_server_info(port);
+    EXPECT_EQ(host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(port, 4100);
+    config_t *saved = reopen();
+    ASSERT_NE(saved, nullptr);
+    EXPECT_STREQ(config_get_string(saved, "RemoteControlConfig", "host"), "127.0.0.1");
+    config_close(saved);
+
+    // A service that listens on every address stores its port alone: no old address stays.
+    vex_set_remote_control_server_info(4200);
+    vex_get_remote_control_server_host(host);
+    EXPECT_TRUE(host.isEmpty());
+}
+
 TEST_F(RemoteControl, ClientInfoIsSavedAndRaisesTheFrontendEvent)
 {
     QString peer = QStringLiteral("untouched");

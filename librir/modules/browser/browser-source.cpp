@@ -76,9 +76,11 @@ QUrl page_url(rir_data_t *settings)
     }
     const QString text = QString::fromUtf8(rir_data_get_string(settings, "url")).trimmed();
     QUrl url = QUrl::fromUserInput(text);
-    // Pages only: a source never opens another kind of address.
+    // Pages only: a source never opens another kind of address. A "data:" address carries
+    // its page in itself.
     const QString scheme = url.scheme();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("file"))
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("file") &&
+        scheme != QLatin1String("data"))
         return {};
     return url;
 }

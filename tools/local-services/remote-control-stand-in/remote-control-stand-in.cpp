@@ -1,8 +1,8 @@
 // The remote-control service's side for a studio on this machine, as a plug-in module that
 // ./scripts/run has the studio load with the local services. It listens on a port of
-// 127.0.0.1 only, stores that port, the log file and each phone connection through the
-// frontend API (the "RemoteControlConfig" values "port", "peerName", "connected" and
-// "logFile", with the signal and event the remote-control window follows), and lets the
+// 127.0.0.1 only, stores that address and port, the log file and each phone connection
+// through the frontend API (the "RemoteControlConfig" values "host", "port", "peerName",
+// "connected" and "logFile", with the signal and event the remote-control window follows), and lets the
 // phone go when the window asks (product frontend event 20).
 //
 // A phone stand-in connects and sends its name as the first line; every further line is an
@@ -69,7 +69,8 @@ public:
         vex_frontend_add_event_callback(&RemoteControlStandIn::eventReceived, this);
         vex_set_remote_control_log_file(m_logFile);
         vex_set_remote_control_client_info(QString(), false);
-        vex_set_remote_control_server_info(m_server.serverPort());
+        // The address goes with the port: the pairing code names where this stand-in answers.
+        vex_set_remote_control_server_address(m_server.serverAddress().toString(), m_server.serverPort());
         m_stored = true;
         log(QStringLiteral("listening on 127.0.0.1 port %1").arg(m_server.serverPort()));
     }

@@ -176,28 +176,46 @@ protected:
 
 TEST_F(BrowserSource, PageColoursReachTheCanvas)
 {
-    rir_source_t *source = make_source("colours");
-    EXPECT_EQ(rir_source_get_width(source), 320u);
-    EXPECT_EQ(rir_source_get_height(source), 180u);
-    rir_scene_t *scene = rir_scene_create("canvas");
-    rir_scene_add(scene, source);
-    rir_set_output_source(0, rir_scene_get_source(scene));
+    // The page as a local file and as a "data:" address that carries it, as typed in the URL field.
+    const struct
+    {
+        const char *what;
+        bool dataAddress;
+    } cases[] = {{"local file", false}, {"data address", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        rir_source_t *source = make_source(c.what);
+        if (c.dataAddress) {
+            rir_data_t *settings = rir_source_get_settings(source);
+            rir_data_set_bool(settings, "is_local_file", false);
+            const QByteArray address = "data:text/html;base64," + QByteArray(kPage).toBase64();
+            rir_data_set_string(settings, "url", address.constData());
+            rir_source_update(source, settings);
+            rir_data_release(settings);
+        }
+        EXPECT_EQ(rir_source_get_width(source), 320u);
+        EXPECT_EQ(rir_source_get_height(source), 180u);
+        rir_scene_t *scene = rir_scene_create("canvas");
+        rir_scene_add(scene, source);
+        rir_set_output_source(0, rir_scene_get_source(scene));
 
-    QImage canvas;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            canvas = main_texture(320, 180);
-            return !canvas.isNull() && near(canvas.pixel(80, 90), qRgb(255, 0, 0)) &&
-                   near(canvas.pixel(240, 90), qRgb(0, 0, 255));
-        },
-        kWaitMs);
-    QDir().mkpath(VEX_BUNDLE_DIR "/../screenshots");
-    canvas.save(VEX_BUNDLE_DIR "/../screenshots/browser-source-canvas.png");
-    ASSERT_TRUE(shown) << "left " << std::hex << canvas.pixel(80, 90) << " right " << canvas.pixel(240, 90);
+        QImage canvas;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                canvas = main_texture(320, 180);
+                return !canvas.isNull() && near(canvas.pixel(80, 90), qRgb(255, 0, 0)) &&
+                       near(canvas.pixel(240, 90), qRgb(0, 0, 255));
+            },
+            kWaitMs);
+        QDir().mkpath(VEX_BUNDLE_DIR "/../screenshots");
+        canvas.save(QStringLiteral(VEX_BUNDLE_DIR "/../screenshots/browser-source-canvas%1.png")
+                        .arg(c.dataAddress ? QStringLiteral("-data-address") : QString()));
+        EXPECT_TRUE(shown) << "left " << std::hex << canvas.pixel(80, 90) << " right " << canvas.pixel(240, 90);
 
-    rir_set_output_source(0, nullptr);
-    rir_scene_release(scene);
-    release(source);
+        rir_set_output_source(0, nullptr);
+        rir_scene_release(scene);
+        release(source);
+    }
 }
 
 TEST_F(BrowserSource, ScriptMessagesGoBothWays)

@@ -464,8 +464,17 @@ void RIRBasic::Load(const char *file)
     const std::unique_ptr<RIRBasic, void (*)(RIRBasic *)> resume(
         this, [](RIRBasic *window) { window->pauseStatistics(false); });
     ++saveBlockCount;
-    // The callers cleared the scene data; the context bar showed one of its sources.
+    // The callers cleared the scene data; the context bar showed one of its sources. Its toolbar
+    // goes, and so do its name and buttons: after a template's install the bar still named the
+    // old collection's source and its Filters button opened nothing. A selection in the loaded
+    // collection fills the bar again.
     ClearContextBar();
+    ui->contextSourceIcon->hide();
+    ui->contextSourceIconSpacer->show();
+    ui->contextSourceLabel->setText(QTStr("ContextBar.NoSelectedSource"));
+    ui->sourceFiltersButton->setEnabled(false);
+    ui->sourcePropertiesButton->setEnabled(false);
+    ui->sourceInteractButton->hide();
     if (sceneClearFailed) {
         // The last clearing left sources behind: saving stays blocked and the program ends.
         RIRMessageBox::critical(this, QTStr("SourceLeak.Title"), QTStr("SourceLeak.Text"));

@@ -20,9 +20,89 @@
 
 #include <rir/profiler.h>
 
+#include <cmath>
+#include <cstring>
+
 namespace {
 // The product event told when the vertical canvas view is made or removed.
 constexpr int kVerticalViewEvent = 24;
+
+constexpr const char *kVirtualBackgroundId = "vexil_background_template_source";
+
+struct CanvasSizes
+{
+    vec2 horizontal{0.0f, 0.0f};
+    vec2 vertical{0.0f, 0.0f};
+};
+
+CanvasSizes CurrentCanvasSizes()
+{
+    CanvasSizes sizes;
+    rir_video_info ovi{};
+    if (rir_get_video_info(&ovi))
+        sizes.horizontal = vec2{float(ovi.base_width), float(ovi.base_height)};
+    if (vex_get_vertical_video_info(&ovi))
+        sizes.vertical = vec2{float(ovi.base_width), float(ovi.base_height)};
+    return sizes;
+}
+
+bool SameSize(const vec2 &a, const vec2 &b)
+{
+    return std::fabs(a.x - b.x) < 0.5f && std::fabs(a.y - b.y) < 0.5f;
+}
+
+struct CanvasChange
+{
+    CanvasSizes before;
+    CanvasSizes after;
+};
+
+// A virtual background that filled the old canvas (as Fit to screen or the add
+// placement put it), or still sits at librir's default place, is fitted to the new
+// canvas: it would otherwise cover only part of a larger one.
+bool FitBackgroundToNewCanvas(rir_scene_t *, rir_sceneitem_t *item, void *param)
+{
+    const auto *change = static_cast<const CanvasChange *>(param);
+    rir_source_t *source = rir_sceneitem_get_source(item);
+    const char *id = source ? rir_source_get_unversioned_id(source) : nullptr;
+    if (!id || std::strcmp(id, kVirtualBackgroundId) != 0)
+        return true;
+    const bool vertical = vex_is_vertical_sceneitem(item) != 0;
+    const vec2 before = vertical ? change->before.vertical : change->before.horizontal;
+    const vec2 after = vertical ? change->after.vertical : change->after.horizontal;
+    if (after.x <= 0.0f || after.y <= 0.0f || SameSize(before, after))
+        return true;
+    rir_transform_info info{};
+    rir_sceneitem_get_info2(item, &info);
+    const bool atOrigin = info.pos.x == 0.0f && info.pos.y == 0.0f && info.rot == 0.0f &&
+                          info.alignment == (RIR_ALIGN_LEFT | RIR_ALIGN_TOP);
+    const bool fitted = atOrigin && info.bounds_type != RIR_BOUNDS_NONE && SameSize(info.bounds, before);
+    const bool unplaced =
+        atOrigin && info.bounds_type == RIR_BOUNDS_NONE && info.scale.x == 1.0f && info.scale.y == 1.0f;
+    if (!fitted && !unplaced)
+        return true;
+    if (unplaced) {
+        info.bounds_type = RIR_BOUNDS_SCALE_INNER;
+        info.bounds_alignment = RIR_ALIGN_CENTER;
+    }
+    info.bounds = after;
+    rir_sceneitem_set_info2(item, &info);
+    return true;
+}
+
+void FitBackgroundsToNewCanvas(const CanvasChange &change)
+{
+    if (SameSize(change.before.horizontal, change.after.horizontal) &&
+        SameSize(change.before.vertical, change.after.vertical))
+        return;
+    vex_enum_all_scenes(
+        [](void *param, rir_source_t *sceneSource) {
+            if (rir_scene_t *scene = sceneSource ? rir_scene_from_source(sceneSource) : nullptr)
+                vex_scene_enum_items_all(scene, FitBackgroundToNewCanvas, param);
+            return true;
+        },
+        const_cast<CanvasChange *>(&change));
+}
 } // namespace
 
 int RIRBasic::ResetVideo()
@@ -31,6 +111,8 @@ int RIRBasic::ResetVideo()
     // Refused before the vertical canvas is touched: rebuilding it would cut a running vertical stream.
     if (Active())
         return RIR_VIDEO_CURRENTLY_ACTIVE;
+    CanvasChange canvasChange;
+    canvasChange.before = CurrentCanvasSizes();
     ProfileScope("RIRBasic::ResetVideo");
     RIRApp *app = qobject_cast<RIRApp *>(QCoreApplication::instance());
     config_t *global = GetGlobalConfig();
@@ -48,9 +130,11 @@ int RIRBasic::ResetVideo()
                                           __FILE__, __LINE__, "");
     const int result = rir_reset_video(&info);
     range.complete();
-    if (result == RIR_VIDEO_SUCCESS)
+    if (result == RIR_VIDEO_SUCCESS) {
+        canvasChange.after = CurrentCanvasSizes();
+        FitBackgroundsToNewCanvas(canvasChange);
         afterVideoReset(info);
-    else if (result == RIR_VIDEO_CURRENTLY_ACTIVE)
+    } else if (result == RIR_VIDEO_CURRENTLY_ACTIVE)
         blog(LOG_WARNING, "Tried to reset when already active");
     return result;
 }

@@ -62,6 +62,10 @@ bool FindItemAtPos(rir_scene_t *, rir_sceneitem_t *item, void *param)
     auto *query = static_cast<HitQuery *>(param);
     if (!ItemOnCanvas(item, query->preview->verticalCanvas) || !ItemHasVideo(item) || rir_sceneitem_locked(item))
         return true;
+    // A hidden item is never the hit: a click would pick what the user cannot
+    // see (it stays selectable from the source list).
+    if (!rir_sceneitem_visible(item))
+        return true;
     if (IsReferenceSceneItem(item)) {
         // The items of the scene it shows are found at their own coordinates.
         if (rir_scene_t *reference = ReferenceSceneOf(item); reference && !ReferenceSceneLocked(item))

@@ -132,6 +132,14 @@ void applyPlacementRule(AddSourceData &data, const std::string &id)
         data.placement.alignment = RIR_ALIGN_CENTER;
         data.placement.pos.x = bw / 2.0f;
         data.placement.pos.y = bh / 2.0f;
+    } else if (id == "vexil_background_template_source") {
+        // A virtual background fills the canvas as Fit to screen places it: at librir's
+        // default place a picture smaller than the canvas covered only its top-left part.
+        data.placementSet = true;
+        data.placement.bounds_type = RIR_BOUNDS_SCALE_INNER;
+        data.placement.bounds_alignment = RIR_ALIGN_CENTER;
+        data.placement.bounds.x = bw;
+        data.placement.bounds.y = bh;
     }
 }
 

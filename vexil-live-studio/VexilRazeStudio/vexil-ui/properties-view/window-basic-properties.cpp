@@ -27,6 +27,7 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QTimer>
 #include <QScrollBar>
@@ -369,7 +370,14 @@ int RIRBasicProperties::CheckSettings()
     RIRDataAutoRelease current = rir_source_get_settings(source);
     const char *now = rir_data_get_json(current);
     const char *then = rir_data_get_json(openingSettings);
-    return std::strcmp(now ? now : "", then ? then : "") != 0;
+    if (std::strcmp(now ? now : "", then ? then : "") == 0)
+        return 0;
+    // The same settings in another key order are no change: a template's text source, put back
+    // by Cancel, listed its keys in another order and the window asked whether to keep changes
+    // nobody made.
+    const QJsonDocument nowDocument = QJsonDocument::fromJson(QByteArray(now ? now : ""));
+    const QJsonDocument thenDocument = QJsonDocument::fromJson(QByteArray(then ? then : ""));
+    return nowDocument.isNull() || thenDocument.isNull() || nowDocument != thenDocument;
 }
 
 bool RIRBasicProperties::ConfirmQuit()

@@ -205,8 +205,14 @@ void VEXRemoteControlConfigView::load() const
         ui->qrImageLabel->setText(QTStr("remotecontrol.service.notRunning"));
         return;
     }
+    // A service that listens on one address only (the local services' stand-in listens on
+    // 127.0.0.1) stores it: the code names where it answers, not addresses where nothing does.
+    QString listening;
+    vex_get_remote_control_server_host(listening);
+    const QHostAddress only(listening);
+    const QList<QHostAddress> hosts = only.isNull() ? vex_get_valid_hosts() : QList<QHostAddress>{only};
     QJsonArray ends;
-    for (const QHostAddress &host : vex_get_valid_hosts())
+    for (const QHostAddress &host : hosts)
         ends.append(QJsonObject{{QLatin1String(kHostKey), host.toString()}, {QLatin1String(kPortKey), int(port)}});
     const QJsonObject code{{QLatin1String(kEndInfosKey), ends},
                            {QLatin1String(kVersionKey), kCodeVersion},

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -784,6 +785,108 @@ TEST_F(PreviewActions, ClicksWalkDownTheStackAndBoxesKeepOrDropTheEarlierSelecti
         EXPECT_EQ(rir_sceneitem_selected(blue), box.blueAfter);
     }
     EXPECT_EQ(UndoCount(), entries) << "selecting records no transform entry";
+}
+
+TEST_F(PreviewActions, AClickNeverPicksAHiddenItemWhichTheSourceListStillSelects)
+{
+    // Blue laid over Red's lower right part and hidden: only Red shows there.
+    vec2 over{100, 60};
+    rir_sceneitem_set_pos(blue, &over);
+    rir_sceneitem_set_visible(blue, false);
+    // Red selected, so that the window's layout stays put during the clicks.
+    SelectOnly({red});
+    ShownCanvas();
+    // Clicks where both lie, plain and with Control, take the visible item only.
+    for (int click = 0; click < 3; ++click) {
+        Move(120, 80);
+        Press(120, 80);
+        Release(120, 80);
+        EXPECT_TRUE(rir_sceneitem_selected(red)) << "click " << click;
+        EXPECT_FALSE(rir_sceneitem_selected(blue)) << "click " << click;
+        SelectOnly({red});
+    }
+    Press(160, 120, Qt::ControlModifier);
+    Release(160, 120, Qt::ControlModifier);
+    EXPECT_FALSE(rir_sceneitem_selected(blue)) << "a Control click on the hidden item's place alone";
+    EXPECT_TRUE(rir_sceneitem_selected(red));
+    // A click where only the hidden item lies selects nothing.
+    Press(175, 135);
+    Release(175, 135);
+    EXPECT_FALSE(rir_sceneitem_selected(blue));
+    EXPECT_FALSE(rir_sceneitem_selected(red));
+
+    // The hidden item's row in the source list still selects it.
+    SourceTree *tree = window->Ui()->sources;
+    auto *model = qobject_cast<SourceTreeModel *>(tree->model());
+    ASSERT_TRUE(model);
+    int row = -1;
+    for (int i = 0; i < model->rowCount(); ++i)
+        if (model->Get(i).Get() == blue)
+            row = i;
+    ASSERT_GE(row, 0);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualRect(model->index(row, 0)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rir_sceneitem_selected(blue); }, 5000));
+    EXPECT_FALSE(rir_sceneitem_selected(red));
+    ShownCanvas();
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-hidden-item-from-list.png"));
+}
+
+TEST_F(PreviewActions, ALockedSelectedItemShowsNoFrameWhileItsRowStaysSelectedWithItsLock)
+{
+    SelectOnly({red});
+    const QColor selection = window->GetSelectionColor();
+    QImage shown;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown = ShownCanvas();
+            return ColorNear(Pixel(shown, 50, 70), selection, 40);
+        },
+        5000))
+        << "the selected item's frame before the lock";
+
+    // The lock box of Red's row, clicked as the user clicks it.
+    SourceTree *tree = window->Ui()->sources;
+    SourceTreeItem *row = nullptr;
+    for (int i = 0; i < tree->model()->rowCount(); ++i)
+        if (SourceTreeItem *widget = tree->GetItemWidget(i); widget && widget->SceneItem() == red)
+            row = widget;
+    ASSERT_TRUE(row && row->LockBox());
+    QTest::mouseClick(row->LockBox(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_sceneitem_locked(red); }, 5000));
+    // A locked item gets no frame and no handles, even when selected; its row keeps the
+    // selection and shows the lock, which tells the user why the preview leaves it alone.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown = ShownCanvas();
+            return !ColorNear(Pixel(shown, 50, 70), selection, 40) && !ColorNear(Pixel(shown, 47, 37), selection, 40);
+        },
+        5000))
+        << "no frame and no handle on the locked item";
+    EXPECT_TRUE(rir_sceneitem_selected(red));
+    EXPECT_TRUE(row->LockBox()->isChecked());
+    auto *model = qobject_cast<SourceTreeModel *>(tree->model());
+    ASSERT_TRUE(model);
+    bool rowSelected = false;
+    for (const QModelIndex &index : tree->selectionModel()->selectedRows())
+        rowSelected = rowSelected || model->Get(index.row()).Get() == red;
+    EXPECT_TRUE(rowSelected) << "the row stays selected";
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(VEX_SCREENSHOT_DIR "/preview-editing-locked-selected-item.png"));
+
+    // Unlocked, the frame is back.
+    QTest::mouseClick(row->LockBox(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rir_sceneitem_locked(red); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown = ShownCanvas();
+            return ColorNear(Pixel(shown, 50, 70), selection, 40);
+        },
+        5000));
 }
 
 TEST_F(PreviewActions, TransformActionsFollowTheirNumbersWithOneEntryEach)

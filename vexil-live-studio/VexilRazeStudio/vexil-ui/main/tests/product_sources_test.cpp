@@ -11,6 +11,7 @@
 #include <vex-test-log-lines.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
+#include <VEXLivingMsgView.h>
 #include <VEXToastMsgPopup.h>
 #include <ui_RIRBasic.h>
 #include <vex_channel_const.h>
@@ -657,6 +658,51 @@ TEST_F(ProductSources, ARecordingStartToastsHiddenAudioBeforeMonitoredAudio)
     }
     EXPECT_LT(hiddenAt, monitoredAt) << seen.join('\n').toStdString();
     screenshot("recording_start_audio_toasts");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->IsRecordingActive(); }, 30000));
+}
+
+// A recording started while monitored audio plays (as a library song plays) shows the monitoring
+// notice on the screen, counts it on the Notice button and lists it in the Notice window.
+TEST_F(ProductSources, TheMonitoringNoticeOfARecordingShowsAndIsListed)
+{
+    static rir_source_info song{};
+    static const bool registered = [] {
+        song.id = "sources_test_monitored_song";
+        song.type = RIR_SOURCE_TYPE_INPUT;
+        song.output_flags = RIR_SOURCE_AUDIO;
+        song.get_name = [](void *) { return "Monitored song"; };
+        song.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        song.destroy = [](void *data) { delete static_cast<int *>(data); };
+        rir_register_source(&song);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    RIRSourceAutoRelease music(rir_source_create(song.id, "Song", nullptr, nullptr));
+    ASSERT_TRUE(music);
+    rir_source_set_monitoring_type(music, RIR_MONITORING_TYPE_MONITOR_AND_OUTPUT);
+    config_set_bool(GetGlobalConfig(), "BasicWindow", "RecordWhenStreaming", false);
+
+    const QString notice = QTStr("living.rec.has.monitor");
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->toastTexts().contains(notice); }, 30000))
+        << frame->toastTexts().join('\n').toStdString();
+    VEXToastMsgPopup *popup = frame->toastPopup();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popup->isVisible() && popup->text().contains(notice); }, 5000))
+        << "the notice shows: " << popup->text().toStdString();
+    screenshot("recording_monitoring_notice");
+    // As the application start connects them.
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    QAbstractButton *alert = frame->sideBarButton(WindowConfigEnum::LivingMsgView);
+    ASSERT_NE(alert, nullptr);
+    QTest::mouseClick(alert, Qt::LeftButton);
+    VEXLivingMsgView *list = frame->livingMsgView();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && list->currentPage() == 1; }, 5000))
+        << "the Notice window lists the notice: shown " << list->isVisible() << ", page " << list->currentPage() << ", "
+        << list->messageCount() << " messages";
+    EXPECT_GE(list->messageCount(), 1);
+    screenshot("recording_monitoring_notice_listed");
+    basic->StopRecording();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->IsRecordingActive(); }, 30000));
 }
 

@@ -315,11 +315,19 @@ TEST_F(RemoteControlWindow, TheLocalServicesStandInPairsAPhoneThroughTheCodesPor
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->qrImageLabel()->pixmap().isNull(); }, 5000));
-    EXPECT_EQ(decodedCode(), expectedCode(port));
+    // The code names the one address the stand-in listens on, not the machine's network
+    // addresses where nothing answers; the phone pairs through what it reads.
+    const QJsonObject code = decodedCode();
+    const QJsonObject only{{QStringLiteral("host"), QStringLiteral("127.0.0.1")}, {QStringLiteral("port"), int(port)}};
+    EXPECT_EQ(code.value(QStringLiteral("endInfos")).toArray(), QJsonArray{only});
+    EXPECT_EQ(code.value(QStringLiteral("type")).toString(), QStringLiteral("RemoteControl"));
     shot("stand_in_code");
+    const QJsonObject end = code.value(QStringLiteral("endInfos")).toArray().first().toObject();
+    const QHostAddress named(end.value(QStringLiteral("host")).toString());
+    ASSERT_EQ(named, QHostAddress(QHostAddress::LocalHost)) << "the test talks to 127.0.0.1 only";
 
     QTcpSocket phone;
-    phone.connectToHost(QHostAddress::LocalHost, port);
+    phone.connectToHost(named, quint16(end.value(QStringLiteral("port")).toInt()));
     ASSERT_TRUE(phone.waitForConnected(5000));
     phone.write("Test Phone\nstart recording\n");
     VEXRemoteControlHistoryView *overlay = view->historyView();

@@ -9,6 +9,7 @@
 #include "product-window-fixture.h"
 
 #include <CategorySceneTemplate.h>
+#include <SourceTree.h>
 #include <importers.h>
 #include <VEXSceneInstallButton.h>
 #include <VEXSceneTemplateContainer.h>
@@ -29,6 +30,13 @@
 #include <rir/rir-source-info.h>
 
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <vex-rsm-paths.h>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <VEXChannelDataAPI.h>
 
@@ -224,6 +232,169 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     // A second click right after the install is dropped.
     QTest::mouseClick(install, Qt::LeftButton);
     EXPECT_EQ(basic->EnumSceneCollections().size(), after.size());
+}
+
+// The context bar follows the installed collection: it no longer names the old collection's
+// source, and its Filters button, when it can be pressed, opens the filters of the source it
+// names. A template source's properties closed with Cancel, untouched, ask nothing.
+TEST_F(ProductGallery, AfterTheInstallTheContextBarAndAnUntouchedTemplateSourceBelongToTheNewCollection)
+{
+    // The old collection's source chosen in the source list: the bar names it.
+    RIRSourceAutoRelease main = rir_get_source_by_name("Main");
+    rir_sceneitem_t *back = rir_scene_find_source(rir_scene_from_source(main), "Back");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            basic->Ui()->sources->SelectItem(back, true);
+            return basic->GetCurrentSceneItem() == back;
+        },
+        5000));
+    QLabel *label = basic->Ui()->contextSourceLabel;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label->text() == QStringLiteral("Back"); }, 5000));
+
+    VEXSceneTemplateDetailScene *detail = openStudioDetail();
+    ASSERT_NE(detail, nullptr);
+    QStringList alerts;
+    VEXAlertView::setRunHook([&alerts](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>([&alerts](VEXAlertView *box) {
+            alerts << box->messageLabel()->text();
+            for (auto button : {QDialogButtonBox::Ok, QDialogButtonBox::Yes, QDialogButtonBox::Cancel})
+                if (QPushButton *b = box->buttonBox()->button(button)) {
+                    b->click();
+                    return;
+                }
+        });
+    });
+    // The alerts' record goes before the hook that writes to it.
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    const QStringList before = basic->EnumSceneCollections();
+    QTest::mouseClick(detail->installButton(), Qt::LeftButton);
+    ASSERT_EQ(basic->EnumSceneCollections().size(), before.size() + 1) << alerts.join("; ").toStdString();
+    QTest::qWait(300);
+    screenshot("scene_template_installed_context_bar");
+    QPushButton *filters = basic->Ui()->sourceFiltersButton;
+    rir_sceneitem_t *current = basic->GetCurrentSceneItem();
+    // Nothing chosen in the new collection: the bar names no source and offers no Filters.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label->text() != QStringLiteral("Back"); }, 5000))
+        << "the bar still names the old collection's source";
+    if (current) {
+        EXPECT_EQ(label->text(), QString::fromUtf8(rir_source_get_name(rir_sceneitem_get_source(current))));
+    }
+    EXPECT_EQ(filters->isEnabled(), current != nullptr) << "a Filters button that opens nothing";
+    EXPECT_EQ(basic->Ui()->sourcePropertiesButton->isEnabled(), current != nullptr);
+
+    // A template source's properties, Cancel without a change: no question.
+    RIRSourceAutoRelease talk = rir_get_source_by_name("Talk back");
+    ASSERT_TRUE(talk.Get());
+    alerts.clear();
+    basic->OpenProperties(RIRSource(talk.Get()));
+    QPointer<QWidget> properties;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            properties = basic->GetPropertiesWindow();
+            return properties && properties->isVisible();
+        },
+        5000));
+    QTest::qWait(500);
+    auto *buttons = properties->findChild<VEXDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !properties || !properties->isVisible(); }, 5000));
+    EXPECT_TRUE(alerts.isEmpty()) << alerts.join("; ").toStdString();
+}
+
+// A template's picture, colour and text sources, installed from a package as the local services
+// make them: each one's properties closed with Cancel, untouched, ask nothing.
+TEST_F(ProductGallery, AnUntouchedTemplateSourceClosesOnCancelWithoutAQuestion)
+{
+    ASSERT_TRUE(vex::test::openBundleModule("rir-text"));
+    QTemporaryDir work;
+    const QString root = work.filePath(QStringLiteral("Kinds/Template"));
+    ASSERT_TRUE(QDir().mkpath(root));
+    QImage backdrop(96, 54, QImage::Format_RGB32);
+    backdrop.fill(QColor(30, 60, 120));
+    ASSERT_TRUE(backdrop.save(root + QStringLiteral("/scene_1_background.png")));
+    const auto item = [](const char *id, const char *name, const QJsonObject &content) {
+        return QJsonObject{{"sceneNodeType", "item"},
+                           {"id", id},
+                           {"name", name},
+                           {"x", 0},
+                           {"y", 0},
+                           {"scaleX", 1.0 / 1920},
+                           {"scaleY", 1.0 / 1080},
+                           {"rotation", 0},
+                           {"visible", true},
+                           {"content", content}};
+    };
+    const QJsonArray items{
+        item("back", "Kinds Background",
+             QJsonObject{{"nodeType", "ImageNode"}, {"filename", "scene_1_background.png"}}),
+        item("bar", "Kinds Bar",
+             QJsonObject{{"nodeType", "ColorNode"},
+                         {"settings", QJsonObject{{"color", 4289374890LL}, {"width", 420}, {"height", 10}}}}),
+        item("title", "Kinds Title",
+             QJsonObject{
+                 {"nodeType", "TextNode"},
+                 {"settings",
+                  QJsonObject{
+                      {"text", "Kinds"},
+                      {"font", QJsonObject{{"face", "DejaVu Sans"}, {"size", 96}, {"style", "Bold"}, {"flags", 1}}},
+                      {"color1", 4294967295LL},
+                      {"color2", 4294967295LL}}}})};
+    const QJsonObject config{
+        {"nodeType", "RootNode"},
+        {"schemaVersion", "1"},
+        {"scenes", QJsonObject{{"nodeType", "ScenesNode"},
+                               {"items", QJsonArray{QJsonObject{
+                                             {"name", "Kinds"},
+                                             {"sceneId", "kinds-scene-1"},
+                                             {"slots", QJsonObject{{"nodeType", "SlotsNode"}, {"items", items}}}}}}}},
+        {"transition",
+         QJsonObject{
+             {"nodeType", "TransitionNode"}, {"name", "Fade"}, {"type", "fade_transition"}, {"duration", 300}}}};
+    QFile file(root + QStringLiteral("/config.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(config).toJson());
+    file.close();
+    const QString package = work.filePath(QStringLiteral("Kinds.overlay"));
+    QString error;
+    ASSERT_TRUE(vex::rsm::zip(work.filePath(QStringLiteral("Kinds")), package, &error)) << error.toStdString();
+
+    QStringList questions;
+    VEXAlertView::setRunHook([&questions](VEXAlertView *box) {
+        questions << box->messageLabel()->text();
+        QTimer::singleShot(0, box, [box] {
+            if (QPushButton *discard = box->buttonBox()->button(QDialogButtonBox::Discard))
+                discard->click();
+            else if (QPushButton *ok = box->buttonBox()->button(QDialogButtonBox::Ok))
+                ok->click();
+            else
+                box->reject();
+        });
+    });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    ASSERT_TRUE(VEXSceneTemplateInstaller::instance()->importLocalSceneTemplate(package))
+        << questions.join("; ").toStdString();
+    for (const char *name : {"Kinds Background", "Kinds Bar", "Kinds Title"}) {
+        SCOPED_TRACE(name);
+        questions.clear();
+        RIRSourceAutoRelease source = rir_get_source_by_name(name);
+        ASSERT_TRUE(source.Get());
+        basic->OpenProperties(RIRSource(source.Get()));
+        QPointer<QWidget> properties;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                properties = basic->GetPropertiesWindow();
+                return properties && properties->isVisible();
+            },
+            5000));
+        QTest::qWait(500);
+        auto *buttons = properties->findChild<VEXDialogButtonBox *>();
+        ASSERT_NE(buttons, nullptr);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !properties || !properties->isVisible(); }, 5000));
+        EXPECT_TRUE(questions.isEmpty()) << questions.join("; ").toStdString();
+    }
 }
 
 // Opened from the collection manager's template tile, the gallery stands over the manager that opened it;

@@ -9,6 +9,7 @@
 
 #include <CategoryVirtualTemplate.h>
 #include <RIRBasicPreview.h>
+#include <RIRBasicSourceSelect.h>
 #include <SourceTree.h>
 #include <VEXBasicProperties.h>
 #include <VEXImageListView.h>
@@ -253,6 +254,73 @@ TEST_F(ProductPicker, ThePropertiesWindowListsTheBackgroundsAndShowsTheChosenOne
     EXPECT_TRUE(previewShows(QPointF(120, 40), kWall)) << "the background beside the camera";
     screenshot("virtual-background-preview");
     EXPECT_EQ(CategoryVirtualTemplate::instance()->getRecentList().value(0).itemId, "BG_WALL");
+}
+
+// A background added from the add-source menu after the canvas grew (as a template sets it)
+// fills the canvas, as Fit to screen places it, and still fills it when the canvas changes
+// size again; the 160 x 90 picture alone would cover only the canvas' top-left part.
+TEST_F(ProductPicker, AnAddedBackgroundFillsTheCanvasWhateverItsSize)
+{
+    const auto setCanvas = [&](int width, int height) {
+        for (const char *key : {"BaseCX", "OutputCX"})
+            config_set_uint(basic->Config, "Video", key, uint64_t(width));
+        for (const char *key : {"BaseCY", "OutputCY"})
+            config_set_uint(basic->Config, "Video", key, uint64_t(height));
+        ASSERT_EQ(basic->ResetVideo(), RIR_VIDEO_SUCCESS);
+        rir_video_info ovi{};
+        ASSERT_TRUE(rir_get_video_info(&ovi));
+        ASSERT_EQ(ovi.base_width, uint32_t(width));
+    };
+    // The wall at the canvas' corners and its middle, and the canvas' black nowhere.
+    const auto expectFilled = [&](int width, int height, const char *picture) {
+        for (const QPointF corner : {QPointF(4, 4), QPointF(width - 5, 4), QPointF(4, height - 5),
+                                     QPointF(width - 5, height - 5), QPointF(width / 2.0, height / 2.0)})
+            EXPECT_TRUE(previewShows(corner, kWall)) << "the wall at " << corner.x() << ", " << corner.y();
+        screenshot(picture);
+    };
+    VEXAlertView::setRunHook([](VEXAlertView *box) { QTimer::singleShot(50, box, [box] { box->reject(); }); });
+    ASSERT_NO_FATAL_FAILURE(setCanvas(640, 360));
+
+    // Add > Virtual background, OK in the name dialog.
+    int named = 0;
+    vex::test::answerNextModal<RIRBasicSourceSelect>(
+        [](RIRBasicSourceSelect *select) { select->buttonBox->button(QDialogButtonBox::Ok)->click(); }, &named);
+    basic->AddSource("vexil_background_template_source");
+    ASSERT_EQ(named, 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rir_sceneitem_t *item = basic->GetCurrentSceneItem();
+            rir_source_t *source = item ? rir_sceneitem_get_source(item) : nullptr;
+            const char *id = source ? rir_source_get_unversioned_id(source) : nullptr;
+            if (!id || strcmp(id, "vexil_background_template_source") != 0)
+                return false;
+            backdropItem = item;
+            backdrop = rir_source_get_ref(source);
+            return true;
+        },
+        5000));
+    // The new source's properties window, once its picker shows the wall.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            dialog = qobject_cast<VEXBasicProperties *>(basic->GetPropertiesWindow());
+            return dialog && dialog->isVisible() && wallTile() && wallTile()->hasThumbnail();
+        },
+        20000));
+    QTest::qWait(300);
+    ASSERT_TRUE(wallTile());
+    QTest::mouseClick(wallTile(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickOk());
+    expectWallStored();
+    expectFilled(640, 360, "virtual_background_fills_the_canvas");
+
+    // The canvas grows again: the background follows.
+    ASSERT_NO_FATAL_FAILURE(setCanvas(960, 540));
+    expectFilled(960, 540, "virtual_background_follows_the_canvas");
+    rir_transform_info info{};
+    rir_sceneitem_get_info2(backdropItem, &info);
+    EXPECT_EQ(info.bounds_type, RIR_BOUNDS_SCALE_INNER);
+    EXPECT_FLOAT_EQ(info.bounds.x, 960.0f);
+    EXPECT_FLOAT_EQ(info.bounds.y, 540.0f);
 }
 
 TEST_F(ProductPicker, TheOwnFilesTabOffersItsFileDialogInAFolderThatIsThere)
