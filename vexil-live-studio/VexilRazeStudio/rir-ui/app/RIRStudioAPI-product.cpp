@@ -211,7 +211,9 @@ const char *RIRStudioAPI::vex_source_get_display_name(const char *id)
 
 void RIRStudioAPI::vex_toast_message(vex_toast_info_type type, const QString &message, int autoClose)
 {
-    vex_toast_message(type, message, QString(), QString(), autoClose);
+    postProduct([type, message, autoClose](IFrontendProductHost &product) {
+        product.ToastMessage(int(type), message, autoClose);
+    });
 }
 
 void RIRStudioAPI::vex_toast_message(vex_toast_info_type type, const QString &message, const QString &url,

@@ -177,6 +177,8 @@ public:
     virtual void ShowInstallKamvioTips(QWidget *, const QString &, const QString &, const QString &, const QString &) {}
     virtual bool CheckKamvioInstalled(QString &) { return false; }
     virtual int ToastMessageCount() { return 0; }
+    // A toast without a link, and one whose text carries a link.
+    virtual void ToastMessage(int, const QString &, int) {}
     virtual void ToastMessage(int, const QString &, const QString &, const QString &, int) {}
     virtual void ToastClear() {}
     virtual bool AlertMessageVisible() { return false; }

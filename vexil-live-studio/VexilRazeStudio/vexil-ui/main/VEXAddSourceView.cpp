@@ -17,6 +17,7 @@
 
 #include <rir/rir-source-info.h>
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -57,6 +58,12 @@ const char kIllustrations[] = ":/resource/images/add-source-view/";
 QString text(const char *key)
 {
     return QTStr(key);
+}
+
+// The form's own texts, through the translator in the dialog's context.
+QString formText(const char *key)
+{
+    return QCoreApplication::translate("VEXAddSourceView", key);
 }
 
 // Off the main thread: a raster picture scaled to three times the label, an SVG
@@ -183,8 +190,8 @@ void VEXAddSourceView::buildForm()
                             "verticalLayout_baseSource", labelBaseTitle, scrollArea, baseLayout);
     QFrame *frameVexil = buildColumn("frame_vexilSource", "label_vexilTitle", "scrollArea_2", "content_vexilSource",
                                      "verticalLayout_vexilSource", labelVexilTitle, scrollArea2, vexilLayout);
-    labelBaseTitle->setText(text("sourceMenu.base.title"));
-    labelVexilTitle->setText(text("sourceMenu.vexil.title"));
+    labelBaseTitle->setText(formText("sourceMenu.base.title"));
+    labelVexilTitle->setText(formText("sourceMenu.vexil.title"));
 
     auto *frameDesc = new QFrame;
     frameDesc->setObjectName(QStringLiteral("frame_desc"));
@@ -209,7 +216,7 @@ void VEXAddSourceView::buildForm()
     buttonTip = new QToolButton(frameDesc);
     buttonTip->setObjectName(QStringLiteral("buttonTip"));
     buttonTip->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    buttonTip->setText(text("source.link"));
+    buttonTip->setText(formText("source.link"));
     texts->addWidget(labelDescTitle, 0, Qt::AlignHCenter);
     texts->addWidget(labelDescContent, 0, Qt::AlignHCenter);
     texts->addWidget(buttonTip, 0, Qt::AlignHCenter);
@@ -236,10 +243,10 @@ void VEXAddSourceView::buildForm()
     buttons->setSpacing(10);
     buttons->setContentsMargins(0, 0, 30, 0);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    buttonOK = new QPushButton(text("OK"), buttonBox);
+    buttonOK = new QPushButton(formText("OK"), buttonBox);
     buttonOK->setObjectName(QStringLiteral("buttonOK"));
     buttonOK->setProperty("useFor", QStringLiteral("Ok"));
-    buttonCancel = new QPushButton(text("cancel"), buttonBox);
+    buttonCancel = new QPushButton(formText("cancel"), buttonBox);
     buttonCancel->setObjectName(QStringLiteral("buttonCancel"));
     buttonCancel->setProperty("useFor", QStringLiteral("Cancel"));
     buttons->addWidget(buttonOK);

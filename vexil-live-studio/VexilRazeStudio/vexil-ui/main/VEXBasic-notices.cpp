@@ -83,18 +83,23 @@ void VEXBasic::showMainViewAfter(QWidget *parent)
     if (m_mainView)
         vex_bring_mac_window_to_front(static_cast<unsigned long long>(m_mainView->winId()));
     QPointer<QWidget> guardedParent(parent);
-    // Signed in, the start-up requests normally stored the list already; until
-    // they have, the list is asked for here instead of waiting at first show.
-    if (GlobalVars::isLogined && VEXNoticeHandler::getInstance()->hasNoticeList()) {
-        firstShowNoticeAndUpdate(VEXNoticeHandler::getInstance()->getNewNotice(), guardedParent);
+    QPointer<VEXBasic> self(this);
+    if (GlobalVars::isLogined) {
+        // Signed in, the start-up requests fetch the list: the newest notice is taken from it, waiting
+        // (events running, for a bounded time) while it is still on its way.
+        const VEXNoticeHandler::Notice notice = VEXNoticeHandler::getInstance()->getNewNotice();
+        if (!self)
+            return;
+        firstShowNoticeAndUpdate(notice, guardedParent);
     } else {
         requestNoticeLog();
-        QPointer<VEXBasic> self(this);
         vex_get_new_notice_Info([self, guardedParent](const QVariantMap &notice) {
             if (self)
                 self->firstShowNoticeAndUpdate(notice, guardedParent);
         });
     }
+    if (!self)
+        return;
     vex::lens::showOnBoardingDialogIfNeed(this);
 }
 

@@ -76,10 +76,8 @@ VEXBasicProperties *openPropertiesWindow(const VEXBasic *window)
 
 GameCaptureResult::GameCaptureResult(std::string executable, std::string version, std::string title, std::string source,
                                      std::string id)
-    : gameVersion(version.empty() ? "unknown" : std::move(version)),
-      gameTitle(title.empty() ? "unknown" : std::move(title)),
-      gameExecutable(executable.empty() ? "unknown" : std::move(executable)),
-      sourceName(source.empty() ? "unknown" : std::move(source)), sourceId(id.empty() ? "unknown" : std::move(id))
+    : gameVersion(std::move(version)), gameTitle(std::move(title)), gameExecutable(std::move(executable)),
+      sourceName(std::move(source)), sourceId(std::move(id))
 {
 }
 

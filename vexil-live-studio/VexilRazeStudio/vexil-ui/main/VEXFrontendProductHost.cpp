@@ -134,6 +134,12 @@ int VEXFrontendProductHost::ToastMessageCount()
     return frame ? frame->getToastMessageCount() : 0;
 }
 
+void VEXFrontendProductHost::ToastMessage(int type, const QString &message, int autoClose)
+{
+    if (VEXMainView *frame = basic ? basic->getMainView() : nullptr)
+        frame->toastMessage(type, message, autoClose);
+}
+
 void VEXFrontendProductHost::ToastMessage(int type, const QString &message, const QString &url, const QString &urlText,
                                           int autoClose)
 {

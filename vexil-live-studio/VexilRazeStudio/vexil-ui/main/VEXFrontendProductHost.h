@@ -34,6 +34,7 @@ public:
                                const QString &cancelTip) override;
     bool CheckKamvioInstalled(QString &program) override;
     int ToastMessageCount() override;
+    void ToastMessage(int type, const QString &message, int autoClose) override;
     void ToastMessage(int type, const QString &message, const QString &url, const QString &urlText,
                       int autoClose) override;
     void ToastClear() override;

@@ -5,6 +5,7 @@
 #include <VEXToastButton.h>
 #include <VEXToastMsgPopup.h>
 #include <main-frame-log.h>
+#include <vex-safe-links.h>
 
 #include <vex-performance.h>
 
@@ -48,34 +49,46 @@ void VEXMainView::placeToastPopup()
     m_toastPopup->raise();
 }
 
-void VEXMainView::toastMessage(int type, const QString &message, int)
+namespace {
+// The popup reads its text as markup only when it looks like markup; such text is wrapped as plain
+// text so that its characters show as they are.
+QString popupPlainText(const QString &text)
 {
-    VEX_LOG_INFO(MAIN_NOTICE_MODULE, "a new toast message:%s", message.toUtf8().constData());
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
+}
+} // namespace
+
+void VEXMainView::recordToast(int type, const QString &text, const QString &listText, const QString &popupText)
+{
+    VEX_LOG_INFO(MAIN_NOTICE_MODULE, "a new toast message:%s", text.toUtf8().constData());
     const qint64 now = m_toastClock ? m_toastClock() : QDateTime::currentMSecsSinceEpoch();
-    m_toastMessages.insert(now, message);
+    m_toastMessages.insert(now, text);
     if (auto *alert = qobject_cast<VEXToastButton *>(getSiderBarButton(QStringLiteral("alert")))) {
         alert->setNum(getToastMessageCount());
         raiseFrontendEvent(15, {getToastMessageCount()});
     }
-    m_toastPopup->showMsg(message, type);
+    m_toastPopup->showMsg(popupText, type);
     placeToastPopup();
-    VEX_LOG_INFO(MAIN_FRAME_MODULE, "%s", message.toUtf8().constData());
+    VEX_LOG_INFO(MAIN_FRAME_MODULE, "%s", text.toUtf8().constData());
     if (m_livingMsgView)
-        m_livingMsgView->addMsgItem(message, now, type);
+        m_livingMsgView->addMsgItem(listText, now, type);
+}
+
+void VEXMainView::toastMessage(int type, const QString &message, int)
+{
+    // The list and the popup draw markup: a plug-in's text without a link is escaped for the list and
+    // shown plain in the popup, so that its characters show as they are and no markup of it is drawn.
+    recordToast(type, message, vex::mainframe::messageWithLink(message, QString(), QString()), popupPlainText(message));
 }
 
 void VEXMainView::toastMessage(int type, const QString &message, const QString &url, const QString &replaceStr, int)
 {
     const QString linked =
         m_livingMsgView ? m_livingMsgView->getInfoWithUrl(message, url, replaceStr) : message.toHtmlEscaped();
-    toastMessage(type, linked, 0);
     QString plain = message;
     if (!url.isEmpty())
         plain.replace(url, replaceStr, Qt::CaseSensitive);
-    // The popup reads its text as markup only when it looks like markup; such text is
-    // wrapped as plain text so that its characters show as they are.
-    m_toastPopup->showMsg(Qt::mightBeRichText(plain) ? Qt::convertFromPlainText(plain) : plain, type);
-    placeToastPopup();
+    recordToast(type, linked, linked, popupPlainText(plain));
 }
 
 void VEXMainView::toastClear()

@@ -231,6 +231,8 @@ private:
     void initSideBarButtons();
     void initHelpMenu();
     void placeToastPopup();
+    // One toast: logged, counted and listed with text (the list with listText), the popup showing popupText.
+    void recordToast(int type, const QString &text, const QString &listText, const QString &popupText);
     void raiseFrontendEvent(int event, const QList<QVariant> &params) const;
 
     // Form.

@@ -1,6 +1,6 @@
 #include "vex-main-helpers.h"
 
-#include <VEXLoginUserInfo.h>
+#include <global-vars.h>
 
 #include <vex-app-info.h>
 #include <vex-deployment.h>
@@ -56,11 +56,11 @@ void httpRequestHead(QMap<QString, QVariant> &headers, bool withCountryCode)
 {
     const QString version = vex_get_vexil_version_string();
     const vex_mac_os_version_t os = vex_get_mac_systerm_ver();
-    VEXLoginUserInfo *user = VEXLoginUserInfo::getInstance();
     headers.insert(QStringLiteral("X-vexil-device"), QStringLiteral("Mac OS"));
     if (withCountryCode)
         headers.insert(QStringLiteral("X-vexil-cc"), vex_get_gcc());
-    headers.insert(QStringLiteral("X-vexil-usercode"), user ? user->getUserCode() : QString());
+    // The code the logs carry: kept when the account handler starts and whenever the user is saved.
+    headers.insert(QStringLiteral("X-vexil-usercode"), QString::fromStdString(GlobalVars::logUserID));
     headers.insert(QStringLiteral("Accept-Language"), vex_vexil_get_locale());
     headers.insert(QStringLiteral("X-vexil-appversion"), version);
     headers.insert(QStringLiteral("X-vexil-ip"), vex_get_local_ip());

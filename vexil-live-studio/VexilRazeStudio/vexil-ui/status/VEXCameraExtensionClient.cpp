@@ -1,7 +1,5 @@
 #include "VEXCameraExtensionClient.h"
 
-#include "status-log.h"
-
 #include <dns_sd.h>
 
 #include <QJsonArray>
@@ -14,6 +12,7 @@
 #include <QWebSocket>
 
 #include <arpa/inet.h>
+#include <syslog.h>
 
 #include <mutex>
 
@@ -46,7 +45,8 @@ QString vex::status::safeHostName()
     static std::once_flag once;
     static QString cached;
     std::call_once(once, [] {
-        VEX_LOG_INFO(VCAM_MODULE, "getSafeHostName");
+        // A line for this machine's system log only; the product log does not carry it.
+        syslog(LOG_NOTICE, "getSafeHostName");
         cached = QSysInfo::machineHostName();
     });
     return cached;

@@ -119,30 +119,42 @@ TEST(BrowserView, WithoutTheBrowserModuleItEndsAtOnce)
     vexCef = kept;
 }
 
-// A sign-in through the frontend without the browser module fails at once and shows no dialog.
-TEST(BrowserView, WithoutTheBrowserModuleTheFrontendsViewFailsAndShowsNothing)
+// A sign-in through the frontend without the browser module still builds and runs the dialog with
+// the hotkeys locked; the dialog ends by itself with 0, and the frontend reports failure.
+TEST(BrowserView, WithoutTheBrowserModuleTheFrontendsViewRunsAndEndsWithNothing)
 {
     VEXQCef *kept = vexCef;
     vexCef = nullptr;
     vex_install_browser_view();
     QMainWindow window;
     RIRStudioAPI api(&window);
-    int dialogs = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&dialogs] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            dialogs += qobject_cast<VEXBrowserView *>(widget) ? 1 : 0;
-    });
-    watch.start(1);
     QVariantHash result;
     const auto check = [](QVariantHash &, const QString &, const vex_string_map &) {
         return VEXResultCheckingSucceeded;
     };
+    // Posted before the call: runs inside the dialog's own loop, ahead of its end.
+    const auto seeWhileRunning = [](QList<int> &locks, int &dialogs) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&locks, &dialogs] {
+                locks << vex::HotKeyLocker::lockCount();
+                for (QWidget *widget : QApplication::topLevelWidgets())
+                    dialogs += qobject_cast<VEXBrowserView *>(widget) ? 1 : 0;
+            },
+            Qt::QueuedConnection);
+    };
+    QList<int> locks;
+    int dialogs = 0;
+    const int before = vex::HotKeyLocker::lockCount();
+    seeWhileRunning(locks, dialogs);
     EXPECT_FALSE(api.vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:9/")), check, nullptr, false));
+    seeWhileRunning(locks, dialogs);
     EXPECT_FALSE(api.vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:9/")), {}, QString(), "", check,
                                       nullptr, true));
     QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(locks, (QList<int>{before + 1, before + 1})) << "each dialog ran with the hotkeys locked";
+    EXPECT_EQ(dialogs, 2) << "each dialog was built";
+    EXPECT_EQ(vex::HotKeyLocker::lockCount(), before);
     EXPECT_TRUE(result.isEmpty());
     RIRStudioAPI::SetBrowserViewRunner({});
     vexCef = kept;

@@ -21,6 +21,7 @@
 #include <GoRazePannel.h>
 #include <ui_RIRBasic.h>
 #include <VEXErrorHandler.h>
+#include <VEXNoticeHandler.h>
 #include <VEXUiApp.h>
 #include <vex-deployment.h>
 #include <vex-media-servers.h>
@@ -112,6 +113,8 @@ protected:
                       .arg(folder.path())
                       .toUtf8());
 
+        // The start-up batch's notice list, which a signed-in first show takes its notice from: none.
+        VEXNoticeHandler::getInstance()->saveNoticeInfo({});
         frame = new VEXMainView(nullptr);
         basic = new VEXBasic(frame);
         auto *layout = new QHBoxLayout(frame->content());

@@ -285,6 +285,20 @@ TEST(MainFrameToasts, ASecondToastOfTheSameMillisecondTakesTheFirstOnesPlace)
     QTextDocument drawn;
     drawn.setHtml(popup->text());
     EXPECT_EQ(drawn.toPlainText(), markup) << popup->text().toStdString();
+    // The toast keeps its text as given (its log lines carry it so); the list draws its characters.
+    EXPECT_EQ(frame.view->toastTexts().last(), markup);
+    bool listed = false;
+    for (QLabel *entry : frame.view->livingMsgView()->findChildren<QLabel *>(QStringLiteral("label_msg"))) {
+        QTextDocument line;
+        line.setHtml(entry->text());
+        listed = listed || line.toPlainText() == markup;
+    }
+    EXPECT_TRUE(listed) << "the list shows the plug-in's characters, not its markup";
+    frame.view->on_alert_clicked();
+    frame.view->livingMsgView()->initializeView();
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("main-frame-plug-in-toast-without-link"));
+    frame.view->on_alert_clicked();
     api.vex_toast_clear();
     EXPECT_FALSE(popup->isVisible());
     EXPECT_EQ(frame.view->getToastMessageCount(), 0);

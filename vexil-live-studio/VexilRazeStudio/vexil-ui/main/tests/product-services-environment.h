@@ -2,6 +2,7 @@
 // The product services' stand-in as the deployment of a whole test program,
 // so that whatever a shown main window asks (notices, updates, reports) goes
 // to loopback only.
+#include <VEXNoticeHandler.h>
 #include <vex-deployment.h>
 #include <vex-product-stand-in.h>
 
@@ -21,6 +22,9 @@ public:
         ASSERT_TRUE(services->start());
         qputenv("VEXIL_DEPLOYMENT_FILE", services->deploymentFile().toUtf8());
         vex_deployment_reload();
+        // A signed-in first show takes its notice from the list the start-up batch stores; no batch
+        // runs here, so the list is empty from the start.
+        VEXNoticeHandler::getInstance()->saveNoticeInfo({});
     }
     void TearDown() override
     {

@@ -17,6 +17,7 @@
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
 #include <VEXLoginDataHandler.h>
+#include <VEXNoticeHandler.h>
 #include <VEXSceneDataMgr.h>
 #include <VEXUiApp.h>
 #include <vex-deployment.h>
@@ -166,6 +167,8 @@ protected:
         // batch runs here, so the first show would wait out that answer's time-out and end in a failed
         // check. An empty reply gives that failed check at once.
         VEXLoginDataHandler::instance()->updateApiSuccessHandle(QJsonDocument());
+        // The batch stores the notice list too, which a signed-in first show takes its notice from.
+        storeStartUpNotices();
         frame = new VEXMainView(nullptr);
         basic = createWindow(frame);
         auto *layout = new QHBoxLayout(frame->content());
@@ -208,6 +211,9 @@ protected:
         frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     }
+
+    // The notice list as the start-up batch stores it (the first list of a process counts): none here.
+    virtual void storeStartUpNotices() { VEXNoticeHandler::getInstance()->saveNoticeInfo({}); }
 
     // A suite that watches what the window does may give it a subclass.
     virtual VEXBasic *createWindow(VEXMainView *mainView) { return new VEXBasic(mainView); }

@@ -22,6 +22,9 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <QVBoxLayout>
 
@@ -153,6 +156,35 @@ protected:
         return count;
     }
 };
+
+// The dialog's own texts in the translation of its context, as a translator of the program's
+// language gives them.
+class AddSourceTexts : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *key, const char *, int) const override
+    {
+        return qstrcmp(context, "VEXAddSourceView") == 0 ? QStringLiteral("[%1]").arg(QLatin1String(key)) : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+TEST_F(ProductAddSource, TheFormsTextsComeThroughTheTranslatorOfTheDialog)
+{
+    AddSourceTexts texts;
+    QCoreApplication::installTranslator(&texts);
+    const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&texts); });
+    runDialog([](VEXAddSourceView *view) {
+        EXPECT_EQ(label(view, "label_baseTitle")->text(), "[sourceMenu.base.title]");
+        EXPECT_EQ(label(view, "label_vexilTitle")->text(), "[sourceMenu.vexil.title]");
+        EXPECT_EQ(view->findChild<QToolButton *>(QStringLiteral("buttonTip"))->text(), "[source.link]");
+        EXPECT_EQ(view->findChild<QPushButton *>(QStringLiteral("buttonOK"))->text(), "[OK]");
+        EXPECT_EQ(view->findChild<QPushButton *>(QStringLiteral("buttonCancel"))->text(), "[cancel]");
+        // The window's title is the program's text of its own key.
+        EXPECT_EQ(view->windowTitle(), QTStr("sourceMenu.view.title"));
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add-source-translated-texts"));
+    });
+}
 
 TEST_F(ProductAddSource, KindsAreListedOnceInTheirColumnsWithIcons)
 {

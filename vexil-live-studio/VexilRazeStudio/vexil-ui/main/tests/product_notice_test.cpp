@@ -141,19 +141,31 @@ protected:
         }
     }
 
+    // The start-up batch's reply: the stand-in's list, with its pages' addresses.
+    void storeStartUpNotices() override
+    {
+        if (noticesAtStart)
+            VEXNoticeHandler::getInstance()->saveNoticeInfo(
+                QByteArray(notices).replace("{base}", services.server().baseUrl().toUtf8()));
+    }
+
     std::unique_ptr<NoticeAnswerer> answerer;
     // The list the stand-in answers: a process keeps the first list it gets.
     QByteArray notices = kNotices;
+    // False: the start-up batch's list is still on its way when the window opens.
+    bool noticesAtStart = true;
     const char *noticeShot = "notice";
 };
 
 TEST_F(ProductNotice, TheStandInsNoticeShowsOnceAtStartAndNotOnThePollOrTheNextStart)
 {
-    // First show: the list is fetched, the newest valid notice shown.
+    // First show, signed in: the newest valid notice of the start-up list is shown, with no request of
+    // the window's own.
     ASSERT_TRUE(QTest::qWaitFor([&] { return answerer->titles.size() == 1; }, 30000));
     EXPECT_TRUE(answerer->titles.first().contains("Maintenance tonight")) << answerer->titles.first().toStdString();
     EXPECT_EQ(answerer->windowTitles.first(), QTStr("Mac.Title.Notice"));
     EXPECT_EQ(seenNotices(), " 7");
+    EXPECT_EQ(noticeRequests(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }, 10000));
     EXPECT_TRUE(basic->isNoticePolling());
     EXPECT_EQ(basic->noticePollingIntervalMs(), 600000);
@@ -385,26 +397,55 @@ TEST_F(ProductNoticeLateShow, DISABLED_TheFirstShowsNoticeIsNotShownWhileTheWind
     EXPECT_EQ(seenNotices(), " 7");
 }
 
-// The first show decides on the update offer when the notice reply has come, with the update
-// check as it stands then: a check that found a release while the reply was on its way counts.
-TEST_F(ProductNoticeLateShow, DISABLED_TheFirstShowOffersTheUpdateFoundWhileTheNoticeWasOnItsWay)
+class ProductNoticeLateList : public ProductNotice
+{
+protected:
+    void SetUp() override
+    {
+        showOnOpen = false;
+        noticesAtStart = false;
+        ProductNotice::SetUp();
+    }
+};
+
+// Signed in, the first show waits for the start-up list while it is on its way (asking for none of its
+// own) and then decides on the update offer with the update check as it stands: a check that found a
+// release meanwhile counts.
+TEST_F(ProductNoticeLateList, DISABLED_TheFirstShowWaitsForTheStartUpListAndOffersTheUpdateFoundMeanwhile)
 {
     QFile::remove(userPath("VexilRazeStudio/updates/update.ini"));
-    services.server().route(
-        "GET", ProductStandIn::noticePath(),
-        Reply::json(QByteArray(kNotices).replace("{base}", services.server().baseUrl().toUtf8())).delayed(3000));
-    const int before = noticeRequests();
+    ASSERT_FALSE(VEXNoticeHandler::getInstance()->hasNoticeList());
+    bool offeredBefore = true;
+    bool waited = false;
+    // Queued after the window's own handler of the first show: runs inside its wait for the list. There
+    // a check finds a release, then the batch's notice reply comes.
+    QObject::connect(
+        frame, &VEXMainView::isshowSignal, basic,
+        [&](bool) {
+            waited = !VEXNoticeHandler::getInstance()->hasNoticeList() && !basic->mainViewShown();
+            offeredBefore = basic->getUpdateResult() == VEXBasic::UpdateAvailable;
+            QTimer::singleShot(300, basic, [&] {
+                services.offerRelease("2.0.5", "VexilRazeStudio_2.0.5.282.dmg", "package bytes");
+                basic->CheckAppUpdate(false, false);
+            });
+            QTimer::singleShot(1500, basic, [&] {
+                noticesAtStart = true;
+                storeStartUpNotices();
+            });
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     UpdateAnswerer update(*answerer, basic);
     showFrame();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return noticeRequests() > before; }, 30000));
-    EXPECT_NE(basic->getUpdateResult(), VEXBasic::UpdateAvailable) << "nothing offered when the notice was asked for";
-    services.offerRelease("2.0.5", "VexilRazeStudio_2.0.5.282.dmg", "package bytes");
-    basic->CheckAppUpdate(false, false);
-    ASSERT_EQ(basic->getUpdateResult(), VEXBasic::UpdateAvailable);
     ASSERT_TRUE(QTest::qWaitFor([&] { return update.closed(); }, 30000)) << "no update dialog";
     ASSERT_TRUE(QTest::qWaitFor([&] { return basic->mainViewShown(); }, 10000));
+    EXPECT_TRUE(waited) << "the first show was waiting for the list";
+    EXPECT_FALSE(offeredBefore) << "nothing was offered when the window first showed";
+    EXPECT_EQ(basic->getUpdateResult(), VEXBasic::UpdateAvailable);
     EXPECT_EQ(answerer->overUpdate, QList<bool>{true});
+    ASSERT_EQ(answerer->titles.size(), 1);
+    EXPECT_TRUE(answerer->titles.first().contains("Maintenance tonight")) << answerer->titles.first().toStdString();
     EXPECT_EQ(VEXBasic::skippedUpdateVersion(), "2.0.5");
+    EXPECT_EQ(noticeRequests(), 0) << "the window asks for no second list";
 }
 
 // The cases above, each in a fresh run of this program.
@@ -413,7 +454,7 @@ TEST(ProductNoticeOrder, TheNoticeAndTheUpdateOfferComeInTheirOrder)
     for (const char *filter :
          {"ProductNoticePoll.DISABLED_*", "ProductNoticeFirstShow.DISABLED_*",
           "ProductNoticeLateShow.DISABLED_TheFirstShowsNoticeIsNotShownWhileTheWindowCloses",
-          "ProductNoticeLateShow.DISABLED_TheFirstShowOffersTheUpdateFoundWhileTheNoticeWasOnItsWay"}) {
+          "ProductNoticeLateList.DISABLED_TheFirstShowWaitsForTheStartUpListAndOffersTheUpdateFoundMeanwhile"}) {
         SCOPED_TRACE(filter);
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);

@@ -503,12 +503,14 @@ TEST_F(ProductSources, GameCaptureEventsAreKeptOncePerTextAndSource)
 {
     RIRSource back = vex_get_source_by_name("Back");
     ASSERT_TRUE(back);
-    auto send = [&](int eventType, const char *event, bool withExe) {
+    auto send = [&](int eventType, const char *event, bool withExe, bool withGame = true) {
         rir_data_t *message = rir_data_create();
         if (withExe)
             rir_data_set_string(message, "game_exe", "game.bin");
-        rir_data_set_string(message, "game_version", "1.2");
-        rir_data_set_string(message, "game_title", "Space");
+        if (withGame) {
+            rir_data_set_string(message, "game_version", "1.2");
+            rir_data_set_string(message, "game_title", "Space");
+        }
         rir_data_set_string(message, "game_event_type", event);
         calldata_t cd;
         calldata_init(&cd);
@@ -525,7 +527,10 @@ TEST_F(ProductSources, GameCaptureEventsAreKeptOncePerTextAndSource)
     std::shared_ptr<GameCaptureResult> record = basic->gameCaptureResult(key);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->gameExecutable, "Unknown");
+    EXPECT_EQ(record->gameVersion, "1.2");
+    EXPECT_EQ(record->gameTitle, "Space");
     EXPECT_EQ(record->sourceName, "Back");
+    EXPECT_EQ(record->sourceId, rir_source_get_id(back));
     EXPECT_EQ(record->results().size(), 1u);
     EXPECT_FALSE(record->isCaptured());
     EXPECT_EQ(record->getLastFailedResult(), "hook failed");
@@ -536,6 +541,19 @@ TEST_F(ProductSources, GameCaptureEventsAreKeptOncePerTextAndSource)
     send(26, "other", true);
     EXPECT_EQ(record->results().size(), 2u);
     EXPECT_EQ(GameCaptureResult("", "", "", "", "").getLastFailedResult(), "UnDefine error");
+
+    // A game that tells neither its version nor its title: both stay empty, as the capture's log line
+    // and the shut-down report give them; only a missing executable is named.
+    send(25, "no window", false, false);
+    const std::shared_ptr<GameCaptureResult> bare = basic->gameCaptureResult(rir_source_get_uuid(back));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->gameVersion, "");
+    EXPECT_EQ(bare->gameTitle, "");
+    EXPECT_EQ(bare->gameExecutable, "Unknown");
+    const GameCaptureResult given("", "", "", "", "");
+    for (const std::string *text :
+         {&given.gameExecutable, &given.gameVersion, &given.gameTitle, &given.sourceName, &given.sourceId})
+        EXPECT_EQ(*text, "") << "an empty text stays empty";
 }
 
 TEST_F(ProductSources, ForbiddenVideoUseNamesTheOutputFirst)

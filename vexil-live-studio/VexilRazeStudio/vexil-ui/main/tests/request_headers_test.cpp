@@ -2,7 +2,10 @@
 // services, none reaches a platform's host or any other address.
 #include <vex-main-helpers.h>
 
+#include <VEXLoginDataHandler.h>
+#include <VEXLoginUserInfo.h>
 #include <VEXUiApp.h>
+#include <global-vars.h>
 #include <vex-deployment.h>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -171,4 +174,26 @@ TEST_F(RequestHeaders, TheMakersPlatformsGetTheProductHeaders)
     EXPECT_EQ(openApi.header("X-vexil-os"), expected.value("X-vexil-os").toString().toUtf8());
     const vex::test::RecordedRequest graph = send(platform, platform.url("/probe"));
     EXPECT_FALSE(graph.hasHeader("X-vexil-device")) << "a third party's API gets none of them";
+}
+
+// The user code the product's services get is the one the logs carry: taken when the account handler
+// starts and whenever the user is saved, not what the user information holds in between.
+TEST_F(RequestHeaders, TheUserCodeIsTheOneKeptForTheLogs)
+{
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    const QString kept = QString::fromStdString(GlobalVars::logUserID);
+    const auto sentCode = [this] {
+        return QString::fromUtf8(
+            send(services.server(), services.server().url(QStringLiteral("/probe"))).header("X-vexil-usercode"));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([] { return vex::http::Request()->m_request.hasRawHeader("X-vexil-device"); }, 5000));
+    VEXLoginUserInfo::getInstance()->setUserData(QJsonObject{{"userCode", "U-unsaved"}});
+    ASSERT_EQ(VEXLoginUserInfo::getInstance()->getUserCode(), QStringLiteral("U-unsaved"));
+    EXPECT_EQ(sentCode(), kept);
+
+    handler->saveVexilUserInfo(QJsonObject{{"token", "t-5"}, {"userCode", "U-5"}, {"hashedUserCode", "H-5"}}, {});
+    EXPECT_EQ(sentCode(), QStringLiteral("U-5"));
+    QMap<QString, QVariant> headers;
+    httpRequestHead(headers, false);
+    EXPECT_EQ(headers.value(QStringLiteral("X-vexil-usercode")).toString(), QStringLiteral("U-5"));
 }

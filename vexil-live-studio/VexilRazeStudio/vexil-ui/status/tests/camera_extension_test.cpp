@@ -9,13 +9,50 @@
 
 #include <gtest/gtest.h>
 
+#include <QSysInfo>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <cstdio>
 #include <vector>
 
+#include <syslog.h>
+#include <unistd.h>
+
 namespace {
+
+// The host-name lookup, once per process (this case runs first): its line goes to the system log, here
+// echoed to standard error, and not into the product log.
+TEST(CameraExtension, TheHostNameLookupTellsTheSystemLogOnly)
+{
+    using vex::test::LogLines;
+    vex_log_init("p", "", "k", "", "2.0.2.271", "test", "camera-extension");
+    LogLines lines;
+    QTemporaryFile echo;
+    ASSERT_TRUE(echo.open());
+    openlog("camera-extension-test", LOG_PERROR, LOG_USER);
+    std::fflush(stderr);
+    const int kept = dup(STDERR_FILENO);
+    ASSERT_GE(kept, 0);
+    dup2(echo.handle(), STDERR_FILENO);
+    const QString host = vex::status::safeHostName();
+    std::fflush(stderr);
+    dup2(kept, STDERR_FILENO);
+    close(kept);
+    closelog();
+    EXPECT_EQ(host, QSysInfo::machineHostName());
+    EXPECT_EQ(vex::status::safeHostName(), host) << "the name is kept";
+    echo.seek(0);
+    EXPECT_EQ(echo.readAll().count("getSafeHostName"), 1) << "one line in the system log";
+
+    VEX_LOG_INFO(VCAM_MODULE, "host name marker");
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return !LogLines::matchingIn(VCAM_MODULE, "host name marker").isEmpty(); }, 10000));
+    EXPECT_TRUE(LogLines::matching(QStringLiteral("getSafeHostName")).isEmpty()) << "not in the product log";
+    vex_log_cleanup();
+}
 
 TEST(CameraExtension, DiscoveryFindsNoneAndOnlyTheCallerHears)
 {

@@ -125,7 +125,9 @@ public:
             SetFrontendProductHost(nullptr);
     }
 
-    void ToastMessage(int type, const QString &message, const QString &, const QString &, int autoClose) override
+    // The status panel's notices carry no link.
+    using IFrontendProductHost::ToastMessage;
+    void ToastMessage(int type, const QString &message, int autoClose) override
     {
         EXPECT_EQ(type, 1);
         EXPECT_EQ(autoClose, 5000);
