@@ -87,8 +87,11 @@ struct rir_encoder
     std::condition_variable queue_cv;
     std::thread thread;
     bool stopping = false;
-    uint64_t frame_counter = 0; // frames seen by the pipeline (before the divisor)
-    int64_t next_pts = 0;       // next frame's pts in the encoder's time base
+    // The canvas slot of its first frame: a frame's pts is its slot's distance from it (over the
+    // divisor), so that a slot the render thread missed leaves a gap in time instead of shortening it.
+    uint64_t first_slot = 0;
+    bool slot_started = false;
+    int64_t next_pts = 0; // the least pts of the next frame, in the encoder's time base
 };
 
 namespace vex::encoder {

@@ -257,7 +257,7 @@ bool start(rir_encoder_t *encoder, void *owner, PacketSink sink)
     if (!encoder->active) {
         encoder->failed.store(false);
         encoder->encoded_frames.store(0);
-        encoder->frame_counter = 0;
+        encoder->slot_started = false;
         encoder->next_pts = 0;
         lock.unlock();
         forget_frames(encoder); // a new run counts its pts from 0 again
