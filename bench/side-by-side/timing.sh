@@ -41,14 +41,22 @@ stop_busy() {
 }
 trap 'stop_busy; stop_ingest; rm -rf "$work"' EXIT
 
-as_user=()
-if [ "$(id -u)" = 0 ]; then
-    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
-fi
 mkdir -p "$work/home" "$work/out"
 chmod 0777 "$work/home" "$work/out"
 chmod 0755 "$work"
 chmod 0644 "$work"/*.mp4 "$work"/*.jpg "$work"/*.png "$work"/*.gif 2>/dev/null
+as_user=()
+who="as $(id -un)"
+if [ "$(id -u)" = 0 ]; then
+    drop=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+    # nobody must reach the build (a build under /root is out of its reach): else the runs stay root's.
+    if "${drop[@]}" test -x "$build/bench-bin/rir-bench" -a -r "$bundle/lib/librir.so" -a -w "$work/out"; then
+        as_user=("${drop[@]}")
+        who="as nobody through setpriv"
+    else
+        who="as root: nobody cannot reach $build, so the render thread may have real-time priority"
+    fi
+fi
 
 # "first;end" in seconds of a file's stream ($2: v or a), from its packets.
 span_of() {
@@ -89,7 +97,7 @@ done
 {
     echo "## $label: $seconds s runs, pinned to $cores, $(date -u '+%Y-%m-%d %H:%M')"
     echo
-    echo "Unprivileged ($([ ${#as_user[@]} -gt 0 ] && echo "as nobody through setpriv" || echo "as $(id -un)"), VEX_RENDER_REALTIME=0, nice 0)."
+    echo "Unprivileged ($who; VEX_RENDER_REALTIME=0, nice 0)."
     echo "Load average before: $load_start; after: $(cut -d' ' -f1-3 /proc/loadavg)."
     echo
     echo "| busy loops | start to stop s | recording video s | recording audio s | frames recorded | frames due (30/s) | lagged | ingest video s | ingest audio s | frames at the ingest |"
