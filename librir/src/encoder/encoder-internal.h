@@ -42,6 +42,8 @@ struct PendingFrame
     uint32_t linesize[MAX_AV_PLANES] = {};
     uint32_t frames = 0;
     int64_t pts = 0;
+    // The first video frame at or past a fixed key-frame time (the frame on it may be a missed slot).
+    bool key_time = false;
     uint64_t queued_ns = 0; // when it entered the queue
 };
 

@@ -366,7 +366,7 @@ bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame)
         // A frame on a fixed key-frame time is kept past the usual bound, so that the tracks
         // of one stream still have their key frames together when one of them falls behind.
         const int64_t interval = encoder->key_frame_interval.load();
-        const bool key_time = interval > 0 && frame.pts % interval == 0;
+        const bool key_time = interval > 0 && frame.key_time;
         const size_t bound = encoder->info.type == RIR_ENCODER_AUDIO ? kMaxQueuedAudioFrames
                              : key_time                              ? 2 * kMaxQueuedFrames
                                                                      : kMaxQueuedFrames;

@@ -466,6 +466,9 @@ bool convert(VideoTarget &target, gs_texture_t *texture, const uint8_t *bgra, ui
     // The frame keeps the time of its slot: numbering the frames made a recording shorter than it ran
     // (and its sound cut to match) whenever the render thread missed slots.
     frame.pts = pts;
+    const int64_t interval = encoder->key_frame_interval.load();
+    frame.key_time =
+        interval > 0 && (pts == 0 || encoder->next_pts == 0 || pts / interval != (encoder->next_pts - 1) / interval);
     encoder->next_pts = pts + 1;
     const uint32_t skipped_before = encoder->skipped_frames.load();
     vex::encoder::push_frame(encoder, std::move(frame));
