@@ -6,6 +6,7 @@
 // colour, a scaled picture, a rotated picture with alpha, a text and a cropped and scaled
 // media item; the rotated picture may be an animated GIF).
 #include "rir/graphics.h"
+#include "rir/platform.h"
 #include "rir/rir-audio.h"
 #include "rir/rir-core.h"
 #include "rir/rir-data.h"
@@ -338,6 +339,8 @@ int main(int argc, char **argv)
         const uint32_t lagged_before = rir_get_lagged_frames();
         const uint32_t skipped_before = video_output_get_skipped_frames(rir_get_video());
         const uint32_t late_before = vex_get_late_source_frames();
+        // From the start to the stop, as a user's clicks are apart: what the files should last.
+        const uint64_t started_ns = os_gettime_ns();
         if (!rir_output_start(stream) || (record && !rir_output_start(record))) {
             std::fprintf(stderr, "rir-bench: an output did not start: %s\n",
                          rir_output_get_last_error(rir_output_active(stream) ? record : stream));
@@ -360,9 +363,11 @@ int main(int argc, char **argv)
             QTimer::singleShot(qint64(seconds) * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
             loop.exec();
             sample.stop();
+            const uint64_t stopped_ns = os_gettime_ns();
             if (record)
                 rir_output_stop(record);
             rir_output_stop(stream);
+            std::printf("start_to_stop_s=%.3f\n", double(stopped_ns - started_ns) / 1e9);
             std::printf("frames_encoded=%d\n", rir_output_get_total_frames(stream));
             std::printf("frames_dropped=%d\n", rir_output_get_frames_dropped(stream));
             std::printf("frames_skipped=%u\n", video_output_get_skipped_frames(rir_get_video()) - skipped_before);

@@ -6,10 +6,22 @@
 #include "../src/encoder/encoder-internal.h"
 
 #include <rir/rir-encoder.h>
+#include <rir/rir-scene.h>
+#include <rir/rir-transition.h>
+#include <rir/rir-video.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace output_test;
 
@@ -141,6 +153,205 @@ TEST_F(AudioRecording, TimingDumpHoldsTheStagesWhileActive)
     EXPECT_EQ(dump.encoderAvgTs, 0);
     EXPECT_EQ(vex_output_avg_send_time_ms(output), 0);
     rir_output_release(output);
+}
+
+// Where a file's video or audio ("v", "a") begins and ends, in seconds, from its packets.
+struct Span
+{
+    double first = 0.0, end = 0.0;
+    int packets = 0;
+    double length() const { return end - first; }
+};
+
+Span span_of(const QString &file, const char *stream)
+{
+    QString log;
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("%1:0").arg(QLatin1String(stream)), QStringLiteral("-show_entries"),
+                 QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 file});
+    Span span;
+    if (!probe.waitForFinished(60000))
+        return span;
+    for (const QString &line : QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.trimmed().split(QLatin1Char(','));
+        bool ok = false;
+        const double pts = fields.value(0).toDouble(&ok);
+        if (!ok)
+            continue;
+        const double end = pts + fields.value(1).toDouble();
+        span.first = span.packets++ == 0 ? pts : std::min(span.first, pts);
+        span.end = std::max(span.end, end);
+    }
+    return span;
+}
+
+// A render thread held up on every sixth tick for 150 ms: it misses about a third of its slots.
+struct SlowTicks
+{
+    std::atomic<int> ticks{0};
+    static void tick(void *param, float)
+    {
+        if (static_cast<SlowTicks *>(param)->ticks.fetch_add(1) % 6 == 5)
+            QThread::msleep(150);
+    }
+};
+
+TEST_F(AudioRecording, RecordingAndReplayKeepTheirTimeAndSoundWhileTheRenderThreadMissesSlots)
+{
+    Encoders encoders(1, 2);
+    rir_data_t *settings = rir_data_create();
+    const QString file = path(QStringLiteral("lagging.mp4"));
+    rir_data_set_string(settings, "path", file.toUtf8().constData());
+    rir_output_t *recording = rir_output_create("ffmpeg_muxer", "lagging recording", settings, nullptr);
+    rir_data_release(settings);
+    settings = rir_data_create();
+    rir_data_set_string(settings, "directory", dir.path().toUtf8().constData());
+    rir_data_set_string(settings, "format", "Lagging replay");
+    rir_data_set_int(settings, "max_time_sec", 3);
+    rir_output_t *replay = rir_output_create("replay_buffer", "lagging replay", settings, nullptr);
+    rir_data_release(settings);
+    ASSERT_NE(recording, nullptr);
+    ASSERT_NE(replay, nullptr);
+    encoders.attach(recording);
+    encoders.attach(replay);
+    SignalLog log;
+    log.attach(replay);
+
+    SlowTicks slow;
+    rir_add_tick_callback(SlowTicks::tick, &slow);
+    const uint32_t lagged_before = rir_get_lagged_frames();
+    QElapsedTimer ran;
+    ran.start();
+    ASSERT_TRUE(rir_output_start(recording)) << rir_output_get_last_error(recording);
+    ASSERT_TRUE(rir_output_start(replay)) << rir_output_get_last_error(replay);
+    QTest::qWait(5000);
+    uint8_t stack[256];
+    calldata_t params;
+    calldata_init_fixed(&params, stack, sizeof(stack));
+    ASSERT_TRUE(proc_handler_call(rir_output_get_proc_handler(replay), "save", &params));
+    const double seconds = double(ran.elapsed()) / 1000.0;
+    rir_output_stop(recording);
+    EXPECT_TRUE(log.wait_for("saved"));
+    rir_output_stop(replay);
+    rir_remove_tick_callback(SlowTicks::tick, &slow);
+    const uint32_t lagged = rir_get_lagged_frames() - lagged_before;
+    log.detach(replay);
+    rir_output_release(recording);
+    rir_output_release(replay);
+
+    // The missed slots stay counted as lagged, and leave no trace in the files' time.
+    EXPECT_GT(lagged, 30u);
+    const Span video = span_of(file, "v"), audio = span_of(file, "a");
+    EXPECT_NEAR(video.length(), seconds, 0.35) << "lagged " << lagged;
+    EXPECT_NEAR(audio.length(), seconds, 0.35) << "lagged " << lagged;
+    // The saved replay holds the seconds it names (from a key frame, one a second), with its sound
+    // over the same span.
+    const QString saved = dir.filePath(QStringLiteral("Lagging replay.mkv"));
+    const Span replay_video = span_of(saved, "v"), replay_audio = span_of(saved, "a");
+    EXPECT_GE(replay_video.length(), 2.6)
+        << replay_video.first << " " << replay_video.end << " audio " << replay_audio.first << " " << replay_audio.end
+        << " rec " << video.first << " " << video.end;
+    EXPECT_LE(replay_video.length(), 4.2);
+    EXPECT_NEAR(replay_audio.first, replay_video.first, 0.1);
+    EXPECT_NEAR(replay_audio.end, replay_video.end, 0.1);
+}
+
+// The mixer's first track, block by block: when each block came and how loud it was (RMS of the left channel).
+struct MixLevels
+{
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, float>> blocks;
+    static void take(void *param, size_t, audio_data *data)
+    {
+        auto *levels = static_cast<MixLevels *>(param);
+        const auto *left = reinterpret_cast<const float *>(data->data[0]);
+        double sum = 0.0;
+        for (uint32_t i = 0; left && i < data->frames; ++i)
+            sum += double(left[i]) * left[i];
+        std::lock_guard lock(levels->mutex);
+        levels->blocks.emplace_back(os_gettime_ns(), float(std::sqrt(sum / std::max<uint32_t>(data->frames, 1))));
+    }
+    // The mean level of the blocks that came between `from` and `to` (ns).
+    float between(uint64_t from, uint64_t to)
+    {
+        std::lock_guard lock(mutex);
+        double sum = 0.0;
+        int n = 0;
+        for (const auto &[at, rms] : blocks)
+            if (at >= from && at < to) {
+                sum += rms;
+                ++n;
+            }
+        return n ? float(sum / n) : -1.0f;
+    }
+};
+
+TEST_F(AudioRecording, StudioModeFadeFadesTheSoundOfBothScenes)
+{
+    // A tone in the first scene, nothing in the second: over a 2 s fade the tone falls away
+    // instead of holding and stopping when the fade ends.
+    const QString wav = path(QStringLiteral("long-tone.wav"));
+    ASSERT_TRUE(audio_test::make_tone(wav, 0.5, 6.0));
+    audio_test::Wav tone;
+    ASSERT_TRUE(audio_test::read_wav(wav, &tone));
+    rir_source_t *player = rir_source_create("audio_test_player", "fade player", nullptr, nullptr);
+    rir_scene_t *first = rir_scene_create("fade first");
+    rir_scene_t *second = rir_scene_create("fade second");
+    ASSERT_NE(rir_scene_add(first, player), nullptr);
+    rir_source_t *fade = rir_source_create_private("fade_transition", "test fade", nullptr);
+    ASSERT_NE(fade, nullptr);
+    rir_transition_set(fade, rir_scene_get_source(first));
+    rir_set_output_source(0, fade);
+    MixLevels levels;
+    ASSERT_TRUE(audio_output_connect(rir_get_audio(), 0, MixLevels::take, &levels));
+    // The tone is played in real time, a block at its time.
+    std::atomic<bool> playing{true};
+    std::thread feeder([&] {
+        const uint32_t block = 1024;
+        const uint64_t began = os_gettime_ns();
+        for (size_t at = 0; playing.load() && at + block <= tone.planes[0].size(); at += block) {
+            rir_source_audio a{};
+            for (int c = 0; c < tone.channels && c < MAX_AV_PLANES; ++c)
+                a.data[c] = reinterpret_cast<const uint8_t *>(tone.planes[size_t(c)].data() + at);
+            a.frames = block;
+            a.speakers = SPEAKERS_STEREO;
+            a.format = AUDIO_FORMAT_FLOAT_PLANAR;
+            a.samples_per_sec = uint32_t(tone.rate);
+            a.timestamp = began + uint64_t(at) * 1000000000ULL / uint64_t(tone.rate);
+            rir_source_output_audio(player, &a);
+            const uint64_t next = began + uint64_t(at + block) * 1000000000ULL / uint64_t(tone.rate);
+            const uint64_t now = os_gettime_ns();
+            if (next > now)
+                std::this_thread::sleep_for(std::chrono::nanoseconds(next - now));
+        }
+    });
+    QTest::qWait(1000);
+    const uint64_t start = os_gettime_ns();
+    EXPECT_TRUE(rir_transition_start(fade, RIR_TRANSITION_MODE_AUTO, 2000, rir_scene_get_source(second)));
+    QTest::qWait(2600);
+    playing.store(false);
+    feeder.join();
+    audio_output_disconnect(rir_get_audio(), 0, MixLevels::take, &levels);
+    rir_set_output_source(0, nullptr);
+
+    const uint64_t ms = 1000000;
+    const float full = levels.between(start - 600 * ms, start);
+    const float early = levels.between(start + 300 * ms, start + 700 * ms);   // about 3/4
+    const float middle = levels.between(start + 800 * ms, start + 1200 * ms); // about 1/2
+    const float late = levels.between(start + 1300 * ms, start + 1700 * ms);  // about 1/4
+    const float after = levels.between(start + 2200 * ms, start + 2500 * ms);
+    ASSERT_GT(full, 0.1f);
+    EXPECT_NEAR(early / full, 0.75f, 0.15f);
+    EXPECT_NEAR(middle / full, 0.5f, 0.15f);
+    EXPECT_NEAR(late / full, 0.25f, 0.15f);
+    EXPECT_LT(after / full, 0.05f);
+    rir_source_release(fade);
+    rir_scene_release(first);
+    rir_scene_release(second);
+    rir_source_release(player);
 }
 
 // Last in this file: it stops the render clock.

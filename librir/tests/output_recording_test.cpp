@@ -18,6 +18,7 @@
 #include <cstdlib>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -563,6 +564,12 @@ TEST_F(Recording, DISABLED_ChildRecordsUntilKilled)
     const int keyint = qEnvironmentVariableIntValue("VEX_CHILD_KEYINT");
     Encoders encoders(keyint > 0 ? keyint : 1, 2);
     rir_output_t *output = file_output(file);
+    if (const QByteArray muxer = qgetenv("VEX_CHILD_MUXER"); !muxer.isEmpty()) {
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_string(settings, "muxer_settings", muxer.constData());
+        rir_output_update(output, settings);
+        rir_data_release(settings);
+    }
     encoders.attach(output);
     SignalLog log;
     log.attach(output);
@@ -600,6 +607,9 @@ TEST_F(Recording, DISABLED_ChildRecordsUntilKilled)
         QThread::sleep(1);
 }
 
+// The flags the studio gives a fragmented MOV or MP4 recording.
+constexpr const char *kStudioFragments = "movflags=frag_keyframe+empty_moov+delay_moov";
+
 TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
 {
     struct Case
@@ -609,6 +619,7 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
         const char *probed_format;
         int min_frames;
         int keyint_sec = 1;
+        const char *muxer_settings = "";
     };
     // Killed after 8 s with a key frame each second; a fragment or cluster may be lost.
     // On the full disk the real-time audio takes more of the file the slower the machine
@@ -616,10 +627,19 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
     // With key frames 4 s apart a fragmented file still loses at most its last second, a Matroska
     // file its last cluster of a second and what still waited to be interleaved.
     const Case cases[] = {
-        {"mp4", 0, "mp4", 150},          {"mov", 0, "mov", 150},         {"mkv", 0, "matroska", 60},
-        {"flv", 0, "flv", 150},          {"mp4", 400000, "mp4", 20},     {"mov", 400000, "mov", 20},
-        {"mkv", 400000, "matroska", 20}, {"flv", 400000, "flv", 20},     {"mov", 0, "mov", 205, 4},
-        {"mp4", 0, "mp4", 205, 4},       {"mkv", 0, "matroska", 195, 4},
+        {"mp4", 0, "mp4", 150},
+        {"mov", 0, "mov", 150},
+        {"mkv", 0, "matroska", 60},
+        {"flv", 0, "flv", 150},
+        {"mp4", 400000, "mp4", 20},
+        {"mov", 400000, "mov", 20},
+        {"mkv", 400000, "matroska", 20},
+        {"flv", 400000, "flv", 20},
+        {"mov", 0, "mov", 205, 4},
+        {"mp4", 0, "mp4", 205, 4},
+        {"mkv", 0, "matroska", 195, 4},
+        // The studio's own fragment flags name no fragment time: fragments still close each second.
+        {"mov", 0, "mov", 205, 2, kStudioFragments},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.extension) + (c.limit ? " on a full disk" : " killed") + " key frames every " +
@@ -631,6 +651,7 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
         env.insert("VEX_CHILD_FILE", file);
         env.insert("VEX_CHILD_LIMIT", QString::number(c.limit));
         env.insert("VEX_CHILD_KEYINT", QString::number(c.keyint_sec));
+        env.insert("VEX_CHILD_MUXER", QString::fromLatin1(c.muxer_settings));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start("/bin/sh",
@@ -659,6 +680,69 @@ TEST_F(Recording, KilledOrFullRecordingsAreReadableUpToWhereTheyStopped)
         EXPECT_GE(probe.video_frames, c.min_frames);
         EXPECT_LE(probe.video_frames, 240);
     }
+}
+
+TEST_F(Recording, RecordingOnADiskThatFillsKeepsWhatWasEncodedAsFarAsTheSpaceAllows)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting the small file system that fills needs root";
+    QTemporaryDir mount_point;
+    ASSERT_TRUE(mount_point.isValid());
+    const QString where = mount_point.path();
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                    QStringLiteral("size=1m"), QStringLiteral("vex-full-disk"), where}),
+        0);
+    struct Unmount
+    {
+        QString where;
+        ~Unmount() { QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), where}); }
+    } unmount{where};
+
+    // Key frames 4 s apart and the studio's fragment flags: a fragment still closes each second.
+    Encoders encoders(4, 2);
+    const QString file = QDir(where).filePath(QStringLiteral("full.mov"));
+    rir_output_t *output = file_output(file);
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "muxer_settings", kStudioFragments);
+    rir_output_update(output, settings);
+    rir_data_release(settings);
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(vex_render_frames_offline(0));
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    // The encoder ends with the output: its last frames are not waited for.
+    for (int i = 0; i < 200 && log.count("stop") == 0 && render_frames(encoders.video, 10); ++i)
+        ;
+    ASSERT_TRUE(log.wait_for("stop", 90000));
+    EXPECT_EQ(log.stop_code, RIR_OUTPUT_NO_SPACE);
+    log.detach(output);
+    rir_output_release(output);
+
+    // The file fills the disk, and what is readable of it reaches to within about a second of its end.
+    const qint64 size = QFileInfo(file).size();
+    EXPECT_GE(size, 900 * 1024);
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("packet=pts_time,pos,size"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    qint64 readable = 0;
+    double last = 0.0;
+    for (const QString &line : QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.trimmed().split(QLatin1Char(','));
+        if (fields.size() < 3)
+            continue;
+        last = std::max(last, fields[0].toDouble());
+        readable = std::max(readable, fields[1].toLongLong() + fields[2].toLongLong());
+    }
+    ASSERT_GT(last, 1.0) << "nothing readable";
+    const double bytes_per_second = double(readable) / last;
+    std::printf("full disk: %lld bytes written, readable up to %lld (%.2f s)\n", static_cast<long long>(size),
+                static_cast<long long>(readable), last);
+    EXPECT_LE(double(size - readable) / bytes_per_second, 1.3)
+        << size << " bytes written, readable up to " << readable << " (" << last << " s)";
 }
 
 // The pts of each video track's packets that an output gets, and those of its key frames.

@@ -6,7 +6,9 @@
 #include <rir/rir-service-catalogue.h>
 
 #include <QFileInfo>
+#include <QProcess>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace output_test;
@@ -69,6 +71,82 @@ TEST_F(Stream, IngestRecordsTheStreamWithKeyFramesEveryKeyintSec)
         times += std::to_string(t) + " ";
     for (qsizetype i = 1; i < probe.keyframe_times.size(); ++i)
         EXPECT_NEAR(probe.keyframe_times[i] - probe.keyframe_times[i - 1], 1.0, 0.05) << "key frames at " << times;
+}
+
+// The packets of a file as ffprobe lists them: "video"/"audio", pts in seconds and whether it is a key.
+struct ProbedPacket
+{
+    QString type;
+    double pts = 0.0;
+    bool key = false;
+};
+
+QList<ProbedPacket> probe_packets(const QString &file)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("packet=codec_type,pts_time,flags"), QStringLiteral("-of"), QStringLiteral("csv=p=0"),
+                 file});
+    QList<ProbedPacket> packets;
+    if (!probe.waitForFinished(60000))
+        return packets;
+    for (const QString &line : QString::fromLocal8Bit(probe.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.trimmed().split(QLatin1Char(','));
+        if (fields.size() < 3)
+            continue;
+        packets.push_back({fields[0], fields[1].toDouble(), fields[2].startsWith(QLatin1Char('K'))});
+    }
+    return packets;
+}
+
+TEST_F(Stream, LiveStartedWhileTheReplayBufferRunsBeginsAtTimeZeroOnAKeyFrame)
+{
+    vex::test::RtmpIngest ingest;
+    QString error;
+    ASSERT_TRUE(ingest.start(&error)) << error.toStdString();
+    // Key frames 4 s apart: the live starts between two of them.
+    Encoders encoders(4, 2);
+    rir_data_t *settings = rir_data_create();
+    rir_data_set_string(settings, "directory", dir.path().toUtf8().constData());
+    rir_data_set_int(settings, "max_time_sec", 10);
+    rir_output_t *replay = rir_output_create("replay_buffer", "test replay", settings, nullptr);
+    rir_data_release(settings);
+    ASSERT_NE(replay, nullptr);
+    encoders.attach(replay);
+    ASSERT_TRUE(rir_output_start(replay));
+    ASSERT_TRUE(wait_total_frames(replay, 75)); // the buffer is 2.5 s old
+
+    rir_output_t *output = stream_output("rtmp_output", ingest.server_url(), QStringLiteral("joined"));
+    ASSERT_NE(output, nullptr);
+    encoders.attach(output);
+    SignalLog log;
+    log.attach(output);
+    ASSERT_TRUE(rir_output_start(output));
+    ASSERT_TRUE(log.wait_for("start"));
+    ASSERT_TRUE(wait_total_frames(output, 60));
+    rir_output_stop(output);
+    log.detach(output);
+    rir_output_release(output);
+    rir_output_stop(replay);
+    rir_output_release(replay);
+
+    const QString recording = ingest.recording(QStringLiteral("joined"));
+    QList<ProbedPacket> packets;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            packets = probe_packets(recording);
+            return packets.size() > 30;
+        },
+        20000));
+    // The first packet carries time 0 and is a key frame; the sound starts with the picture, not before.
+    EXPECT_EQ(packets.front().type, QStringLiteral("video"));
+    EXPECT_TRUE(packets.front().key);
+    EXPECT_NEAR(packets.front().pts, 0.0, 0.1);
+    const auto audio = std::find_if(packets.begin(), packets.end(),
+                                    [](const ProbedPacket &p) { return p.type == QStringLiteral("audio"); });
+    ASSERT_NE(audio, packets.end());
+    EXPECT_NEAR(audio->pts, packets.front().pts, 0.15);
 }
 
 TEST_F(Stream, LostIngestRaisesReconnectAndItsReturnReconnectSuccess)

@@ -4,9 +4,13 @@
 
 #include <rir/rir-properties.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+
+#include <atomic>
 
 using namespace output_test;
 
@@ -74,6 +78,37 @@ TEST_F(VirtualCam, WritesEveryFrameAtTheCanvasSize)
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(),
               QStringLiteral("%1,%2,3").arg(kWidth).arg(kHeight));
+}
+
+TEST_F(VirtualCam, KeepsItsFrameRateWhileTheRenderThreadMissesSlots)
+{
+    // The render thread is held up 150 ms on every sixth tick and misses about a third of its slots:
+    // the camera's frames still come at the canvas rate, the missed ones filled in.
+    struct SlowTicks
+    {
+        std::atomic<int> ticks{0};
+        static void tick(void *param, float)
+        {
+            if (static_cast<SlowTicks *>(param)->ticks.fetch_add(1) % 6 == 5)
+                QThread::msleep(150);
+        }
+    } slow;
+    const QString file = path(QStringLiteral("lagging.yuv"));
+    rir_output_t *output = virtual_camera(file);
+    ASSERT_NE(output, nullptr);
+    rir_add_tick_callback(SlowTicks::tick, &slow);
+    const uint32_t lagged_before = rir_get_lagged_frames();
+    QElapsedTimer ran;
+    ran.start();
+    ASSERT_TRUE(rir_output_start(output)) << rir_output_get_last_error(output);
+    QTest::qWait(3000);
+    rir_output_stop(output);
+    const double seconds = double(ran.elapsed()) / 1000.0;
+    rir_remove_tick_callback(SlowTicks::tick, &slow);
+    rir_output_release(output);
+    EXPECT_GT(rir_get_lagged_frames() - lagged_before, 20u);
+    const double frames = double(QFileInfo(file).size()) / double(kI420FrameSize);
+    EXPECT_NEAR(frames, seconds * 30.0, seconds * 30.0 * 0.12);
 }
 
 TEST_F(VirtualCam, WithoutAFileOrDeviceItSaysNotAvailable)

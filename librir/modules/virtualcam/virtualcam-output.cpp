@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -25,7 +26,8 @@ struct VirtualCam
     std::mutex mutex;
     QFile file;
     std::atomic<uint64_t> bytes{0};
-    std::thread stopper; // a failed write ends the output away from the encoder's thread
+    int64_t next_pts = -1; // the pts the next frame should have (-1: none written yet)
+    std::thread stopper;   // a failed write ends the output away from the encoder's thread
 };
 
 void join_stopper(VirtualCam *cam)
@@ -81,6 +83,7 @@ bool start(void *data)
     {
         std::lock_guard lock(cam->mutex);
         cam->bytes.store(0);
+        cam->next_pts = -1;
         cam->file.setFileName(path);
         const bool folder = QFileInfo(path).absoluteDir().exists();
         if (!folder || !cam->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -112,10 +115,18 @@ void encoded_packet(void *data, encoder_packet *packet)
         std::lock_guard lock(cam->mutex);
         if (!cam->file.isOpen() || !packet || packet->type != RIR_ENCODER_VIDEO)
             return;
-        const qint64 written = cam->file.write(reinterpret_cast<const char *>(packet->data), qint64(packet->size));
-        if (written == qint64(packet->size)) {
-            cam->bytes.fetch_add(packet->size);
-        } else {
+        // The file holds one picture per frame time and no times: a frame time the render thread missed
+        // is filled with this frame, so that the camera keeps its rate.
+        const int64_t copies = cam->next_pts < 0 ? 1 : std::clamp<int64_t>(packet->pts - cam->next_pts + 1, 1, 300);
+        cam->next_pts = packet->pts + 1;
+        bool whole = true;
+        for (int64_t i = 0; i < copies && whole; ++i) {
+            const qint64 written = cam->file.write(reinterpret_cast<const char *>(packet->data), qint64(packet->size));
+            whole = written == qint64(packet->size);
+            if (whole)
+                cam->bytes.fetch_add(packet->size);
+        }
+        if (!whole) {
             cam->file.close();
             failed = !cam->stopper.joinable();
         }

@@ -254,6 +254,8 @@ void tick(Engine &e, uint64_t timestamp)
             float gain = rir_source_get_volume(source);
             if (rir_source_muted(source) || !key_gate_open(q, source, timestamp))
                 gain = 0.0f;
+            else
+                gain *= vex::core::transition_audio_gain(source);
             const float balance = std::clamp(rir_source_get_balance_value(source), 0.0f, 1.0f);
             const bool mono = rir_source_get_flags(source) & RIR_SOURCE_FLAG_FORCE_MONO;
             if (mono && channels > 1) {

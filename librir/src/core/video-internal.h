@@ -59,6 +59,10 @@ void add_frame_callback(FrameCallback callback, void *param);
 // One tick in which a source could not deliver its new picture in time.
 void count_late_source_frame();
 void remove_frame_callback(FrameCallback callback, void *param);
+// The frame slot of the tick whose frame callbacks run now: slots of the canvas rate counted since
+// video was set up, so that a slot the render thread missed leaves its gap (with the graphics lock
+// held, in a frame callback).
+uint64_t frame_slot();
 
 // Draws the video sources of a channel table (the main canvas's or a view's) in channel order; the
 // table is read under `mutex`, the sources are drawn outside it.

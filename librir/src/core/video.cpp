@@ -56,6 +56,10 @@ struct VideoState
     std::atomic<uint64_t> average_ns{0};
     std::atomic<double> active_fps{0.0};
     uint64_t offline_frames = 0; // frames rendered offline since the render thread last ran
+    // The slot of the frame being rendered, counted over the render thread's runs and the offline
+    // frames; guarded by the graphics lock.
+    uint64_t clock_slot = 0;
+    bool clock_started = false;
 
     // Graphics context.
     gs_texture_t *main_texture = nullptr;
@@ -117,7 +121,8 @@ struct FrameStages
 };
 
 // `live`: a frame of the render thread, whose displays give way when the frame runs late.
-void render_frame(VideoState &v, uint64_t step_ns, bool live, FrameStages *stages = nullptr)
+// `slots`: how many slots of the canvas clock lie between the frame before and this one.
+void render_frame(VideoState &v, uint64_t step_ns, uint64_t slots, bool live, FrameStages *stages = nullptr)
 {
     FrameStages local;
     FrameStages &at = stages ? *stages : local;
@@ -157,6 +162,9 @@ void render_frame(VideoState &v, uint64_t step_ns, bool live, FrameStages *stage
     }
     gs_flush();
     at.views = os_gettime_ns();
+    if (v.clock_started)
+        v.clock_slot += slots;
+    v.clock_started = true;
     for (const auto &h : v.frame_hooks.snapshot())
         h.fn(h.param);
     at.outputs = os_gettime_ns();
@@ -217,10 +225,12 @@ void render_thread(VideoState *v)
         }
         const uint64_t start = os_gettime_ns();
         const uint64_t step = first ? 0 : slot_time_ns(ovi, slot) - slot_time_ns(ovi, previous_slot);
+        // The first frame of a run follows the frame before it (offline or of an earlier run) by one slot.
+        const uint64_t slots = first ? 1 : slot - previous_slot;
         first = false;
         previous_slot = slot;
         FrameStages stages;
-        render_frame(*v, step, true, &stages);
+        render_frame(*v, step, slots, true, &stages);
         const uint64_t end = os_gettime_ns();
         if (trace_ns && end - start > trace_ns)
             trace_frame(slot, due, start, stages);
@@ -389,6 +399,11 @@ gs_texture_t *video_texture(video_t *out)
     return nullptr;
 }
 
+uint64_t frame_slot()
+{
+    return video().clock_slot;
+}
+
 void add_frame_callback(FrameCallback callback, void *param)
 {
     video().frame_hooks.add(callback, param);
@@ -526,6 +541,10 @@ int rir_reset_video(struct rir_video_info *ovi)
     v.output.live.store(true);
     v.stop = false;
     v.offline_frames = 0;
+    rir_enter_graphics();
+    v.clock_slot = 0;
+    v.clock_started = false;
+    rir_leave_graphics();
     v.thread = std::thread(render_thread, &v);
     blog(LOG_INFO, "Video reset: base %ux%u, output %ux%u, %u/%u fps", ovi->base_width, ovi->base_height,
          v.ovi.output_width, v.ovi.output_height, ovi->fps_num, ovi->fps_den);
@@ -665,7 +684,7 @@ bool vex_render_frames_offline(uint32_t count)
     // the next, by the exact time of one frame.
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t frame = v.offline_frames++;
-        render_frame(v, frame == 0 ? 0 : slot_time_ns(ovi, frame) - slot_time_ns(ovi, frame - 1), false);
+        render_frame(v, frame == 0 ? 0 : slot_time_ns(ovi, frame) - slot_time_ns(ovi, frame - 1), 1, false);
         v.total_frames.fetch_add(1);
         v.output.total_frames.fetch_add(1);
     }

@@ -42,6 +42,8 @@ struct PendingFrame
     uint32_t linesize[MAX_AV_PLANES] = {};
     uint32_t frames = 0;
     int64_t pts = 0;
+    // The first video frame at or past a fixed key-frame time (the frame on it may be a missed slot).
+    bool key_time = false;
     uint64_t queued_ns = 0; // when it entered the queue
 };
 
@@ -87,8 +89,11 @@ struct rir_encoder
     std::condition_variable queue_cv;
     std::thread thread;
     bool stopping = false;
-    uint64_t frame_counter = 0; // frames seen by the pipeline (before the divisor)
-    int64_t next_pts = 0;       // next frame's pts in the encoder's time base
+    // The canvas slot of its first frame: a frame's pts is its slot's distance from it (over the
+    // divisor), so that a slot the render thread missed leaves a gap in time instead of shortening it.
+    uint64_t first_slot = 0;
+    bool slot_started = false;
+    int64_t next_pts = 0; // the least pts of the next frame, in the encoder's time base
 };
 
 namespace vex::encoder {

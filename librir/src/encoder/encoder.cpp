@@ -257,7 +257,7 @@ bool start(rir_encoder_t *encoder, void *owner, PacketSink sink)
     if (!encoder->active) {
         encoder->failed.store(false);
         encoder->encoded_frames.store(0);
-        encoder->frame_counter = 0;
+        encoder->slot_started = false;
         encoder->next_pts = 0;
         lock.unlock();
         forget_frames(encoder); // a new run counts its pts from 0 again
@@ -366,7 +366,7 @@ bool push_frame(rir_encoder_t *encoder, PendingFrame &&frame)
         // A frame on a fixed key-frame time is kept past the usual bound, so that the tracks
         // of one stream still have their key frames together when one of them falls behind.
         const int64_t interval = encoder->key_frame_interval.load();
-        const bool key_time = interval > 0 && frame.pts % interval == 0;
+        const bool key_time = interval > 0 && frame.key_time;
         const size_t bound = encoder->info.type == RIR_ENCODER_AUDIO ? kMaxQueuedAudioFrames
                              : key_time                              ? 2 * kMaxQueuedFrames
                                                                      : kMaxQueuedFrames;

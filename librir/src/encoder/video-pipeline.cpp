@@ -365,9 +365,10 @@ struct AudioTarget
 };
 
 // Audio may lag the video clock by this much before the gap is filled with silence, and the mixer may run
-// ahead of it by this much before the oldest samples are dropped.
+// ahead of it by this much before the oldest samples are dropped. The clock counts the slots the render
+// thread missed too, so only a render thread held up for longer than that loses sound.
 constexpr uint64_t kMaxLagMs = 100;
-constexpr uint64_t kMaxAheadMs = 1000;
+constexpr uint64_t kMaxAheadMs = 5000;
 
 struct Pipeline
 {
@@ -376,9 +377,11 @@ struct Pipeline
     std::vector<VideoTarget> video;
     std::vector<std::unique_ptr<AudioTarget>> audio;
     std::vector<std::unique_ptr<RawTarget>> raw;
-    uint64_t frames = 0;                             // frames rendered while connected
-    std::map<rir_encoder_t *, uint64_t> audio_start; // frame index at which each audio encoder joined
-    uint32_t fps_num = 30, fps_den = 1;              // of the main video when the first encoder joined
+    uint64_t slot = 0; // the canvas slot of the frame being handed out
+    // The slot of the first frame each audio encoder takes (its audio covers the slots from there
+    // on); absent until that frame comes.
+    std::map<rir_encoder_t *, uint64_t> audio_start;
+    uint32_t fps_num = 30, fps_den = 1; // of the main video when the first encoder joined
 };
 
 Pipeline &pipeline()
@@ -421,9 +424,9 @@ int sws_flags(rir_scale_type type)
     }
 }
 
-// Converts the frame for one encoder and queues it; false when the encoder's full queue skipped it.
+// Converts the frame for one encoder and queues it with `pts`; false when the encoder's full queue skipped it.
 bool convert(VideoTarget &target, gs_texture_t *texture, const uint8_t *bgra, uint32_t linesize, uint32_t cx,
-             uint32_t cy)
+             uint32_t cy, int64_t pts)
 {
     rir_encoder_t *encoder = target.encoder;
     const uint32_t out_cx = rir_encoder_get_width(encoder), out_cy = rir_encoder_get_height(encoder);
@@ -460,7 +463,13 @@ bool convert(VideoTarget &target, gs_texture_t *texture, const uint8_t *bgra, ui
         dst[i] = frame.block_planes[i] = frame.block.bytes.get() + offsets[i];
     if (!target.converter.run(bgra, linesize, dst, dst_linesize, texture, taken.held))
         return true;
-    frame.pts = encoder->next_pts++;
+    // The frame keeps the time of its slot: numbering the frames made a recording shorter than it ran
+    // (and its sound cut to match) whenever the render thread missed slots.
+    frame.pts = pts;
+    const int64_t interval = encoder->key_frame_interval.load();
+    frame.key_time =
+        interval > 0 && (pts == 0 || encoder->next_pts == 0 || pts / interval != (encoder->next_pts - 1) / interval);
+    encoder->next_pts = pts + 1;
     const uint32_t skipped_before = encoder->skipped_frames.load();
     vex::encoder::push_frame(encoder, std::move(frame));
     return encoder->skipped_frames.load() == skipped_before;
@@ -545,7 +554,7 @@ bool take_buffered(AudioTarget &target, size_t channels, size_t frame_size, std:
     return true;
 }
 
-// Hands the encoder the audio that covers the video frames rendered since it joined: the mixer's samples
+// Hands the encoder the audio that covers the frame slots since it joined: the mixer's samples
 // while they keep up, silence where the mixer lags the video clock by more than kMaxLagMs (no mixer, or
 // frames rendered faster than real time).
 void push_audio(Pipeline &p, AudioTarget &target)
@@ -562,7 +571,12 @@ void push_audio(Pipeline &p, AudioTarget &target)
     const size_t frame_size = encoder->info.get_frame_size ? encoder->info.get_frame_size(encoder->data) : 1024;
     if (!frame_size || !info.samples_per_sec)
         return;
-    const uint64_t frames = p.frames - p.audio_start[encoder];
+    auto start = p.audio_start.find(encoder);
+    if (start == p.audio_start.end())
+        start = p.audio_start.emplace(encoder, p.slot).first;
+    // The slots since it joined, those the render thread missed included: late pictures take no
+    // sound away.
+    const uint64_t frames = p.slot - start->second + 1;
     const uint64_t wanted = frames * p.fps_den * info.samples_per_sec / p.fps_num;
     const uint64_t max_lag = info.samples_per_sec * kMaxLagMs / 1000;
     const size_t channels = std::min<size_t>(size_t(info.speakers ? info.speakers : 2), MAX_AV_PLANES);
@@ -616,9 +630,16 @@ void feed_video(Pipeline &p, video_t *video)
             continue;
         rir_encoder_t *encoder = target.encoder;
         const uint32_t divisor = encoder->frame_rate_divisor ? encoder->frame_rate_divisor : 1;
-        if (encoder->frame_counter++ % divisor != 0)
+        if (!encoder->slot_started) {
+            encoder->first_slot = p.slot;
+            encoder->slot_started = true;
+        }
+        // With a divisor, the frame of the first slot of each of its periods; after missed slots, the
+        // first frame rendered in the period.
+        const int64_t pts = int64_t((p.slot - encoder->first_slot) / divisor);
+        if (pts < encoder->next_pts)
             continue;
-        if (!convert(target, texture, data, linesize, cx, cy))
+        if (!convert(target, texture, data, linesize, cx, cy, pts))
             skipped = true;
     }
     const uint64_t ts = os_gettime_ns();
@@ -637,7 +658,7 @@ void on_frame(void *)
     std::lock_guard lock(p.mutex);
     if (p.video.empty() && p.audio.empty() && p.raw.empty())
         return;
-    p.frames++;
+    p.slot = vex::core::frame_slot();
     video_t *videos[16] = {};
     size_t count = 0;
     auto note = [&](video_t *video) {
@@ -745,7 +766,7 @@ void pipeline_add(rir_encoder_t *const *video, size_t video_count, rir_encoder_t
                 if (mixer && audio_output_connect(mixer, audio[i]->mixer_idx, on_mixed_audio, target.get()))
                     target->source = mixer;
                 p.audio.push_back(std::move(target));
-                p.audio_start[audio[i]] = p.frames;
+                p.audio_start.erase(audio[i]);
             }
         }
         connect_locked(p);

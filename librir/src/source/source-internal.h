@@ -39,6 +39,10 @@ const SourceType *find_type(const char *id);
 const SourceType *placeholder_type(rir_source_type type);
 // Built-in types of the core (scenes, groups, transitions), registered once.
 void register_core_types();
+// The share of its sound a source keeps in a running transition on an output: falling from 1 to 0
+// for what only the transition's start shows, rising for what only its destination shows, 1 for
+// everything else (any thread).
+float transition_audio_gain(const rir_source_t *source);
 
 struct TransitionState;
 struct AsyncFrames;

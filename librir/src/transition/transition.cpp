@@ -170,9 +170,12 @@ rir_properties_t *tr_properties(void *data)
     return props;
 }
 
+void forget_audio_fade(const rir_source_t *tr);
+
 void tr_destroy(void *data)
 {
     auto *tr = static_cast<rir_source_t *>(data);
+    forget_audio_fade(tr);
     TransitionState *s = tr->transition;
     rir_source_release(s->a);
     rir_source_release(s->b);
@@ -181,6 +184,98 @@ void tr_destroy(void *data)
     gs_texrender_destroy(s->render_mix);
     delete s;
     tr->transition = nullptr;
+}
+
+// The sound of a running transition: what only its start shows fades out as what only its
+// destination shows fades in, over the transition's time (the start's sound held at full and was
+// cut off when the transition ended). The sources of each side are gathered on each tick.
+struct AudioFade
+{
+    const rir_source_t *transition = nullptr;
+    TransitionState *state = nullptr;
+    std::vector<const rir_source_t *> start_only, destination_only;
+};
+
+struct AudioFades
+{
+    std::mutex mutex; // taken before a transition's own
+    std::vector<AudioFade> fades;
+};
+
+AudioFades &audio_fades()
+{
+    static AudioFades f;
+    return f;
+}
+
+void collect_tree(rir_source_t *source, std::vector<const rir_source_t *> &out, int depth = 0)
+{
+    if (!source || depth > 32 || std::find(out.begin(), out.end(), source) != out.end())
+        return;
+    out.push_back(source);
+    const rir_source_info &info = source->type->info;
+    if (!source->context || !info.enum_active_sources)
+        return;
+    struct Walk
+    {
+        std::vector<const rir_source_t *> *out;
+        int depth;
+    } walk{&out, depth + 1};
+    info.enum_active_sources(
+        source->context,
+        [](rir_source_t *, rir_source_t *child, void *param) {
+            auto *w = static_cast<Walk *>(param);
+            collect_tree(child, *w->out, w->depth);
+        },
+        &walk);
+}
+
+void forget_audio_fade(const rir_source_t *tr)
+{
+    AudioFades &f = audio_fades();
+    std::lock_guard lock(f.mutex);
+    std::erase_if(f.fades, [tr](const AudioFade &fade) { return fade.transition == tr; });
+}
+
+// Gathers the sides of a running fade shown on an output, or forgets it.
+void update_audio_fade(rir_source_t *tr)
+{
+    TransitionState *s = tr->transition;
+    rir_source_t *a = nullptr, *b = nullptr;
+    {
+        std::lock_guard lock(s->mutex);
+        if (s->running && s->fade) {
+            a = rir_source_get_ref(s->a);
+            b = rir_source_get_ref(s->b);
+        }
+    }
+    if ((!a && !b) || tr->active.load() <= 0) {
+        rir_source_release(a);
+        rir_source_release(b);
+        forget_audio_fade(tr);
+        return;
+    }
+    std::vector<const rir_source_t *> side_a, side_b;
+    collect_tree(a, side_a);
+    collect_tree(b, side_b);
+    rir_source_release(a);
+    rir_source_release(b);
+    AudioFade fade;
+    fade.transition = tr;
+    fade.state = s;
+    for (const rir_source_t *source : side_a)
+        if (std::find(side_b.begin(), side_b.end(), source) == side_b.end())
+            fade.start_only.push_back(source);
+    for (const rir_source_t *source : side_b)
+        if (std::find(side_a.begin(), side_a.end(), source) == side_a.end())
+            fade.destination_only.push_back(source);
+    AudioFades &f = audio_fades();
+    std::lock_guard lock(f.mutex);
+    auto it = std::find_if(f.fades.begin(), f.fades.end(), [tr](const AudioFade &x) { return x.transition == tr; });
+    if (it != f.fades.end())
+        *it = std::move(fade);
+    else
+        f.fades.push_back(std::move(fade));
 }
 
 void tr_tick(void *data, float)
@@ -194,6 +289,7 @@ void tr_tick(void *data, float)
     }
     if (done)
         finish(tr);
+    update_audio_fade(tr);
 }
 
 // Draws a source scaled into the transition's size as its scale type says.
@@ -425,6 +521,27 @@ rir_source_info transition_info(const char *id, TransitionKind kind)
 
 } // namespace
 
+float transition_audio_gain(const rir_source_t *source)
+{
+    AudioFades &f = audio_fades();
+    std::lock_guard lock(f.mutex);
+    float gain = 1.0f;
+    for (const AudioFade &fade : f.fades) {
+        const bool start = std::find(fade.start_only.begin(), fade.start_only.end(), source) != fade.start_only.end();
+        const bool destination = !start && std::find(fade.destination_only.begin(), fade.destination_only.end(),
+                                                     source) != fade.destination_only.end();
+        if (!start && !destination)
+            continue;
+        float t = 1.0f;
+        {
+            std::lock_guard state(fade.state->mutex);
+            t = fade.state->running ? time_of(fade.state) : 1.0f;
+        }
+        gain *= start ? 1.0f - t : t;
+    }
+    return gain;
+}
+
 void register_transition_types()
 {
     const std::pair<const char *, TransitionKind> types[] = {{"cut_transition", TransitionKind::Cut},
@@ -515,6 +632,7 @@ bool rir_transition_start(rir_source_t *transition, enum rir_transition_mode mod
         s->start_ns = os_gettime_ns();
     }
     attach(transition, dest);
+    update_audio_fade(transition);
     source_signal(transition, "transition_start", "source_transition_start");
     return true;
 }

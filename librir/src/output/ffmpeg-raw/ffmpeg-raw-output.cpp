@@ -1,8 +1,9 @@
 // "ffmpeg_output": raw video and audio encoded and muxed by libavcodec/libavformat inside the output.
 //
 // The render thread copies each frame into a bounded queue and the audio thread buffers each mixer track;
-// a writer thread encodes and writes. Video timestamps are frame counts; each track's audio follows the
+// a writer thread encodes and writes. Video timestamps are the frames' canvas slots; each track's audio follows the
 // video clock in sample counts, beginning at the first frame's time.
+#include "core/video-internal.h"
 #include "encoder/video-pipeline.h"
 #include "output/av-helpers.h"
 #include "output/ffmpeg-raw/ffmpeg-raw-muxer.h"
@@ -68,7 +69,6 @@ struct RawOutput
     std::vector<QueuedFrame> spare;
     size_t queued_bytes = 0;
     size_t max_frames = 30;
-    int64_t next_index = 0;
     bool stop_requested = false;
     bool forced = false;
     bool accepting = false; // the callbacks take data
@@ -115,7 +115,9 @@ void on_video(void *param, rir_video_data *frame)
         std::lock_guard lock(r->mutex);
         if (!r->accepting || r->stop_requested)
             return;
-        const int64_t index = r->next_index++;
+        // The frame's slot on the canvas clock: after slots the render thread missed, the file's time
+        // still runs as long as the run did (counting the frames made it shorter).
+        const int64_t index = int64_t(vex::core::frame_slot());
         size_t bytes = 0;
         const int planes = std::min(r->plane_count, MAX_AV_PLANES);
         for (int i = 0; i < planes; ++i)
@@ -561,7 +563,6 @@ bool raw_start(void *data)
         r->accepting = false;
         r->frames.clear();
         r->queued_bytes = 0;
-        r->next_index = 0;
     }
     r->cancel.store(false);
     r->clock_started = false;

@@ -154,6 +154,15 @@ void add_pending_chapters(MuxOutput *m, const encoder_packet *packet)
 void write_or_fail(MuxOutput *m, OwnedPacket &owned)
 {
     encoder_packet &packet = owned.packet;
+    if (m->joining) {
+        // A live or recording started while the replay buffer (or another output) ran began with the
+        // encoders' age as its time and sound without a picture up to the next key frame: it begins at
+        // that key frame, on time zero (the audio before it was left out by the interleaving).
+        if (packet.type != RIR_ENCODER_VIDEO || !packet.keyframe)
+            return;
+        m->joining = false;
+        m->mux.rebase(packet.dts_usec);
+    }
     if (!past_first_keyframe(m, packet))
         return;
     if (m->kind == Kind::File && packet.type == RIR_ENCODER_VIDEO && packet.keyframe) {
@@ -287,6 +296,16 @@ void writer_main(MuxOutput *m)
             keep_for_replay(m, std::move(owned));
         } else if (m->kind == Kind::File && rir_output_get_video_encoder(m->output)) {
             interleave_and_write(m, std::move(owned));
+        } else if (m->joining) {
+            // A stream interleaves only up to its first key frame, then sends the audio it held.
+            interleave_and_write(m, std::move(owned));
+            if (!m->joining) {
+                while (!m->held_audio.empty()) {
+                    if (m->mux.is_open())
+                        write_or_fail(m, m->held_audio.front());
+                    m->held_audio.pop_front();
+                }
+            }
         } else if (m->mux.is_open()) {
             write_or_fail(m, owned);
         }
@@ -412,6 +431,13 @@ bool mux_start(void *data)
     }
     m->counters.reset();
     m->waiting_keyframe = false;
+    // Encoders that another output runs already are far into their time and between key frames.
+    rir_encoder_t *video = rir_output_get_video_encoder(output);
+    m->joining = m->kind != Kind::Replay && video && vex::encoder::shared_with_others(video, output);
+    if (m->joining)
+        for (rir_encoder_t *encoder : output->video_encoders)
+            if (encoder)
+                rir_encoder_set_request_keyframe(encoder, true);
     m->dropping_video = false;
     const bool stream = m->kind == Kind::Stream || m->kind == Kind::Mpegts;
     m->delay_ns = stream ? uint64_t(output->delay_sec) * 1000000000 : 0;

@@ -70,6 +70,9 @@ struct MuxOutput
     std::string shown_target; // what the log may show
     OutputCounters counters;
     bool waiting_keyframe = false;
+    // Started on encoders another output already runs: the packets in flight (of times long past, the
+    // pictures not from a key frame) are left out up to the first key frame, whose time becomes zero.
+    bool joining = false;
     uint64_t delay_ns = 0;       // stream delay of this run
     bool preserve_delay = false; // held-back packets are kept across a reconnect
     bool dropping_video = false; // congested: video is left out up to the next key frame

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vex::output::mux {
 
 namespace {
@@ -48,29 +50,60 @@ std::string replay_path(MuxOutput *m)
 
 } // namespace
 
-// Keeps the last "max_time_sec" (and at most "max_size_mb") of packets, starting at a key frame.
+// The packet's presentation time in microseconds.
+int64_t pts_usec(const encoder_packet &packet)
+{
+    return packet.timebase_den ? packet.pts * 1000000 * packet.timebase_num / packet.timebase_den : 0;
+}
+
+bool is_video_key(const OwnedPacket &p)
+{
+    return p.packet.type == RIR_ENCODER_VIDEO && p.packet.keyframe;
+}
+
+// Keeps the last "max_time_sec" (and at most "max_size_mb") of packets, starting at a key frame: the
+// oldest group of pictures goes once the rest still holds the seconds asked for (dropping it as soon as
+// the whole ran over left fewer seconds than the replay names).
 void keep_for_replay(MuxOutput *m, OwnedPacket &&owned)
 {
     std::lock_guard lock(m->mutex);
     m->replay.push_back(std::move(owned));
     const int64_t max_usec = int_setting(m->output, "max_time_sec") * 1000000;
     const int64_t max_bytes = int_setting(m->output, "max_size_mb") * 1024 * 1024;
-    auto too_much = [&] {
-        if (m->replay.size() < 2)
-            return false;
-        const int64_t span = m->replay.back().packet.dts_usec - m->replay.front().packet.dts_usec;
+    for (;;) {
+        auto first = std::find_if(m->replay.begin(), m->replay.end(), is_video_key);
+        auto next = first == m->replay.end() ? first : std::find_if(std::next(first), m->replay.end(), is_video_key);
         int64_t bytes = 0;
         if (max_bytes > 0)
             for (const OwnedPacket &p : m->replay)
                 bytes += int64_t(p.packet.size);
-        return (max_usec > 0 && span > max_usec) || (max_bytes > 0 && bytes > max_bytes);
-    };
-    while (too_much()) {
-        m->replay.pop_front();
-        // Drop to the next video key frame so that a saved file starts cleanly.
-        while (!m->replay.empty() &&
-               !(m->replay.front().packet.type == RIR_ENCODER_VIDEO && m->replay.front().packet.keyframe))
+        const bool too_big = max_bytes > 0 && bytes > max_bytes && m->replay.size() > 1;
+        // Measured on the pictures: the audio held runs ahead of them.
+        const auto last_video = std::find_if(m->replay.rbegin(), m->replay.rend(),
+                                             [](const OwnedPacket &p) { return p.packet.type == RIR_ENCODER_VIDEO; });
+        const bool too_long = max_usec > 0 && next != m->replay.end() && last_video != m->replay.rend() &&
+                              last_video->packet.dts_usec - next->packet.dts_usec >= max_usec;
+        // Sound only: its own span counts.
+        const bool sound_too_long = max_usec > 0 && !rir_output_get_video_encoder(m->output) && m->replay.size() > 1 &&
+                                    m->replay.back().packet.dts_usec - m->replay.front().packet.dts_usec > max_usec;
+        if (!too_big && !too_long && !sound_too_long)
+            break;
+        if (next == m->replay.end()) {
             m->replay.pop_front();
+            continue;
+        }
+        // Drops up to that key frame, so that a saved file starts cleanly. Audio comes out of its
+        // encoder sooner than video: what arrived before the key frame but plays after it stays
+        // (dropping it left the saved replays' first second without sound).
+        const int64_t from = pts_usec(next->packet);
+        const auto cut = size_t(next - m->replay.begin());
+        std::deque<OwnedPacket> kept;
+        for (size_t i = 0; i < m->replay.size(); ++i) {
+            OwnedPacket &p = m->replay[i];
+            if (i >= cut || (p.packet.type == RIR_ENCODER_AUDIO && pts_usec(p.packet) >= from))
+                kept.push_back(std::move(p));
+        }
+        m->replay.swap(kept);
     }
 }
 
@@ -82,18 +115,37 @@ void save_replay(MuxOutput *m)
         for (const OwnedPacket &p : m->replay)
             copy.push_back(OwnedPacket(p));
     }
-    while (!copy.empty() && !(copy.front().packet.type == RIR_ENCODER_VIDEO && copy.front().packet.keyframe))
-        copy.pop_front();
-    if (copy.empty()) {
+    // The file runs from the first key frame to the end of the last picture, its sound over the same
+    // span: the sound held went on about 0.7 s past the last picture (audio comes out of its encoder
+    // sooner) and what played right after the key frame had been dropped.
+    const auto key = std::find_if(copy.begin(), copy.end(), is_video_key);
+    if (key == copy.end()) {
         blog(LOG_WARNING, "[replay buffer] '%s': nothing to save yet", m->output->name.c_str());
         return;
     }
+    const int64_t from = pts_usec(key->packet);
+    const int64_t origin = key->packet.dts_usec;
+    int64_t until = INT64_MIN;
+    for (const OwnedPacket &p : copy)
+        if (p.packet.type == RIR_ENCODER_VIDEO && p.packet.timebase_den)
+            until = std::max<int64_t>(until,
+                                      pts_usec(p.packet) + 1000000LL * p.packet.timebase_num / p.packet.timebase_den);
+    const auto first = size_t(key - copy.begin());
+    std::deque<OwnedPacket> kept;
+    for (size_t i = 0; i < copy.size(); ++i) {
+        OwnedPacket &p = copy[i];
+        const bool keep =
+            p.packet.type == RIR_ENCODER_AUDIO ? pts_usec(p.packet) >= from && pts_usec(p.packet) < until : i >= first;
+        if (keep)
+            kept.push_back(std::move(p));
+    }
+    copy.swap(kept);
     const std::string path = replay_path(m);
     MuxWriter writer;
     QString error;
     bool ok = writer.open(path, "", setting(m->output, "muxer_settings"), streams_of(m->output), false, &error);
     if (ok) {
-        writer.rebase(copy.front().packet.dts_usec);
+        writer.rebase(origin);
         for (OwnedPacket &p : copy)
             if (writer.write(&p.packet, &error) != MuxWriteResult::Ok) {
                 ok = false;

@@ -176,7 +176,9 @@ int64_t encoder_bit_rate(rir_encoder_t *encoder)
 
 // Fragments start at key frames and last at most a second, so that a recording
 // cut off at any moment (the process killed) loses no more than its last second.
-constexpr const char *kFragmentFlags = " movflags=frag_keyframe+empty_moov+delay_moov frag_duration=1000000";
+constexpr const char *kFragmentFlags = " movflags=frag_keyframe+empty_moov+delay_moov";
+constexpr const char *kFragmentDuration = " frag_duration=1000000";
+constexpr const char *kFlushEachWrite = " flush_packets=1";
 constexpr const char *kClusterLimit = " cluster_time_limit=1000 flush_packets=1";
 
 MuxWriter::MuxWriter() = default;
@@ -198,8 +200,10 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
     // Fragmented kinds are MOV/MP4 with fragments from the first key frame on.
     if (format_name == "fragmented_mov" || format_name == "fragmented_mp4") {
         format_name = format_name == "fragmented_mov" ? "mov" : "mp4";
-        if (settings.find("movflags") == std::string::npos)
+        if (settings.find("movflags") == std::string::npos) {
             settings += kFragmentFlags;
+            settings += kFragmentDuration;
+        }
     }
     const int ret = avformat_alloc_output_context2(&m_context, nullptr,
                                                    format_name.empty() ? nullptr : format_name.c_str(), target.c_str());
@@ -215,6 +219,16 @@ bool MuxWriter::open(const std::string &target, const std::string &format, const
     if (!network && writes_index_at_end(m_context->oformat) && settings.find("movflags") == std::string::npos) {
         settings += kFragmentFlags;
         m_fragmented_file = true;
+    }
+    // A fragmented file (ours or one the caller's flags ask for) closes a fragment each second, not
+    // only at key frames, and each fragment goes to the disk as it closes: the muxer's buffer held
+    // whole fragments before, so a killed or full-disk recording lost up to two of them.
+    if (!network && writes_index_at_end(m_context->oformat) && settings.find("frag_") != std::string::npos) {
+        if (settings.find("frag_duration") == std::string::npos &&
+            settings.find("frag_every_frame") == std::string::npos)
+            settings += kFragmentDuration;
+        if (settings.find("flush_packets") == std::string::npos)
+            settings += kFlushEachWrite;
     }
     // Matroska keeps a cluster in memory until it ends, by default at a key frame or after
     // 5 s, and its file buffer held part of the ended ones: with clusters ended each second
