@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolTip>
 
 #include <private/qapplication_p.h>
@@ -141,8 +143,22 @@ __attribute__((no_sanitize("vptr"))) bool VEXUiApp::notify(QObject *object, QEve
         return true;
     }
     case QEvent::Show:
-        if (object->inherits("QTipLabel"))
+        if (object->inherits("QTipLabel")) {
             m_toolTipLabel = widget;
+            // Shown over the widget's centre, a tip can come to lie under the pointer resting there: the widget
+            // then sees the pointer leave and Qt hides the tip at once, so that the right half of a wide label
+            // never kept its tip. Before it is drawn, such a tip moves up just above the pointer (below it at
+            // the screen's top).
+            const QPoint cursor = QCursor::pos();
+            const QRect place = widget->geometry();
+            if (place.contains(cursor)) {
+                int top = cursor.y() - place.height() - 4;
+                const QScreen *screen = QGuiApplication::screenAt(cursor);
+                if (screen && top < screen->geometry().top())
+                    top = cursor.y() + 20;
+                widget->move(place.x(), top);
+            }
+        }
         break;
     case QEvent::MouseMove:
         if (m_toolTipLabel && m_toolTipLabel->isVisible()) {

@@ -99,3 +99,22 @@ TEST(UiApp, ToolTipsShowAtOnceAboveTheWidgetAndHideOverOtherWidgets)
     EXPECT_TRUE(facts.value("followTipShown").toBool());
     EXPECT_TRUE(facts.value("followTipNearCursor").toBool());
 }
+
+// The real pointer resting on a wide label, also right of its centre where the tip is placed: the tip stays,
+// and never under the pointer.
+TEST(UiApp, ATipStaysWhileTheRealPointerRestsAnywhereOnItsWidget)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X server";
+    QProcess process;
+    process.start(QStringLiteral(VEX_UIAPP_PROBE), {QStringLiteral("--hover")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray output = process.readAllStandardOutput();
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    const QJsonObject facts = QJsonDocument::fromJson(lines.last()).object();
+    ASSERT_TRUE(facts.value("pointer").toBool()) << output.toStdString();
+    EXPECT_TRUE(facts.value("left").toBool()) << output.toStdString();
+    EXPECT_TRUE(facts.value("right").toBool()) << "the tip right of the centre went at once";
+    EXPECT_FALSE(facts.value("leftCovered").toBool());
+    EXPECT_FALSE(facts.value("rightCovered").toBool());
+}

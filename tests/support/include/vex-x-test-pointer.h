@@ -1,7 +1,8 @@
 #pragma once
 // The X server's own pointer, moved and pressed through its test extension (loaded at run time):
 // the events come as a user's do, through the window system, to whatever lies under the pointer,
-// also in another process on the same display.
+// also in another process on the same display. Its keyboard too: a key goes to the window that
+// has the X input focus.
 
 #include <QPoint>
 #include <QTest>
@@ -24,7 +25,9 @@ public:
         flush = reinterpret_cast<CloseDisplay>(dlsym(x11, "XFlush"));
         motion = reinterpret_cast<Motion>(dlsym(xtst, "XTestFakeMotionEvent"));
         button = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeButtonEvent"));
-        if (openDisplay && closeDisplay && flush && motion && button)
+        fakeKey = reinterpret_cast<Button>(dlsym(xtst, "XTestFakeKeyEvent"));
+        keycode = reinterpret_cast<KeysymToKeycode>(dlsym(x11, "XKeysymToKeycode"));
+        if (openDisplay && closeDisplay && flush && motion && button && fakeKey && keycode)
             display = openDisplay(nullptr);
     }
     ~XTestPointer()
@@ -68,6 +71,18 @@ public:
         QTest::qWait(50);
     }
 
+    // A press and release of the key of an X key symbol (0xff1b is Escape), to the focused window.
+    void key(unsigned long keysym)
+    {
+        const unsigned int code = keycode(display, keysym);
+        fakeKey(display, code, 1, 0);
+        flush(display);
+        QTest::qWait(50);
+        fakeKey(display, code, 0, 0);
+        flush(display);
+        QTest::qWait(100);
+    }
+
     // A left-button drag from one screen point to another, through their middle.
     void drag(QPoint from, QPoint to)
     {
@@ -88,6 +103,7 @@ private:
     using CloseDisplay = int (*)(void *);
     using Motion = int (*)(void *, int, int, int, unsigned long);
     using Button = int (*)(void *, unsigned int, int, unsigned long);
+    using KeysymToKeycode = unsigned char (*)(void *, unsigned long);
     void *x11 = nullptr;
     void *xtst = nullptr;
     OpenDisplay openDisplay = nullptr;
@@ -95,6 +111,8 @@ private:
     CloseDisplay flush = nullptr;
     Motion motion = nullptr;
     Button button = nullptr;
+    Button fakeKey = nullptr;
+    KeysymToKeycode keycode = nullptr;
     void *display = nullptr;
 };
 

@@ -12,7 +12,13 @@
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QLabel>
+#include <QTest>
 #include <QToolTip>
+
+#include <utility>
+
+#include <vex-x-test-pointer.h>
 
 #include <cstdio>
 
@@ -55,8 +61,44 @@ bool samePicture(const QPixmap &a, const QPixmap &b)
 
 } // namespace
 
+// --hover: on the X server, the real pointer rests for 3 s on the left and on the right half of a wide label
+// with a tool tip; prints whether the tip still shows each time.
+int hoverWithTheRealPointer(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    VEXUiApp app(argc, argv);
+    QWidget window;
+    window.setGeometry(100, 100, 400, 200);
+    auto *label = new QLabel(QStringLiteral("Start Streaming *"), &window);
+    label->setGeometry(20, 20, 200, 30);
+    label->setToolTip(QStringLiteral("Key combinations shared with 'Stop Streaming' act as toggles"));
+    window.show();
+    QTest::qWait(500);
+    window.activateWindow();
+    QTest::qWait(300);
+    vex::test::XTestPointer pointer;
+    QJsonObject out{{"pointer", pointer.ready()}};
+    for (const auto &[name, x] : {std::pair{"left", 20}, std::pair{"right", 150}}) {
+        if (!pointer.ready())
+            break;
+        pointer.moveTo(QPoint(5, 5));
+        QTest::qWait(300);
+        const QPoint spot = label->mapToGlobal(QPoint(x, label->height() / 2));
+        pointer.moveTo(spot - QPoint(3, 0));
+        pointer.moveTo(spot);
+        QTest::qWait(3000);
+        QWidget *tip = visibleTipLabel();
+        out[QLatin1String(name)] = tip != nullptr && QToolTip::text() == label->toolTip();
+        out[QLatin1String(name) + QStringLiteral("Covered")] = tip != nullptr && tip->geometry().contains(spot);
+    }
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 2 && qstrcmp(argv[1], "--hover") == 0)
+        return hoverWithTheRealPointer(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // --wake NAME: start as a second instance of NAME and wake the running one.
     if (argc == 3 && qstrcmp(argv[1], "--wake") == 0) {

@@ -39,6 +39,9 @@
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
 
 // The form's icons live in this static library.
 static void initMainWindowResources()
@@ -341,14 +344,46 @@ void RIRBasic::setupDockAction(QDockWidget *dock)
 {
     QAction *action = dock->toggleViewAction();
     disconnect(action, &QAction::triggered, nullptr, nullptr);
-    connect(action, &QAction::triggered, dock, [this, dock](bool checked) {
+    // The sizes the other docks of its area had before the dock was shown there. A dock taller than its
+    // row grew the row and shrank the preview; hidden again, it leaves the row and the preview as they were.
+    auto before = std::make_shared<std::vector<std::pair<QPointer<QDockWidget>, QSize>>>();
+    connect(action, &QAction::triggered, dock, [this, dock, before](bool checked) {
         const QSignalBlocker block(dock);
         if (dock == ui->chatDock) {
             ShowChatView();
             return;
         }
+        const Qt::DockWidgetArea area = dockWidgetArea(dock);
+        if (checked && dock->isHidden() && !dock->isFloating()) {
+            before->clear();
+            for (QDockWidget *other : findChildren<QDockWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                if (other != dock && other->isVisible() && !other->isFloating() && dockWidgetArea(other) == area)
+                    before->emplace_back(other, other->size());
+        }
         dock->setVisible(checked);
         dock->setProperty("vis", checked);
+        if (checked || before->empty())
+            return;
+        auto sizes = std::move(*before);
+        before->clear();
+        if (dock->isFloating())
+            return;
+        vex_async_call(this, [this, area, sizes = std::move(sizes)] {
+            QList<QDockWidget *> docks;
+            QList<int> widths;
+            QList<int> heights;
+            for (const auto &[other, size] : sizes) {
+                if (!other || !other->isVisible() || other->isFloating() || dockWidgetArea(other) != area)
+                    continue;
+                docks.append(other);
+                widths.append(size.width());
+                heights.append(size.height());
+            }
+            if (docks.isEmpty())
+                return;
+            resizeDocks(docks, widths, Qt::Horizontal);
+            resizeDocks(docks, heights, Qt::Vertical);
+        });
     });
     connect(action, &QAction::enabledChanged, action, [action] {
         const QSignalBlocker block(action);

@@ -9,6 +9,7 @@
 #include <source-list-host.h>
 #include <undo_stack.h>
 #include <VEXCheckBox.h>
+#include <VEXDialogButtonBox.h>
 #include <VEXRadioButton.h>
 #include <vex-ui-css.h>
 #include <vex-frontend-api.h>
@@ -22,6 +23,7 @@
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -305,17 +307,26 @@ RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, un
     sourceVisible = new VEXCheckBox(Text("Basic.SourceSelect.AddVisible"), form);
     sourceVisible->setObjectName(QStringLiteral("sourceVisible"));
     sourceVisible->setChecked(true);
-    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, form);
+    noneExisting = new QLabel(Text("Basic.SourceSelect.NoneExisting"), form);
+    noneExisting->setObjectName(QStringLiteral("noneExisting"));
+    noneExisting->setAlignment(Qt::AlignCenter);
+    noneExisting->setWordWrap(true);
+    noneExisting->setSizePolicy(sourceList->sizePolicy());
+    noneExisting->hide();
+    // The product's buttons, as its other dialogs have them.
+    buttonBox = new VEXDialogButtonBox(form);
     buttonBox->setObjectName(QStringLiteral("buttonBox"));
+    buttonBox->setStandardButtons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttonBox->setCenterButtons(true);
-    if (buttonBox->layout())
-        buttonBox->layout()->setSpacing(10);
     for (QWidget *widget :
          {static_cast<QWidget *>(createNew), static_cast<QWidget *>(sourceName), static_cast<QWidget *>(selectExisting),
-          static_cast<QWidget *>(sourceList), static_cast<QWidget *>(sourceVisible), static_cast<QWidget *>(buttonBox)})
+          static_cast<QWidget *>(sourceList), static_cast<QWidget *>(noneExisting),
+          static_cast<QWidget *>(sourceVisible), static_cast<QWidget *>(buttonBox)})
         layout->addWidget(widget);
-    connect(buttonBox, &QDialogButtonBox::accepted, this, &RIRBasicSourceSelect::on_buttonBox_accepted);
-    connect(buttonBox, &QDialogButtonBox::rejected, this, &RIRBasicSourceSelect::on_buttonBox_rejected);
+    connect(buttonBox, &VEXDialogButtonBox::accepted, this, &RIRBasicSourceSelect::on_buttonBox_accepted);
+    connect(buttonBox, &VEXDialogButtonBox::rejected, this, &RIRBasicSourceSelect::on_buttonBox_rejected);
+    // Escape answers as Cancel does.
+    setEscapeCloseEnabled(true);
     connect(createNew, &VEXRadioButton::toggled, sourceName, &QWidget::setEnabled);
 
     connect(createNew, &VEXRadioButton::toggled, this, [this](bool checked) {
@@ -366,6 +377,12 @@ RIRBasicSourceSelect::RIRBasicSourceSelect(QWidget *parent, const char *type, un
     connect(sourceList, &QListWidget::itemSelectionChanged, ok, [ok] { ok->setEnabled(true); });
 
     FillList();
+    // With nothing to add, words in the empty list's place, and no choice that leads nowhere.
+    if (sourceList->count() == 0) {
+        sourceList->hide();
+        noneExisting->show();
+        selectExisting->setEnabled(false);
+    }
 }
 
 void RIRBasicSourceSelect::FillList()

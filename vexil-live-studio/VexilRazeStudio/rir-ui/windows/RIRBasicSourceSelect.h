@@ -20,7 +20,8 @@
 #include <string>
 
 class VEXCheckBox;
-class QDialogButtonBox;
+class QLabel;
+class VEXDialogButtonBox;
 class QLineEdit;
 class QListWidget;
 class VEXRadioButton;
@@ -64,7 +65,9 @@ public:
     QLineEdit *sourceName = nullptr;
     QListWidget *sourceList = nullptr;
     VEXCheckBox *sourceVisible = nullptr;
-    QDialogButtonBox *buttonBox = nullptr;
+    // Stands in the list's place when there is nothing to add.
+    QLabel *noneExisting = nullptr;
+    VEXDialogButtonBox *buttonBox = nullptr;
 
 private slots:
     void on_buttonBox_accepted();

@@ -368,8 +368,8 @@ void acceptThenCollect(QWidget *window)
 {
     // The source's name dialog: accepted, so the properties window opens next.
     if (nameOf(window) == QLatin1String("RIRBasicSourceSelect")) {
-        if (auto *buttons = window->findChild<QDialogButtonBox *>(); buttons && buttons->button(QDialogButtonBox::Ok))
-            buttons->button(QDialogButtonBox::Ok)->click();
+        if (auto *ok = window->findChild<QPushButton *>(QStringLiteral("ok")))
+            ok->click();
         return;
     }
     g_report.insert("propertiesWindow", QJsonObject{{"window", nameOf(window)}, {"title", window->windowTitle()}});

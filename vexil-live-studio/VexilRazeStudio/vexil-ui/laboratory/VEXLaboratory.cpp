@@ -20,6 +20,8 @@
 #include <vex-ui-modal.h>
 
 #include <QButtonGroup>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -72,8 +74,12 @@ VEXLaboratory::VEXLaboratory(QWidget *parent) : VEXDialogView(parent)
     setFixedSize(820, 560);
     initSize(QSize(820, 560));
     setWindowTitle(QTStr("Basic.MainMenu.File.laboratory"));
-    // Escape closes the window as its "Close" button does.
+    // Escape closes the window as its "Close" button does, also while the detail page has the keyboard:
+    // the page keeps the keys it gets.
     setEscapeCloseEnabled(true);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 
     // The first dialog of a process brings the laboratory's files in line with the
     // catalogue; every dialog refreshes the catalogue.

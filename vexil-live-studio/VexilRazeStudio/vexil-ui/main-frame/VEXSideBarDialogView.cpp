@@ -8,6 +8,7 @@
 
 #include <rir/config-file.h>
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMetaEnum>
 #include <QScreen>
@@ -39,16 +40,21 @@ void fitInsideScreen(QWidget *window)
         window->move(x, y);
 }
 
-// Moves the window off the main frame's side bar. Fitted inside the screen beside a main frame that reaches
-// near the screen's right edge, the window comes to stand over the side bar and covers the very button that
-// toggles it, so it could not be closed again: it goes just left of the side bar instead.
-void keepOffSideBar(QWidget *window, int gap)
+// Moves a window that a side-bar button toggles off the main frame's side bar. Fitted inside the screen
+// beside a main frame that reaches near the screen's right edge, the window comes to stand over the side bar
+// and covers the very button that toggles it: it goes just left of the side bar instead. A window without a
+// button of its own there (the laboratory's Remote Message) keeps its place beside the frame, fitted inside
+// the screen.
+void keepOffSideBar(QWidget *window, const QString &feature, int gap)
 {
     QWidget *frame = mainFrame();
     if (!frame || !frame->isVisible() || frame == window)
         return;
     auto *sideBar = frame->findChild<QWidget *>(QStringLiteral("rightArea"));
     if (!sideBar || !sideBar->isVisible())
+        return;
+    auto *toggle = frame->findChild<QAbstractButton *>(feature);
+    if (!toggle || !sideBar->isAncestorOf(toggle))
         return;
     const QRect bar(sideBar->mapToGlobal(QPoint(0, 0)), sideBar->size());
     const QRect own = window->frameGeometry();
@@ -131,12 +137,12 @@ void VEXSideBarDialogView::showEvent(QShowEvent *event)
     writeShowMode();
     vex::QObjectPtr<QWidget> self(this);
     const int gap = m_info.offset;
-    vex_async_invoke(qApp, [self, gap] {
+    vex_async_invoke(qApp, [self, gap, feature = getConfigId()] {
         if (!self.isValid())
             return;
         vex_window_right_margin_fit(self.get());
         fitInsideScreen(self.get());
-        keepOffSideBar(self.get(), gap);
+        keepOffSideBar(self.get(), feature, gap);
     });
     VEXDialogView::showEvent(event);
 }

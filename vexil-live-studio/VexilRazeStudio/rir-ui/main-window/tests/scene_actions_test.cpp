@@ -8,6 +8,7 @@
 #include <RIRBasicStudioMode.h>
 #include <RIRBasicPreview.h>
 #include <RIRBasicSourceSelect.h>
+#include <VEXDialogButtonBox.h>
 #include <VEXCheckBox.h>
 #include <VEXRadioButton.h>
 #include <Multiview.h>
@@ -1411,7 +1412,7 @@ TEST_F(MainWindowScenes, EachSourceKindIsAddedFromTheMenuAndUndone)
             auto *dialog = qobject_cast<RIRBasicSourceSelect *>(modal);
             ASSERT_TRUE(dialog) << "the add-source dialog";
             dialog->sourceName->setText(name);
-            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
         }});
         window->Ui()->actionAddSource->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return AllAnswered(); }, 5000));

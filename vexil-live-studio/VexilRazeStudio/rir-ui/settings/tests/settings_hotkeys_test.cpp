@@ -23,6 +23,9 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
+
+#include <vex-x-test-pointer.h>
 
 #include <atomic>
 
@@ -163,6 +166,46 @@ TEST_F(HotkeysPage, TheListBuildsByOwnerAndMarksPairs)
     delete dialog;
     rir_source_remove(rir_scene_get_source(scene));
     rir_scene_release(scene);
+}
+
+// The real pointer resting on a pair's name, on its words and on its "*", in the active window: the tool tip
+// says what the "*" means, naming the partner.
+TEST_F(HotkeysPage, ARealHoverOnAPairsNameShowsWhatTheStarMeans)
+{
+    vex::test::XTestPointer pointer;
+    ASSERT_TRUE(pointer.ready()) << "the X server's test extension";
+    pair = rir_hotkey_pair_register_frontend("Test.StartStreaming", "Start Streaming", "Test.StopStreaming",
+                                             "Stop Streaming", pairPress, pairPress, nullptr, nullptr);
+    openWindow();
+    openDialog();
+    showHotkeys();
+    dialog->activateWindow();
+    (void)QTest::qWaitForWindowActive(dialog, 2000);
+    RIRHotkeyLabel *start = row("Start Streaming");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->text().endsWith(QStringLiteral(" *")));
+    child<QScrollArea>("hotkeyScrollArea")->ensureWidgetVisible(start);
+    QTest::qWait(300);
+    const QString expected = QTStr("Basic.Settings.Hotkeys.Pair").arg(QStringLiteral("Stop Streaming"));
+    const QFontMetrics metrics(start->font());
+    const QRect text = start->contentsRect();
+    const int words = text.left() + metrics.horizontalAdvance(QStringLiteral("Start")) / 2;
+    const int star = text.left() + metrics.horizontalAdvance(start->text().chopped(1)) +
+                     metrics.horizontalAdvance(QLatin1Char('*')) / 2;
+    for (const auto &[where, x] : {std::pair{"words", words}, std::pair{"star", star}}) {
+        SCOPED_TRACE(where);
+        pointer.moveTo(QPoint(5, 5));
+        QTest::qWait(300);
+        const QPoint spot = start->mapToGlobal(QPoint(x, start->height() / 2));
+        pointer.moveTo(spot - QPoint(3, 0));
+        pointer.moveTo(spot);
+        ASSERT_EQ(QApplication::widgetAt(spot), start) << "the name is under the pointer";
+        QTest::qWait(3000);
+        screenScreenshot(qPrintable(QStringLiteral("hotkeys_pair_hover_%1").arg(QLatin1String(where))));
+        EXPECT_TRUE(QToolTip::isVisible()) << "no tool tip after 3 s";
+        EXPECT_EQ(QToolTip::text(), expected);
+    }
+    delete dialog;
 }
 
 TEST_F(HotkeysPage, OwnersSortByteWiseEqualNamesShareATitleAndPrivateOrUprightOnesStayOut)

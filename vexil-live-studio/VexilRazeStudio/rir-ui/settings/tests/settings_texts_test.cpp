@@ -109,6 +109,28 @@ TEST_F(SettingsTexts, EveryPageShowsWordsAndWholeTexts)
     }
 }
 
+// The dialog's buttons say "OK", "Cancel" and "Apply", in that order, as the product's notices say "OK".
+TEST_F(SettingsTexts, TheButtonsReadOkCancelApplyAsTheNoticesDo)
+{
+    EnglishTexts english;
+    ASSERT_TRUE(english.loaded());
+    openWindow();
+    openDialog();
+    QStringList shown;
+    QList<QPushButton *> buttons;
+    for (QDialogButtonBox::StandardButton which :
+         {QDialogButtonBox::Ok, QDialogButtonBox::Cancel, QDialogButtonBox::Apply}) {
+        QPushButton *pressed = button(which);
+        ASSERT_NE(pressed, nullptr);
+        buttons << pressed;
+        shown << pressed->text();
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Apply")}));
+    EXPECT_LT(buttons[0]->mapToGlobal(QPoint()).x(), buttons[1]->mapToGlobal(QPoint()).x());
+    EXPECT_LT(buttons[1]->mapToGlobal(QPoint()).x(), buttons[2]->mapToGlobal(QPoint()).x());
+    screenScreenshot("buttons_ok_cancel_apply");
+}
+
 // Every group's title is drawn clear of the group's own rows ("General" was covered by the language
 // row, so that only its "G" showed).
 TEST_F(SettingsTexts, EveryGroupsTitleStandsClearOfItsRows)

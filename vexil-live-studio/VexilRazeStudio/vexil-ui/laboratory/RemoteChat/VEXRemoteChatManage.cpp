@@ -91,6 +91,11 @@ void VEXRemoteChatManage::setLaboratoryDialogGetter(const std::function<QWidget 
     g_laboratoryDialog = getter;
 }
 
+QWidget *VEXRemoteChatManage::laboratoryDialog()
+{
+    return g_laboratoryDialog ? g_laboratoryDialog() : nullptr;
+}
+
 VEXRemoteChatView *VEXRemoteChatManage::remoteChatView()
 {
     return g_remoteChatDialog;

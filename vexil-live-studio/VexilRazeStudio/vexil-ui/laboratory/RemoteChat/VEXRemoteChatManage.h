@@ -60,6 +60,8 @@ public:
     QString accessToken() const { return m_accessToken; }
     // Where the product keeps its laboratory dialog, the parent of the alerts.
     static void setLaboratoryDialogGetter(const std::function<QWidget *()> &getter);
+    // The laboratory dialog open now, or null.
+    static QWidget *laboratoryDialog();
 
 private:
     VEXRemoteChatManage();

@@ -12,6 +12,10 @@
 #include <vex-ui-css.h>
 
 #include <QColor>
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
+#include <QTimer>
 
 VEXRemoteChatView::VEXRemoteChatView(DialogInfo info, QWidget *parent)
     : VEXSideBarDialogView(info, parent), ui(new Ui_VEXRemoteChatView)
@@ -28,10 +32,23 @@ VEXRemoteChatView::VEXRemoteChatView(DialogInfo info, QWidget *parent)
                                                                   laboratory_data::g_laboratoryTitle));
     setResizeEnabled(false);
     setAttribute(Qt::WA_DeleteOnClose);
+    // Escape closes the window also while its page has the keyboard: the page keeps the keys it gets.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     setCloseEventCallback([this](QCloseEvent *) {
         hide();
         if (m_browser)
             m_browser->closeBrowser();
+        // The laboratory that opened the window gets the keyboard back, not the main window behind it.
+        if (QPointer<QWidget> laboratory = VEXRemoteChatManage::laboratoryDialog();
+            laboratory && laboratory->isVisible())
+            QTimer::singleShot(0, laboratory, [laboratory] {
+                if (laboratory && laboratory->isVisible()) {
+                    laboratory->raise();
+                    laboratory->activateWindow();
+                }
+            });
         // Gone once the close is through, whichever way it came.
         deleteLater();
         return true;

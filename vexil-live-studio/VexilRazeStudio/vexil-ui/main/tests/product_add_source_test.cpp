@@ -10,6 +10,8 @@
 #include <main-window-text.h>
 
 #include <RIRBasicSourceSelect.h>
+#include <VEXDialogButtonBox.h>
+#include <VEXRadioButton.h>
 
 #include <rir/rir-scene.h>
 #include <rir/rir-source-info.h>
@@ -34,6 +36,19 @@
 namespace {
 
 using vex::test::openBundleModule;
+
+// The English text of a locale key, as the bundle's English locale file gives it (empty when it has none).
+QString englishText(const QString &key)
+{
+    QFile file(QStringLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = key.toUtf8() + "=\"";
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith(prefix) && line.trimmed().endsWith('"'))
+            return QString::fromUtf8(line.trimmed().mid(prefix.size()).chopped(1));
+    return {};
+}
 
 class OpenedUrls : public QObject
 {
@@ -389,6 +404,58 @@ TEST_F(ProductAddSource, OkHandsTheChosenKindToTheNameDialog)
     EXPECT_EQ(proposed, "Test Kind");
     EXPECT_TRUE(frameless) << "the name dialog is not the product's dialog";
     EXPECT_EQ(itemsOfKind("x_test_source"), 0);
+}
+
+// The name dialog of a kind with no source yet: words stand where the list of existing sources would be,
+// "Add Existing" leads nowhere and is off, the buttons are the product's ("OK" and "Cancel" in its button
+// box), and Escape pressed in the name field closes the dialog as Cancel does; a second source of the kind
+// then finds the first in the list.
+TEST_F(ProductAddSource, TheNameDialogSaysWhenThereIsNothingToAddAndEscapeClosesIt)
+{
+    const auto openNameDialog = [&](const std::function<void(RIRBasicSourceSelect *)> &answer) {
+        int named = 0;
+        runDialog([&](VEXAddSourceView *view) {
+            vex::test::answerNextModal<RIRBasicSourceSelect>(answer, &named);
+            QTest::mouseClick(entry(view, "x_test_source"), Qt::LeftButton);
+            QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
+        });
+        EXPECT_EQ(named, 1);
+    };
+    int result = -1;
+    openNameDialog([&](RIRBasicSourceSelect *select) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(select));
+        QTest::qWait(200);
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_add_source_name_none_existing"));
+        EXPECT_FALSE(select->sourceList->isVisible()) << "an empty black box";
+        ASSERT_TRUE(select->noneExisting->isVisible());
+        EXPECT_EQ(select->noneExisting->text(), QTStr("Basic.SourceSelect.NoneExisting"));
+        EXPECT_FALSE(englishText(QStringLiteral("Basic.SourceSelect.NoneExisting")).isEmpty()) << "words, not a key";
+        EXPECT_FALSE(select->selectExisting->isEnabled());
+        for (const auto &[which, key] :
+             {std::pair{QDialogButtonBox::Ok, "Ok"}, std::pair{QDialogButtonBox::Cancel, "Cancel"}}) {
+            QPushButton *button = select->buttonBox->button(which);
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_TRUE(button->isVisible()) << key;
+            EXPECT_EQ(button->property("useFor").toString(), QLatin1String(key)) << "the product's button look";
+        }
+        ASSERT_TRUE(select->sourceName->hasFocus());
+        QTest::keyClick(select->sourceName, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !select->isVisible(); }, 3000)) << "Escape closes the dialog";
+        result = select->result();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(itemsOfKind("x_test_source"), 0);
+
+    rir_source_t *first = rir_source_create("x_test_source", "Test Kind", nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    openNameDialog([&](RIRBasicSourceSelect *select) {
+        EXPECT_TRUE(select->sourceList->isVisible());
+        EXPECT_FALSE(select->noneExisting->isVisible());
+        EXPECT_TRUE(select->selectExisting->isEnabled());
+        EXPECT_EQ(select->sourceList->count(), 1);
+        select->buttonBox->button(QDialogButtonBox::Cancel)->click();
+    });
+    rir_source_release(first);
 }
 
 // A popup-menu entry of a kind: its icon, its text and, for the product's marked kinds, a badge.

@@ -10,6 +10,7 @@
 #include <VEXBasicProperties.h>
 #include <VEXRegionCapture.h>
 #include <RIRBasicSourceSelect.h>
+#include <VEXDialogButtonBox.h>
 #include <own-source-toolbars.h>
 
 #include <rir/rir-scene.h>

@@ -80,6 +80,19 @@ using vex::test::writeFile;
 using vex::test::userPath;
 
 // Every address the window hands to the desktop, in order.
+// The English text of a locale key, as the bundle's English locale file gives it (empty when it has none).
+QString englishText(const QString &key)
+{
+    QFile file(QStringLiteral(VEX_SOURCE_DIR "/data/data/vexil-studio/locale/en-US.ini"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = key.toUtf8() + "=\"";
+    for (const QByteArray &line : file.readAll().split('\n'))
+        if (line.startsWith(prefix) && line.trimmed().endsWith('"'))
+            return QString::fromUtf8(line.trimmed().mid(prefix.size()).chopped(1));
+    return {};
+}
+
 class OpenedUrls : public QObject
 {
     Q_OBJECT
@@ -477,6 +490,78 @@ TEST_F(ProductWindow, TheDocksMenusChatEntryShowsAndHidesTheChat)
     vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_docks_menu_chat"), 0);
     ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(entry));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !chat->isVisible(); }, 5000)) << "the chat hides again";
+}
+
+// "Check for Updates" and "Contact Us" read alike wherever the user meets them: the Help menu, the side bar's
+// help pop-up, the about window's button and the contact window's title.
+TEST_F(ProductWindow, TheUpdateAndContactEntriesReadAlikeWhereverTheyStand)
+{
+    // What each place shows, in English (the window here shows the locale keys themselves).
+    const auto shown = [](const QString &text) {
+        const QString english = englishText(text);
+        return english.isEmpty() ? text : english;
+    };
+    const QString update = shown(basic->Ui()->actionCheckForUpdates->text());
+    const QString contact = shown(basic->Ui()->actionContactUs->text());
+    EXPECT_EQ(update, QStringLiteral("Check for Updates"));
+    EXPECT_EQ(contact, QStringLiteral("Contact Us"));
+    auto *helpList = frame->findChild<QWidget *>(QStringLiteral("helpListWidget"));
+    ASSERT_NE(helpList, nullptr);
+    QStringList sideBar;
+    for (QLabel *label : helpList->findChildren<QLabel *>())
+        sideBar << shown(label->text());
+    EXPECT_TRUE(sideBar.contains(update)) << sideBar.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(sideBar.contains(contact)) << sideBar.join(QStringLiteral(" | ")).toStdString();
+
+    QString aboutButton;
+    vex::test::answerNextModal<QDialog>([&](QDialog *dialog) {
+        if (auto *button = dialog->findChild<QPushButton *>(QStringLiteral("checkUpdateButton")))
+            aboutButton = shown(button->text());
+        dialog->reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(basic->Ui()->actionShowAbout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !aboutButton.isEmpty(); }, 10000));
+    EXPECT_EQ(aboutButton, update) << "the about window's button";
+
+    QString contactTitle;
+    vex::test::answerNextModal<QDialog>([&](QDialog *dialog) {
+        contactTitle = shown(dialog->windowTitle());
+        dialog->reject();
+    });
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(basic->Ui()->actionContactUs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !contactTitle.isEmpty(); }, 10000));
+    EXPECT_EQ(contactTitle, contact) << "the contact window's title";
+}
+
+// Docks > Controls on and off again: the controls stand in the docks' row while they show, and once they are
+// hidden the row and the preview have the sizes they had before.
+TEST_F(ProductWindow, TheDocksMenusControlsEntryOnAndOffLeavesThePreviewAndTheDocksAsTheyWere)
+{
+    for (QDockWidget *dock :
+         {static_cast<QDockWidget *>(basic->Ui()->scenesDock), static_cast<QDockWidget *>(basic->Ui()->sourcesDock),
+          static_cast<QDockWidget *>(basic->Ui()->mixerDock)})
+        if (!dock->isVisible())
+            dock->show();
+    QTest::qWait(500);
+    QWidget *preview = basic->Ui()->preview;
+    QDockWidget *mixer = basic->Ui()->mixerDock;
+    ASSERT_TRUE(mixer->isVisible() && !mixer->isFloating());
+    const QSize previewBefore = preview->size();
+    const QSize mixerBefore = mixer->size();
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_docks_controls_before"), 0);
+
+    QAction *entry = basic->ControlsDock()->toggleViewAction();
+    ASSERT_TRUE(basic->Ui()->menuDocks->actions().contains(entry));
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(entry));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->ControlsDock()->isVisible(); }, 5000)) << "the controls show";
+    QTest::qWait(500);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_docks_controls_shown"), 0);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenuBar(entry));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->ControlsDock()->isVisible(); }, 5000)) << "the controls hide";
+    QTest::qWait(500);
+    vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_docks_controls_after"), 0);
+    EXPECT_EQ(preview->size(), previewBefore) << "the preview";
+    EXPECT_EQ(mixer->size(), mixerBefore) << "the docks' row";
 }
 
 // The Settings menu as the user reads it: the two folder entries side by side and Exit last, after

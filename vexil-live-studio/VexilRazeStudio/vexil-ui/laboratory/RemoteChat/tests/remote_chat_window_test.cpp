@@ -33,6 +33,7 @@
 #include <vex-laboratory-stand-in.h>
 #include <vex-test-log-lines.h>
 #include <vex-window-faults.h>
+#include <vex-x-test-pointer.h>
 #include <vex_channel_const.h>
 
 #include <QFileInfo>
@@ -307,23 +308,28 @@ TEST_F(RemoteChatWindow, TheDetailPagesButtonOpensTheGuidePageThatHearsTheLive)
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() && !manager->webServer(); }, 5000));
 }
 
-// Wherever the main window stands, the remote chat window opens beside it where there is room, else as near
-// as the screen allows, always whole inside the screen and in front of the main window.
+// Wherever the main window stands, the remote chat window opens beside it where there is room, else moved
+// just far enough left to fit the screen (its right edge on the screen's, its top on the frame's), always whole
+// inside the screen and in front of the main window.
 TEST_F(RemoteChatWindow, TheWindowOpensInsideTheScreenInFrontOfTheMainWindow)
 {
     ASSERT_NO_FATAL_FAILURE(prepare(true));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_GE(screen.width(), 1400) << "the cases are laid out for a screen of 1920 x 1080";
+    constexpr QPoint kOnlyFits(-1, -1);
+    constexpr QPoint kAtTheScreensRightEdge(-2, -2);
     struct Case
     {
         const char *name;
         QRect frame;
-        QPoint expected; // where the window docks, or (-1, -1) where it only has to fit
+        QPoint expected; // where the window docks, kAtTheScreensRightEdge, or kOnlyFits where it only has to fit
     };
     const Case cases[] = {
         {"with room on its right", QRect(40, 60, 1000, 700), QPoint(40 + 1000 + kViewGap, 60)},
-        {"filling the screen", screen, QPoint(-1, -1)},
-        {"low on the screen", QRect(100, screen.bottom() - 380, 1000, 380), QPoint(-1, -1)},
+        // The frame of 1600 px short of the right edge: the window moves left to the screen's edge and no more.
+        {"short of the right edge", QRect(screen.left() + 160, 60, screen.width() - 320, 800), kAtTheScreensRightEdge},
+        {"filling the screen", screen, kOnlyFits},
+        {"low on the screen", QRect(100, screen.bottom() - 380, 1000, 380), kOnlyFits},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +347,11 @@ TEST_F(RemoteChatWindow, TheWindowOpensInsideTheScreenInFrontOfTheMainWindow)
         shot(qPrintable(QStringLiteral("placed_%1").arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), '_'))));
 
         EXPECT_EQ(vex::test::outsideScreen(view).toStdString(), "");
-        if (c.expected != QPoint(-1, -1)) {
+        if (c.expected == kAtTheScreensRightEdge) {
+            // Fitted with its right edge on the screen's, a pixel's gap at most.
+            EXPECT_NEAR(view->frameGeometry().right(), screen.right(), 1) << "moved just far enough left";
+            EXPECT_EQ(view->frameGeometry().top(), frame->frameGeometry().top()) << "top edges aligned";
+        } else if (c.expected != kOnlyFits) {
             EXPECT_EQ(view->frameGeometry().topLeft(), c.expected) << "beside the main window, top edges aligned";
         }
         // In front of the main window: where the window stands, the screen shows the window's own drawing.
@@ -400,6 +410,66 @@ TEST_F(RemoteChatWindow, EscapeClosesTheWindowAndThenTheLaboratory)
     shot("escape_after");
     if (laboratory)
         laboratory->close();
+}
+
+// The X server's own keyboard and pointer: Escape goes to the window that has the input focus. With the
+// Remote Message window closed the laboratory has it back, and after a click inside the laboratory too, so
+// that Escape closes it.
+TEST_F(RemoteChatWindow, ARealEscapeClosesTheLaboratoryAfterItsRemoteMessageWindowAndAfterAClickInIt)
+{
+    vex::test::XTestPointer pointer;
+    ASSERT_TRUE(pointer.ready()) << "the X server's test extension";
+    constexpr unsigned long kEscape = 0xff1b;
+    ASSERT_NO_FATAL_FAILURE(prepare(true));
+    frame->setGeometry(QRect(160, 60, 1600, 900));
+    QTest::qWait(300);
+
+    QPointer<QDialog> laboratory = openFeature();
+    ASSERT_NE(laboratory, nullptr);
+    clickOpenOnTheDetailPage(static_cast<VEXLaboratory *>(laboratory.data()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXRemoteChatManage::remoteChatView() != nullptr; }, 5000));
+    QPointer<VEXRemoteChatView> view = VEXRemoteChatManage::remoteChatView();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QTest::qWait(500);
+    // The user clicks the window's caption, then presses Escape.
+    pointer.moveTo(view->mapToGlobal(QPoint(view->width() / 2, 12)));
+    pointer.click();
+    QTest::qWait(500);
+    auto where = [] {
+        QWidget *focus = QApplication::focusWidget();
+        QWidget *active = QApplication::activeWindow();
+        return std::string("active ") + (active ? active->metaObject()->className() : "none") + ", focus " +
+               (focus ? focus->metaObject()->className() : "none");
+    };
+    pointer.key(kEscape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isNull() || !view->isVisible(); }, 5000))
+        << "Escape closes the Remote Message window; " << where();
+    QTest::qWait(500);
+    ASSERT_FALSE(laboratory.isNull());
+    ASSERT_TRUE(laboratory->isVisible()) << "one Escape closes one window";
+    shot("real_escape_after_remote_message");
+    pointer.key(kEscape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return laboratory.isNull() || !laboratory->isVisible(); }, 5000))
+        << "Escape after the Remote Message window closes the laboratory; " << where();
+    if (laboratory)
+        laboratory->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return laboratory.isNull(); }, 5000));
+
+    // A click on the laboratory's detail page (the page then has the keyboard), then Escape.
+    frame->activateWindow();
+    QTest::qWait(300);
+    laboratory = openFeature();
+    ASSERT_NE(laboratory, nullptr);
+    QTest::qWait(300);
+    QWidget *page = static_cast<VEXLaboratory *>(laboratory.data())->browserView();
+    ASSERT_NE(page, nullptr);
+    pointer.moveTo(page->mapToGlobal(QPoint(page->width() / 2, page->height() - 20)));
+    pointer.click();
+    QTest::qWait(500);
+    shot("real_escape_after_click");
+    pointer.key(kEscape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return laboratory.isNull() || !laboratory->isVisible(); }, 5000))
+        << "Escape after a click inside closes the laboratory; " << where();
 }
 
 TEST_F(RemoteChatWindow, TheShippedRemoteMessageInstallsFromTheFileMenuAndItsGuidePageConnects)
