@@ -404,11 +404,15 @@ TEST_F(DiskSpace, AnOutputStoppedForAFullDiskHasOneAlertOnceItsStopIsComplete)
     }
     // What the output's wrapper calls when the core reports the failed write.
     window->RecordingStop(RIR_OUTPUT_NO_SPACE, QStringLiteral("No space left on device"));
+    // The stop went through to the modules before the call came back; no box held it.
+    const bool heardBeforeAnswer =
+        !watch.answered && std::count(g_events.begin(), g_events.end(), int(RIR_FRONTEND_EVENT_RECORDING_STOPPED)) == 1;
     ASSERT_TRUE(QTest::qWaitFor([&] { return watch.answered; }, 30000)) << "no alert";
     QTest::qWait(1500);
     EXPECT_TRUE(watch.text.contains(kNoSpace)) << watch.text.toStdString();
     EXPECT_EQ(openedWhileOpen, 1) << "the disk check added its box: " << watch.texts.join(" / ").toStdString();
-    EXPECT_TRUE(stoppedEventWhileOpen) << "the modules heard of the stop only once the alert was answered";
+    EXPECT_TRUE(heardBeforeAnswer) << "the modules heard of the stop only once the alert was answered";
+    EXPECT_TRUE(stoppedEventWhileOpen);
     EXPECT_GE(stopped.count(), 1);
 
     // The output itself still ran (its own stop, which the call above stood for, had not come):
