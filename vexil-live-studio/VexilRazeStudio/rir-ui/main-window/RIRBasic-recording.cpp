@@ -22,8 +22,8 @@
 #include <rir/proc.h>
 #include <rir/rir-vertical.h>
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QPointer>
