@@ -60,6 +60,10 @@ bool vex_copy_dir(const QString &from, const QString &to, QString *error = nullp
 // Writes the bytes through a temporary file in the same folder and a rename,
 // so a reader sees the old content or the new one. The folder is created.
 bool vex_save_file(const QString &path, const QByteArray &data, QString *error = nullptr);
+// The same for a file that only its owner may read (an account cache, a secret store): the
+// file is 0600 before any byte goes in, the folders this call makes are 0700 and the file's
+// own folder is made owner-only too, so a rewrite never leaves a wider mode behind.
+bool vex_save_private_file(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // Tree walks. The callbacks get the entry's folder relative to the walked
 // folder ("" at the top, "a/b" deeper) and the entry.

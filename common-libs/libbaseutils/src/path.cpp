@@ -274,6 +274,77 @@ bool vex_save_file(const QString &path, const QByteArray &data, QString *error)
     return true;
 }
 
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+
+// Makes the missing folders of the path one by one, each owner-only from its start.
+bool makeOwnerOnlyPath(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    QString existing = clean;
+    while (!QFileInfo(existing).isDir()) {
+        if (QFileInfo::exists(existing))
+            return false;
+        missing.prepend(QFileInfo(existing).fileName());
+        const QString parent = QFileInfo(existing).absolutePath();
+        if (parent == existing)
+            return false;
+        existing = parent;
+    }
+    QDir dir(existing);
+    for (const QString &name : missing) {
+        if (!dir.mkdir(name, kOwnerFolder) && !dir.exists(name))
+            return false;
+        if (!dir.cd(name))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool vex_save_private_file(const QString &path, const QByteArray &data, QString *error)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makeOwnerOnlyPath(folder)) {
+        setError(error, QStringLiteral("create file directory failed"));
+        return false;
+    }
+    // A folder an older version made with the default mode.
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if ((QFile::permissions(folder) & others) && !QFile::setPermissions(folder, kOwnerFolder)) {
+        setError(error, QStringLiteral("cannot make the folder %1 owner-only").arg(folder));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    // The temporary file is made owner-only before anything goes into it; the renamed
+    // file keeps that mode, whatever the replaced one had.
+    if (!file.setPermissions(kOwnerFile)) {
+        file.cancelWriting();
+        setError(error, QStringLiteral("cannot make the file owner-only"));
+        return false;
+    }
+    if (file.write(data) != data.size()) {
+        setError(error, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool vex_is_abs_path(const QString &path)
 {
     return !path.isEmpty() && path.startsWith(QLatin1Char('/'));

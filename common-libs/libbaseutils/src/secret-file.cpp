@@ -2,21 +2,17 @@
 
 #include "vex-path.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 namespace vex::secret {
 
 namespace {
 
 constexpr auto kRelativePath = "VexilRazeStudio/user/secrets";
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // One writer at a time inside the process: every call reads, changes and rewrites the whole file.
 QMutex &fileMutex()
@@ -58,27 +54,11 @@ bool loadObject(QJsonObject *object, bool *missing, QString *error)
 
 bool saveObject(const QJsonObject &object, QString *error)
 {
-    const QString path = secret_file_path();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        setError(error, QStringLiteral("cannot create the folder %1").arg(folder));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("cannot write the secret file: %1").arg(file.errorString()));
-        return false;
-    }
-    // The temporary file is made owner-only before any secret goes into it; an older
-    // file's wider mode is not carried over.
-    if (!file.setPermissions(kOwnerOnly)) {
-        file.cancelWriting();
-        setError(error, QStringLiteral("cannot make the secret file owner-only"));
-        return false;
-    }
-    const QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Compact);
-    if (file.write(data) != data.size() || !file.commit()) {
-        setError(error, QStringLiteral("cannot write the secret file: %1").arg(file.errorString()));
+    // Owner-only from the first byte, in owner-only folders; an older file's wider mode is
+    // not carried over.
+    QString reason;
+    if (!vex_save_private_file(secret_file_path(), QJsonDocument(object).toJson(QJsonDocument::Compact), &reason)) {
+        setError(error, QStringLiteral("cannot write the secret file: %1").arg(reason));
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "vex-path.h"
 #include "vex-secret-store.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,6 +37,18 @@ TEST(SecretFile, SecretsOfEveryShapeGoThroughTheOwnerOnlyFile)
     EXPECT_EQ(vex::vex_secret_backend(), QStringLiteral("file"));
     vex::test::checkRoundTrips();
     ASSERT_TRUE(vex::vex_secret_write(QStringLiteral("user/token"), QByteArrayLiteral("tok-4f1c9a77e2")));
+    EXPECT_EQ(fileMode(secretFile()), 0600);
+    EXPECT_TRUE(vex::vex_secret_remove(QStringLiteral("user/token")));
+}
+
+TEST(SecretFile, TheFoldersTheStoreMakesAreOwnerOnly)
+{
+    const QString user = QFileInfo(secretFile()).absolutePath();
+    const QString product = QFileInfo(user).absolutePath();
+    ASSERT_TRUE(QDir(product).removeRecursively());
+    ASSERT_TRUE(vex::vex_secret_write(QStringLiteral("user/token"), QByteArrayLiteral("tok-4f1c9a77e2")));
+    EXPECT_EQ(fileMode(product), 0700);
+    EXPECT_EQ(fileMode(user), 0700);
     EXPECT_EQ(fileMode(secretFile()), 0600);
     EXPECT_TRUE(vex::vex_secret_remove(QStringLiteral("user/token")));
 }

@@ -6,6 +6,7 @@
 // Set-Cookie headers are replaced by "***" in URLs, headers, form, multipart and
 // JSON bodies and error texts. The whole value goes: a query value up to its
 // '&' or ';', a JSON member's array or object, a multipart part's lines.
+// E-mail addresses keep only their domain ("***@example.com") wherever they stand.
 
 #include "vex-http-reply.h"
 

@@ -374,10 +374,27 @@ QString maskNamedWords(const QString &text)
     return out + text.mid(copied);
 }
 
+// Hides the local part of every e-mail address ("***@example.com"), also when the address is
+// percent-encoded in a query or a form ("alice%40example.com"); the domain stays.
+QString maskEmailAddresses(const QString &text)
+{
+    static const QRegularExpression address(QStringLiteral(
+        R"re((?:(?<![A-Za-z0-9._+%\-])|(?<=%[0-9A-Fa-f]{2}))((?:[A-Za-z0-9._+\-]|%2[BbEe])+))re"
+        R"re((@|%40)((?:[A-Za-z0-9](?:[A-Za-z0-9\-]*[A-Za-z0-9])?\.)+[A-Za-z]{2,})(?![A-Za-z0-9\-]))re"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = address.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart(1) - last) + kMasked;
+        last = m.capturedEnd(1);
+    }
+    return out + text.mid(last);
+}
+
 QString maskFlat(const QString &text)
 {
-    return maskNamedWords(
-        maskPairs(maskEncodedPairs(maskMultipart(maskUrlCredentials(maskStreamAddresses(maskSchemes(text)))))));
+    return maskEmailAddresses(maskNamedWords(
+        maskPairs(maskEncodedPairs(maskMultipart(maskUrlCredentials(maskStreamAddresses(maskSchemes(text))))))));
 }
 
 QString jsonStringLiteral(const QString &value)

@@ -3,6 +3,7 @@
 #include "net-test-support.h"
 
 #include <liblog.h>
+#include <vex-http-log.h>
 #include <vex-http-offline.h>
 
 #include <QFile>
@@ -411,6 +412,58 @@ TEST_F(NetRequestLog, EveryKindOfSecretInEveryFormAppearsOnNoLine)
     EXPECT_FALSE(linesWith("\"user\": \"bob\"").isEmpty());
     EXPECT_FALSE(linesWith("rtmp://127.0.0.1/live/***").isEmpty()) << "an address stays readable up to its key";
     EXPECT_FALSE(linesWith("invalid_grant").isEmpty());
+}
+
+// A sign-up's e-mail address in its JSON body, a form, a query and the reply that echoes it:
+// every line keeps the domain at most.
+TEST_F(NetRequestLog, EMailAddressesKeepOnlyTheirDomainOnEveryLine)
+{
+    const QString email = "ann.lee+studio@example.co.uk";
+    server.route("POST", "/auth/email/v2/simple/join",
+                 test::Reply::json(QString(R"({"result":{"email":"%1","nickname":"Ann"}})").arg(email).toUtf8()));
+    server.route("POST", "/auth/email/reset/pw",
+                 test::Reply::json(QString(R"({"error":"no account for %1"})").arg(email).toUtf8(), 404));
+
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/auth/email/v2/simple/join"))
+            .jsonContentType()
+            .body(QJsonObject{{"email", email}, {"nickname", "Ann"}, {"password", "PASSWORD-c0ffee"}})
+            .withLog(),
+        "http reply headers");
+    const QString resetUrl = server.url("/auth/email/reset/pw").toString();
+    run(Request()
+            .method(Method::Post)
+            .url(server.url("/auth/email/reset/pw"))
+            .urlParam("to", email)
+            .form("email", email, false)
+            .withLog(),
+        "http reply headers, url = " + resetUrl);
+
+    const QList<LogLine> lines = vex::nettest::capturedLines();
+    ASSERT_GE(lines.size(), 8);
+    for (const LogLine &line : lines)
+        for (const QString &local : {QString("ann.lee"), QString("ann.lee%2Bstudio"), QString("studio@")})
+            EXPECT_FALSE(line.message.contains(local)) << line.message.toStdString();
+    EXPECT_FALSE(linesWith("\"email\": \"***@example.co.uk\"").isEmpty()) << "the request body keeps the domain";
+    EXPECT_FALSE(linesWith("\"email\":\"***@example.co.uk\"").isEmpty()) << "the reply keeps the domain";
+    EXPECT_FALSE(linesWith("no account for ***@example.co.uk").isEmpty()) << "the failed reply's text";
+    EXPECT_FALSE(linesWith("\"nickname\": \"Ann\"").isEmpty()) << "other body values stay";
+
+    // The masking itself, for the shapes an address takes in log text.
+    const struct
+    {
+        const char *text;
+        const char *shown;
+    } cases[] = {
+        {"to=ann%40example.com&x=1", "to=***%40example.com&x=1"},
+        {"q=a%3Dann.lee%40example.com", "q=a%3D***%40example.com"},
+        {"mailto:bob@mail.example.org.", "mailto:***@mail.example.org."},
+        {"two: a@x.io, b_c@y.io", "two: ***@x.io, ***@y.io"},
+        {"no address: user@localhost, @example.com, a@b", "no address: user@localhost, @example.com, a@b"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(maskSecrets(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
 }
 
 TEST_F(NetRequestLog, NameMasksTheUrlOutsideTheDetailRegion)

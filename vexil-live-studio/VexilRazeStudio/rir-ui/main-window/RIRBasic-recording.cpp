@@ -22,8 +22,11 @@
 #include <rir/proc.h>
 #include <rir/rir-vertical.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -55,6 +58,52 @@ bool destroyedCheck(const char *name)
 void recordRefused(const char *text, int code)
 {
     vex_send_record_refusal(text, code);
+}
+
+// Keeps the alert that opens while it lives in front of every window of the program: a window
+// that shows or comes forward after it (the launch wizard, a notice, the main window) would
+// otherwise cover it, and the user would not see why the recording stopped.
+class AlertInFront : public QObject
+{
+public:
+    AlertInFront() { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::ZOrderChange)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !widget->isWindow() || widget == m_alert)
+            return false;
+        if (!m_alert && type == QEvent::Show && qobject_cast<VEXAlertView *>(widget))
+            m_alert = widget;
+        if (m_alert && !m_raisePending) {
+            m_raisePending = true;
+            QMetaObject::invokeMethod(this, &AlertInFront::raiseAlert, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void raiseAlert()
+    {
+        m_raisePending = false;
+        if (!m_alert || !m_alert->isVisible())
+            return;
+        m_alert->raise();
+        m_alert->activateWindow();
+    }
+
+    QPointer<QWidget> m_alert;
+    bool m_raisePending = false;
+};
+
+// The disk-space alert waiting or open; it goes with its window.
+QPointer<QObject> &diskSpaceAlert()
+{
+    static QPointer<QObject> alert;
+    return alert;
 }
 
 } // namespace
@@ -157,25 +206,45 @@ void RIRBasic::RecordingStop(int code, QString last_error)
 {
     if (destroyedCheck("RecordingStop"))
         return;
+    // First, so that no disk check runs while the stop goes on (it showed a second alert).
+    if (diskFullTimer && diskFullTimer->isActive())
+        diskFullTimer->stop();
     emit RecordingStopped();
     ui->statusbar->RecordingStopped();
     tray->SetText(RIRBasicTray::Record, QTStr("Basic.Main.StartRecording"));
     UpdateControlButton("recordButton", QTStr("Basic.Main.StartRecording"));
     blog(LOG_INFO, "==== Recording Stop ================================================");
-    if (code != 0) {
-        ShowOutputRecordErrorAlert(code, last_error, this);
-    } else if (outputHandler) {
+    if (code == 0 && outputHandler) {
         ShowStatusBarMessage(
             QTStr("Basic.StatusBar.RecordingSavedTo")
                 .replace(QStringLiteral("%1"), QString::fromStdString(outputHandler->lastRecordingPath)));
     }
     OnFrontendEvent(RIR_FRONTEND_EVENT_RECORDING_STOPPED);
-    if (diskFullTimer && diskFullTimer->isActive())
-        diskFullTimer->stop();
     if (outputHandler)
         AutoRemux(QString::fromStdString(outputHandler->lastRecordingPath), false);
     OnDeactivate(false);
     DestroyPauseButton();
+    // The alert comes once the stop is complete: a modal box shown before held the modules'
+    // stopped event until it was answered. A full disk has the one disk-space alert, also when
+    // the file's last write failed with a plain output error.
+    if (code == RIR_OUTPUT_NO_SPACE || (code != 0 && !IsFFmpegOutputToURL() && LowDiskSpace())) {
+        DiskSpaceMessage();
+    } else if (code != 0) {
+        QPointer<RIRBasic> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, code, last_error] {
+                if (!self)
+                    return;
+                self->ShowWithAlertParent([self, code, last_error](QWidget *parent) {
+                    if (!self)
+                        return;
+                    AlertInFront inFront;
+                    self->ShowOutputRecordErrorAlert(code, last_error, parent ? parent : self.data());
+                });
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void RIRBasic::RecordingFileChanged(QString lastRecordingPath)
@@ -374,14 +443,42 @@ bool RIRBasic::LowDiskSpace()
 void RIRBasic::DiskSpaceMessage()
 {
     blog(LOG_ERROR, "Recording stopped because of low disk space");
-    VEXErrorHandler::showAlertByErrCode(QStringLiteral("-7"), QStringLiteral("OutputRecord"),
-                                        QStringLiteral("OutputRecordFailed"), {}, this);
+    // One alert at a time: the disk check and the recording's own stop both report a full disk.
+    if (diskSpaceAlert()) {
+        VEX_LOG_INFO(MAIN_MENU_MODULE, "the disk-space alert is already shown");
+        return;
+    }
+    QPointer<QObject> token = new QObject(this);
+    diskSpaceAlert() = token;
+    // Shown from the event loop, so that the caller's stop completes before it is answered; over
+    // every window, the launch wizard's and the notices included.
+    QPointer<RIRBasic> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, token] {
+            if (!self)
+                return;
+            self->ShowWithAlertParent([self, token](QWidget *parent) {
+                if (self) {
+                    AlertInFront inFront;
+                    VEXErrorHandler::showAlertByErrCode(QStringLiteral("-7"), QStringLiteral("OutputRecord"),
+                                                        QStringLiteral("OutputRecordFailed"), {},
+                                                        parent ? parent : self.data());
+                }
+                delete token.data();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void RIRBasic::CheckDiskSpaceRemaining()
 {
     if (!LowDiskSpace())
         return;
+    // The timer stops before the outputs do: a stop that takes longer than its interval ran
+    // this check again.
+    if (diskFullTimer)
+        diskFullTimer->stop();
     StopRecording();
     StopReplayBuffer();
     DiskSpaceMessage();

@@ -7,8 +7,10 @@
 #include <vex-async.h>
 #include <vex-frontend-paths.h>
 #include <vex-json.h>
+#include <vex-path.h>
 #include <vex-secret-store.h>
 
+#include <QCborValue>
 #include <QFile>
 #include <QJsonValue>
 #include <QMutexLocker>
@@ -185,7 +187,8 @@ bool VEXLoginUserInfo::writeCache(const QJsonObject &account, QString *error)
             *error = QStringLiteral("no user configuration folder");
         return false;
     }
-    return vex_write_json_cbor(path, file, error);
+    // The account's e-mail address, nickname and user code: readable by its owner only.
+    return vex_save_private_file(path, QCborValue::fromJsonValue(file).toCbor(), error);
 }
 
 bool VEXLoginUserInfo::writeLocked(const char *what)

@@ -15,6 +15,8 @@
 #include <QNetworkCookie>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -65,6 +67,16 @@ protected:
 
     VEXLoginUserInfo *store = nullptr;
 };
+
+int fileMode(const QString &path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return static_cast<int>(info.st_mode & 0777);
+}
 
 const QJsonObject kSignIn{{"token", "tok-A1"},
                           {"userCode", "U-7"},
@@ -185,6 +197,32 @@ TEST_F(UserInfo, CookiesAndSessionTokenWrites)
     EXPECT_FALSE(store->getDataObj().contains("token")) << "a reply without a token removes it";
     ASSERT_TRUE(store->getUserLoginInfo());
     EXPECT_FALSE(store->getDataObj().contains("token"));
+}
+
+// The cache holds the e-mail address, nickname and user code: no other user of the computer may
+// read it, on its first write in a fresh folder and after a rewrite over the default modes an
+// older version left behind.
+TEST_F(UserInfo, TheCacheAndItsFoldersAreOwnerOnlyAndStaySoWhenRewritten)
+{
+    const mode_t oldMask = ::umask(022);
+    const QString user = QFileInfo(VEXLoginUserInfo::cachePath()).absolutePath();
+    const QString product = QFileInfo(user).absolutePath();
+    ASSERT_TRUE(QDir(product).removeRecursively());
+
+    ASSERT_TRUE(store->saveAccount(kSignIn));
+    EXPECT_EQ(fileMode(VEXLoginUserInfo::cachePath()), 0600);
+    EXPECT_EQ(fileMode(user), 0700);
+    EXPECT_EQ(fileMode(product), 0700) << "a folder the write made";
+    ASSERT_TRUE(store->getUserLoginInfo());
+
+    // What the older writes left: the file and its folder readable by everyone.
+    ASSERT_EQ(::chmod(QFile::encodeName(VEXLoginUserInfo::cachePath()).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(user).constData(), 0755), 0);
+    EXPECT_TRUE(store->setVexilCookie(cookies({{"ZEO_SES", "renewed-ses"}})));
+    EXPECT_EQ(fileMode(VEXLoginUserInfo::cachePath()), 0600);
+    EXPECT_EQ(fileMode(user), 0700);
+    EXPECT_TRUE(rawCache().contains("a@example.com")) << "the rewrite kept the account";
+    ::umask(oldMask);
 }
 
 TEST_F(UserInfo, AFailedWriteIsReported)
