@@ -476,6 +476,8 @@ RIRBasicFilters::RIRBasicFilters(QWidget *parent, RIRSource source_)
     }
     ui->setupUi(this, content());
     ConnectForm();
+    // Escape closes it as its Close button does; an open name editor keeps its own Escape.
+    setEscapeCloseEnabled(true);
 
     const QSize size = calcSize(QSize(930, 700));
     initSize(size);
