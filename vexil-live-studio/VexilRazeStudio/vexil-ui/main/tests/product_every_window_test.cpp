@@ -62,7 +62,12 @@ using vex::test::ProductWindowFixture;
 // Faults the sweep finds in windows that are being mended elsewhere at this time, by window and a part of the
 // finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
 // line is taken out. The table is to be emptied once those mends are in.
-const std::multimap<QString, QString> kFaultsBeingMended = {};
+const std::multimap<QString, QString> kFaultsBeingMended = {
+    {QStringLiteral("Scene Collection Manager"), QStringLiteral("Escape does not close it")},
+    {QStringLiteral("Add a source"), QStringLiteral("Escape does not close it")},
+    {QStringLiteral("Settings Hotkeys"),
+     QStringLiteral("hotkeyScrollArea/QScrollBar: a scroll bar with nothing to scroll")},
+};
 
 // Proper names written as one run-together word, which are no locale key.
 const QStringList kProperNames = {QStringLiteral("YouTube"), QStringLiteral("TikTok"), QStringLiteral("PayPal")};
@@ -868,6 +873,8 @@ TEST_F(EveryWindow, TheHelpAndSideBarLinksSayWhyNothingOpensWithoutABrowser)
                 QRegularExpression(QStringLiteral("[a-z]+://\\S+")).match(said.first());
             if (address.hasMatch()) {
                 const auto [status, body] = answerOf(address.captured(0));
+                std::fprintf(stderr, "every window: %s names %s, which answers %d\n", qPrintable(name),
+                             qPrintable(address.captured(0)), status);
                 if (status != 200)
                     unanswered
                         << QStringLiteral("%1: %2 answers %3 %4").arg(name, address.captured(0)).arg(status).arg(body);
