@@ -290,6 +290,30 @@ TEST_F(TimerDialog, TheTabsShowTheirWholeNamesAndTheDesignTilesTheirPicturesAndT
             << button->text().toStdString() << " is cut";
     }
 
+    // Switching tabs moves neither of them: each keeps its place and its width, checked or not.
+    {
+        const auto places = [dialog] {
+            QList<QRect> found;
+            for (QAbstractButton *tab : dialog->findChildren<QAbstractButton *>("TMTabButton"))
+                found << QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size());
+            return found;
+        };
+        const QList<QRect> before = places();
+        ASSERT_EQ(before.size(), 2);
+        for (int pick : {1, 0}) {
+            QList<QAbstractButton *> now = dialog->findChildren<QAbstractButton *>("TMTabButton");
+            ASSERT_EQ(now.size(), 2);
+            QTest::mouseClick(now[pick], Qt::LeftButton);
+            QTest::qWait(500);
+            const QList<QRect> after = places();
+            ASSERT_EQ(after.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(after[i].x(), before[i].x()) << "tab " << i << " after choosing tab " << pick;
+                EXPECT_EQ(after[i].width(), before[i].width()) << "tab " << i << " after choosing tab " << pick;
+            }
+        }
+    }
+
     // Each design shows its own picture in its default colours, and the chosen one is framed.
     const struct
     {
