@@ -75,6 +75,7 @@ public:
     bool hasColumnLabel(rir_property_t *property) const;
     void keepLabelColumn(QFormLayout *form, rir_property_t *first);
     void alignSliderBoxes();
+    void centreLabelsOnFields(QFormLayout *form);
 
     template <typename Widget, typename SignalClass, typename... Args>
     QWidget *NewWidget(rir_property_t *property, Widget *widget, void (SignalClass::*signal)(Args...));
