@@ -925,7 +925,16 @@ TEST_F(MusicDock, AnOpenPropertiesWindowShowsTheSongsTheDockAdds)
     const QString song = vex::test::makeMp3(local.path(), "dock", 3.0, "Dock Song", "Tester");
     dock->OnAudioFileDraggedIn({song});
     ASSERT_EQ(dock->form()->playListWidget->Count(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window && shownTexts(window).contains(QStringLiteral("1 songs")); }, 5000))
+    // One song, in the singular.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!window)
+                return false;
+            auto *count = window->findChild<QLabel *>(QStringLiteral("songCountLabel"));
+            auto *about = window->findChild<VEXLabel *>(QStringLiteral("songTipsLabel"));
+            return count && about && count->text() + QLatin1Char(' ') + about->Text() == "1 song in the play list";
+        },
+        5000))
         << (window ? shownTexts(window).toStdString() : std::string("closed"));
     screenshot("music_properties_reloaded");
     window->close();
