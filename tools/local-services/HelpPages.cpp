@@ -32,7 +32,8 @@ const HelpPage kPages[] = {
     {"^" VEX_LANGUAGE "/lens\\.html$", "Camera Effects",
      "The download of the camera effects program, which adds filters and backgrounds to a camera. It is not "
      "offered on this machine."},
-    {"^/guide/?$", "User Guide",
+    // The guide's own pages too ("/guide/en/source/spout2", the sign-in's announcement).
+    {"^/guide(/.*)?$", "User Guide",
      "How to use the studio: scenes and sources, the mixer, channels, going live and recording."},
     {"^/community/?$", "Community", "Where the studio's users meet, ask and share their scenes."},
     {"^/invite/?$", "Community", "The invitation to the studio's community server."},

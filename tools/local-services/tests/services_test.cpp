@@ -641,6 +641,7 @@ TEST_F(LocalServicesRoutes, EveryHelpPageTheStudioOpensAnswersWithAPageOfItsOwn)
         const char *title;
     } pages[] = {
         {hosts.value("userGuide").toString() + "/", "User Guide"},
+        {hosts.value("userGuide").toString() + "/en/source/spout2", "User Guide"},
         {web + "/en_us/faq/faq.html?app=pcapp", "Frequently Asked Questions"},
         {web + "/ko_kr/faq/faq.html?app=pcapp", "Frequently Asked Questions"},
         {web + "/en_us/", "VexilRazeStudio"},
