@@ -423,6 +423,7 @@ void RIRPropertiesView::keepLabelColumn(QFormLayout *form, rir_property_t *first
         probe.ensurePolished();
         widest = std::max(widest, probe.sizeHint().width());
     }
+    widest = std::max(widest, labelColumnMinimum);
     if (widest <= 0)
         return;
     for (int row = 0; row < form->rowCount(); ++row) {
@@ -452,6 +453,20 @@ void RIRPropertiesView::centreLabelsOnFields(QFormLayout *form)
             label->setMinimumHeight(fieldHeight);
             label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         }
+    }
+}
+
+void RIRPropertiesView::setLabelColumnMinimum(int width)
+{
+    labelColumnMinimum = width;
+    auto *form = widget ? qobject_cast<QFormLayout *>(widget->layout()) : nullptr;
+    if (!form)
+        return;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+        QWidget *label = item ? item->widget() : nullptr;
+        if (label && label->minimumWidth() < width)
+            label->setMinimumWidth(width);
     }
 }
 
