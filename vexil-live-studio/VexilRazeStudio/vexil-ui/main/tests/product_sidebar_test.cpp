@@ -596,6 +596,50 @@ TEST_F(ProductSideBar, TheHelpPopUpOpensBesideTheSideBarAndCutsNoneOfItsIcons)
     EXPECT_LT(changed, 40) << "the side bar's icons stay whole";
 }
 
+// A side-bar button lights while its window is open and looks as before once the window closes, by its button
+// again or by Escape, as the screen shows it.
+TEST_F(ProductSideBar, AButtonReturnsToItsNormalLookWhenItsWindowCloses)
+{
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked,
+                     Qt::UniqueConnection);
+    // A notice a window opens (the stickers' catalogue that cannot be read here) is closed as a user would.
+    VEXAlertView::setRunHook([](VEXAlertView *box) { QTimer::singleShot(100, box, [box] { box->reject(); }); });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    const auto look = [](QAbstractButton *button) {
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(2, -2));
+        QTest::qWait(300);
+        const QRect place(button->mapToGlobal(QPoint()), button->size());
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(place);
+    };
+    const struct
+    {
+        WindowConfigEnum::FeatureId id;
+        const char *className;
+        const char *name;
+    } windows[] = {{WindowConfigEnum::VexilStickerConfig, "VEXVexilSticker", "stickers"},
+                   {WindowConfigEnum::GiphyStickersConfig, "VEXGiphyStickerView", "gif_stickers"},
+                   {WindowConfigEnum::BgmConfig, "VEXBackgroundMusicView", "music"},
+                   {WindowConfigEnum::SceneTemplateConfig, "VEXSceneTemplateContainer", "scene_templates"}};
+    const auto shownWindowOf = [](const char *className) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits(className) && window->isVisible())
+                return window;
+        return static_cast<QWidget *>(nullptr);
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        QAbstractButton *button = frame->sideBarButton(w.id);
+        ASSERT_NE(button, nullptr);
+        const QImage normal = look(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindowOf(w.className) != nullptr; }, 5000));
+        EXPECT_NE(look(button), normal) << "the button lights while its window is open";
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindowOf(w.className) == nullptr; }, 5000));
+        EXPECT_EQ(look(button), normal) << "the button looks as before once its window closed";
+    }
+}
+
 TEST_F(ProductSideBar, StatusPanelSitsAboveTheBottomAreaAndClosesOnPressesElsewhere)
 {
     auto *bar = new VEXBasicStatusBar;
