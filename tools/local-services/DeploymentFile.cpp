@@ -17,6 +17,10 @@ const QString kProductDomain = QStringLiteral("vexillive.example");
 // too, under their paths, so that no default address leaves this machine.
 const QStringList kProjectDomains = {QStringLiteral("rir-studio.example"), QStringLiteral("vexil-razestudio.example")};
 
+// Product hosts that are pages of their own, not servers: each gets a path of its own here, where the
+// services answer with its page, rather than the services' bare root.
+const std::pair<const char *, const char *> kPageHosts[] = {{"userGuide", "/guide"}, {"community", "/community"}};
+
 bool onDomain(const QString &host, const QString &domain)
 {
     return host == domain || host.endsWith(QLatin1Char('.') + domain);
@@ -88,11 +92,18 @@ QJsonObject localDeployment(const QJsonObject &bundleDeployment, const LocalAddr
         if (!value.contains(kProductDomain))
             continue;
         it.value() = value.contains(QLatin1String("://")) ? addresses.servicesUrl : QStringLiteral("127.0.0.1");
+        for (const auto &[key, path] : kPageHosts)
+            if (it.key() == QLatin1String(key) && QUrl(value).path().isEmpty())
+                it.value() = addresses.servicesUrl + QLatin1String(path);
     }
     // The GIF search is served here too; its key is only a name the local API does not check.
     if (hosts.contains(QStringLiteral("giphyApi")))
         hosts.insert(QStringLiteral("giphyApi"), addresses.servicesUrl);
     deployment.insert(QStringLiteral("hosts"), hosts);
+    // The help pages of alert buttons on the product's hosts open here too.
+    if (deployment.contains(QStringLiteral("helpPages")))
+        deployment.insert(QStringLiteral("helpPages"),
+                          onLocalServices(deployment.value(QStringLiteral("helpPages")), addresses.servicesUrl));
     QJsonObject keys = deployment.value(QStringLiteral("keys")).toObject();
     if (keys.value(QStringLiteral("giphyApiKey")).toString().isEmpty()) {
         keys.insert(QStringLiteral("giphyApiKey"), QStringLiteral("local-services"));

@@ -2,6 +2,7 @@
 
 #include "CustomDataRoutes.h"
 #include "DeploymentFile.h"
+#include "HelpPages.h"
 #include "ResourceRoutes.h"
 #include "SessionCookie.h"
 #include "ShowcaseContent.h"
@@ -87,6 +88,7 @@ bool LocalServices::start(QString *error)
     server.setFallback(test::Reply::json(R"({"code":"404","message":"not served here"})", 404));
     installSessionRoutes();
     installCrashUploadRoute();
+    installHelpPages(server);
     // The reset mail goes to this machine's mailbox, not nowhere.
     m_reset = std::make_unique<PasswordReset>(m_accounts, mailFolder());
     m_reset->install(server);

@@ -702,15 +702,9 @@ TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)
         const char *name;
         QString address;
     } pages[] = {
-        {"rirHelp", here + "/help"},
-        {"rirHelpPortal", here + "/portal"},
-        {"rirWebsite", here},
-        {"rirDiscord", here + "/invite"},
-        {"rirReleases", here + "/releases"},
-        {"rirLogUpload", here + "/upload"},
-        {"rirAboutWebsite", here},
-        {"userGuide", here},
-        {"community", here},
+        {"rirHelp", here + "/help"},      {"rirHelpPortal", here + "/portal"}, {"rirWebsite", here},
+        {"rirDiscord", here + "/invite"}, {"rirReleases", here + "/releases"}, {"rirLogUpload", here + "/upload"},
+        {"rirAboutWebsite", here},        {"userGuide", here + "/guide"},      {"community", here + "/community"},
     };
     for (const auto &page : pages)
         EXPECT_EQ(hosts.value(page.name).toString(), page.address) << page.name;
@@ -722,6 +716,52 @@ TEST_F(LocalServicesRoutes, TheDeploymentFilePointsTheProductsHostsHere)
     EXPECT_TRUE(deployment.value("keys").isObject());
     EXPECT_EQ(deployment.value("localServices").toObject().value("ingest").toString(), m_services->ingestUrl());
     EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+}
+
+// Every page the studio hands to its user answers here with a page of its own that says what it is for; other
+// paths still say that they are not served.
+TEST_F(LocalServicesRoutes, EveryHelpPageTheStudioOpensAnswersWithAPageOfItsOwn)
+{
+    QFile file(m_state.filePath("deployment.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject deployment = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject hosts = deployment.value("hosts").toObject();
+    const QString web = hosts.value("web").toString();
+    // The addresses as the Help menu, the side bar and the camera effects' notice build them.
+    const struct
+    {
+        QString address;
+        const char *title;
+    } pages[] = {
+        {hosts.value("userGuide").toString() + "/", "User Guide"},
+        {hosts.value("userGuide").toString() + "/en/source/spout2", "User Guide"},
+        {web + "/en_us/faq/faq.html?app=pcapp", "Frequently Asked Questions"},
+        {web + "/ko_kr/faq/faq.html?app=pcapp", "Frequently Asked Questions"},
+        {web + "/en_us/", "VexilRazeStudio"},
+        {web + "/en_us/policy/privacy_content.html", "Privacy Policy"},
+        {web + "/en_us/lens.html", "Camera Effects"},
+        {hosts.value("community").toString(), "Community"},
+        {hosts.value("rirHelpPortal").toString(), "Help Portal"},
+        {hosts.value("rirHelp").toString(), "Help"},
+        {hosts.value("rirDiscord").toString(), "Community"},
+        {hosts.value("rirWebsite").toString(), "VexilRazeStudio"},
+        {deployment.value("helpPages").toObject().value("facebook.living.permissions.100Followers.url").toString(),
+         "Going Live on Facebook"},
+    };
+    const QString here = m_services->servicesUrl();
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.address.toStdString());
+        ASSERT_TRUE(page.address.startsWith(here));
+        const Answer answer = send("GET", page.address.mid(here.size()));
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_TRUE(answer.body.contains(QByteArray("<h1>") + page.title + "</h1>")) << answer.body.toStdString();
+    }
+    // A bare root is no page of the user guide or of the community.
+    EXPECT_NE(hosts.value("userGuide").toString(), here);
+    EXPECT_NE(hosts.value("community").toString(), here);
+    const Answer other = send("GET", "/no/such/page.html");
+    EXPECT_EQ(other.status, 404);
+    EXPECT_TRUE(other.body.contains("not served here"));
 }
 
 // The crash collector keeps each report it accepts as a file of the state folder.

@@ -198,6 +198,8 @@ ImageSourceToolbar::ImageSourceToolbar(QWidget *parent, RIRSource source) : Sour
     path->setMinimumSize(100, 22);
     path->setMaximumWidth(400);
     path->setReadOnly(true);
+    // An image with no file yet says so in the field, which otherwise showed a wide stretch of nothing.
+    path->setPlaceholderText(Text("ContextBar.ImageSource.NoFile"));
     pathLabel->setBuddy(path);
     browse = Named(new QPushButton(FormText("ImageSourceToolbar", "Browse"), this), "browse");
     browse->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -476,6 +476,8 @@ RIRBasicFilters::RIRBasicFilters(QWidget *parent, RIRSource source_)
     }
     ui->setupUi(this, content());
     ConnectForm();
+    // Escape closes it as its Close button does; an open name editor keeps its own Escape.
+    setEscapeCloseEnabled(true);
 
     const QSize size = calcSize(QSize(930, 700));
     initSize(size);
@@ -912,6 +914,29 @@ void RIRBasicFilters::UpdatePropertiesView(int row, bool async)
     if (qobject_cast<RIRPropertiesView *>(form))
         updatePropertiesSignal.Connect(rir_source_get_signal_handler(filter), "update_properties",
                                        &RIRBasicFilters::UpdateProperties, this);
+    // One label column for the forms of the list, shown one after another in this place: the sliders of
+    // a filter with short labels (Sharpen) stood some 20 px left of the others' (Color Correction).
+    if (auto *generic = qobject_cast<RIRPropertiesView *>(form)) {
+        int widest = 0;
+        for (int other = 0; other < list->count(); ++other) {
+            RIRSource each = FilterAtRow(other, async);
+            rir_properties_t *props = each ? rir_source_properties(each.Get()) : nullptr;
+            for (rir_property_t *p = props ? rir_properties_first(props) : nullptr; p; rir_property_next(&p)) {
+                const char *desc = rir_property_description(p);
+                const enum rir_property_type kind = rir_property_get_type(p);
+                if (!desc || !*desc || !rir_property_visible(p) || kind == RIR_PROPERTY_BOOL ||
+                    kind == RIR_PROPERTY_BUTTON || kind == RIR_PROPERTY_GROUP)
+                    continue;
+                QLabel probe(QString::fromUtf8(desc), generic);
+                probe.setObjectName(QStringLiteral("formLabel"));
+                probe.ensurePolished();
+                widest = std::max(widest, probe.sizeHint().width());
+            }
+            if (props)
+                rir_properties_destroy(props);
+        }
+        generic->setLabelColumnMinimum(widest);
+    }
     form->setMinimumHeight(150);
     ui->propertiesLayout->addWidget(form);
     form->show();

@@ -64,6 +64,8 @@ RIRRemux::RIRRemux(const char *path, QWidget *parent, bool autoRemux)
     Button(QDialogButtonBox::RestoreDefaults)->setEnabled(false);
 
     setHasHelpButton(true);
+    // Escape closes it as its Close button does (a running job asks first).
+    setEscapeCloseEnabled(true);
     setHelpButtonToolTip(text("Remux.HelpText"), 16);
 
     if (autoRemux) {
@@ -79,8 +81,7 @@ RIRRemux::RIRRemux(const char *path, QWidget *parent, bool autoRemux)
         // The form's 850 x 400 under the title bar: shown at its minimum, the window was narrower
         // than the form and squeezed the buttons below the width of their texts.
         resize(850, 400 + titleBarHeight());
-        ui->verticalSpacer_2->changeSize(0, 18, QSizePolicy::Minimum, QSizePolicy::Minimum);
-        ui->verticalSpacer->changeSize(0, 14, QSizePolicy::Minimum, QSizePolicy::Minimum);
+        showProgressRoom(false);
     }
     setProperty("autoRemux", autoRemux);
     vex_flush_style(this);
@@ -231,12 +232,22 @@ void RIRRemux::beginRemux()
             return;
     }
     queue->beginProcessing();
+    showProgressRoom(!autoRemux);
     ui->progressSlider->setVisible(!autoRemux);
     ui->progressLabel->setVisible(!autoRemux);
     ui->progressBar->setVisible(autoRemux);
     Button(QDialogButtonBox::Ok)->setText(text("Remux.Stop"));
     setAcceptDrops(false);
     remuxNextEntry();
+}
+
+void RIRRemux::showProgressRoom(bool shown)
+{
+    // The room above and below the progress row only while it shows: with the row hidden, the two
+    // spaces left a 32 px empty strip between the list and the line above the buttons.
+    ui->verticalSpacer->changeSize(0, shown ? 14 : 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    ui->verticalSpacer_2->changeSize(0, shown ? 18 : 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    ui->gridLayout->invalidate();
 }
 
 void RIRRemux::remuxNextEntry()
@@ -260,6 +271,7 @@ void RIRRemux::remuxNextEntry()
     }
     ui->progressSlider->hide();
     ui->progressLabel->hide();
+    showProgressRoom(false);
     ui->progressBar->setVisible(autoRemux);
     Button(QDialogButtonBox::Ok)->setText(text("Remux.Remux"));
     Button(QDialogButtonBox::RestoreDefaults)->setEnabled(true);

@@ -64,6 +64,7 @@ public:
 
 private:
     void remuxNextEntry();
+    void showProgressRoom(bool shown);
     void updateButtons();
     void showInfo(QPushButton *info);
 

@@ -86,6 +86,45 @@ QStringList licensesOf(const QString &copyrightText)
     return names;
 }
 
+QStringList licensesNamedIn(const QString &copyrightText)
+{
+    QStringList names;
+    // The licence texts the file points to ("see /usr/share/common-licenses/LGPL-2.1.").
+    static const QRegularExpression common(
+        QStringLiteral(R"(/usr/share/common-licenses/([A-Za-z0-9][A-Za-z0-9.+_-]*))"));
+    auto it = common.globalMatch(copyrightText);
+    while (it.hasNext()) {
+        QString name = it.next().captured(1);
+        while (name.endsWith(QLatin1Char('.')))
+            name.chop(1);
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    if (!names.isEmpty())
+        return names;
+    // Else the licence by the words of its grant.
+    static const std::pair<const char *, const char *> grants[] = {
+        {"GNU Lesser General Public License", "LGPL"},
+        {"GNU Library General Public License", "LGPL"},
+        {"GNU General Public License", "GPL"},
+        {"Mozilla Public License", "MPL"},
+        {"Apache License", "Apache"},
+        {"Permission is hereby granted, free of charge", "MIT"},
+        {"Redistribution and use in source and binary forms", "BSD"},
+        {"Permission to use, copy, modify, and/or distribute", "ISC"},
+        {"Permission to use, copy, modify, distribute", "MIT"},
+        {"Permission to use, copy, modify, and distribute", "MIT"},
+        {"This software is provided 'as-is'", "Zlib"},
+    };
+    const QString flat = copyrightText.simplified();
+    for (const auto &[words, name] : grants)
+        if (flat.contains(QLatin1String(words), Qt::CaseInsensitive) && !names.contains(QLatin1String(name)))
+            names.append(QLatin1String(name));
+    if (names.isEmpty() && flat.contains(QLatin1String("public domain"), Qt::CaseInsensitive))
+        names.append(QStringLiteral("public domain"));
+    return names;
+}
+
 QList<Entry> collect(const QStringList &libraries, const QString &bundleDir)
 {
     const QString bundle = bundleDir.isEmpty() ? QString() : QFileInfo(bundleDir).canonicalFilePath();
@@ -125,7 +164,11 @@ QList<Entry> collect(const QStringList &libraries, const QString &bundleDir)
         QFile file(copyright);
         if (file.open(QIODevice::ReadOnly)) {
             entry.copyrightFile = copyright;
-            entry.licenses = licensesOf(QString::fromUtf8(file.readAll()));
+            const QString text = QString::fromUtf8(file.readAll());
+            entry.licenses = licensesOf(text);
+            // A copyright file in free form names its licence in its words.
+            if (entry.licenses.isEmpty())
+                entry.licenses = licensesNamedIn(text);
         }
         entries.append(entry);
     }
@@ -138,15 +181,19 @@ QString page(const QList<Entry> &entries, const QString &title)
                                   "body{font-family:sans-serif;color:#dddddd;background:#111111;font-size:13px}"
                                   "table{border-collapse:collapse;width:100%}td,th{text-align:left;vertical-align:top;"
                                   "padding:4px 8px;border-bottom:1px solid #333333}th{color:#ffffff}"
+                                  ".file{white-space:nowrap}"
                                   "</style></head><body><table><tr><th>Package</th><th>Licences</th>"
                                   "<th>Libraries</th></tr>")
                        .arg(title.toHtmlEscaped());
     for (const Entry &entry : entries) {
         const QString licenses = entry.licenses.isEmpty() ? QStringLiteral("see the package's copyright file")
                                                           : entry.licenses.join(QStringLiteral(", "));
+        // A file name is never broken at its hyphens: the line breaks only between names.
+        QStringList libraries;
+        for (const QString &library : entry.libraries)
+            libraries << QStringLiteral("<span class=\"file\">%1</span>").arg(library.toHtmlEscaped());
         html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
-                    .arg(entry.package.toHtmlEscaped(), licenses.toHtmlEscaped(),
-                         entry.libraries.join(QStringLiteral(", ")).toHtmlEscaped());
+                    .arg(entry.package.toHtmlEscaped(), licenses.toHtmlEscaped(), libraries.join(QStringLiteral(", ")));
     }
     html += QStringLiteral("</table></body></html>");
     return html;

@@ -22,6 +22,9 @@ struct Entry
 QStringList loadedLibraries();
 // The short licence names of a machine-readable copyright file ("License:" fields), in order, once each.
 QStringList licensesOf(const QString &copyrightText);
+// The licences a copyright file in free form names: the common licence texts it points to, else the licence
+// whose grant it quotes ("MIT", "BSD"); empty when it names none.
+QStringList licensesNamedIn(const QString &copyrightText);
 // The entries for the given libraries; the ones under bundleDir belong to the program itself.
 QList<Entry> collect(const QStringList &libraries, const QString &bundleDir);
 // The HTML page of the entries, names escaped.

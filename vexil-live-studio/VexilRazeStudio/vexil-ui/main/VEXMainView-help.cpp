@@ -102,7 +102,14 @@ void VEXMainView::on_help_clicked()
     item->setFlags(disable ? item->flags() & ~Qt::ItemIsEnabled : item->flags() | Qt::ItemIsEnabled);
     if (row)
         row->setItemDisabled(disable);
-    m_helpMenu->exec(QCursor::pos());
+    // Beside the side bar, its foot level with the help button's: opened at the pointer, the pop-up stood over
+    // the side bar and left the icons above the button cut in half beside it.
+    m_helpMenu->ensurePolished();
+    m_helpMenu->adjustSize();
+    const QSize size = m_helpMenu->size();
+    const QPoint foot = m_help->mapToGlobal(QPoint(0, m_help->height()));
+    const int barLeft = m_rightArea ? m_rightArea->mapToGlobal(QPoint(0, 0)).x() : foot.x();
+    m_helpMenu->exec(QPoint(barLeft - size.width(), foot.y() - size.height()));
 }
 
 void VEXMainView::helpMenuAboutToHide()

@@ -19,6 +19,9 @@ QLabel *separator(QWidget *parent, const char *name)
     return line;
 }
 
+// The space between the player row's end buttons and the window's edges.
+constexpr int kPlayerRowMargin = 14;
+
 template <typename L> L *layoutOf(QWidget *widget, const char *name, int spacing = 0)
 {
     auto *layout = new L(widget);
@@ -53,9 +56,10 @@ void Ui_VEXBackgroundMusicView::setupUi(QWidget *content)
     info->setContentsMargins(0, 20, 0, 0);
     auto *buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("horizontalLayout_2"));
-    buttons->setSpacing(23);
-    buttons->addStretch();
-    buttons->addStretch();
+    // The mode buttons at the row's two ends keep the same margin to the window's edges, the others spread
+    // evenly between them.
+    buttons->setSpacing(0);
+    buttons->setContentsMargins(kPlayerRowMargin, 0, kPlayerRowMargin, 0);
     loopBtn = named<QRadioButton>(infoframe, "loopBtn");
     preBtn = named<VEXDelayResponseButton>(infoframe, "preBtn");
     playBtn = named<QPushButton>(infoframe, "playBtn");
@@ -63,14 +67,15 @@ void Ui_VEXBackgroundMusicView::setupUi(QWidget *content)
     nextBtn = named<VEXDelayResponseButton>(infoframe, "nextBtn");
     refreshBtn = named<QPushButton>(infoframe, "refreshBtn");
     buttons->addWidget(loopBtn);
+    buttons->addStretch();
     buttons->addWidget(preBtn);
     buttons->addStretch();
     buttons->addWidget(playBtn);
     buttons->addWidget(loadingBtn);
     buttons->addStretch();
     buttons->addWidget(nextBtn);
-    buttons->addWidget(refreshBtn);
     buttons->addStretch();
+    buttons->addWidget(refreshBtn);
     info->addLayout(buttons);
     auto *times = new QHBoxLayout;
     times->setObjectName(QStringLiteral("horizontalLayout_4"));

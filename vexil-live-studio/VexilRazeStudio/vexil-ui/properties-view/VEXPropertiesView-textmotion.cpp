@@ -23,6 +23,7 @@
 #include <vex-ui-pixmap.h>
 
 #include <QButtonGroup>
+#include <QTimer>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -135,6 +136,18 @@ void VEXPropertiesView::AddTmTab(rir_property_t *property, QFormLayout *layout)
         delete frame;
         return;
     }
+    // Each tab keeps the width of its name in bold, the checked tab's font: with the width of the font it
+    // had, the tabs moved sideways by some pixels whenever the choice changed.
+    QTimer::singleShot(0, frame, [group] {
+        for (QAbstractButton *tab : group->buttons()) {
+            tab->ensurePolished();
+            QFont bold = tab->font();
+            bold.setBold(true);
+            const int room = tab->sizeHint().width() - tab->fontMetrics().horizontalAdvance(tab->text());
+            tab->setMinimumWidth(std::max(tab->sizeHint().width(),
+                                          QFontMetrics(bold).horizontalAdvance(tab->text()) + std::max(room, 0)));
+        }
+    });
     current->setChecked(true);
     VEXWidgetInfo *info = bind(property, group);
     connect(group, &QButtonGroup::idClicked, info, [this, info] {

@@ -1,5 +1,7 @@
 #include "window-basic-properties.hpp"
 
+#include <QKeyEvent>
+
 #include "VEXPropertiesView.h"
 #include <vex-text-motion-template-helper.h>
 #include "IPropertiesHost.h"
@@ -521,6 +523,17 @@ void RIRBasicProperties::reject()
     saveWindowSize();
     removeDrawCallbacks();
     done(0);
+}
+
+void RIRBasicProperties::keyPressEvent(QKeyEvent *event)
+{
+    // The window has a Cancel: Escape does what it does, with the question about unsaved edits.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        reject();
+        return;
+    }
+    VEXDialogView::keyPressEvent(event);
 }
 
 void RIRBasicProperties::closeEvent(QCloseEvent *event)

@@ -79,6 +79,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape answers as the Cancel button does.
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
     static void SourceRemoved(void *data, calldata_t *params);

@@ -126,7 +126,8 @@ rir_properties_t *buildProperties(BgmSource &s)
     rir_data_array_t *list = rir_data_get_array(priv, kPlayList);
     const size_t count = list ? rir_data_array_count(list) : 0;
 
-    const std::string tips = std::to_string(count) + rir_module_text("SongCount");
+    // One song reads "1 song", not "1 songs".
+    const std::string tips = std::to_string(count) + rir_module_text(count == 1 ? "SongCount.One" : "SongCount");
     rir_property_t *tip = vex_properties_bgm_add_tips(props, tips.c_str(), rir_module_text("Tips"));
     // No label. The tips kind's never-elided flag stays: without it the properties view cuts the
     // count line to "…" in its narrow row.

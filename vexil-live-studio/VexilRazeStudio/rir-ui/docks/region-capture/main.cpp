@@ -58,6 +58,9 @@ QString studioText(const char *key)
     return QString();
 }
 
+// The hint box's distance from the top of the main screen.
+constexpr int kHintTop = 48;
+
 class RegionSelector : public QWidget
 {
 public:
@@ -117,7 +120,8 @@ protected:
         painter.drawRect(chosen.adjusted(0, 0, -1, -1));
     }
 
-    // What to do, in a box at the middle of the main screen until the drag starts.
+    // What to do, in a box near the top of the main screen until the drag starts: at its middle the box
+    // covered the properties window's own line of the same words, which showed cut above it.
     void paintHint(QPainter &painter)
     {
         if (hint.isEmpty() || hintArea.isEmpty())
@@ -127,7 +131,7 @@ protected:
         painter.setFont(font);
         const QFontMetrics metrics(font);
         QRect box(QPoint(0, 0), metrics.size(0, hint) + QSize(40, 24));
-        box.moveCenter(hintArea.center());
+        box.moveCenter(QPoint(hintArea.center().x(), hintArea.top() + kHintTop + box.height() / 2));
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(30, 30, 31, 230));

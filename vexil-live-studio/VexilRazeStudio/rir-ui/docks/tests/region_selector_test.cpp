@@ -41,11 +41,14 @@ TEST(RegionSelector, TheDesktopShowsDimmedUnderTheSelectorWithWhatToDo)
     palette.setColor(QPalette::Window, magenta);
     marker.setPalette(palette);
     marker.setAutoFillBackground(true);
-    marker.setGeometry(40, 40, 240, 160);
+    // At the middle of the screen, where a properties window that opens the selector stands.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QRect place(QPoint(0, 0), QSize(240, 160));
+    place.moveCenter(screen->geometry().center());
+    marker.setGeometry(place);
     marker.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&marker));
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QPoint inMarker(140, 100);
+    const QPoint inMarker = place.center();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return near(screen->grabWindow(0).toImage().pixelColor(inMarker), magenta); }, 5000))
         << "the marker window is not on the screen";
@@ -62,13 +65,17 @@ TEST(RegionSelector, TheDesktopShowsDimmedUnderTheSelectorWithWhatToDo)
         const QColor under = shown.pixelColor(inMarker);
         EXPECT_TRUE(under.red() > 100 && under.blue() > 100 && under.green() < 40)
             << "the marker is not seen under the selector: " << under.name().toStdString();
-        // The hint: light words in a box at the middle of the screen.
-        const QRect middle(screen->geometry().center() - QPoint(300, 30), QSize(600, 60));
-        int light = 0;
-        for (int y = middle.top(); y <= middle.bottom(); ++y)
-            for (int x = middle.left(); x <= middle.right(); ++x)
-                light += near(shown.pixelColor(x, y), Qt::white, 40) ? 1 : 0;
-        EXPECT_GT(light, 30) << "no words at the middle of the screen";
+        // The hint: light words in a box near the top of the screen, over nothing of the window at the middle.
+        const auto lightIn = [&shown](const QRect &area) {
+            int light = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    light += near(shown.pixelColor(x, y), Qt::white, 40) ? 1 : 0;
+            return light;
+        };
+        const QRect top(screen->geometry().center().x() - 300, screen->geometry().top() + 24, 600, 100);
+        EXPECT_GT(lightIn(top), 30) << "no words near the top of the screen";
+        EXPECT_EQ(lightIn(place), 0) << "the hint covers the window at the middle of the screen";
         QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
         shown.save(QStringLiteral(VEX_SCREENSHOT_DIR "/region-capture-selector.png"));
     } // the capture ends the selector it started

@@ -32,6 +32,7 @@
 #include "../../app/tests/test-source-types.h"
 #include "../../docks/tests/pair-twin-map.h"
 #include "../../docks/tests/tone-source.h"
+#include <SourceToolbar.h>
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
 #include <vex-test-log-lines.h>
@@ -1979,6 +1980,11 @@ TEST_F(MainWindowCore, TheContextBarShowsTheToolbarOfTheSelectedSourcesType)
             ASSERT_NE(toolbar, nullptr);
             EXPECT_STREQ(toolbar->metaObject()->className(), c.toolbar);
             EXPECT_EQ(toolbar->parentWidget(), window->Ui()->emptySpace);
+            // An image with no file says so in its empty path field.
+            if (auto *image = qobject_cast<ImageSourceToolbar *>(toolbar)) {
+                EXPECT_TRUE(image->PathField()->text().isEmpty());
+                EXPECT_FALSE(image->PathField()->placeholderText().isEmpty());
+            }
         }
         EXPECT_EQ(window->Ui()->sourceInteractButton->isVisibleTo(window),
                   (rir_source_get_output_flags(source) & RIR_SOURCE_INTERACTION) != 0);

@@ -212,6 +212,7 @@ void RIRPropertiesView::RefreshProperties()
     if (form) {
         keepLabelColumn(form, first);
         alignSliderBoxes();
+        centreLabelsOnFields(form);
     }
 
     if (!first && form)
@@ -422,6 +423,7 @@ void RIRPropertiesView::keepLabelColumn(QFormLayout *form, rir_property_t *first
         probe.ensurePolished();
         widest = std::max(widest, probe.sizeHint().width());
     }
+    widest = std::max(widest, labelColumnMinimum);
     if (widest <= 0)
         return;
     for (int row = 0; row < form->rowCount(); ++row) {
@@ -429,6 +431,42 @@ void RIRPropertiesView::keepLabelColumn(QFormLayout *form, rir_property_t *first
         QWidget *label = item ? item->widget() : nullptr;
         if (label && label->minimumWidth() < widest)
             label->setMinimumWidth(widest);
+    }
+}
+
+// A row's label stands level with its field: the form put a label at the top of a field taller than it (a
+// list with a play button beside it), some pixels above the field's own text. A plain label as high as its
+// field, its text centred in that height, lines up with the field's text.
+void RIRPropertiesView::centreLabelsOnFields(QFormLayout *form)
+{
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *labelItem = form->itemAt(row, QFormLayout::LabelRole);
+        QLayoutItem *fieldItem = form->itemAt(row, QFormLayout::FieldRole);
+        auto *label = labelItem ? qobject_cast<QLabel *>(labelItem->widget()) : nullptr;
+        if (!label || !fieldItem)
+            continue;
+        label->ensurePolished();
+        if (QWidget *field = fieldItem->widget())
+            field->ensurePolished();
+        const int fieldHeight = fieldItem->sizeHint().height();
+        if (fieldHeight > label->sizeHint().height() && fieldHeight < 3 * label->sizeHint().height()) {
+            label->setMinimumHeight(fieldHeight);
+            label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+        }
+    }
+}
+
+void RIRPropertiesView::setLabelColumnMinimum(int width)
+{
+    labelColumnMinimum = width;
+    auto *form = widget ? qobject_cast<QFormLayout *>(widget->layout()) : nullptr;
+    if (!form)
+        return;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+        QWidget *label = item ? item->widget() : nullptr;
+        if (label && label->minimumWidth() < width)
+            label->setMinimumWidth(width);
     }
 }
 

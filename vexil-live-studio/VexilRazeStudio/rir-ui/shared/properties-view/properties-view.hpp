@@ -51,6 +51,9 @@ class RIRPropertiesView : public VScrollArea
     friend class RIRFrameRatePropertyWidget;
 
 public:
+    // The label column at least this wide, also after a rebuild (forms shown one after another in one place
+    // keep their fields' column where the others have it).
+    void setLabelColumnMinimum(int width);
     // Object form: the edited source is held through a weak reference.
     RIRPropertiesView(RIRData settings, rir_source_t *source, PropertiesReloadCallback reloadCallback,
                       PropertiesUpdateCallback callback, PropertiesVisualUpdateCb visUpdateCb = nullptr,
@@ -75,6 +78,8 @@ public:
     bool hasColumnLabel(rir_property_t *property) const;
     void keepLabelColumn(QFormLayout *form, rir_property_t *first);
     void alignSliderBoxes();
+    int labelColumnMinimum = 0;
+    void centreLabelsOnFields(QFormLayout *form);
 
     template <typename Widget, typename SignalClass, typename... Args>
     QWidget *NewWidget(rir_property_t *property, Widget *widget, void (SignalClass::*signal)(Args...));

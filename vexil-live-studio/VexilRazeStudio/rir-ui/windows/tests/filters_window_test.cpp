@@ -535,6 +535,37 @@ TEST_F(FiltersWindow, ADraggedRowTakesItsNeighboursPlace)
     }
 }
 
+// The forms of the list's filters, shown one after another in one place, keep one column for their sliders:
+// Sharpen's short label put its slider some 20 px left of Color Correction's.
+TEST_F(FiltersWindow, TheSlidersOfEveryFilterInTheListStandInOneColumn)
+{
+    for (const char *id : {"color_filter", "sharpness_filter"}) {
+        RIRSourceAutoRelease filter(rir_source_create(id, id, nullptr, nullptr));
+        ASSERT_NE(filter.Get(), nullptr) << id;
+        rir_source_filter_add(source, filter.Get());
+    }
+    RIRBasicFilters window(main.get(), source);
+    window.Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QListWidget *list = window.Form()->effectFilters;
+    ASSERT_EQ(list->count(), 2);
+    QList<int> columns;
+    for (int row = 0; row < 2; ++row) {
+        list->setCurrentRow(row);
+        QTest::qWait(300);
+        QSlider *first = nullptr;
+        for (QSlider *slider : window.findChildren<QSlider *>())
+            if (slider->isVisible() && slider->window() == &window &&
+                window.Form()->propertiesFrame->isAncestorOf(slider) &&
+                (!first || slider->mapTo(&window, QPoint()).y() < first->mapTo(&window, QPoint()).y()))
+                first = slider;
+        ASSERT_NE(first, nullptr) << "row " << row;
+        columns << first->mapTo(&window, QPoint()).x();
+    }
+    EXPECT_EQ(columns[0], columns[1]) << "Color Correction's sliders at x " << columns[0] << ", Sharpen's at x "
+                                      << columns[1];
+}
+
 // Filter types of each kind of output, one deprecated and one disabled, and a source kind with
 // asynchronous video and no audio.
 void RegisterMenuFilterTypes()

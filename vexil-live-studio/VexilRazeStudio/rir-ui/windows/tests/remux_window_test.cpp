@@ -497,8 +497,8 @@ TEST_F(RemuxWindow, TheButtonsShowTheirWholeTextsAndAreDrawnOffWithAnEmptyList)
         const QColor colour = fill(off);
         EXPECT_LT(colour.saturation(), 40) << off->objectName().toStdString() << " " << colour.name().toStdString();
     }
-    // The row of buttons keeps a margin to the window's lower edge; above it only the progress
-    // row's two spacers (14 and 18), the closing line and the row's own margin part it from the list.
+    // The row of buttons keeps a margin to the window's lower edge; above it only the closing line and the row's
+    // own margin part it from the list: with no job running, the progress row leaves no empty strip.
     QPushButton *close = button(QDialogButtonBox::Close);
     const int buttonsBottom = close->mapTo(window.get(), QPoint(0, close->height())).y();
     const int buttonsTop = close->mapTo(window.get(), QPoint(0, 0)).y();
@@ -506,8 +506,11 @@ TEST_F(RemuxWindow, TheButtonsShowTheirWholeTextsAndAreDrawnOffWithAnEmptyList)
     ASSERT_NE(table, nullptr);
     const int tableBottom = table->mapTo(window.get(), QPoint(0, table->height())).y();
     EXPECT_GE(window->height() - buttonsBottom, 12) << "buttons end at " << buttonsBottom << " of " << window->height();
-    EXPECT_LE(buttonsTop - tableBottom, 14 + 18 + 1 + 12)
+    EXPECT_LE(buttonsTop - tableBottom, 1 + 12)
         << "list ends at " << tableBottom << ", buttons start at " << buttonsTop;
+    const QWidget *line = window->findChild<QLabel *>(QStringLiteral("bottomLabel"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->mapTo(window.get(), QPoint(0, 0)).y(), tableBottom) << "the closing line lies under the list";
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
     EXPECT_TRUE(screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/remux-buttons-empty-list.png")));
@@ -519,6 +522,21 @@ TEST_F(RemuxWindow, TheButtonsShowTheirWholeTextsAndAreDrawnOffWithAnEmptyList)
     ASSERT_TRUE(remux->isEnabled());
     QTest::qWait(100);
     EXPECT_GT(fill(remux).saturation(), 100) << fill(remux).name().toStdString();
+}
+
+// Escape closes the window as its Close button does, wherever the focus is in it (a first Escape may end the
+// edit of a path cell).
+TEST_F(RemuxWindow, EscapeClosesTheWindowAsItsCloseButtonDoes)
+{
+    open();
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window.get(), 2000);
+    for (int press = 0; press < 2 && window->isVisible(); ++press) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == window.get() ? focus : window.get(), Qt::Key_Escape);
+        (void)QTest::qWaitFor([&] { return !window->isVisible(); }, 1000);
+    }
+    EXPECT_FALSE(window->isVisible()) << "Escape leaves the window open";
 }
 
 // The info mark tells of this window (it told of browser docks), on hover and on a click.

@@ -37,6 +37,47 @@ TEST(OpenSourceLicenses, CopyrightFieldsGiveTheLicenceNames)
         EXPECT_EQ(licensesOf(QString::fromLatin1(text)), expected) << text;
 }
 
+// A copyright file in free form names its licence by the common licence text it points to, or by the words of
+// its grant; the page then gives those names, never only "see the package's copyright file".
+TEST(OpenSourceLicenses, AFreeFormCopyrightFileGivesTheLicenceItNames)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"This is free software; see /usr/share/common-licenses/GPL-2 and\n/usr/share/common-licenses/LGPL-2.1.\n",
+         {QStringLiteral("GPL-2"), QStringLiteral("LGPL-2.1")}},
+        {"Permission is hereby granted, free of charge, to any person\nobtaining a copy ...\n",
+         {QStringLiteral("MIT")}},
+        {"Redistribution and use in source and\n binary forms, with or without modification\n",
+         {QStringLiteral("BSD")}},
+        {"The author places this code in the public domain.\n", {QStringLiteral("public domain")}},
+        {"Copyright 2001 Someone. All rights reserved.\n", {}},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(licensesNamedIn(QString::fromLatin1(text)), expected) << text;
+    // Every package of this process whose copyright file names a licence shows it.
+    for (const Entry &entry : collect(loadedLibraries(), vex_get_bundle_dir())) {
+        QFile file(entry.copyrightFile);
+        if (entry.copyrightFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        if (text.contains(QLatin1String("/usr/share/common-licenses/")) || text.contains(QLatin1String("License:"))) {
+            EXPECT_FALSE(entry.licenses.isEmpty()) << entry.package.toStdString();
+        }
+    }
+}
+
+// The libraries column breaks between file names, never inside one at its hyphens.
+TEST(OpenSourceLicenses, TheLibrariesColumnKeepsEachFileNameWhole)
+{
+    Entry entry;
+    entry.package = QStringLiteral("VexilRazeStudio");
+    entry.libraries = {QStringLiteral("librir-frontend-api.so"), QStringLiteral("orbintv-auth.so")};
+    const QString html = page({entry}, QStringLiteral("Licences"));
+    EXPECT_TRUE(html.contains(QStringLiteral("<span class=\"file\">librir-frontend-api.so</span>, "
+                                             "<span class=\"file\">orbintv-auth.so</span>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral(".file{white-space:nowrap}"))) << html.toStdString();
+}
+
 TEST(OpenSourceLicenses, TheEntriesAreWhatThisProcessHasLoaded)
 {
     const QStringList loaded = loadedLibraries();

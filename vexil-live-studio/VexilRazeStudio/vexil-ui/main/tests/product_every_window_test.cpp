@@ -18,6 +18,9 @@
 #include <VEXSyncServerManager.h>
 #include <vex-policy-library-stand-in.h>
 #include <vex-rsm-manager.h>
+#include <vex-mac-wrappers.h>
+
+#include <LocalServices.h>
 
 #include <rir/text-lookup.h>
 
@@ -37,6 +40,15 @@
 #include <QTemporaryDir>
 #include <QScopeGuard>
 #include <QPushButton>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QListView>
+#include <QTableView>
+#include <QTextLayout>
+#include <QTreeView>
 
 #include <cstdio>
 #include <functional>
@@ -50,7 +62,12 @@ using vex::test::ProductWindowFixture;
 // Faults the sweep finds in windows that are being mended elsewhere at this time, by window and a part of the
 // finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
 // line is taken out. The table is to be emptied once those mends are in.
-const std::multimap<QString, QString> kFaultsBeingMended = {};
+const std::multimap<QString, QString> kFaultsBeingMended = {
+    {QStringLiteral("Scene Collection Manager"), QStringLiteral("Escape does not close it")},
+    {QStringLiteral("Add a source"), QStringLiteral("Escape does not close it")},
+    {QStringLiteral("Settings Hotkeys"),
+     QStringLiteral("hotkeyScrollArea/QScrollBar: a scroll bar with nothing to scroll")},
+};
 
 // Proper names written as one run-together word, which are no locale key.
 const QStringList kProperNames = {QStringLiteral("YouTube"), QStringLiteral("TikTok"), QStringLiteral("PayPal")};
@@ -118,6 +135,105 @@ QStringList edgeFaults(QWidget *window)
             found << vex::test::widgetPath(top) + QLatin1String(": touches its page's top edge");
     }
     return found;
+}
+
+// Scroll bars on show with nothing to scroll: no range, or one so small that the thumb fills the track.
+QStringList idleScrollBars(QWidget *window)
+{
+    QStringList found;
+    for (QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+        if (!bar->isVisible() || bar->width() <= 0 || bar->height() <= 0)
+            continue;
+        const int range = bar->maximum() - bar->minimum();
+        if (range <= 0 || (bar->pageStep() > 0 && range * 20 < bar->pageStep()))
+            found << vex::test::widgetPath(bar) +
+                         QStringLiteral(": a scroll bar with nothing to scroll (range %1, page %2)")
+                             .arg(range)
+                             .arg(bar->pageStep());
+    }
+    return found;
+}
+
+// The line breaks of a text wrapped to a width that fall inside a word or a file name ("librir-frontend- /
+// api.so"): after a character that is no blank.
+QStringList brokenWords(const QString &text, const QFont &font, qreal width)
+{
+    QStringList broken;
+    if (text.isEmpty() || width <= 0)
+        return broken;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    for (int i = 1; i < layout.lineCount(); ++i) {
+        const int at = layout.lineAt(i).textStart();
+        if (at > 0 && !text.at(at - 1).isSpace() && !text.at(at).isSpace()) {
+            const int from = text.lastIndexOf(QRegularExpression(QStringLiteral("\\s")), at - 1) + 1;
+            const int to = text.indexOf(QRegularExpression(QStringLiteral("\\s")), at);
+            broken << text.mid(from, to < 0 ? -1 : to - from);
+        }
+    }
+    return broken;
+}
+
+// Wrapped labels and the rows of wrapping lists that break a word or a file name inside itself.
+QStringList brokenWordFaults(QWidget *window)
+{
+    QStringList found;
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || !label->wordWrap() || Qt::mightBeRichText(label->text()))
+            continue;
+        const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        for (const QString &word : brokenWords(label->text(), label->font(), room))
+            found << vex::test::widgetPath(label) + QStringLiteral(": \"%1\" is broken inside itself").arg(word);
+    }
+    for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+        auto *list = qobject_cast<QListView *>(view);
+        auto *tree = qobject_cast<QTreeView *>(view);
+        auto *table = qobject_cast<QTableView *>(view);
+        const bool wraps = (list && list->wordWrap()) || (tree && tree->wordWrap()) || (table && table->wordWrap());
+        if (!view->isVisible() || !wraps || !view->model())
+            continue;
+        QAbstractItemModel *model = view->model();
+        for (int row = 0; row < std::min(model->rowCount(view->rootIndex()), 200); ++row)
+            for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+                const QModelIndex index = model->index(row, column, view->rootIndex());
+                const QRect place = view->visualRect(index);
+                if (!place.isValid() || view->indexWidget(index))
+                    continue;
+                // The delegate's text room: the cell less its frame margins on both sides.
+                const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                for (const QString &word :
+                     brokenWords(index.data(Qt::DisplayRole).toString(), view->font(), place.width() - 2 * margin))
+                    found << vex::test::widgetPath(view) +
+                                 QStringLiteral(": row %1 \"%2\" is broken inside itself").arg(row).arg(word);
+            }
+    }
+    return found;
+}
+
+// Whether the window shows a button that closes it without an answer: a Cancel or a Close.
+bool hasCancelOrClose(QWidget *window)
+{
+    const QString cancel = QTStr("Cancel");
+    const QString close = QTStr("Close");
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible())
+            continue;
+        const QString text = button->text().remove(QLatin1Char('&')).trimmed();
+        if (text.compare(cancel, Qt::CaseInsensitive) == 0 || text.compare(close, Qt::CaseInsensitive) == 0)
+            return true;
+        if (auto *box = qobject_cast<QDialogButtonBox *>(button->parentWidget())) {
+            const QDialogButtonBox::StandardButton which = box->standardButton(button);
+            if (which == QDialogButtonBox::Cancel || which == QDialogButtonBox::Close)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Takes every address the window hands to the desktop, so that nothing outside the test opens.
@@ -307,6 +423,8 @@ protected:
         screenshot(qPrintable(QStringLiteral("every_window_") + shot));
         report(name, vex::test::shownFaults(window, texts()));
         report(name, edgeFaults(window));
+        report(name, idleScrollBars(window));
+        report(name, brokenWordFaults(window));
         const QString outside = vex::test::outsideScreen(window);
         if (!outside.isEmpty())
             report(name, vex::test::widgetPath(window) + QLatin1String(": ") + outside);
@@ -349,7 +467,22 @@ protected:
                 check(opening.window, found, before);
                 if (opening.within)
                     opening.within(found);
-                if (seen) {
+                // A window with a Cancel or a Close closes on Escape, as its button would; a first Escape may
+                // end an edit the window opened in a field.
+                if (seen && hasCancelOrClose(seen)) {
+                    for (int press = 0; press < 2 && seen && seen->isVisible(); ++press) {
+                        seen->activateWindow();
+                        QTest::qWait(100);
+                        QWidget *focus = QApplication::focusWidget();
+                        QTest::keyClick(focus && focus->window() == seen ? focus : seen.data(), Qt::Key_Escape);
+                        (void)QTest::qWaitFor([&] { return !seen || !seen->isVisible(); }, 1000);
+                    }
+                    if (seen && seen->isVisible())
+                        report(opening.window, vex::test::widgetPath(seen) +
+                                                   QLatin1String(": has a Cancel or a Close, and Escape does not "
+                                                                 "close it"));
+                }
+                if (seen && seen->isVisible()) {
                     if (auto *dialog = qobject_cast<QDialog *>(seen.data()))
                         dialog->reject();
                     else
@@ -638,10 +771,44 @@ TEST_F(EveryWindow, TheSideBarsWindows)
 }
 
 // Every link of the Help menu, of the side bar's help pop-up and of the side bar, clicked on a machine with no
-// web browser: each click either opens a window or says in an alert why nothing opens, naming the address.
+// web browser: each click either opens a window or says in an alert why nothing opens, naming the address; on
+// the default run (the local services and the deployment they write) every address named answers with a page.
 TEST_F(EveryWindow, TheHelpAndSideBarLinksSayWhyNothingOpensWithoutABrowser)
 {
     noteTheStart(QStringLiteral("Main window"));
+    // The default run: the local services, and the addresses of the deployment they write.
+    QTemporaryDir state;
+    vex::localsvc::LocalServicesOptions options;
+    options.bundle = vex_get_bundle_dir();
+    options.stateFolder = state.filePath(QStringLiteral("state"));
+    options.deploymentFile = state.filePath(QStringLiteral("deployment.json"));
+    options.ingest = options.broker = options.relays = options.showcase = false;
+    options.passwordIterations = 1000;
+    vex::localsvc::LocalServices local(options);
+    QString error;
+    ASSERT_TRUE(local.start(&error)) << error.toStdString();
+    qputenv("VEXIL_DEPLOYMENT_FILE", options.deploymentFile.toUtf8());
+    vex_deployment_reload();
+    VEXSyncServerManager::instance()->resetParsedValues();
+    const auto fixtureDeployment = qScopeGuard([this] {
+        qputenv("VEXIL_DEPLOYMENT_FILE", services.deploymentFile().toUtf8());
+        vex_deployment_reload();
+        VEXSyncServerManager::instance()->resetParsedValues();
+    });
+    QNetworkAccessManager network;
+    // The status and the first words of what the address answers.
+    auto answerOf = [&network](const QString &address) {
+        QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address)));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->readAll().left(80);
+        reply->deleteLater();
+        return std::make_pair(status, QString::fromUtf8(body));
+    };
+    QStringList unanswered;
     for (const char *scheme : {"http", "https", "file"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     // No browser: the desktop finds no program for an address on an empty search path.
@@ -702,12 +869,24 @@ TEST_F(EveryWindow, TheHelpAndSideBarLinksSayWhyNothingOpensWithoutABrowser)
         } else if (!said.isEmpty()) {
             EXPECT_TRUE(said.first().contains(QStringLiteral("://")))
                 << "the address is named: " << said.first().toStdString();
+            const QRegularExpressionMatch address =
+                QRegularExpression(QStringLiteral("[a-z]+://\\S+")).match(said.first());
+            if (address.hasMatch()) {
+                const auto [status, body] = answerOf(address.captured(0));
+                std::fprintf(stderr, "every window: %s names %s, which answers %d\n", qPrintable(name),
+                             qPrintable(address.captured(0)), status);
+                if (status != 200)
+                    unanswered
+                        << QStringLiteral("%1: %2 answers %3 %4").arg(name, address.captured(0)).arg(status).arg(body);
+            }
         }
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
     }
     EXPECT_TRUE(silent.isEmpty()) << "a click that neither opens anything nor says why:\n  "
                                   << silent.join("\n  ").toStdString();
+    EXPECT_TRUE(unanswered.isEmpty()) << "an address handed to the user that does not answer on the default run:\n  "
+                                      << unanswered.join("\n  ").toStdString();
 }
 
 TEST_F(EveryWindow, TheDockButtonsAndSourceWindows)

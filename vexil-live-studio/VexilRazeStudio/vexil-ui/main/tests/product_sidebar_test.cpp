@@ -557,14 +557,19 @@ TEST_F(ProductSideBar, InstallNowWithoutABrowserSaysWhereTheDownloadPageIs)
     EXPECT_TRUE(said.last().contains(host("web") + QStringLiteral("/en_us/lens.html"))) << said.last().toStdString();
 }
 
-// The side bar's help pop-up stands apart from the side bar it opens over: an edge of its own and a shade
-// unlike the side bar's, so that the side bar's icons it covers in part read as under it, not inside it.
-TEST_F(ProductSideBar, TheHelpPopUpStandsApartFromTheSideBar)
+// The side bar's help pop-up opens beside the side bar, its foot level with the help button's, so that it cuts
+// none of the side bar's icons: the whole column stays as it was, every icon whole beside the pop-up's edge.
+TEST_F(ProductSideBar, TheHelpPopUpOpensBesideTheSideBarAndCutsNoneOfItsIcons)
 {
     auto *help = frame->findChild<QPushButton *>(QStringLiteral("help"));
     auto *sideBar = frame->findChild<QWidget *>(QStringLiteral("rightArea"));
     ASSERT_TRUE(help && sideBar);
     QMenu *menu = frame->helpMenu();
+    const QRect bar(sideBar->mapToGlobal(QPoint()), sideBar->size());
+    QCursor::setPos(help->mapToGlobal(help->rect().center()));
+    QTest::qWait(200);
+    const QImage before =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     QImage shot;
     QRect place;
     QTimer::singleShot(600, frame, [&] {
@@ -573,26 +578,66 @@ TEST_F(ProductSideBar, TheHelpPopUpStandsApartFromTheSideBar)
         shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         menu->hide();
     });
-    // The pop-up opens at the pointer, over the side bar's buttons.
-    QCursor::setPos(help->mapToGlobal(help->rect().center()));
+    // Clicked as a user does, the pointer on the button.
     QTest::mouseClick(help, Qt::LeftButton);
     ASSERT_FALSE(shot.isNull());
     ASSERT_TRUE(place.isValid());
-    const QRect bar(sideBar->mapToGlobal(QPoint()), sideBar->size());
-    ASSERT_TRUE(bar.intersects(place)) << "the pop-up opens over the side bar";
-    // The side bar's own shade, just above the pop-up.
-    const QRgb barShade = shot.pixel(place.left() + 4, place.top() - 4);
-    int edge = 0;
-    int sameAsBar = 0;
-    int rows = 0;
-    for (int y = place.top() + 2; y < place.bottom() - 2; ++y, ++rows) {
-        if (shot.pixel(place.left(), y) != barShade && shot.pixel(place.left(), y) != shot.pixel(place.left() - 1, y))
-            ++edge;
-        if (shot.pixel(place.left() + 3, y) == barShade)
-            ++sameAsBar;
+    EXPECT_FALSE(bar.intersects(place)) << "the pop-up stands beside the side bar, over none of it";
+    EXPECT_EQ(place.right() + 1, bar.left());
+    EXPECT_EQ(place.bottom(), help->mapToGlobal(QPoint(0, help->height() - 1)).y());
+    // The side bar's column looks as it did before the pop-up opened.
+    // (The help button itself shows its pressed look.)
+    const QRect button(help->mapToGlobal(QPoint()), help->size());
+    int changed = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); x += 2)
+            if (!button.adjusted(-4, -4, 4, 4).contains(x, y) && shot.pixel(x, y) != before.pixel(x, y))
+                ++changed;
+    EXPECT_LT(changed, 40) << "the side bar's icons stay whole";
+}
+
+// A side-bar button lights while its window is open and looks as before once the window closes, by its button
+// again or by Escape, as the screen shows it.
+TEST_F(ProductSideBar, AButtonReturnsToItsNormalLookWhenItsWindowCloses)
+{
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked,
+                     Qt::UniqueConnection);
+    // A notice a window opens (the stickers' catalogue that cannot be read here) is closed as a user would.
+    VEXAlertView::setRunHook([](VEXAlertView *box) { QTimer::singleShot(100, box, [box] { box->reject(); }); });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    const auto look = [](QAbstractButton *button) {
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomLeft() + QPoint(2, -2));
+        QTest::qWait(300);
+        const QRect place(button->mapToGlobal(QPoint()), button->size());
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(place);
+    };
+    const struct
+    {
+        WindowConfigEnum::FeatureId id;
+        const char *className;
+        const char *name;
+    } windows[] = {{WindowConfigEnum::VexilStickerConfig, "VEXVexilSticker", "stickers"},
+                   {WindowConfigEnum::GiphyStickersConfig, "VEXGiphyStickerView", "gif_stickers"},
+                   {WindowConfigEnum::BgmConfig, "VEXBackgroundMusicView", "music"},
+                   {WindowConfigEnum::SceneTemplateConfig, "VEXSceneTemplateContainer", "scene_templates"}};
+    const auto shownWindowOf = [](const char *className) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits(className) && window->isVisible())
+                return window;
+        return static_cast<QWidget *>(nullptr);
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        QAbstractButton *button = frame->sideBarButton(w.id);
+        ASSERT_NE(button, nullptr);
+        const QImage normal = look(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindowOf(w.className) != nullptr; }, 5000));
+        EXPECT_NE(look(button), normal) << "the button lights while its window is open";
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownWindowOf(w.className) == nullptr; }, 5000));
+        EXPECT_EQ(look(button), normal) << "the button looks as before once its window closed";
     }
-    EXPECT_EQ(edge, rows) << "the pop-up's left edge is drawn along its whole height";
-    EXPECT_EQ(sameAsBar, 0) << "the pop-up's margin has the side bar's shade";
 }
 
 TEST_F(ProductSideBar, StatusPanelSitsAboveTheBottomAreaAndClosesOnPressesElsewhere)

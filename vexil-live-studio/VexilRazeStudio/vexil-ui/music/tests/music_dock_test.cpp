@@ -813,6 +813,26 @@ TEST_F(MusicDock, ThePaneShowsAPictureForEachLoopAndPlayMode)
     screenshot("music_dock_modes");
 }
 
+// The player row's end buttons, repeat at the left and play order at the right, keep the same margin to the
+// window's edges, as the times under them do.
+TEST_F(MusicDock, ThePlayerRowKeepsTheSameMarginAtBothEdges)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    QTest::qWait(300);
+    const QRect shown = dock->rect();
+    const int left = ui->loopBtn->mapTo(dock, QPoint(0, 0)).x() - shown.left();
+    const int right = shown.right() - ui->refreshBtn->mapTo(dock, QPoint(ui->refreshBtn->width() - 1, 0)).x();
+    EXPECT_GE(left, 10) << "the repeat button stands " << left << " px from the left edge";
+    EXPECT_NEAR(left, right, 1) << "repeat " << left << " px from the left, play order " << right
+                                << " px from the right";
+    const int timeLeft = ui->currentTimeLabel->mapTo(dock, QPoint(0, 0)).x();
+    EXPECT_NEAR(left, timeLeft, 1) << "the row lines up with the time under it";
+    screenshot("music_dock_player_row");
+}
+
 // The library's first listen click tells the user that the preview is heard on the monitoring
 // output only; a notice stands above the window's buttons once it has laid out its text, also
 // a longer one that takes more lines than the one before.
@@ -905,7 +925,16 @@ TEST_F(MusicDock, AnOpenPropertiesWindowShowsTheSongsTheDockAdds)
     const QString song = vex::test::makeMp3(local.path(), "dock", 3.0, "Dock Song", "Tester");
     dock->OnAudioFileDraggedIn({song});
     ASSERT_EQ(dock->form()->playListWidget->Count(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window && shownTexts(window).contains(QStringLiteral("1 songs")); }, 5000))
+    // One song, in the singular.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!window)
+                return false;
+            auto *count = window->findChild<QLabel *>(QStringLiteral("songCountLabel"));
+            auto *about = window->findChild<VEXLabel *>(QStringLiteral("songTipsLabel"));
+            return count && about && count->text() + QLatin1Char(' ') + about->Text() == "1 song in the play list";
+        },
+        5000))
         << (window ? shownTexts(window).toStdString() : std::string("closed"));
     screenshot("music_properties_reloaded");
     window->close();

@@ -12,6 +12,9 @@
 #include <SourceTree.h>
 #include <importers.h>
 #include <VEXSceneInstallButton.h>
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <VEXSceneTemplateContainer.h>
 #include <VEXSceneTemplateDetailScene.h>
 #include <VEXSceneTemplateMainScene.h>
@@ -199,6 +202,19 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     EXPECT_TRUE(detail->resolutionLabel()->text().contains("320 x 240") ||
                 !QTStr("SceneTemplate.Detail.Scene.Resolution").contains("%1"));
     screenshot("scene_template_detail");
+    {
+        // The Install button is one yellow face with its dark word on it: the caption's corners, where no
+        // letter is, show the button's own colour on the screen.
+        VEXSceneInstallButton *button = detail->installButton();
+        QLabel *caption = button->installLabel();
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QPoint corner = caption->mapToGlobal(QPoint(1, 1));
+        const QPoint face = button->mapToGlobal(QPoint(4, button->height() / 2));
+        const QColor under(screen.pixel(corner));
+        const QColor beside(screen.pixel(face));
+        EXPECT_EQ(under.name(), beside.name()) << "the caption lies on its own block, not on the button";
+        EXPECT_GT(beside.lightness(), 150) << beside.name().toStdString();
+    }
 
     // Every alert of the install is answered with its default and remembered.
     QStringList alerts;

@@ -664,6 +664,18 @@ TEST_F(MusicSource, NextAndPreviousFollowThePlayMode)
     }
 }
 
+// The count line over the play list reads as words for one song as for several.
+TEST_F(MusicSource, PropertiesCountOneSongInTheSingular)
+{
+    command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson("/a.wav", "A") + "]}");
+    rir_properties_t *props = rir_source_properties(source);
+    ASSERT_TRUE(props);
+    rir_property_t *first = rir_properties_first(props);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(std::string(rir_property_name(first)), "1 song");
+    rir_properties_destroy(props);
+}
+
 TEST_F(MusicSource, PropertiesListTheSongsAndTheListComesBackWithTheCollection)
 {
     command("{\"method\":\"bgm_insert_playlist\",\"play list\":[" + entryJson("/a.wav", "A") + "," +

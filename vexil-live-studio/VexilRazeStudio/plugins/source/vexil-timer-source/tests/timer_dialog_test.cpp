@@ -46,6 +46,9 @@
 #include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QTest>
 #include <QtPlugin>
 
@@ -170,6 +173,40 @@ TEST_F(TimerDialog, DesignsAndTheSettingsPageAreEditedInTheDialog)
     EXPECT_TRUE(boundAs<VEXRadioButton>(view, "timer_type", 2)->isEnabled());
     EXPECT_TRUE(boundAs<VEXRadioButton>(view, "timer_type", 2)->isChecked());
     vex::test::saveScreenshot(dialog, "timer-dialog-settings");
+    {
+        // Each label of the page stands level with its field's text: the sound list, as tall as the play
+        // button beside it, has its label centred on it, not at the row's top.
+        QComboBox *sound = nullptr;
+        for (QComboBox *box : view->findChildren<QComboBox *>())
+            if (box->isVisible())
+                sound = box;
+        ASSERT_NE(sound, nullptr);
+        QLabel *label = nullptr;
+        for (QFormLayout *form : view->findChildren<QFormLayout *>())
+            for (int row = 0; row < form->rowCount() && !label; ++row) {
+                QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+                QLayoutItem *name = form->itemAt(row, QFormLayout::LabelRole);
+                const QRect place = field ? field->geometry() : QRect();
+                if (name && qobject_cast<QLabel *>(name->widget()) && place.contains(sound->geometry().center()) &&
+                    sound->parentWidget() == form->parentWidget())
+                    label = qobject_cast<QLabel *>(name->widget());
+            }
+        if (!label) {
+            // The list stands in a row widget of its own: its label is the form row's whose field holds it.
+            for (QFormLayout *form : view->findChildren<QFormLayout *>())
+                for (int row = 0; row < form->rowCount() && !label; ++row) {
+                    QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+                    QLayoutItem *name = form->itemAt(row, QFormLayout::LabelRole);
+                    if (name && field && field->widget() && field->widget()->isAncestorOf(sound))
+                        label = qobject_cast<QLabel *>(name->widget());
+                }
+        }
+        ASSERT_NE(label, nullptr) << "the sound list's row has a label";
+        const int labelCentre = label->mapToGlobal(label->rect().center()).y();
+        const int soundCentre = sound->mapToGlobal(sound->rect().center()).y();
+        EXPECT_LE(std::abs(labelCentre - soundCentre), 2)
+            << label->text().toStdString() << " stands " << soundCentre - labelCentre << " px above its list";
+    }
 
     // Start from the page: the state runs and the button offers the pause.
     click(buttonWithText(dialog, "Start"));
@@ -288,6 +325,30 @@ TEST_F(TimerDialog, TheTabsShowTheirWholeNamesAndTheDesignTilesTheirPicturesAndT
         drawn.setBold(button->isChecked());
         EXPECT_GE(contents.width(), QFontMetrics(drawn).horizontalAdvance(button->text()))
             << button->text().toStdString() << " is cut";
+    }
+
+    // Switching tabs moves neither of them: each keeps its place and its width, checked or not.
+    {
+        const auto places = [dialog] {
+            QList<QRect> found;
+            for (QAbstractButton *tab : dialog->findChildren<QAbstractButton *>("TMTabButton"))
+                found << QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size());
+            return found;
+        };
+        const QList<QRect> before = places();
+        ASSERT_EQ(before.size(), 2);
+        for (int pick : {1, 0}) {
+            QList<QAbstractButton *> now = dialog->findChildren<QAbstractButton *>("TMTabButton");
+            ASSERT_EQ(now.size(), 2);
+            QTest::mouseClick(now[pick], Qt::LeftButton);
+            QTest::qWait(500);
+            const QList<QRect> after = places();
+            ASSERT_EQ(after.size(), 2);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_EQ(after[i].x(), before[i].x()) << "tab " << i << " after choosing tab " << pick;
+                EXPECT_EQ(after[i].width(), before[i].width()) << "tab " << i << " after choosing tab " << pick;
+            }
+        }
     }
 
     // Each design shows its own picture in its default colours, and the chosen one is framed.

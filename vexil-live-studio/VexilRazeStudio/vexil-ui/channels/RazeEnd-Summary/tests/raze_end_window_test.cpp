@@ -140,8 +140,16 @@ TEST_F(RazeEndWindow, ARecordingEndsWithTheRecordPageWhoseButtonOpensTheRecordin
     QSize size;
     QList<QUrl> opened;
     int folderPixels = 0;
+    int pathBelowLabel = -1;
     answerEndViews([&](VEXRazeEndDialog *dialog) {
         EXPECT_EQ(dialog->pageType(), EndPageRecord);
+        {
+            // The folder path stands on the line of "Saved in": both centre their text in their height.
+            auto *label = dialog->findChild<QLabel *>(QStringLiteral("saveInLabel"));
+            auto *path = dialog->findChild<QPushButton *>(QStringLiteral("savePushButton"));
+            pathBelowLabel =
+                path->mapToGlobal(path->rect().center()).y() - label->mapToGlobal(label->rect().center()).y();
+        }
         // The folder mark at the button's right end, as the screen shows it: a whole folder in the
         // button's grey (a thin outline left only a few broken pixels of it).
         QTest::qWait(200);
@@ -187,6 +195,8 @@ TEST_F(RazeEndWindow, ARecordingEndsWithTheRecordPageWhoseButtonOpensTheRecordin
     EXPECT_EQ(size, QSize(720, vex_get_platform_window_height_by_windows_height(240)));
     EXPECT_EQ(opened, QList<QUrl>({QUrl::fromLocalFile(recordings)}));
     EXPECT_GE(folderPixels, 90);
+    EXPECT_LE(std::abs(pathBelowLabel), 1)
+        << "the path stands " << pathBelowLabel << " px off the line of \"Saved in\"";
 }
 
 TEST_F(RazeEndWindow, ThePagesNameTheRecordFolderOfTheOutputModeAndSizeThemselves)
