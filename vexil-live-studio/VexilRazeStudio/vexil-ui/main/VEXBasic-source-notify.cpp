@@ -185,8 +185,9 @@ QJsonObject VEXBasic::chatSourceSettingObject(const QString &sourceId)
     } else {
         data.insert("preview", preparing ? "0" : "1");
     }
-    // The session cookie stays out of pages' events; the pages carry their
-    // own cookie store.
+    // The session cookie is not handed to the page's script: a page that reads
+    // it could send the user's session elsewhere. The pages carry their own
+    // cookie store.
     data.insert("userCode", vex_get_vexil_usercode());
     return QJsonObject{{"type", "setting"}, {"data", data}};
 }
