@@ -461,7 +461,7 @@ TEST_F(LocalCatalogues, TheHelpMenusPagesAreOnTheseServices)
         {basic->Ui()->actionHelpPortal, here + QStringLiteral("/%1/faq/faq.html?app=pcapp").arg(language)},
         {basic->Ui()->actionWebsite, here + "/en_us/"},
         {basic->Ui()->actionVexilPolicy, here + "/en_us/policy/privacy_content.html"},
-        {basic->Ui()->actionUserGuide, here + "/"},
+        {basic->Ui()->actionUserGuide, here + "/guide/"},
         {basic->Ui()->actionVexilDiscord, VEXSyncServerManager::instance()->getDiscordUrl()},
     };
     for (const auto &entry : entries) {
