@@ -798,7 +798,21 @@ TEST_F(ProductSources, TheMonitoringNoticeShowsAboveTheOpenMusicWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && list->currentPage() == 1; }, 5000))
         << "the Notice window lists the notice: shown " << list->isVisible() << ", page " << list->currentPage();
     EXPECT_GE(list->messageCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onTop(list, music); }, 3000)) << "the Notice window is in front";
     screenshot("recording_monitoring_notice_listed_over_music");
+
+    // Closed and opened again after the main window came forward (as a window opened at start,
+    // before the main window, is): the Notice window shows in front of the main window.
+    QTest::mouseClick(alert, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 3000));
+    frame->window()->raise();
+    QTest::qWait(300);
+    QTest::mouseClick(alert, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 3000));
+    list->move(content->mapToGlobal(QPoint(content->width() - list->width(), 0)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onTop(list, frame->window()); }, 3000))
+        << "the Notice window shown again stands in front of the main window";
+    screenshot("recording_monitoring_notice_shown_again");
 }
 
 // The core's signals from a plug-in's thread are handled on the main thread:
