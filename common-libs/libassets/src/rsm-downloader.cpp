@@ -461,13 +461,10 @@ void Downloader::download(const std::list<UrlAndHowSave> &descriptors, vex::QObj
         if (!d->noCache && !pending->key.isEmpty()) {
             pending->record = getState(pending->key, pending->urlText);
             _FileState &record = *pending->record;
+            // An intact copy is the answer even while a forced download of the key runs: only a key
+            // without one waits for the running download.
             if (record.isOk(pending->urlText, d)) {
                 QMutexLocker locker(&record.lock);
-                if (record.state == State::Downloading) {
-                    locker.unlock();
-                    finishA(*batch, d, State::Downloading);
-                    continue;
-                }
                 if (!d->forceDownload) {
                     record.expired = d.expiredSeconds();
                     record.lastUsed = nowSeconds();

@@ -9,6 +9,8 @@
 #include <vex-path.h>
 #include <vex-version.h>
 
+#include <QFileInfo>
+
 namespace vex::rsm {
 
 namespace {
@@ -188,8 +190,8 @@ State ResourceManager::CategoryItem::checkEntry(const char *kind, QMap<QString, 
     }
     if (forDownload) {
         VEX_LOG_INFO(LOG_MODULE, "downloading category [%s] %s [%s]", logId.constData(), kind, eid.constData());
-        // The working files stay until a new copy is complete: the client writes beside
-        // them and renames, and a failed download keeps them.
+        // The working files stay until a new copy is complete: the client writes beside them and
+        // renames, and a failed download keeps them, so the feature's files are not lost with it.
         record->state = State::Downloading;
     } else {
         VEX_LOG_WARN(LOG_MODULE, "category [%s] %s [%s] check failed", logId.constData(), kind, eid.constData());
@@ -237,6 +239,12 @@ void ResourceManager::CategoryItem::endDownload(const char *kind, const QByteArr
         const Downloader::FileStatePtr fileState = getState(record->fileStates, key, urlText(d));
         if (fileOk) {
             QMutexLocker locker(&fileState->lock);
+            // The working copy stays until a new one is complete (a failed download keeps the feature
+            // usable); a new copy saved under another name replaces the old file, which would
+            // otherwise stay on disk with every new version.
+            const QString previous = fileState->filePath;
+            if (!previous.isEmpty() && previous != d.savedFilePath() && QFileInfo(previous).isFile())
+                vex_remove_file(previous);
             fileState->state = fileState->savedState = State::Ok;
             fileState->url = urlText(d);
             fileState->recordFile(d.savedFilePath());

@@ -242,6 +242,26 @@ TEST_F(Downloads, SecondDownloadOfARunningKeyDoesNotStartAnother)
     EXPECT_EQ(requestCount("/slow.json"), 1);
 }
 
+// A key whose copy checks intact is answered from the copy while a forced download of it runs.
+TEST_F(Downloads, AnIntactCopyIsReusedWhileAForcedDownloadOfItsKeyRuns)
+{
+    server.routeSequence("GET", "/refresh.json",
+                         {test::Reply::json(R"({"v":1})"), test::Reply::json(R"({"v":2})").delayed(6000)});
+    ASSERT_EQ(fetch(descriptor("/refresh.json", "refresh")).state, State::Ok);
+    const UrlAndHowSave forced = descriptor("/refresh.json", "refresh");
+    forced.forceDownload(true);
+    Results running;
+    getDownloader()->download(std::list<UrlAndHowSave>{forced}, running.callback());
+    ASSERT_TRUE(vex::assetstest::waitUntil([&] { return requestCount("/refresh.json") == 2; }));
+    const DownloadResult reused = fetch(descriptor("/refresh.json", "refresh"));
+    EXPECT_EQ(reused.state, State::Ok);
+    EXPECT_EQ(reused.pathFrom, PathFrom::Cached);
+    EXPECT_EQ(reused.urlAndHowSave.savedFilePath(), dir.filePath("refresh.json"));
+    ASSERT_TRUE(running.wait());
+    EXPECT_EQ(running.first().state, State::Ok);
+    EXPECT_EQ(requestCount("/refresh.json"), 2);
+}
+
 // The record keeps the file as it came, before sealing: a sealed file never passes the validity
 // test, so each request downloads it again, and a failed one gives the built-in default.
 TEST_F(Downloads, SealedFilesAreRecordedBeforeSealingAndFetchedAgain)

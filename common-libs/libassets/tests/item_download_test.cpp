@@ -77,11 +77,11 @@ protected:
         NetFixture::TearDown();
     }
 
-    void serveCatalogue(int revision)
+    void serveCatalogue(int revision, const QString &suffix = QString())
     {
         auto item = [&](const QString &id) {
             return QJsonObject{
-                {"itemId", id}, {"rev", revision}, {"url", server.url("/files/" + id + ".mp3").toString()}};
+                {"itemId", id}, {"rev", revision}, {"url", server.url("/files/" + id + suffix + ".mp3").toString()}};
         };
         const QJsonObject json{
             {"version", 1},
@@ -214,6 +214,20 @@ TEST_F(ItemDownloads, FailedRedownloadKeepsTheWorkingFiles)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), content);
     EXPECT_TRUE(QFileInfo::exists(itemFile("bells")));
+}
+
+// A new version saved under another name replaces the old file: old copies do not pile up.
+TEST_F(ItemDownloads, ANewCopyUnderAnotherNameRemovesTheOldFile)
+{
+    run();
+    cleanup();
+    ASSERT_TRUE(QFileInfo::exists(itemFile("rain")));
+    serveCatalogue(2, "-v2");
+    run();
+    EXPECT_EQ(getResourceManager()->getItemState("sounds", "rain"), State::Ok);
+    EXPECT_TRUE(QFileInfo::exists(getAppDataPath("sounds/rain/rain-v2.mp3")));
+    EXPECT_FALSE(QFileInfo::exists(itemFile("rain"))) << "the old version's file is gone";
+    EXPECT_FALSE(QFileInfo::exists(itemFile("bells")));
 }
 
 TEST_F(ItemDownloads, OneItemOnRequest)

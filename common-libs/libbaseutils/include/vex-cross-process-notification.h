@@ -4,12 +4,15 @@
 // one process sets the state and posts the name, every process registered for
 // the name gets the state. Carried as D-Bus signals on the session bus;
 // without a bus nothing is registered and posts fail (logged).
+// Callbacks run on a shared background thread, in the order the states arrive, never on the
+// main thread: a callback that touches widgets hands that work to the main thread itself.
 
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "vex-baseutils-export.h"
 
@@ -29,6 +32,7 @@ public:
 
     bool start();
     bool isStarted() const { return m_token != 0; }
+    // After it returns no callback of this instance runs or is still to come.
     void stop();
     // Sets the state and posts the name; false (nothing sent) when not started.
     bool setState(uint64_t state);
@@ -45,7 +49,10 @@ private slots:
     void onPosted(const QString &name, qulonglong state);
 
 private:
+    struct Delivery;
+
     int m_token = 0;
+    std::shared_ptr<Delivery> m_delivery;
     QString m_name;
     Callback m_callback;
 };

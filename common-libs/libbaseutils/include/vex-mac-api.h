@@ -16,6 +16,7 @@
 #include <Qt>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "vex-baseutils-export.h"
@@ -57,7 +58,10 @@ enum vex_file_error_code : int {
     VEX_FILE_ERROR_READ_UNKNOWN = 256,
     VEX_FILE_ERROR_WRITE_UNKNOWN = 512,
     VEX_FILE_ERROR_NO_PERMISSION = 513,
+    VEX_FILE_ERROR_INVALID_NAME = 514,
     VEX_FILE_ERROR_FILE_EXISTS = 516,
+    VEX_FILE_ERROR_OUT_OF_SPACE = 640,
+    VEX_FILE_ERROR_READ_ONLY_VOLUME = 642,
 };
 
 // One window of a running application.
@@ -66,7 +70,7 @@ struct VEXMacWindowInfo
     QString windowName;
     QString ownerName;
     qint64 windowPID = 0;
-    qint64 windowLayer = 0;
+    qint64 windowLayer = 0; // 1 kept above the others, -1 kept below, 0 a normal window
     qint64 windowNumber = 0;
     bool onscreen = false;
 };
@@ -80,6 +84,16 @@ struct VEXMacWindowDetectionResult
     QList<qint64> pids;
     QList<VEXMacWindowInfo> visibleWindows;
     QList<VEXMacWindowInfo> nonVisibleWindows;
+};
+
+// A running application of this user's desktop session.
+struct VEXRunningApplication
+{
+    qint64 processIdentifier = 0;
+    QString bundleIdentifier; // empty when its executable is in no bundle
+    QString executablePath;
+    QString localizedName;    // the kernel's command name
+    double launchSeconds = 0; // seconds since 1970, 0 when unknown
 };
 
 // Bounds of an archive's unpacking: entries and unpacked bytes (0: no bound).
@@ -133,6 +147,8 @@ public:
     static bool vex_is_process_running(const char *name, int &pid);
     static bool vex_is_process_running(unsigned pid);
     static int vex_current_process_id();
+    // The running application with that process id; none when no process of this user's desktop has it.
+    static std::optional<VEXRunningApplication> vex_current_user_proccess(unsigned pid);
     static QList<QString> vex_cmdlines();
     // Process ids of the running applications with that bundle identifier.
     static QList<qint64> vex_running_app_pids(const QString &bundleId);
@@ -156,6 +172,10 @@ public:
     static bool vex_restart_mac_app(const QList<QString> &arguments);
     static bool install_mac_package(const QString &sourceBundle, const QString &destBundle, const std::string &session,
                                     const std::string &gcc, const char *version);
+
+    // Runs a command (program and arguments), through pkexec when `admin` is set. Empty on success,
+    // else "Failed to install <command>, error is <error>", a non-zero exit status included.
+    static QString runCommandAndReturnErrorWithAdminPrivilege(const QStringList &command, bool admin);
 
     // Camera-effects application (outside the system: never installed here).
     static bool vex_is_lens_has_run();

@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QThreadPool>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -19,7 +21,25 @@ constexpr uint32_t kStatusFailed = 1000000;
 
 std::atomic<int> g_nextToken{1};
 
+// The shared background queue of the callbacks: one thread, so states arrive in the order posted.
+QThreadPool &deliveryQueue()
+{
+    static QThreadPool *queue = [] {
+        auto *pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    return *queue;
+}
+
 } // namespace
+
+// Held by the queued callbacks, not the instance: a stopped or deleted instance makes them do nothing.
+struct CrossProcessNotification::Delivery
+{
+    std::recursive_mutex lock;
+    bool live = true;
+};
 
 CrossProcessNotification::CrossProcessNotification(const QString &name, QObject *parent) : QObject(parent), m_name(name)
 {
@@ -52,6 +72,7 @@ bool CrossProcessNotification::start()
     if (!bus.connect(QString(), kPath, kInterface, kMember, this, SLOT(onPosted(QString, qulonglong))))
         return false;
     m_token = g_nextToken.fetch_add(1);
+    m_delivery = std::make_shared<Delivery>();
     return true;
 }
 
@@ -62,6 +83,11 @@ void CrossProcessNotification::stop()
     QDBusConnection::sessionBus().disconnect(QString(), kPath, kInterface, kMember, this,
                                              SLOT(onPosted(QString, qulonglong)));
     m_token = 0;
+    if (m_delivery) {
+        std::lock_guard<std::recursive_mutex> running(m_delivery->lock);
+        m_delivery->live = false;
+    }
+    m_delivery.reset();
 }
 
 bool CrossProcessNotification::setState(uint64_t state)
@@ -89,9 +115,13 @@ uint32_t CrossProcessNotification::post(const QString &name, uint64_t state)
 
 void CrossProcessNotification::onPosted(const QString &name, qulonglong state)
 {
-    if (name != m_name || !m_callback)
+    if (name != m_name || !m_callback || !m_delivery)
         return;
-    m_callback(state);
+    deliveryQueue().start([delivery = m_delivery, callback = m_callback, state] {
+        std::lock_guard<std::recursive_mutex> running(delivery->lock);
+        if (delivery->live)
+            callback(state);
+    });
 }
 
 namespace {

@@ -12,6 +12,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -237,11 +240,21 @@ bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPat
                                 QString *error)
 {
     QString reason;
-    const auto fail = [&](const QString &why) {
-        VEX_UTIL_INFO("Process", "mac unzip failed, %s", qPrintable(why));
+    // `withoutPath` is the record for outside the KR region when `why` names entries or paths:
+    // those go only into a KR record.
+    const auto fail = [&](const QString &why, const QString &withoutPath = QString()) {
+        if (withoutPath.isEmpty()) {
+            VEX_UTIL_INFO("Process", "mac unzip failed, %s", qPrintable(why));
+        } else {
+            VEX_UTIL_INFO("Process", "mac unzip failed, %s", qPrintable(withoutPath));
+            vex::log_info_cb()(true, "Process", __FILE__, __LINE__, 1, "mac unzip failed, %s", qPrintable(why));
+        }
         if (error)
             *error = why;
         return false;
+    };
+    const auto entryFailure = [](zip_int64_t index, const char *what) {
+        return QStringLiteral("entry %1 %2: see kr to look detail path").arg(index).arg(QLatin1String(what));
     };
     // These two write their own pair of records only.
     if (!QFileInfo(zipPath).isFile()) {
@@ -291,7 +304,8 @@ bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPat
         const EntryCheck check = checkEntry(archive, static_cast<zip_uint64_t>(i), name);
         if (!check.refusal.isEmpty()) {
             zip_discard(archive);
-            return fail(QStringLiteral("entry %1 \"%2\" is refused: %3").arg(i).arg(name, check.refusal));
+            return fail(QStringLiteral("entry %1 \"%2\" is refused: %3").arg(i).arg(name, check.refusal),
+                        entryFailure(i, "is refused"));
         }
         checks.append(check);
         names.append(name);
@@ -302,7 +316,8 @@ bool vex_libutil_api_mac::unZip(const QString &destFolder, const QString &zipPat
         if (!extractEntry(archive, static_cast<zip_uint64_t>(i), root + QLatin1Char('/') + names.at(i), checks.at(i),
                           root, umask, limits.maxBytes > 0 ? &budget : nullptr, &reason)) {
             zip_discard(archive);
-            return fail(QStringLiteral("entry %1 \"%2\" is not extracted: %3").arg(i).arg(names.at(i), reason));
+            return fail(QStringLiteral("entry %1 \"%2\" is not extracted: %3").arg(i).arg(names.at(i), reason),
+                        entryFailure(i, "is not extracted"));
         }
     }
     zip_discard(archive);
@@ -342,34 +357,68 @@ bool vex_libutil_api_mac::zip(const QString &zipPath, const QString &item, const
     return true;
 }
 
+namespace {
+
+// The file-error code of a failed removal or copy, from the system's error of that call.
+int fileErrorCode(const std::error_code &error)
+{
+    switch (error.value()) {
+    case ENOENT:
+    case ENOTDIR:
+        return VEX_FILE_ERROR_NO_SUCH_FILE;
+    case EEXIST:
+        return VEX_FILE_ERROR_FILE_EXISTS;
+    case EACCES:
+    case EPERM:
+        return VEX_FILE_ERROR_NO_PERMISSION;
+    case ENAMETOOLONG:
+        return VEX_FILE_ERROR_INVALID_NAME;
+    case ENOSPC:
+    case EDQUOT:
+        return VEX_FILE_ERROR_OUT_OF_SPACE;
+    case EROFS:
+        return VEX_FILE_ERROR_READ_ONLY_VOLUME;
+    default:
+        return VEX_FILE_ERROR_WRITE_UNKNOWN;
+    }
+}
+
+} // namespace
+
 bool vex_libutil_api_mac::vex_copy_file(const QString &from, const QString &to, bool overwrite, int &errorCode)
 {
-    const QFileInfo source(from);
-    if (!source.exists() && !source.isSymLink()) {
+    namespace fs = std::filesystem;
+    const fs::path source(from.toStdString());
+    const fs::path target(to.toStdString());
+    std::error_code error;
+    const fs::file_status sourceStatus = fs::symlink_status(source, error);
+    if (!fs::exists(sourceStatus)) {
         errorCode = VEX_FILE_ERROR_NO_SUCH_FILE;
         return false;
     }
-    const QFileInfo target(to);
-    const bool targetExists = target.exists() || target.isSymLink();
+    const bool targetExists = fs::exists(fs::symlink_status(target, error));
     // Overwriting removes the destination first: one that is not there fails that removal.
     if (overwrite && !targetExists) {
         errorCode = VEX_FILE_ERROR_NO_SUCH_FILE;
         return false;
     }
+    // The codes come from the failed call itself rather than from a guess made afterwards, so a full
+    // disk, a read-only volume or a missing folder is reported as what it is.
     if (targetExists && overwrite) {
-        const bool removed = target.isDir() && !target.isSymLink() ? QDir(to).removeRecursively() : QFile::remove(to);
-        if (!removed) {
-            errorCode = QFileInfo(target.absolutePath()).isWritable() ? VEX_FILE_ERROR_WRITE_UNKNOWN
-                                                                      : VEX_FILE_ERROR_NO_PERMISSION;
+        if (fs::remove_all(target, error) == static_cast<std::uintmax_t>(-1) || error) {
+            errorCode = fileErrorCode(error);
             return false;
         }
     } else if (targetExists) {
         errorCode = VEX_FILE_ERROR_FILE_EXISTS;
         return false;
     }
-    const bool copied = source.isDir() ? vex_copy_dir(from, to) : QFile::copy(from, to);
-    if (!copied) {
-        errorCode = VEX_FILE_ERROR_WRITE_UNKNOWN;
+    if (fs::is_directory(fs::status(source, error)))
+        fs::copy(source, target, fs::copy_options::recursive, error);
+    else
+        fs::copy_file(source, target, error);
+    if (error) {
+        errorCode = fileErrorCode(error);
         return false;
     }
     return true;

@@ -95,8 +95,9 @@ QByteArray environmentValue(int pid, const QByteArray &name)
 }
 
 // A process of this program's desktop session: the same user and, where this program has an X
-// display, the same display. A program of another session (or a test run beside this one, on a
-// display of its own) is not the one this program looks for.
+// display, the same display. /proc lists every user's processes, so without this test another
+// user's camera-effects program, or one on another desktop of the machine, would be taken for this
+// user's: the studio would count it as running, send its requests to it and never start its own.
 bool inOwnSession(int pid)
 {
     if (pid == static_cast<int>(::getpid()))
@@ -200,6 +201,60 @@ bool vex_libutil_api_mac::vex_is_process_running(const char *name, int &pid)
 bool vex_libutil_api_mac::vex_is_process_running(unsigned pid)
 {
     return pid > 0 && processCommand(static_cast<int>(pid)).has_value();
+}
+
+std::optional<VEXRunningApplication> vex_libutil_api_mac::vex_current_user_proccess(unsigned pid)
+{
+    // Only this user's programs of this desktop are its running applications.
+    if (pid == 0 || !processCommand(static_cast<int>(pid)) || !inOwnSession(static_cast<int>(pid)))
+        return std::nullopt;
+    VEXRunningApplication app;
+    app.processIdentifier = pid;
+    const bool self = static_cast<int>(pid) == vex_current_process_id();
+    app.executablePath = self && QCoreApplication::instance()
+                             ? QCoreApplication::applicationFilePath()
+                             : QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (comm.open(QIODevice::ReadOnly))
+        app.localizedName = QString::fromUtf8(comm.readAll()).trimmed();
+    if (!app.executablePath.isEmpty()) {
+        const QString bundle = QDir::cleanPath(QFileInfo(app.executablePath).absolutePath() + QStringLiteral("/.."));
+        app.bundleIdentifier = vex_read_bundle_info(bundle).identifier;
+    }
+    app.launchSeconds = launchSeconds(static_cast<int>(pid));
+    return app;
+}
+
+QString vex_libutil_api_mac::runCommandAndReturnErrorWithAdminPrivilege(const QStringList &command, bool admin)
+{
+    // An argument list, never a shell text: no argument can change which command runs. With
+    // administrator rights the command runs through pkexec, which asks for the password.
+    const QString shown = command.join(QLatin1Char(' '));
+    const auto failed = [&shown](const QString &error) {
+        return QStringLiteral("Failed to install %1, error is %2").arg(shown, error);
+    };
+    if (command.isEmpty() || command.first().isEmpty())
+        return failed(QStringLiteral("no command"));
+    QStringList arguments = command;
+    QString program = arguments.takeFirst();
+    if (admin) {
+        arguments.prepend(program);
+        program = QStringLiteral("pkexec");
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(-1))
+        return failed(process.errorString());
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit)
+        return failed(QStringLiteral("it ended by a signal"));
+    if (process.exitCode() != 0) {
+        const QString output = QString::fromUtf8(process.readAllStandardError()).trimmed();
+        const QString status = QStringLiteral("exit status %1").arg(process.exitCode());
+        return failed(output.isEmpty() ? status : status + QStringLiteral(": ") + output);
+    }
+    return QString();
 }
 
 int vex_libutil_api_mac::vex_current_process_id()

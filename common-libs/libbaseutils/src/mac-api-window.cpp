@@ -24,6 +24,10 @@ void addOwnWindows(VEXMacWindowDetectionResult &result)
         info.ownerName = vex_libutil_api_mac::vex_get_app_pn();
         info.windowPID = self;
         info.windowNumber = static_cast<qint64>(window->winId());
+        const Qt::WindowFlags flags = window->flags();
+        info.windowLayer = flags.testFlag(Qt::WindowStaysOnTopHint)      ? 1
+                           : flags.testFlag(Qt::WindowStaysOnBottomHint) ? -1
+                                                                         : 0;
         info.onscreen = window->isVisible() && window->windowState() != Qt::WindowMinimized;
         (info.onscreen ? result.visibleWindows : result.nonVisibleWindows).append(info);
     }
@@ -64,6 +68,7 @@ VEXMacWindowDetectionResult vex_libutil_api_mac::detectWindowStateForBundleID(co
             info.ownerName = window.className;
             info.windowPID = window.pid;
             info.windowNumber = window.id;
+            info.windowLayer = window.layer;
             info.onscreen = window.viewable;
             (info.onscreen ? result.visibleWindows : result.nonVisibleWindows).append(info);
         }

@@ -80,7 +80,8 @@ struct Atoms
     explicit Atoms(xcb_connection_t *c)
         : clientList(atom(c, "_NET_CLIENT_LIST")), pid(atom(c, "_NET_WM_PID")), name(atom(c, "_NET_WM_NAME")),
           utf8(atom(c, "UTF8_STRING")), supported(atom(c, "_NET_SUPPORTED")),
-          activeWindow(atom(c, "_NET_ACTIVE_WINDOW"))
+          activeWindow(atom(c, "_NET_ACTIVE_WINDOW")), state(atom(c, "_NET_WM_STATE")),
+          above(atom(c, "_NET_WM_STATE_ABOVE")), below(atom(c, "_NET_WM_STATE_BELOW"))
     {
     }
     xcb_atom_t clientList;
@@ -89,6 +90,9 @@ struct Atoms
     xcb_atom_t utf8;
     xcb_atom_t supported;
     xcb_atom_t activeWindow;
+    xcb_atom_t state;
+    xcb_atom_t above;
+    xcb_atom_t below;
 };
 
 QList<uint32_t> topLevelWindows(xcb_connection_t *connection, xcb_window_t root)
@@ -131,6 +135,8 @@ std::optional<QList<ClientWindow>> clientWindows()
                                        : QString::fromUtf8(title);
         const QList<QByteArray> wmClass = bytes(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
         window.className = wmClass.size() > 1 ? QString::fromLatin1(wmClass.at(1)) : QString();
+        if (const auto states = cardinals(c, id, atoms.state, XCB_ATOM_ATOM))
+            window.layer = states->contains(atoms.above) ? 1 : states->contains(atoms.below) ? -1 : 0;
         windows.append(window);
     }
     return windows;

@@ -18,6 +18,8 @@ struct ClientWindow
     QString title;
     QString className; // the class part of WM_CLASS
     bool viewable = false;
+    // The stacking layer the window asks for (_NET_WM_STATE): 1 kept above, -1 kept below, 0 normal.
+    qint64 layer = 0;
 };
 
 // The client windows in the window manager's order (_NET_CLIENT_LIST), or the

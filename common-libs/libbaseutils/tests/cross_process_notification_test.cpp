@@ -4,8 +4,11 @@
 #include "vex-mac-api.h"
 #include "vex-mac-wrappers.h"
 
+#include <QCoreApplication>
+#include <QMutex>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -33,6 +36,38 @@ protected:
 };
 QProcess *SessionBus::s_daemon = nullptr;
 
+// The states a callback received, from whichever thread it runs on.
+class Seen
+{
+public:
+    CrossProcessNotification::Callback callback()
+    {
+        return [this](uint64_t state) {
+            QMutexLocker locker(&m_lock);
+            m_states.append(state);
+            m_onMainThread = m_onMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+        };
+    }
+    QList<uint64_t> states() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_states;
+    }
+    qsizetype size() const { return states().size(); }
+    bool isEmpty() const { return states().isEmpty(); }
+    uint64_t first() const { return states().value(0); }
+    bool onMainThread() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_onMainThread;
+    }
+
+private:
+    mutable QMutex m_lock;
+    QList<uint64_t> m_states;
+    bool m_onMainThread = false;
+};
+
 } // namespace
 
 TEST_F(SessionBus, NotificationCarriesItsStateToRegisteredObservers)
@@ -46,18 +81,24 @@ TEST_F(SessionBus, NotificationCarriesItsStateToRegisteredObservers)
     ASSERT_TRUE(observer.start());
     ASSERT_TRUE(otherName.start());
     EXPECT_NE(sender.token(), observer.token());
-    QList<uint64_t> seen;
-    QList<uint64_t> seenOther;
-    observer.registerObserveCallback([&](uint64_t state) { seen.append(state); });
-    otherName.registerObserveCallback([&](uint64_t state) { seenOther.append(state); });
+    Seen seen;
+    Seen seenOther;
+    observer.registerObserveCallback(seen.callback());
+    otherName.registerObserveCallback(seenOther.callback());
     ASSERT_TRUE(sender.setState(2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 1; }, 10000));
     EXPECT_EQ(seen.first(), 2u);
+    EXPECT_FALSE(seen.onMainThread()) << "callbacks run on a background thread";
+    // States posted one after another arrive in that order.
+    for (uint64_t state : {3u, 4u, 5u})
+        ASSERT_TRUE(sender.setState(state));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 4; }, 10000));
+    EXPECT_EQ(seen.states(), (QList<uint64_t>{2, 3, 4, 5}));
     observer.stop();
     EXPECT_FALSE(observer.isStarted());
     ASSERT_TRUE(sender.setState(1));
     QTest::qWait(200);
-    EXPECT_EQ(seen.size(), 1) << "a stopped observer hears nothing";
+    EXPECT_EQ(seen.size(), 4) << "a stopped observer hears nothing";
     EXPECT_TRUE(seenOther.isEmpty());
 }
 
@@ -66,8 +107,8 @@ TEST_F(SessionBus, CurrentLensPostsOnlyValidIndexes)
     ASSERT_EQ(s_daemon->state(), QProcess::Running) << "dbus-daemon is needed";
     CrossProcessNotification observer(vex_libutil_api_mac::vex_lens_output_notification_name());
     ASSERT_TRUE(observer.start());
-    QList<uint64_t> seen;
-    observer.registerObserveCallback([&](uint64_t state) { seen.append(state); });
+    Seen seen;
+    observer.registerObserveCallback(seen.callback());
     vex_set_current_lens(-1);
     vex_set_current_lens(3);
     EXPECT_TRUE(CrossProcessNotification::defaultInstance()->isStarted());

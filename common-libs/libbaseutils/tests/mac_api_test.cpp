@@ -349,6 +349,16 @@ TEST_F(MacLayer, UnzipRefusesEscapingEntriesAndWritesNothing)
     }
     EXPECT_TRUE(QDir(at("out")).isEmpty()) << "a refused archive writes nothing";
     EXPECT_FALSE(QFileInfo::exists(at("evil.txt")));
+
+    // The entry's name goes only into the KR record; the other one says where to look.
+    g_unzipLines.clear();
+    vex::set_log_cbs(nullptr, nullptr, recordUnzip, nullptr, nullptr);
+    EXPECT_FALSE(vex_unZipFile(at("out"), at("bad0.zip")));
+    vex::set_log_cbs(nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(g_unzipLines,
+              (QStringList{"mac unzip failed, entry 1 is refused: see kr to look detail path",
+                           "KR mac unzip failed, entry 1 \"../evil.txt\" is refused: its name leads out of the folder "
+                           "with \"..\""}));
 }
 
 TEST_F(MacLayer, UnzipWithinBoundsOfEntriesAndBytes)
@@ -533,6 +543,22 @@ TEST_F(MacLayer, CopyWithErrorCodes)
     EXPECT_EQ(readFile(at("tree-copy/a/b.txt")), "T");
     EXPECT_TRUE(vex_file_is_existed(at("tree-copy/a")));
     EXPECT_FALSE(vex_file_is_existed(at("nothing")));
+
+    // A failed copy reports the error the system gave for it.
+    const struct
+    {
+        const char *to;
+        int code;
+    } failures[] = {{"no-folder/copy.txt", VEX_FILE_ERROR_NO_SUCH_FILE},
+                    {"src.txt/inside.txt", VEX_FILE_ERROR_NO_SUCH_FILE},
+                    {"", VEX_FILE_ERROR_INVALID_NAME}};
+    const QString longName = QString(300, QLatin1Char('n'));
+    for (const auto &failure : failures) {
+        const QString to = *failure.to ? at(failure.to) : at(longName);
+        code = -1;
+        EXPECT_FALSE(vex_copy_file_with_error_code(at("src.txt"), to, false, code)) << failure.to;
+        EXPECT_EQ(code, failure.code) << failure.to;
+    }
 }
 
 TEST_F(MacLayer, ShowInShellCreatesAMissingFile)

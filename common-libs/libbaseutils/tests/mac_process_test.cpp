@@ -5,6 +5,7 @@
 #include "vex-mac-wrappers.h"
 #include "vex-path.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +124,59 @@ TEST(MacProcessTable, ANameIsLookedUpOnlyOnThisProgramsDisplay)
         qunsetenv("DISPLAY");
     else
         qputenv("DISPLAY", display);
+}
+
+// The running application of a process id: this process and a child of it, none for an ended one.
+TEST(MacProcessTable, ARunningApplicationIsFoundByItsProcessId)
+{
+    const int self = vex_libutil_api_mac::vex_current_process_id();
+    const std::optional<VEXRunningApplication> own = vex_libutil_api_mac::vex_current_user_proccess(self);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->processIdentifier, self);
+    EXPECT_EQ(own->executablePath, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(own->localizedName, QStringLiteral("libbaseutils_ma"));
+    EXPECT_GT(own->launchSeconds, 0);
+
+    QProcess child;
+    child.start("sleep", {"30"});
+    ASSERT_TRUE(child.waitForStarted());
+    const unsigned pid = static_cast<unsigned>(child.processId());
+    const std::optional<VEXRunningApplication> sleeper = vex_libutil_api_mac::vex_current_user_proccess(pid);
+    ASSERT_TRUE(sleeper.has_value());
+    EXPECT_EQ(QFileInfo(sleeper->executablePath).fileName(), QStringLiteral("sleep"));
+    child.kill();
+    child.waitForFinished();
+    EXPECT_FALSE(vex_libutil_api_mac::vex_current_user_proccess(pid).has_value());
+    EXPECT_FALSE(vex_libutil_api_mac::vex_current_user_proccess(0).has_value());
+}
+
+// A command runs from its argument list: nothing on success, the failure's text otherwise.
+TEST(MacCommand, ACommandsFailureSaysWhichCommandAndWhy)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath("a b; touch injected");
+    const struct
+    {
+        QStringList command;
+        QString result;
+    } cases[] = {
+        {{"true"}, QString()},
+        {{"false"}, "Failed to install false, error is exit status 1"},
+        {{"sh", "-c", "echo no room >&2; exit 3"},
+         "Failed to install sh -c echo no room >&2; exit 3, error is exit "
+         "status 3: no room"},
+        {{"touch", marker}, QString()},
+        {{}, "Failed to install , error is no command"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(vex_libutil_api_mac::runCommandAndReturnErrorWithAdminPrivilege(c.command, false), c.result)
+            << c.command.join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(marker)) << "the argument is one file name, not a shell text";
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath("injected")));
+    const QString missing =
+        vex_libutil_api_mac::runCommandAndReturnErrorWithAdminPrivilege({dir.filePath("no-such-tool")}, false);
+    EXPECT_TRUE(missing.startsWith("Failed to install " + dir.filePath("no-such-tool") + ", error is "))
+        << missing.toStdString();
 }
 
 TEST(MacProbe, PrintsTheFoldersOfTheBuildTreeBundle)

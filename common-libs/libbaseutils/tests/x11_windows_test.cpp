@@ -213,6 +213,30 @@ TEST_F(X11Windows, AnotherProgramsWindowIsSeenByState)
     EXPECT_EQ(both.nonVisibleWindows.size(), 1);
 }
 
+// Each window carries the stacking layer it asks the window manager for.
+TEST_F(X11Windows, AWindowsLayerFollowsItsStackingState)
+{
+    Client &client = startClient(QStringLiteral("Layered"));
+    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
+    const struct
+    {
+        const char *state;
+        qint64 layer;
+    } cases[] = {{nullptr, 0}, {"_NET_WM_STATE_ABOVE", 1}, {"_NET_WM_STATE_BELOW", -1}, {"_NET_WM_STATE_STICKY", 0}};
+    for (const auto &c : cases) {
+        if (c.state) {
+            const xcb_atom_t value = atom(connection, c.state);
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, client.window, state, XCB_ATOM_ATOM, 32, 1, &value);
+        } else {
+            xcb_delete_property(connection, client.window, state);
+        }
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); // a round trip
+        const VEXMacWindowDetectionResult result = api::detectWindowStateForBundleID(api::vex_lens_bundle_identifier());
+        ASSERT_EQ(result.visibleWindows.size(), 1) << (c.state ? c.state : "none");
+        EXPECT_EQ(result.visibleWindows.first().windowLayer, c.layer) << (c.state ? c.state : "none");
+    }
+}
+
 TEST_F(X11Windows, ActivationBringsTheWindowForwardWithOrWithoutAWindowManager)
 {
     Client &lens = startClient(QStringLiteral("Lens window"));

@@ -227,12 +227,15 @@ bool Reply::hasErrors() const
 
 QString Reply::errors() const
 {
-    const QString network = d->error() != QNetworkReply::NoError ? d->errorString() : QString();
+    const bool failed = d->error() != QNetworkReply::NoError;
+    const QString network = failed ? d->errorString() : QString();
     const auto &list = d->m_request->m_errors;
     const QString listed = list ? list->join(QLatin1Char('\n')) : QString();
-    if (!network.isEmpty() && !listed.isEmpty())
+    // A network error keeps its line even when its text is empty, so that a reader splitting the
+    // result finds the listed errors after the first line feed.
+    if (failed && !listed.isEmpty())
         return network + QLatin1Char('\n') + listed;
-    return network.isEmpty() ? listed : network;
+    return failed ? network : listed;
 }
 
 void Reply::abort(bool allowAbortCheck) const

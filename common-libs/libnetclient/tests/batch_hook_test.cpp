@@ -300,6 +300,40 @@ TEST_F(NetHooks, HookWithoutOwnStatusEndsAtOnceOnAbort)
 
 using NetAdapters = ClientTest;
 
+// A hook failing with a network error that has no text.
+class SilentErrorHook : public IReplyHook
+{
+public:
+    using IReplyHook::IReplyHook;
+    Status status() const override { return Status::Failed; }
+    QNetworkReply::NetworkError error() const override { return QNetworkReply::ContentNotFoundError; }
+};
+
+// The network part of the error text keeps its line when it is empty: the listed errors follow the first
+// line feed whenever there is a network error.
+TEST_F(NetHooks, AnEmptyNetworkErrorTextStillLeadsTheErrorList)
+{
+    hook("silent", [](const Request &request) { return std::make_shared<SilentErrorHook>(request); });
+    std::atomic<bool> done{false};
+    QMutex lock;
+    QString errors;
+    int error = 0;
+    request(Request()
+                .url(QUrl("http://127.0.0.1:9/gone.bin"))
+                .id("silent")
+                .forDownload(true)
+                .result([&](const Reply &reply) {
+                    QMutexLocker guard(&lock);
+                    errors = reply.errors();
+                    error = reply.error();
+                    done = true;
+                }));
+    ASSERT_TRUE(waitUntil([&] { return done.load(); }));
+    QMutexLocker guard(&lock);
+    EXPECT_EQ(error, int(QNetworkReply::ContentNotFoundError));
+    EXPECT_EQ(errors, "\nfile save path not specified");
+}
+
 TEST_F(NetAdapters, ParsedValuesAndParseFailures)
 {
     server.route("GET", "/obj", test::Reply::json(R"({"a":1})"));

@@ -197,6 +197,9 @@ void VEXLivingMsgView::setShow(bool visible)
         showMaximized();
     else
         show();
+    // Shown again, the window kept its old place in the stacking: under the main window when it had
+    // been opened at start, so the button lit up and nothing showed. Shown means in front.
+    raise();
 }
 
 void VEXLivingMsgView::initializeView()

@@ -21,6 +21,11 @@ VEXToastMsgPopup::VEXToastMsgPopup(QWidget *parent) : QLabel(parent)
     setScaledContents(true);
     setWordWrap(true);
     vex::mainframe::routeLinksSafely(this);
+    // A window of its own above the main window: as a child of the frame it was drawn under the
+    // side-bar windows (Music, Chat, ...) that stand over the content's top-right corner, so a
+    // notice raised while one was open never showed. It takes no focus from the window in use.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NativeWindow);
     setFixedWidth(325);
     hideTimer = new QTimer(this);

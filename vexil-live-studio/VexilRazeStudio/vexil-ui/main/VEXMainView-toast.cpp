@@ -42,7 +42,8 @@ void VEXMainView::setToastMsgViewVisible(bool visible)
 
 void VEXMainView::placeToastPopup()
 {
-    const QPoint corner = mapFromGlobal(m_content->mapToGlobal(QPoint(m_content->width(), 0)));
+    // The popup is a window of its own: placed in screen coordinates.
+    const QPoint corner = m_content->mapToGlobal(QPoint(m_content->width(), 0));
     m_toastPopup->show();
     m_toastPopup->adjustSize();
     m_toastPopup->move(corner.x() - m_toastPopup->width() - 10, corner.y() + 10);

@@ -113,6 +113,7 @@ VEXMainView::VEXMainView(QWidget *parent) : VEXToplevelView<QFrame>(nullptr)
     m_channelsArea->setMouseTracking(true);
     m_channelsArea->installEventFilter(this);
     m_content->installEventFilter(this);
+    installEventFilter(this);
 
     initSideBarButtons();
     initHelpMenu();
@@ -526,6 +527,8 @@ bool VEXMainView::eventFilter(QObject *watched, QEvent *event)
             child->setCursor(Qt::ArrowCursor);
     } else if (watched == m_content && event->type() == QEvent::Resize && m_toastPopup && m_toastPopup->isVisible()) {
         placeToastPopup();
+    } else if (watched == this && event->type() == QEvent::Move && m_toastPopup && m_toastPopup->isVisible()) {
+        placeToastPopup(); // the popup window follows the frame
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -570,6 +573,8 @@ void VEXMainView::showEvent(QShowEvent *event)
 
 void VEXMainView::hideEvent(QHideEvent *event)
 {
+    if (m_toastPopup)
+        m_toastPopup->hide();
     if (!vex_is_main_window_closing())
         emit isshowSignal(false);
     QFrame::hideEvent(event);

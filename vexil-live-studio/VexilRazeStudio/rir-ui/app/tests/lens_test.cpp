@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <csignal>
 
 namespace {
@@ -212,7 +213,7 @@ TEST(Lens, ASupportedVersionStartsWithTheProgramAndIsAskedToQuitWithIt)
 
     // Quitting posts the exit request that the application listens to.
     CrossProcessNotification exitRequest(QStringLiteral("vexil_request_exit"));
-    int requests = 0;
+    std::atomic<int> requests{0}; // callbacks run on a background thread
     exitRequest.registerObserveCallback([&requests](uint64_t) { ++requests; });
     if (!exitRequest.start())
         GTEST_SKIP() << "no session bus to carry the notification";
@@ -221,7 +222,7 @@ TEST(Lens, ASupportedVersionStartsWithTheProgramAndIsAskedToQuitWithIt)
     LensInstallation::setLensSetting("closeByVexil", false);
     vex::lens::closeLensIfNeed();
     QTest::qWait(300);
-    EXPECT_EQ(requests, 1) << "closeByVexil off: the application is left running";
+    EXPECT_EQ(requests.load(), 1) << "closeByVexil off: the application is left running";
 }
 
 TEST(Lens, TheOnBoardingDialogShowsOnceAndOpensFromItsDecisionOfThisRun)

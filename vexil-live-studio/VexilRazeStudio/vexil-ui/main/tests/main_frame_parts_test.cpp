@@ -248,8 +248,8 @@ TEST(MainFrameToasts, ASecondToastOfTheSameMillisecondTakesTheFirstOnesPlace)
     // The popup sits 10 px inside the content area's top-right corner, also after a resize.
     const auto placed = [&] {
         QWidget *content = frame.view->content();
-        const QPoint corner = frame.view->mapFromGlobal(content->mapToGlobal(QPoint(content->width(), 0)));
-        return popup->geometry().topRight() + QPoint(1, 0) == corner + QPoint(-10, 10);
+        const QPoint corner = content->mapToGlobal(QPoint(content->width(), 0));
+        return popup->mapToGlobal(QPoint(popup->width(), 0)) == corner + QPoint(-10, 10);
     };
     EXPECT_TRUE(placed());
     saveScreenshot(frame.view, "two-toasts");

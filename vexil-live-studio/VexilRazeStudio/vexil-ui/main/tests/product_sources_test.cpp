@@ -19,6 +19,7 @@
 #include <rir/rir-properties.h>
 #include <rir/rir-source-info.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <functional>
@@ -722,6 +724,95 @@ TEST_F(ProductSources, TheMonitoringNoticeOfARecordingShowsAndIsListed)
     screenshot("recording_monitoring_notice_listed");
     basic->StopRecording();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !basic->IsRecordingActive(); }, 30000));
+}
+
+// A recording started while the Music window stands over the content's top-right corner: the
+// monitoring notice shows above that window on the screen, and the Notice window lists it.
+TEST_F(ProductSources, TheMonitoringNoticeShowsAboveTheOpenMusicWindow)
+{
+    static rir_source_info song{};
+    static const bool registered = [] {
+        song.id = "sources_test_music_window_song";
+        song.type = RIR_SOURCE_TYPE_INPUT;
+        song.output_flags = RIR_SOURCE_AUDIO;
+        song.get_name = [](void *) { return "Music window song"; };
+        song.create = [](rir_data_t *, rir_source_t *) -> void * { return new int(0); };
+        song.destroy = [](void *data) { delete static_cast<int *>(data); };
+        rir_register_source(&song);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    config_set_bool(GetGlobalConfig(), "BasicWindow", "RecordWhenStreaming", false);
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    const auto shownWindowOf = [](const char *className) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits(className) && window->isVisible())
+                return window;
+        return static_cast<QWidget *>(nullptr);
+    };
+    // The topmost widget at a point of the screen, as the X server stacks the windows.
+    const auto onTop = [](QWidget *window, QWidget *over) {
+        const QPoint centre = window->mapToGlobal(window->rect().center());
+        QWidget *top = QApplication::widgetAt(centre);
+        return top && (top == window || window->isAncestorOf(top)) && over->frameGeometry().contains(centre);
+    };
+
+    QAbstractButton *musicButton = frame->sideBarButton(WindowConfigEnum::BgmConfig);
+    ASSERT_NE(musicButton, nullptr);
+    QTest::mouseClick(musicButton, Qt::LeftButton);
+    QWidget *music = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (music = shownWindowOf("VEXBackgroundMusicView")) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(music));
+    // Where the side-bar windows open: over the content's top-right corner, where toasts show.
+    QWidget *content = frame->content();
+    music->move(content->mapToGlobal(QPoint(content->width() - music->width(), 0)));
+    QTest::qWait(200);
+
+    RIRSourceAutoRelease playing(rir_source_create(song.id, "Music window song", nullptr, nullptr));
+    ASSERT_TRUE(playing);
+    rir_source_set_monitoring_type(playing, RIR_MONITORING_TYPE_MONITOR_AND_OUTPUT);
+    const QString notice = QTStr("living.rec.has.monitor");
+    basic->StartRecording();
+    const auto stop = qScopeGuard([&] {
+        basic->StopRecording();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !basic->IsRecordingActive(); }, 30000));
+    });
+    VEXToastMsgPopup *popup = frame->toastPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible() && popup->text().contains(notice); }, 30000))
+        << frame->toastTexts().join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->windowHandle() ? popup->window() : popup, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onTop(popup, music); }, 3000))
+        << "the notice is drawn above the Music window, not under it: the notice at "
+        << QDebug::toString(QRect(popup->mapToGlobal(QPoint(0, 0)), popup->size())).toStdString() << ", the window at "
+        << QDebug::toString(music->frameGeometry()).toStdString() << ", on top there "
+        << (QApplication::widgetAt(popup->mapToGlobal(popup->rect().center()))
+                ? QApplication::widgetAt(popup->mapToGlobal(popup->rect().center()))->metaObject()->className()
+                : "nothing");
+    screenshot("recording_monitoring_notice_over_music");
+
+    QAbstractButton *alert = frame->sideBarButton(WindowConfigEnum::LivingMsgView);
+    ASSERT_NE(alert, nullptr);
+    QTest::mouseClick(alert, Qt::LeftButton);
+    VEXLivingMsgView *list = frame->livingMsgView();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->isVisible() && list->currentPage() == 1; }, 5000))
+        << "the Notice window lists the notice: shown " << list->isVisible() << ", page " << list->currentPage();
+    EXPECT_GE(list->messageCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onTop(list, music); }, 3000)) << "the Notice window is in front";
+    screenshot("recording_monitoring_notice_listed_over_music");
+
+    // Closed and opened again after the main window came forward (as a window opened at start,
+    // before the main window, is): the Notice window shows in front of the main window.
+    QTest::mouseClick(alert, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 3000));
+    frame->window()->raise();
+    QTest::qWait(300);
+    QTest::mouseClick(alert, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 3000));
+    list->move(content->mapToGlobal(QPoint(content->width() - list->width(), 0)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onTop(list, frame->window()); }, 3000))
+        << "the Notice window shown again stands in front of the main window";
+    screenshot("recording_monitoring_notice_shown_again");
 }
 
 // The core's signals from a plug-in's thread are handled on the main thread:
