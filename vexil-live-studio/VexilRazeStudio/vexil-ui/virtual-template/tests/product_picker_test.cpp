@@ -36,6 +36,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QScrollBar>
 
 #include <atomic>
 
@@ -351,6 +352,16 @@ TEST_F(ProductPicker, TheOwnFilesTabOffersItsFileDialogInAFolderThatIsThere)
     QTest::mouseClick(mine, Qt::LeftButton);
     QPushButton *add = picker()->myPage()->addButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return add->isVisible(); }, 5000));
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("virtual-background-my-tab-empty"));
+    // Nothing added yet: no scroll bar stands beside the add tile with nothing to scroll.
+    for (QScrollBar *bar : picker()->window()->findChildren<QScrollBar *>())
+        if (bar->isVisible()) {
+            const int range = bar->maximum() - bar->minimum();
+            EXPECT_FALSE(range <= 0 || range * 20 < bar->pageStep())
+                << bar->parentWidget()->parentWidget()->objectName().toStdString() << ": range " << range << ", page "
+                << bar->pageStep();
+        }
     QString startFolder, prefilled;
     int seen = 0;
     vex::test::answerNextModal<QFileDialog>(
@@ -381,6 +392,10 @@ TEST_F(ProductPicker, TheOwnFilesTabOffersItsFileDialogInAFolderThatIsThere)
     for (int dx : {-8, 8})
         EXPECT_EQ(tileImage.pixelColor(tileImage.width() / 2 + dx, tileImage.height() - 6), block)
             << "the tile is split beside its plus (" << dx << ")";
+    // The add tile is as wide and as high as the picture beside it.
+    auto *tile = grid->findChild<VEXMotionItemView *>();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tileButton->size(), tile->size());
     // "Delete all" reads as something to click.
     auto *deleteAll = grid->findChild<QPushButton *>(QStringLiteral("deleteAllBtn"));
     ASSERT_NE(deleteAll, nullptr);
