@@ -26,6 +26,7 @@
 
 #include <VEXDialogButtonBox.h>
 #include <VEXUiApp.h>
+#include <VEXLabels.h>
 #include <vex-ui-css.h>
 
 #include <QButtonGroup>
@@ -260,6 +261,21 @@ TEST_F(ProductPicker, ThePropertiesWindowListsTheBackgroundsAndShowsTheChosenOne
 // A background added from the add-source menu after the canvas grew (as a template sets it)
 // fills the canvas, as Fit to screen places it, and still fills it when the canvas changes
 // size again; the 160 x 90 picture alone would cover only the canvas' top-left part.
+// Chosen in the source list, the background is named in the context bar beside its icon, as any source is.
+TEST_F(ProductPicker, TheContextBarNamesTheChosenBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(addBackdropBehindCamera());
+    auto *name = basic->findChild<VEXLabel *>(QStringLiteral("contextSourceLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->Text() == QLatin1String("Backdrop"); }, 5000))
+        << name->Text().toStdString();
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("virtual-background-context-bar"));
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("Backdrop")) << "shown: " << name->text().toStdString();
+    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(QStringLiteral("Backdrop")));
+}
+
 TEST_F(ProductPicker, AnAddedBackgroundFillsTheCanvasWhateverItsSize)
 {
     const auto setCanvas = [&](int width, int height) {
