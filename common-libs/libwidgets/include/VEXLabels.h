@@ -39,6 +39,7 @@ public:
     void SetText(const QString &text);
     QString Text() const { return m_fullText; }
     QString GetNameElideString() const;
+    QSize sizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

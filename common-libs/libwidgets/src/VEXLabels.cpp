@@ -1,5 +1,7 @@
 #include "VEXLabels.h"
 
+#include <algorithm>
+
 #include "vex-ui-text.h"
 
 #include <QEvent>
@@ -68,6 +70,19 @@ QString VEXLabel::GetNameElideString() const
     if (!m_elide || metrics.horizontalAdvance(m_fullText) <= width())
         return m_fullText;
     return metrics.elidedText(m_fullText, Qt::ElideRight, width());
+}
+
+// An eliding label asks for its whole text's width: sized by the shortened text it showed, it never grew back
+// to the full name once there was room again.
+QSize VEXLabel::sizeHint() const
+{
+    QSize hint = QLabel::sizeHint();
+    if (m_elide && !m_fullText.isEmpty()) {
+        const QMargins margins = contentsMargins();
+        const int full = fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right() + 2 * margin();
+        hint.setWidth(std::max(hint.width(), full));
+    }
+    return hint;
 }
 
 void VEXLabel::SetText(const QString &text)

@@ -471,7 +471,7 @@ void RIRBasic::Load(const char *file)
     ClearContextBar();
     ui->contextSourceIcon->hide();
     ui->contextSourceIconSpacer->show();
-    ui->contextSourceLabel->setText(QTStr("ContextBar.NoSelectedSource"));
+    ui->contextSourceLabel->SetText(QTStr("ContextBar.NoSelectedSource"));
     ui->sourceFiltersButton->setEnabled(false);
     ui->sourcePropertiesButton->setEnabled(false);
     ui->sourceInteractButton->hide();

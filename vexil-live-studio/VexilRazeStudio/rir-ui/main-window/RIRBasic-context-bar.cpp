@@ -145,7 +145,7 @@ void RIRBasic::UpdateContextBar(bool force)
         ClearContextBar();
         ui->contextSourceIcon->hide();
         ui->contextSourceIconSpacer->show();
-        ui->contextSourceLabel->setText(QTStr("ContextBar.NoSelectedSource"));
+        ui->contextSourceLabel->SetText(QTStr("ContextBar.NoSelectedSource"));
         if (QLayout *icon = ui->contextSourceWidget->layout()) {
             QMargins margins = icon->contentsMargins();
             margins.setLeft(20);
@@ -178,7 +178,9 @@ void RIRBasic::UpdateContextBar(bool force)
             margins.setLeft(16);
             icon->setContentsMargins(margins);
         }
-        ui->contextSourceLabel->setText(QString::fromUtf8(rir_source_get_name(source)));
+        // Through the label's own setter: a name set past it was elided to nothing at the label's next resize,
+        // and the bar then named no source.
+        ui->contextSourceLabel->SetText(QString::fromUtf8(rir_source_get_name(source)));
         const bool group = rir_source_is_group(source);
         ui->sourceFiltersButton->setEnabled(!(vex_is_dual_output_on() && group));
         ui->sourcePropertiesButton->setEnabled(rir_source_configurable(source));

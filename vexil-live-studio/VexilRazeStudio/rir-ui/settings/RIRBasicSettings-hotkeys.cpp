@@ -567,7 +567,12 @@ void RIRBasicSettings::LoadHotkeySettings(rir_hotkey_id skipId)
         QScrollBar *bar = area->verticalScrollBar();
         bar->hide();
         container->show();
-        vex_async_call(bar, [bar] { bar->show(); });
+        // The bar comes back only when the list is longer than the page: a short list shows no bar with
+        // nothing to scroll.
+        vex_async_call(bar, [area, bar] {
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            bar->show();
+        });
     });
 }
 

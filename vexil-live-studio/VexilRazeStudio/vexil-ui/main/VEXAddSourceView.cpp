@@ -103,6 +103,8 @@ VEXAddSourceView::VEXAddSourceView(QWidget *parent) : VEXDialogView(parent)
     setHasHLine(true);
     setHasMinButton(false);
     setCaptionButtonMargin(10);
+    // Escape closes the dialog as Cancel does.
+    setEscapeCloseEnabled(true);
     buildForm();
 
     setWindowTitle(text("sourceMenu.view.title"));

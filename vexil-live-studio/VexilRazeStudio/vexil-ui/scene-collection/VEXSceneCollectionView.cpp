@@ -46,6 +46,8 @@ VEXSceneCollectionView::VEXSceneCollectionView(QWidget *parent)
     initSize(size);
     resize(size);
     setResizeEnabled(false);
+    // Escape closes the manager as its caption's close does.
+    setEscapeCloseEnabled(true);
     setWindowTitle(vex_collection_text("Scene.Collection.View.Management"));
     vex_scene_collection_init_resources();
     vex_add_css(this, {QStringLiteral("VEXSceneCollectionView")});

@@ -67,6 +67,9 @@ QVBoxLayout *VEXMotionListPage::buildForm(const char *outerName, const char *emp
     emptyWidget = new QScrollArea(this);
     emptyWidget->setObjectName("emptyWidget");
     emptyWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The empty page is a centred hint that the window around it scrolls: a pixel over its height showed a
+    // scroll bar with nothing to scroll.
+    emptyWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     emptyWidget->setWidgetResizable(true);
     emptyWidget->setFrameShape(QFrame::NoFrame);
     auto *top = new QWidget;

@@ -62,12 +62,7 @@ using vex::test::ProductWindowFixture;
 // Faults the sweep finds in windows that are being mended elsewhere at this time, by window and a part of the
 // finding. A listed fault that shows does not fail its case; a listed fault that no longer shows does, until its
 // line is taken out. The table is to be emptied once those mends are in.
-const std::multimap<QString, QString> kFaultsBeingMended = {
-    {QStringLiteral("Scene Collection Manager"), QStringLiteral("Escape does not close it")},
-    {QStringLiteral("Add a source"), QStringLiteral("Escape does not close it")},
-    {QStringLiteral("Settings Hotkeys"),
-     QStringLiteral("hotkeyScrollArea/QScrollBar: a scroll bar with nothing to scroll")},
-};
+const std::multimap<QString, QString> kFaultsBeingMended = {};
 
 // Proper names written as one run-together word, which are no locale key.
 const QStringList kProperNames = {QStringLiteral("YouTube"), QStringLiteral("TikTok"), QStringLiteral("PayPal")};

@@ -8,6 +8,7 @@
 #include <GiphyDownloader.h>
 #include <VEXGeneralFrontendAPI.h>
 #include <MovieLabel.h>
+#include <SourceTree.h>
 #include <NoDataPage.h>
 #include <ScrollAreaWithNoDataTip.h>
 #include <VEXGiphyStickerView.h>
@@ -276,6 +277,19 @@ TEST_F(ProductStickers, AClickedGifStickerShowsInThePreviewAndComesBackWithTheCo
 
     // Its picture shows at the item's default place, the canvas's top left.
     EXPECT_TRUE(previewShows(QPointF(32, 32), kStickerColour));
+    // Chosen in the source list, the sticker is named in the context bar as any source is.
+    rir_sceneitem_t *sticker = rir_scene_find_source(currentScene(), "GIF Sticker");
+    ASSERT_NE(sticker, nullptr);
+    auto *barName = basic->findChild<QLabel *>(QStringLiteral("contextSourceLabel"));
+    ASSERT_NE(barName, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            basic->Ui()->sources->SelectItem(sticker, true);
+            return barName->text() == QLatin1String("GIF Sticker") &&
+                   barName->width() >= barName->fontMetrics().horizontalAdvance(barName->text());
+        },
+        5000))
+        << "the bar shows \"" << barName->text().toStdString() << "\" in " << barName->width() << " px";
     screenshot("giphy_sticker_in_preview");
 
     // The same sticker again gets the next free name; undo removes it, redo brings it back

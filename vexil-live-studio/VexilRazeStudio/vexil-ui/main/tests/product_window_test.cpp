@@ -38,6 +38,8 @@
 #include <QCloseEvent>
 #include <QKeySequence>
 #include <QApplication>
+#include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -566,6 +568,36 @@ TEST_F(ProductWindow, TheDocksMenusControlsEntryOnAndOffLeavesThePreviewAndTheDo
 
 // The Settings menu as the user reads it: the two folder entries side by side and Exit last, after
 // a separator. On a machine where nothing opens folders, each folder entry says so, naming the folder.
+// The separators of the Scenes and Sources tool bars are the first start's dark lines whatever palette the
+// application holds when the docks are drawn, as at a restart.
+TEST_F(ProductWindow, TheDockToolBarsSeparatorsStayDarkUnderALightPalette)
+{
+    // The docks laid out as at a start.
+    basic->on_resetDocks_triggered(true);
+    const QPalette before = QApplication::palette();
+    auto restore = qScopeGuard([before] { QApplication::setPalette(before); });
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QTest::qWait(300);
+    screenshot("dock_toolbars_under_a_light_palette");
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    for (QToolBar *bar : {basic->Ui()->scenesToolbar, basic->Ui()->sourcesToolbar}) {
+        ASSERT_TRUE(bar->isVisible()) << bar->objectName().toStdString();
+        int separators = 0;
+        for (QAction *action : bar->actions()) {
+            if (!action->isSeparator())
+                continue;
+            ++separators;
+            const QRect at = bar->actionGeometry(action);
+            int brightest = 0;
+            for (int x = at.left(); x <= at.right(); ++x)
+                for (int y = at.top(); y <= at.bottom(); ++y)
+                    brightest = std::max(brightest, QColor(screen.pixel(bar->mapToGlobal(QPoint(x, y)))).lightness());
+            EXPECT_LT(brightest, 80) << bar->objectName().toStdString() << " separator " << separators;
+        }
+        EXPECT_EQ(separators, 2) << bar->objectName().toStdString();
+    }
+}
+
 TEST_F(ProductWindow, TheSettingsMenuEndsWithExitAndItsFolderEntriesSayWhenNoFileManagerOpensThem)
 {
     Ui_RIRBasic *form = basic->Ui();

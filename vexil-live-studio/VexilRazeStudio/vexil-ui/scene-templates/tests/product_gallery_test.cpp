@@ -12,6 +12,8 @@
 #include <SourceTree.h>
 #include <importers.h>
 #include <VEXSceneInstallButton.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -170,6 +172,9 @@ protected:
 
 TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesCollection)
 {
+    // The sheets the application gives every window, as the Install button is drawn under them.
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    auto sheets = qScopeGuard([] { vex_set_global_css({}, {}); });
     QTest::mouseClick(frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig), Qt::LeftButton);
     auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
     ASSERT_NE(gallery, nullptr);
@@ -208,8 +213,9 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
         VEXSceneInstallButton *button = detail->installButton();
         QLabel *caption = button->installLabel();
         const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        const QPoint corner = caption->mapToGlobal(QPoint(1, 1));
-        const QPoint face = button->mapToGlobal(QPoint(4, button->height() / 2));
+        const QPoint corner = caption->mapToGlobal(QPoint(3, 3));
+        // The face is read along its top edge, where no letter of a long word reaches.
+        const QPoint face = button->mapToGlobal(QPoint(button->width() / 2, 2));
         const QColor under(screen.pixel(corner));
         const QColor beside(screen.pixel(face));
         EXPECT_EQ(under.name(), beside.name()) << "the caption lies on its own block, not on the button";

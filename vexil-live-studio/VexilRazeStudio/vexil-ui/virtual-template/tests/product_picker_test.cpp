@@ -26,6 +26,7 @@
 
 #include <VEXDialogButtonBox.h>
 #include <VEXUiApp.h>
+#include <VEXLabels.h>
 #include <vex-ui-css.h>
 
 #include <QButtonGroup>
@@ -36,6 +37,7 @@
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QScrollBar>
 
 #include <atomic>
 
@@ -259,6 +261,21 @@ TEST_F(ProductPicker, ThePropertiesWindowListsTheBackgroundsAndShowsTheChosenOne
 // A background added from the add-source menu after the canvas grew (as a template sets it)
 // fills the canvas, as Fit to screen places it, and still fills it when the canvas changes
 // size again; the 160 x 90 picture alone would cover only the canvas' top-left part.
+// Chosen in the source list, the background is named in the context bar beside its icon, as any source is.
+TEST_F(ProductPicker, TheContextBarNamesTheChosenBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(addBackdropBehindCamera());
+    auto *name = basic->findChild<VEXLabel *>(QStringLiteral("contextSourceLabel"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return name->Text() == QLatin1String("Backdrop"); }, 5000))
+        << name->Text().toStdString();
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("virtual-background-context-bar"));
+    EXPECT_TRUE(name->isVisible());
+    EXPECT_EQ(name->text(), QStringLiteral("Backdrop")) << "shown: " << name->text().toStdString();
+    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(QStringLiteral("Backdrop")));
+}
+
 TEST_F(ProductPicker, AnAddedBackgroundFillsTheCanvasWhateverItsSize)
 {
     const auto setCanvas = [&](int width, int height) {
@@ -351,6 +368,16 @@ TEST_F(ProductPicker, TheOwnFilesTabOffersItsFileDialogInAFolderThatIsThere)
     QTest::mouseClick(mine, Qt::LeftButton);
     QPushButton *add = picker()->myPage()->addButton();
     ASSERT_TRUE(QTest::qWaitFor([&] { return add->isVisible(); }, 5000));
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("virtual-background-my-tab-empty"));
+    // Nothing added yet: no scroll bar stands beside the add tile with nothing to scroll.
+    for (QScrollBar *bar : picker()->window()->findChildren<QScrollBar *>())
+        if (bar->isVisible()) {
+            const int range = bar->maximum() - bar->minimum();
+            EXPECT_FALSE(range <= 0 || range * 20 < bar->pageStep())
+                << bar->parentWidget()->parentWidget()->objectName().toStdString() << ": range " << range << ", page "
+                << bar->pageStep();
+        }
     QString startFolder, prefilled;
     int seen = 0;
     vex::test::answerNextModal<QFileDialog>(
@@ -381,6 +408,10 @@ TEST_F(ProductPicker, TheOwnFilesTabOffersItsFileDialogInAFolderThatIsThere)
     for (int dx : {-8, 8})
         EXPECT_EQ(tileImage.pixelColor(tileImage.width() / 2 + dx, tileImage.height() - 6), block)
             << "the tile is split beside its plus (" << dx << ")";
+    // The add tile is as wide and as high as the picture beside it.
+    auto *tile = grid->findChild<VEXMotionItemView *>();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tileButton->size(), tile->size());
     // "Delete all" reads as something to click.
     auto *deleteAll = grid->findChild<QPushButton *>(QStringLiteral("deleteAllBtn"));
     ASSERT_NE(deleteAll, nullptr);
