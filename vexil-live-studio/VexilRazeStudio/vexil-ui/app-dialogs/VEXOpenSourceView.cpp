@@ -69,6 +69,8 @@ VEXOpenSourceView::VEXOpenSourceView(QWidget *parent) : VEXDialogView(parent, {}
     verticalLayout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     connect(m_confirmButton, &QPushButton::clicked, this, &VEXOpenSourceView::on_confirmButton_clicked);
     setResizeEnabled(false);
+    // The window has only "Confirm", which closes it: Escape closes it too.
+    setEscapeCloseEnabled(true);
 
     initSize(calcSize(QSize(720, 458)));
     resize(initialSize());

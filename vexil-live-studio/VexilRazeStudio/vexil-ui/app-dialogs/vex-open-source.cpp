@@ -185,15 +185,26 @@ QString page(const QList<Entry> &entries, const QString &title)
                                   "</style></head><body><table><tr><th>Package</th><th>Licences</th>"
                                   "<th>Libraries</th></tr>")
                        .arg(title.toHtmlEscaped());
+    // A name ("BSD-3-clause", "LGPL-2.1+", a file or package name) is never broken at its hyphens: a line
+    // breaks only between words.
+    const auto whole = [](const QString &text) {
+        QStringList words;
+        for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            words << QStringLiteral("<span class=\"file\">%1</span>").arg(word.toHtmlEscaped());
+        return words.join(QLatin1Char(' '));
+    };
     for (const Entry &entry : entries) {
-        const QString licenses = entry.licenses.isEmpty() ? QStringLiteral("see the package's copyright file")
-                                                          : entry.licenses.join(QStringLiteral(", "));
-        // A file name is never broken at its hyphens: the line breaks only between names.
+        QStringList licenses;
+        for (const QString &license : entry.licenses)
+            licenses << whole(license);
+        if (licenses.isEmpty())
+            licenses << QStringLiteral("see the package's copyright file");
         QStringList libraries;
         for (const QString &library : entry.libraries)
-            libraries << QStringLiteral("<span class=\"file\">%1</span>").arg(library.toHtmlEscaped());
-        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
-                    .arg(entry.package.toHtmlEscaped(), licenses.toHtmlEscaped(), libraries.join(QStringLiteral(", ")));
+            libraries << whole(library);
+        html +=
+            QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+                .arg(whole(entry.package), licenses.join(QStringLiteral(", ")), libraries.join(QStringLiteral(", ")));
     }
     html += QStringLiteral("</table></body></html>");
     return html;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -76,6 +77,18 @@ TEST(OpenSourceLicenses, TheLibrariesColumnKeepsEachFileNameWhole)
                                              "<span class=\"file\">orbintv-auth.so</span>")))
         << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral(".file{white-space:nowrap}"))) << html.toStdString();
+
+    // Licence and package names keep their hyphens on one line too; lines break only at their spaces.
+    Entry licensed;
+    licensed.package = QStringLiteral("libgcc-s1");
+    licensed.licenses = {QStringLiteral("BSD-3-clause"), QStringLiteral("LGPL-3 or GPL-2+")};
+    const QString names = page({licensed}, QStringLiteral("Licences"));
+    EXPECT_TRUE(names.contains(QStringLiteral("<td><span class=\"file\">libgcc-s1</span></td>")))
+        << names.toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("<td><span class=\"file\">BSD-3-clause</span>, <span "
+                                              "class=\"file\">LGPL-3</span> <span class=\"file\">or</span> "
+                                              "<span class=\"file\">GPL-2+</span></td>")))
+        << names.toStdString();
 }
 
 TEST(OpenSourceLicenses, TheEntriesAreWhatThisProcessHasLoaded)
@@ -110,7 +123,7 @@ TEST(OpenSourceLicenses, TheEntriesAreWhatThisProcessHasLoaded)
     const QString html = page(entries, QStringLiteral("Licences <of> this"));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>Licences &lt;of&gt; this</title>")));
     EXPECT_TRUE(html.contains(qt->package.toHtmlEscaped()));
-    EXPECT_TRUE(html.contains(qt->licenses.first().toHtmlEscaped()));
+    EXPECT_TRUE(html.contains(qt->licenses.first().split(' ').first().toHtmlEscaped()));
 }
 
 TEST(OpenSourceLicenses, WithNoLicencePageKnownTheDialogOpensEmptyAndConfirmCloses)
@@ -156,6 +169,24 @@ TEST(OpenSourceLicenses, TheDialogShowsThePolicyLibrarysLicencePage)
     QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("confirmButton")), Qt::LeftButton);
     EXPECT_EQ(view.result(), QDialog::Accepted);
     QFile::remove(path);
+}
+
+// The window has only "Confirm": Escape closes it as well, also after a click into the licence page.
+TEST(OpenSourceLicenses, EscapeClosesTheDialog)
+{
+    VEXOpenSourceView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.activateWindow();
+    QWidget *pageArea = view.findChild<QWidget *>(QStringLiteral("cefBackView"));
+    ASSERT_NE(pageArea, nullptr);
+    QTest::mouseClick(pageArea, Qt::LeftButton, {}, pageArea->rect().center());
+    QTest::qWait(200);
+    vex::test::saveScreenScreenshot(QStringLiteral("open_source_dialog_before_escape"));
+    QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : &view;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 3000)) << "Escape closes the licences";
+    EXPECT_EQ(view.result(), QDialog::Rejected);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <vex-modal-answer.h>
 #include <vex-product-stand-in.h>
 #include <vex-async.h>
+#include <vex-ui-modal.h>
 #include <vex-test-files.h>
 
 #include <rir/rir-module.h>
@@ -1325,6 +1326,51 @@ TEST_F(ProductWindow, TheRecordDurationAndTheLiveStartAreAnsweredWhileRecordingA
     ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
     basic->updateRecordEndUI();
     EXPECT_TRUE(QTest::qWaitFor([] { return vex_get_record_duration() == 0; }, 5000));
+}
+
+// "Confirm before exiting" asks while an output runs: Exit chosen from the menu while recording asks, and
+// Cancel keeps the studio open and the recording running.
+TEST_F(ProductWindow, ExitFromTheMenuWhileRecordingAsksAndCancelKeepsTheStudioOpen)
+{
+    VEXOutputHandler &outputs = basic->OutputHandler();
+    // A close refused by another test's stand-in callback leaves the frame marked as closing.
+    vex_set_main_window_closing(false);
+    config_set_bool(global, "General", "ConfirmOnExit", true);
+    basic->StartRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.RecordingActive() && basic->IsRecordingActive(); }, 30000));
+    int asked = 0;
+    QString message;
+    VEXAlertView::setRunHook([&](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [&](VEXAlertView *box) {
+                message = box->messageLabel()->text();
+                vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_exit_while_recording_asks"), 0);
+                box->buttonBox()->button(QDialogButtonBox::Cancel)->click();
+            },
+            &asked);
+    });
+    // The frame's close goes through the studio's close sequence, as the application wires it.
+    frame->setCloseEventCallback([basic = QPointer<VEXBasic>(basic)](QCloseEvent *event) {
+        if (basic)
+            basic->mainViewClose(event);
+    });
+    const auto restore = qScopeGuard([this] {
+        VEXAlertView::setRunHook({});
+        frame->setCloseEventCallback([frame = frame](QCloseEvent *event) { frame->callBaseCloseEvent(event); });
+    });
+    const QList<QAction *> entries = basic->adjustedMenu();
+    ASSERT_EQ(entries.last()->text(), QTStr("Basic.MainMenu.File.Exit"));
+    QMenu flat;
+    flat.addActions(entries);
+    ASSERT_NO_FATAL_FAILURE(chooseFromMenu(&flat, entries.last()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 5000)) << "Exit while recording asks first";
+    EXPECT_EQ(message, QTStr("main.message.exit_broadcasting_alert"));
+    QTest::qWait(200);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(basic->CloseStarted());
+    EXPECT_TRUE(outputs.RecordingActive());
+    basic->StopRecording();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.RecordingActive(); }, 30000));
 }
 
 TEST_F(ProductWindow, QuittingWhileRecordingAsksStopsTheRecordingAndSaves)
