@@ -248,9 +248,9 @@ bool QueryRemove(QWidget *parent, rir_source_t *filter)
     // Korean puts the name before the question.
     const bool korean = App() && QString::fromUtf8(App()->GetLocale()) == QLatin1String("ko-KR");
     const QString question = Text("ConfirmRemove.Text.title");
-    const QString text = korean ? name + QLatin1Char('\n') + question : question + QLatin1Char('\n') + name;
-    return VEXMessageBox::question(parent, Text("ConfirmRemove.Title"), text,
-                                   QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+    // The two-line form: the second line stands on its own, elided, as the question.
+    return VEXMessageBox::question(parent, Text("ConfirmRemove.Title"), korean ? name : question,
+                                   korean ? question : name, QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
                                    QDialogButtonBox::NoButton) == QDialogButtonBox::Ok;
 }
 

@@ -9,6 +9,7 @@
 #include <FocusList.h>
 #include <RIRBasicFilters.h>
 #include <RIRQTDisplay.h>
+#include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXGeneralFrontendAPI.h>
 #include <VEXNameDialog.h>
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -206,10 +208,19 @@ TEST_F(FiltersWindow, AddOrderDisableAndRemoveFiltersWithThePreviewFollowing)
     // Removing asks first; OK removes the filter, its row and the red.
     ui->effectFilters->setCurrentRow(1);
     int asked = 0;
-    vex::test::answerNextModal<QDialog>([](QDialog *box) { ClickButtonOf(box, QStringLiteral("OK")); }, &asked);
+    QString askedName;
+    vex::test::answerNextModal<QDialog>(
+        [&askedName](QDialog *box) {
+            // The filter's name stands on a line of its own.
+            if (auto *alert = qobject_cast<VEXAlertView *>(box); alert && alert->nameLabel())
+                askedName = alert->nameLabel()->text();
+            ClickButtonOf(box, QStringLiteral("OK"));
+        },
+        &asked);
     ui->removeEffectFilter->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && ui->effectFilters->count() == 1; }, 10000));
     EXPECT_EQ(FilterNames(source), (std::vector<std::string>{"Color Correction 2"}));
+    EXPECT_TRUE(askedName.contains(QStringLiteral("Color Correction"))) << askedName.toStdString();
     ASSERT_TRUE(previewtest::WaitForPixel(display, centre, qRgb(255, 255, 255), 5000, 8));
     EXPECT_EQ(main->undo.undo_entries().front().name.toStdString(), "Undo.Delete");
     // Undo brings the removed filter back, with its settings.
