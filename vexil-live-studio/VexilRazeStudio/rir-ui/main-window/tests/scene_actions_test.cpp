@@ -1722,6 +1722,16 @@ protected:
     }
 };
 
+// The main window's broadcast signal reaches the controls' broadcast button.
+TEST_F(MainWindowMenus, TheBroadcastActiveSignalEnablesTheControlsBroadcastButton)
+{
+    auto *broadcast = window->ControlsDock()->findChild<QPushButton *>(QStringLiteral("broadcastButton"));
+    ASSERT_NE(broadcast, nullptr);
+    broadcast->setEnabled(false);
+    emit window->BroadcastStreamActive();
+    EXPECT_TRUE(broadcast->isEnabled());
+}
+
 TEST_F(MainWindowMenus, SourceListMenuOfAnItemListsItsEntriesInOrder)
 {
     ShowBlue();
