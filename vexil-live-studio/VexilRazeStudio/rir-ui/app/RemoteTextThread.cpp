@@ -182,6 +182,9 @@ bool GetRemoteFile(const char *url, std::string &str, std::string &error, long *
         ok = fetch(url, str, error, responseCode, contentType, request_type, postData, extraHeaders, signature,
                    timeoutSec, fail_on_error, postDataSize);
     };
+    // The caller still waits for the transfer, but on the main thread the transfer runs on a
+    // worker while events run: a blocked main thread froze the window for the whole transfer
+    // (without a time-out, for as long as the server held the connection).
     if (onMainThread())
         ExecuteFuncSafeBlock(transfer);
     else

@@ -227,8 +227,10 @@ void SourceTreeModel::Add(rir_sceneitem_t *item)
         return;
     if (rir_sceneitem_is_group(item)) {
         SceneChanged();
-        if (vex_is_dual_output_on())
+        if (vex_is_dual_output_on()) {
+            rir_sceneitem_select(item, false);
             vex::scenedock::WithHost([item](ISceneDockHost &main) { main.ResetGroupTransforms(RIRSceneItem(item)); });
+        }
         return;
     }
     if (RowOf(item) >= 0)

@@ -1,7 +1,8 @@
 #pragma once
 // The vertical side of a scene's undo snapshot while dual output is on: the items of the
 // scene's vertical canvas and the scene's pairs, written beside the horizontal snapshot and
-// put back when an undo or redo restores it (main thread).
+// put back when an undo or redo restores it (main thread). Without it an undo brought the
+// horizontal items back and lost their vertical twins and pairs.
 #include <rir/rir.hpp>
 
 class ISceneItemTwinMap;

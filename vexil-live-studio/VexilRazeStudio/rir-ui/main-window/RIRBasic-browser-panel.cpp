@@ -91,6 +91,17 @@ void waitForBrowser()
                                 QTStr("BrowserPanelInit.Text"));
 }
 
+} // namespace
+
+bool vex_browser_module_ready()
+{
+    // A browser still starting is no failure: its start is waited for.
+    waitForBrowser();
+    return cef && cef->initialized();
+}
+
+namespace {
+
 VEXQCefCookieManager *injectable(const QString &panel)
 {
     return dynamic_cast<VEXQCefCookieManager *>(getBrowserPannelCookieMgr(panel));
@@ -303,6 +314,14 @@ bool vex_start_web_view_library()
     return vex::browser::init();
 }
 
+void vex_cleanup_web_view_library()
+{
+    // The web view library's own factory and stores, made with the module at start.
+    if (webViewLibraryStarted)
+        vex::browser::cleanup();
+    webViewLibraryStarted = false;
+}
+
 void vex_add_browser_module_release(void (*release)())
 {
     std::vector<void (*)()> &releases = browserModuleReleases();
@@ -316,10 +335,6 @@ void vex_release_browser_module()
     releases.swap(browserModuleReleases());
     for (auto it = releases.rbegin(); it != releases.rend(); ++it)
         (*it)();
-    // The web view library's own factory and stores, made with the module at start.
-    if (webViewLibraryStarted)
-        vex::browser::cleanup();
-    webViewLibraryStarted = false;
     QCef *module = cef;
     cef = nullptr;
     vexCef = nullptr;

@@ -443,11 +443,14 @@ void RIRBasic::CreateDefaultScene(bool firstStart)
     if (recentColorConfig)
         rir_data_release(recentColorConfig);
     recentColorConfig = rir_data_create();
+    // Switched to as a load switches: the log's "Switched to scene" line, the selection and the
+    // views follow the new scene, and the drawing pen starts on it with its tools reset.
+    const bool wasLoading = std::exchange(loadingCollection, true);
+    SetCurrentScene(RIRSource(rir_scene_get_source(scene)), true);
+    loadingCollection = wasLoading;
     rir_scene_release(scene);
     --saveBlockCount;
     attach_preview_draw(this, ui->preview->GetDisplayHandle());
-    // The drawing pen starts on the new scene.
-    UpdateDrawPenView(RIRSource(currentScene), loadingCollection);
 }
 
 void RIRBasic::pauseStatistics(bool pause)
@@ -513,6 +516,13 @@ void RIRBasic::Load(const char *file)
         if (read.result == VEXCollectionReadResult::LoadedBackup) {
             blog(LOG_WARNING, "Scene collection '%s' could not be read, loaded its backup", file);
             keep_damaged_collection_aside(this, file);
+        }
+        // After the start, the events posted while the old collection was cleared are delivered
+        // before the new one's data is read, so that none of them acts on the new collection.
+        if (collectionLoaded) {
+            vex::performance::VEXRangeStats posted(vex::performance::VEXStats::top(), "sendPostedEvents", "LoadData",
+                                                   __FILE__, __LINE__, "");
+            QCoreApplication::sendPostedEvents();
         }
         // The modules see their data before any source exists.
         rir_data_t *modules = rir_data_get_obj(data, "modules");
@@ -650,10 +660,13 @@ void RIRBasic::Load(const char *file)
     collection.sceneOrder = loaded_scene_order(collection.sceneOrder);
 
     FillSceneDock();
+    // The switch of a user's click, forced: the scene dock's selection, the context bar, the edit
+    // menu and the log's "Switched to scene" line follow the loaded scene (the preview in studio mode).
+    if (scene)
+        SetCurrentScene(RIRSource(scene), true);
     if (studio && scene) {
         RIRSourceAutoRelease program(
             collection.programScene.empty() ? nullptr : rir_get_source_by_name(collection.programScene.c_str()));
-        studioMode->ShowInPreview(RIRSource(scene));
         TransitionToScene(
             program.Get() && rir_scene_from_source(program.Get()) ? RIRSource(program.Get()) : RIRSource(scene), true);
     }

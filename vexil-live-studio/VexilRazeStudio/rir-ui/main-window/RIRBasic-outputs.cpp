@@ -160,16 +160,29 @@ int RIRBasic::getState(int state)
 
 void RIRBasic::StreamActionTriggered()
 {
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     if (outputHandler && outputHandler.StreamingActive()) {
+        // A broadcast the channel store holds ends through it, so that its platforms end with it; the
+        // store's stop check asks the stop question (asking here too put it to the user twice).
+        if (store->channelCommands() && store->currentBroadcastState() == 4) {
+            emit store->toStopBroadcast(2);
+            return;
+        }
+        // Any other stream (one still connecting, one the store does not hold) stops here: the store
+        // would drop the request and the button would do nothing.
         if (globalBool("BasicWindow", "WarnBeforeStoppingStream") && isVisible() &&
             VEXMessageBox::question(this, QTStr("ConfirmStop.Title"), QTStr("ConfirmStop.Text"),
                                     QDialogButtonBox::Yes | QDialogButtonBox::No,
                                     QDialogButtonBox::No) == QDialogButtonBox::No)
             return;
-        emit VEXChannelDataAPI::getInstance()->toStopBroadcast(2);
+        StopStreaming(true);
         return;
     }
-    if (!UIValidation::NoSourcesConfirmation(this))
+    // Going live through the channel store: its platforms give the stream's server and key (and the
+    // live sequence of each canvas) before the outputs start, which a direct start would go without.
+    // The store's start check asks the no-sources and start questions, so they are not asked here.
+    const bool throughStore = store->channelCommands() != nullptr;
+    if (!throughStore && !UIValidation::NoSourcesConfirmation(this))
         return;
     switch (UIValidation::StreamSettingsConfirmation(this, RIRService(GetService()))) {
     case StreamSettingsReply::GoToSettings:
@@ -180,16 +193,18 @@ void RIRBasic::StreamActionTriggered()
     default:
         break;
     }
-    // A click goes live through the channel store like every other start, so
-    // the broadcast's platforms are prepared before the outputs start.
+    if (throughStore) {
+        emit store->toStartBroadcast();
+        return;
+    }
     if (!globalBool("BasicWindow", "WarnBeforeStartingStream") || !isVisible()) {
-        emit VEXChannelDataAPI::getInstance()->toStartBroadcast();
+        StartStreaming();
         return;
     }
     if (VEXMessageBox::question(this, QTStr("ConfirmStart.Title"), QTStr("ConfirmStart.Text"),
                                 QDialogButtonBox::Yes | QDialogButtonBox::No,
                                 QDialogButtonBox::No) != QDialogButtonBox::No)
-        emit VEXChannelDataAPI::getInstance()->toStartBroadcast();
+        StartStreaming();
 }
 
 void RIRBasic::StartStreaming()

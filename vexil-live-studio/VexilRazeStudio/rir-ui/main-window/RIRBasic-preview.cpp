@@ -89,7 +89,8 @@ void RIRBasic::ResizePreview(uint32_t cx, uint32_t cy)
     ui->preview->setProperty("canvasRect", QRect(previewX, previewY, int(scale * float(cx)), int(scale * float(cy))));
     // The mask around the preview paints the canvas's place in its own pixels, with the size the last frame drew.
     if (auto *mask = qobject_cast<VEXPreviewMaskWidget *>(ui->preview->parentWidget())) {
-        const float ratio = dpi > 0.0f ? dpi : 1.0f;
+        const float current = GetDevicePixelRatio();
+        const float ratio = current > 0.0f ? current : 1.0f;
         mask->setPreviewRect(double(float(previewX) / ratio), double(float(previewY) / ratio),
                              double(float(previewCX) / ratio), double(float(previewCY) / ratio));
     }

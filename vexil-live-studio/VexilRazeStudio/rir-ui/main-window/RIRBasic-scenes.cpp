@@ -510,8 +510,8 @@ void RIRBasic::AddSceneItem(RIRSceneItem item)
     if (scene && currentScene && rir_scene_get_source(scene) == currentScene && !vex_is_vertical_sceneitem(added)) {
         // A press on the list before the addition does not carry over to the selection below.
         ui->sources->resetMousePressed();
-        // The list is built again: a group the core adds does not show as a single added row.
-        ui->sources->Reset(scene);
+        // Only the new row (a group rebuilds the list): the other rows keep their widgets.
+        ui->sources->GetStm()->Add(added);
         productSceneItemAdded(added);
         // The still thumbnails take the new item once it has drawn.
         QTimer::singleShot(200, this, [this] {

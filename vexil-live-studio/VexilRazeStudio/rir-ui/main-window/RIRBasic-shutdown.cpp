@@ -470,6 +470,10 @@ void RIRBasic::RunDestructorSteps()
     DestroyPanelCookieManager();
     step("browser module released");
     vex_release_browser_module();
+    // The web view library goes with the application object, after the windows and their browser
+    // widgets; a window without one (a window of its own, as in tests) releases it here.
+    if (!App())
+        vex_cleanup_web_view_library();
     step("block monitor stopped");
     VEXBlockDump::instance()->stopMonitor();
     valueTimer.stop();

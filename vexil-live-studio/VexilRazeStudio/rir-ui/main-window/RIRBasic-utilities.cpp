@@ -149,10 +149,15 @@ void RIRBasic::on_RIRBasic_customContextMenuRequested(const QPoint &position)
         child->objectName().isEmpty())
         return;
     const QString name = child->objectName();
-    if (name == QLatin1String("scenesDock"))
-        emit ui->scenesFrame->customContextMenuRequested(ui->scenesFrame->mapFromGlobal(global));
-    else if (name == QLatin1String("sourcesDock"))
+    // As the scene list's own context-menu event does: its current scene's menu (none without one).
+    // The list's request signal reached no receiver and the click showed nothing.
+    if (name == QLatin1String("scenesDock")) {
+        VEXSceneListView *dock = SceneDock();
+        if (VEXSceneItemView *view = dock ? dock->GetCurrentItem() : nullptr)
+            OnScenesCustomContextMenuRequested(view);
+    } else if (name == QLatin1String("sourcesDock")) {
         emit ui->sources->customContextMenuRequested(ui->sources->mapFromGlobal(global));
-    else if (name == QLatin1String("mixerDock"))
+    } else if (name == QLatin1String("mixerDock")) {
         StackedMixerAreaContextMenuRequested();
+    }
 }

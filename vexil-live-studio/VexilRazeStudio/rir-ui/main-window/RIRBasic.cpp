@@ -122,6 +122,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     connect(this, &RIRBasic::StreamingStopping, controls, &RIRBasicControls::StreamingStopping);
     connect(this, &RIRBasic::StreamingStopped, controls, &RIRBasicControls::StreamingStopped);
     connect(this, &RIRBasic::BroadcastStreamReady, controls, &RIRBasicControls::BroadcastStreamReady);
+    connect(this, &RIRBasic::BroadcastStreamActive, controls, &RIRBasicControls::BroadcastStreamActive);
     connect(this, &RIRBasic::BroadcastStreamStarted, controls, &RIRBasicControls::BroadcastStreamStarted);
     connect(this, &RIRBasic::RecordingStarted, controls, &RIRBasicControls::RecordingStarted);
     connect(this, &RIRBasic::RecordingStopping, controls, &RIRBasicControls::RecordingStopping);
@@ -192,7 +193,7 @@ RIRBasic::RIRBasic(QWidget *parent)
     qRegisterMetaType<SavedProjectorInfo *>("SavedProjectorInfo *");
 
     ui->sources->setAttribute(Qt::WA_MacShowFocusRect, false);
-    dpi = float(devicePixelRatioF());
+    dpi.store(float(devicePixelRatioF()), std::memory_order_relaxed);
 
     if (QWindow *handle = windowHandle())
         connect(handle, &QWindow::screenChanged, this, [this] { DisplayResizeHandler(); });
@@ -411,7 +412,7 @@ void RIRBasic::DisplayResizeHandler()
         ui->previewYScrollBar->setRange(0, 0);
     }
     productDisplayResized();
-    dpi = float(devicePixelRatioF());
+    dpi.store(float(devicePixelRatioF()), std::memory_order_relaxed);
 }
 
 void RIRBasic::FixedScalingHandler(bool fixed)

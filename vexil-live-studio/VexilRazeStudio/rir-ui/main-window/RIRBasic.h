@@ -183,7 +183,7 @@ public:
     // ---- Editing in the preview (RIRBasic-transforms.cpp, RIRBasic-overlays.cpp).
     enum class MoveDir : int { Up = 0, Down = 1, Left = 2, Right = 3 };
     enum CenterType { CenterBoth = 0, CenterVerticallyOnly = 1, CenterHorizontallyOnly = 2 };
-    float GetDevicePixelRatio() const { return dpi; }
+    float GetDevicePixelRatio() const { return dpi.load(std::memory_order_relaxed); }
     // Clears the pressed-mouse state of the source list's rows.
     Q_INVOKABLE void resetSourcesDockPressedEvent();
     // Moves the selected items of the current scene; a burst of nudges, each
@@ -695,6 +695,8 @@ signals:
     void StreamingStopped(bool withDelay = false);
     void BroadcastFlowEnabled(bool enabled);
     void BroadcastStreamReady(bool ready);
+    // Declared for the controls dock; the main window does not emit it.
+    void BroadcastStreamActive();
     void BroadcastStreamStarted(bool autoStop);
     void ReplayBufEnabled(bool enabled);
     void RecordingStarted(bool pausable = true);
@@ -1596,7 +1598,9 @@ private:
     QPointer<QScrollBar> verticalPreviewYScrollBar;
     QPointer<QComboBox> verticalPreviewScalingMode;
     QPointer<QLayout> verticalPreviewLayout;
-    float dpi = 1.0f;
+    // Written on the main thread, read by the draw callbacks on the graphics thread: a plain float
+    // could be read torn.
+    std::atomic<float> dpi{1.0f};
     bool verticalView = false;
     bool vcamEnabled = false;
     QString youTubeAtStart;

@@ -285,7 +285,8 @@ void RIRBasicStudioMode::Resize(uint32_t cx, uint32_t cy)
     programX = placement.x + 10;
     programY = placement.y + 10;
     if (mask) {
-        const float windowRatio = window.dpi > 0.0f ? window.dpi : 1.0f;
+        const float windowDpi = window.GetDevicePixelRatio();
+        const float windowRatio = windowDpi > 0.0f ? windowDpi : 1.0f;
         window.setProgramMaskRect(mask,
                                   QRect(int(float(programX) / windowRatio), int(float(programY) / windowRatio),
                                         int(float(programCX) / windowRatio), int(float(programCY) / windowRatio)));

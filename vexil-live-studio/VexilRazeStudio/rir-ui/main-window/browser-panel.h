@@ -29,6 +29,9 @@ void CheckExistingCookieId();
 // The stored id, letters and digits after any leading blanks; anything else is replaced and saved.
 QString vex_panel_cookie_id();
 
+// True when the browser module is loaded and its browser has started; one still starting is
+// waited for (events run meanwhile).
+bool vex_browser_module_ready();
 // The generic store, made once the module runs.
 void InitPanelCookieManager();
 // The panel's store (created with its cookies on the first request); the
@@ -54,9 +57,11 @@ void vex_add_browser_module_release(void (*release)());
 // Starts the web view library for the program (the window's init): its factory and stores go
 // with vex_release_browser_module. One started elsewhere (a test's suite) is left to its starter.
 bool vex_start_web_view_library();
-// Runs those releases, releases the web view library if it was started above, then deletes the
-// module that cef names; cef and vexCef are null after.
+// Runs those releases, then deletes the module that cef names; cef and vexCef are null after.
 void vex_release_browser_module();
+// Releases the web view library if it was started above: once no browser widget or dialog
+// remains (the application object's end; a window's shut-down without one).
+void vex_cleanup_web_view_library();
 // The new profile's configuration gets the current id, the global
 // configuration a fresh one; the generic store's files are copied over.
 void DuplicateCurrentCookieProfile(config_t *config);

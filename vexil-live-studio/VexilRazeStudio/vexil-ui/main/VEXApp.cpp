@@ -80,12 +80,14 @@ struct VersionSetter
 
 std::atomic<int> g_exitWatchdogMs{10000};
 
-// As the main window's shut-down does it: the cookie stores are flushed first, then the module goes.
-// Both steps find nothing left after that shut-down.
+// As the main window's shut-down does it: the cookie stores are flushed first, then the module goes
+// (both find nothing left after that shut-down). The web view library goes last, once the windows
+// and their browser widgets are gone.
 void releaseBrowserAtExit()
 {
     DestroyPanelCookieManager();
     vex_release_browser_module();
+    vex_cleanup_web_view_library();
 }
 
 #define VEXAPP_STATS(name)                                                                                             \

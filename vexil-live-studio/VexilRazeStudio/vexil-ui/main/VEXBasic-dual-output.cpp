@@ -127,8 +127,8 @@ bool VEXBasic::checkStudioMode()
     const auto answer =
         VEXAlertView::question(vex_get_toplevel_view(this, m_mainView), QTStr("DualOutput.Title"),
                                QTStr("DualOutput.CloseStudioMode"), QDialogButtonBox::Yes | QDialogButtonBox::No);
-    // Only Yes leaves studio mode: Escape or the window's close answers no button at all.
-    if (answer != QDialogButtonBox::Yes)
+    // Only No keeps studio mode; any other answer (Escape and the window's close included) leaves it.
+    if (answer == QDialogButtonBox::No)
         return false;
     SetPreviewProgramMode(false);
     return true;

@@ -1094,6 +1094,38 @@ TEST_F(MainWindowCore, ACollectionWithoutACurrentSceneOpensOnTheFirstSceneOfItsO
     EXPECT_EQ(saved.value("current_program_scene").toString(), QStringLiteral("Second"));
 }
 
+// A load and a new collection switch to their scene as a forced switch does: the log says so once
+// each time, and the scene dock selects the scene.
+TEST_F(MainWindowCore, ALoadAndANewCollectionSwitchToTheirSceneAndSaySo)
+{
+    static QMutex lock;
+    static QStringList switched;
+    switched.clear();
+    log_handler_t previous = nullptr;
+    void *previousParam = nullptr;
+    base_get_log_handler(&previous, &previousParam);
+    base_set_log_handler(
+        [](int, const char *format, va_list args, void *) {
+            char text[512];
+            vsnprintf(text, sizeof(text), format, args);
+            if (std::strstr(text, "to scene '")) {
+                QMutexLocker locked(&lock);
+                switched.append(QString::fromUtf8(text));
+            }
+        },
+        nullptr);
+    openWindow();
+    const QStringList afterLoad = switched;
+    switched.clear();
+    const bool created = window->AddSceneCollection(true, window, QStringLiteral("My Scenes"), {}, {});
+    base_set_log_handler(previous, previousParam);
+    EXPECT_EQ(afterLoad, QStringList{QStringLiteral("Switched to scene 'Main'")});
+    ASSERT_NE(window->SceneDock()->GetCurrentItem(), nullptr);
+    ASSERT_TRUE(created);
+    EXPECT_EQ(switched, QStringList{QStringLiteral("Switched to scene '%1'").arg(QTStr("Basic.Scene.first"))});
+    EXPECT_EQ(window->SceneDock()->GetCurrentItem()->GetName(), QTStr("Basic.Scene.first"));
+}
+
 TEST_F(MainWindowCore, CollectionsAreCreatedAndSwitchedFromTheMenu)
 {
     openWindow();
@@ -2286,6 +2318,8 @@ TEST_F(MainWindowCore, ThePreviewFillsTheCentreAndItsRemoveKeyRemovesTheSelected
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list->visualRect(list->model()->index(0, 0)).center());
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->GetCurrentSceneItem() != nullptr; }, 2000));
+    // The selection reaches the source actions through the context bar's deferred update.
+    ASSERT_TRUE(QTest::qWaitFor([ui] { return ui->actionRemoveSource->isEnabled(); }, 2000));
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ui->preview->setFocus(Qt::MouseFocusReason);

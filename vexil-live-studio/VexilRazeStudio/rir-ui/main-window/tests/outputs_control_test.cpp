@@ -14,6 +14,7 @@
 
 #include <RIRApp.h>
 #include <VEXAlertView.h>
+#include <VEXChannelDataAPI.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
 
@@ -550,6 +551,32 @@ TEST_F(OutputsControl, RefusedStreamKeyEndsWithItsStopCodesAlert)
         QTest::qWaitFor([&] { return control("streamButton")->text() == QTStr("Basic.Main.StartStreaming"); }, 10000));
     holder.kill();
     holder.waitForFinished();
+}
+
+// With both warnings on, the stream button puts the start question once and the stop question once,
+// though the start and the stop go through the channel store's own checks.
+TEST_F(OutputsControl, TheStreamButtonAsksItsStartAndStopQuestionsOnce)
+{
+    config_set_bool(global, "BasicWindow", "WarnBeforeStartingStream", true);
+    config_set_bool(global, "BasicWindow", "WarnBeforeStoppingStream", true);
+    openWindow(QStringLiteral("asked"));
+    VEXOutputHandler &outputs = window->OutputHandler();
+    QStringList asked;
+    VEXAlertView::setRunHook([&](VEXAlertView *box) {
+        asked << box->messageLabel()->text();
+        vex::test::answerNextModal<VEXAlertView>([](VEXAlertView *open) { open->done(QDialogButtonBox::Yes); });
+    });
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outputs.streamingActive(VEXOutputHandler::Horizontal); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->currentBroadcastState() == 4; }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(asked, QStringList{QTStr("ConfirmStart.Text")});
+    asked.clear();
+    click("streamButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !outputs.streamingActive(); }, 30000));
+    QTest::qWait(500);
+    VEXAlertView::setRunHook({});
+    EXPECT_EQ(asked, QStringList{QTStr("ConfirmStop.Text")});
 }
 
 TEST_F(OutputsControl, ReplayBufferSavesAndVirtualCameraWritesFrames)

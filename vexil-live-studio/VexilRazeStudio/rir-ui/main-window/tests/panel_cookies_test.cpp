@@ -397,18 +397,23 @@ TEST_F(PanelCookies, PlugInsDeleteAndReinjectAPanelsCookiesThroughTheFrontendTab
               QStringLiteral("vexil_profile_cookies/0000000000000B22ORBIN TV"));
 }
 
-TEST_F(PanelCookies, AWindowsEndReleasesTheWebViewLibraryOnlyWhenItsStartStartedIt)
+// The web view library outlives the module's release (browser widgets of other windows may still
+// use it) and goes with its own clean-up, which leaves a library someone else started alone.
+TEST_F(PanelCookies, TheWebViewLibraryGoesAfterTheModuleAndOnlyWhenTheWindowsStartStartedIt)
 {
     // A window's end releases the module it names; this one stays for the next tests.
     cef = nullptr;
     // Started by someone else (a test suite): it stays for that starter's later windows.
     ASSERT_TRUE(vex::browser::init());
     vex_release_browser_module();
+    vex_cleanup_web_view_library();
     EXPECT_NE(vex::browser::newCookieManager(QString()), nullptr);
     vex::browser::cleanup();
 
-    // Started by the window's start: it goes with the module.
+    // Started by the window's start: the module's release keeps it, its clean-up ends it.
     ASSERT_TRUE(vex_start_web_view_library());
     vex_release_browser_module();
+    EXPECT_NE(vex::browser::newCookieManager(QString()), nullptr) << "kept past the module's release";
+    vex_cleanup_web_view_library();
     EXPECT_EQ(vex::browser::newCookieManager(QString()), nullptr);
 }

@@ -1074,6 +1074,30 @@ TEST_F(MainWindowScenes, ScreenshotsOfTheCanvasAndASourceAreWrittenAsPng)
 // A source added to the current scene takes the selection of its item in the last other scene that
 // shows it. An item in a group ends only the group's walk: an item of the source after the group, in
 // the same scene, decides.
+// An item added to the current scene comes in as the top row with a widget of its own; the rows
+// already there keep their widgets (the list is not built again).
+TEST_F(MainWindowScenes, AnAddedItemIsInsertedAsTheTopRowAndTheOtherRowsKeepTheirWidgets)
+{
+    ClickScene("Red");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentName() == QStringLiteral("Red"); }, 5000));
+    SourceTree *list = window->Ui()->sources;
+    const int before = list->model()->rowCount();
+    ASSERT_GT(before, 0);
+    QList<QWidget *> widgets;
+    for (int row = 0; row < before; ++row)
+        widgets << list->indexWidget(list->model()->index(row, 0));
+    ASSERT_FALSE(widgets.contains(nullptr));
+    RIRDataAutoRelease settings(rir_data_create_from_json(R"({"width": 16, "height": 16})"));
+    RIRSourceAutoRelease added(rir_source_create("color_source", "Added", settings.Get(), nullptr));
+    ASSERT_TRUE(rir_scene_add(rir_scene_from_source(redScene), added.Get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == before + 1; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_STREQ(rir_source_get_name(rir_sceneitem_get_source(list->GetStm()->Get(0))), "Added");
+    EXPECT_NE(list->indexWidget(list->model()->index(0, 0)), nullptr);
+    for (int row = 0; row < before; ++row)
+        EXPECT_EQ(list->indexWidget(list->model()->index(row + 1, 0)), widgets[row]) << "row " << row;
+}
+
 TEST_F(MainWindowScenes, AnAddedItemTakesTheSelectionOfTheLastItemOfItsSourceInAnotherScene)
 {
     ClickScene("Red");
@@ -1721,6 +1745,16 @@ protected:
         return QString::fromUtf8(rir_data_get_string(settings, name));
     }
 };
+
+// The main window's broadcast signal reaches the controls' broadcast button.
+TEST_F(MainWindowMenus, TheBroadcastActiveSignalEnablesTheControlsBroadcastButton)
+{
+    auto *broadcast = window->ControlsDock()->findChild<QPushButton *>(QStringLiteral("broadcastButton"));
+    ASSERT_NE(broadcast, nullptr);
+    broadcast->setEnabled(false);
+    emit window->BroadcastStreamActive();
+    EXPECT_TRUE(broadcast->isEnabled());
+}
 
 TEST_F(MainWindowMenus, SourceListMenuOfAnItemListsItsEntriesInOrder)
 {

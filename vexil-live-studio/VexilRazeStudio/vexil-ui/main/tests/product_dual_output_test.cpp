@@ -461,43 +461,45 @@ TEST_F(ProductDualOutput, TheSideBarsStudioModeButtonSwitchesStudioModeUnlessDua
     EXPECT_EQ(tip->text(), QTStr("DualOutput.StudioModeDisabled"));
 }
 
-// Asked in studio mode to leave it for dual output, Escape answers no: nothing changes; Yes
-// leaves studio mode and turns dual output on.
-TEST_F(ProductDualOutput, TheLeaveStudioModeQuestionChangesNothingOnEscapeAndBothOnYes)
+// Asked in studio mode to leave it for dual output, No changes nothing; any other answer (Yes,
+// Escape) leaves studio mode and turns dual output on.
+TEST_F(ProductDualOutput, TheLeaveStudioModeQuestionChangesNothingOnNoAndBothOnAnyOtherAnswer)
 {
     QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
     auto *studio = frame->findChild<QPushButton *>(QStringLiteral("studioMode"));
     QAbstractButton *dual = frame->sideBarButton(WindowConfigEnum::DualOutputConfig);
     ASSERT_TRUE(studio && dual);
     ASSERT_TRUE(dual->isVisibleTo(frame));
-    studio->click();
-    ASSERT_TRUE(basic->IsPreviewProgramMode());
 
     struct Case
     {
-        const char *answer;
+        const char *answer; // the button's text key, or "escape"
         bool studioAfter;
         bool dualAfter;
     };
-    for (const Case &c : {Case{"escape", true, false}, Case{"yes", false, true}}) {
+    for (const Case &c : {Case{"No", true, false}, Case{"escape", false, true}, Case{"Yes", false, true}}) {
         SCOPED_TRACE(c.answer);
+        ASSERT_TRUE(basic->setDualOutputEnabled(false, true));
+        if (!basic->IsPreviewProgramMode())
+            studio->click();
+        ASSERT_TRUE(basic->IsPreviewProgramMode());
         int asked = 0;
-        const bool escape = std::strcmp(c.answer, "escape") == 0;
+        const QString answer = QString::fromLatin1(c.answer);
         vex::test::answerNextModal<VEXAlertView>(
-            [escape](VEXAlertView *alert) {
+            [answer](VEXAlertView *alert) {
                 EXPECT_EQ(alert->messageLabel()->text(), QTStr("DualOutput.CloseStudioMode"));
-                if (escape) {
+                if (answer == QLatin1String("escape")) {
                     EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("dual_output_leave_studio_mode_asked")));
                     QTest::keyClick(alert, Qt::Key_Escape);
                     return;
                 }
                 for (QAbstractButton *button : alert->findChildren<QAbstractButton *>()) {
-                    if (button->isVisible() && button->text() == QTStr("Yes")) {
+                    if (button->isVisible() && button->text() == QTStr(answer.toUtf8().constData())) {
                         QTest::mouseClick(button, Qt::LeftButton);
                         return;
                     }
                 }
-                ADD_FAILURE() << "the question shows no Yes button";
+                ADD_FAILURE() << "the question shows no such button";
             },
             &asked);
         QTest::mouseClick(dual, Qt::LeftButton);
