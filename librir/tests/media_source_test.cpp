@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <string>
@@ -424,6 +426,44 @@ TEST_F(MediaSource, BackgroundMusicGivesNoPictureAndAWrongFormatHintFallsBackToP
         EXPECT_EQ(rir_source_get_width(s), c.width);
         rir_source_release(s);
     }
+}
+
+// A play list moves on from the end signal of its song, which a file without video sends from its
+// own clock thread: the next song opens there and plays to its end.
+TEST_F(MediaSource, ASongWithoutVideoOpensTheNextOneFromItsEndSignal)
+{
+    const QString first = dir.filePath("first.m4a"), second = dir.filePath("second.m4a");
+    for (const QString &song : {first, second})
+        ASSERT_EQ(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=0.4", "-c:a", "aac", song}), 0);
+    rir_source_t *s = create_media(first);
+    ASSERT_NE(s, nullptr);
+    struct Next
+    {
+        rir_source_t *source;
+        std::string file;
+        std::atomic<int> ended{0};
+    } next{s, second.toStdString()};
+    auto onEnded = [](void *data, calldata_t *) {
+        auto *n = static_cast<Next *>(data);
+        if (n->ended.fetch_add(1) != 0)
+            return;
+        rir_data_t *settings = rir_data_create();
+        rir_data_set_bool(settings, "is_local_file", true);
+        rir_data_set_string(settings, "local_file", n->file.c_str());
+        rir_source_update(n->source, settings);
+        rir_data_release(settings);
+    };
+    signal_handler_connect(rir_source_get_signal_handler(s), "media_ended", onEnded, &next);
+    if (!QTest::qWaitFor([&] { return next.ended.load() >= 2; }, 10000)) {
+        ADD_FAILURE() << "the second song did not play to its end (ends: " << next.ended.load() << ")";
+        // The clock thread is stuck on itself: the source can no longer be released.
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    EXPECT_EQ(log.count("media_load"), 2);
+    EXPECT_EQ(rir_source_media_get_state(s), RIR_MEDIA_STATE_ENDED);
+    signal_handler_disconnect(rir_source_get_signal_handler(s), "media_ended", onEnded, &next);
+    rir_source_release(s);
 }
 
 TEST_F(MediaSource, OnlyFilesAndHttpUrlsAreOpened)

@@ -146,7 +146,8 @@ TEST_F(Stream, LiveStartedWhileTheReplayBufferRunsBeginsAtTimeZeroOnAKeyFrame)
     const auto audio = std::find_if(packets.begin(), packets.end(),
                                     [](const ProbedPacket &p) { return p.type == QStringLiteral("audio"); });
     ASSERT_NE(audio, packets.end());
-    EXPECT_NEAR(audio->pts, packets.front().pts, 0.15);
+    // The sound from the key frame's time on is kept: it starts with the picture.
+    EXPECT_NEAR(audio->pts, packets.front().pts, 0.1);
 }
 
 TEST_F(Stream, LostIngestRaisesReconnectAndItsReturnReconnectSuccess)

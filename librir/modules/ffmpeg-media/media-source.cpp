@@ -307,6 +307,9 @@ void start_clock_thread(MediaSource *m)
             const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now - last).count();
             last = now;
             std::lock_guard media(m->mutex);
+            // A file with video opened from this thread is ticked by the render loop.
+            if (m->reader.is_open() && m->reader.has_video())
+                break;
             advance(m, ns);
         }
     });
@@ -314,7 +317,13 @@ void start_clock_thread(MediaSource *m)
 
 void open_media(MediaSource *m)
 {
-    stop_clock_thread(m);
+    // Reopened from the clock thread itself (a play list that moves to its next song from the
+    // end signal): that thread holds clock_mutex and cannot join itself. It stopped the song
+    // for good (a self-deadlock, the list stuck at the first song's end); it now goes on
+    // ticking the new file, and ends on its own when that file has video.
+    const bool on_clock = m->clock_thread.joinable() && m->clock_thread.get_id() == std::this_thread::get_id();
+    if (!on_clock)
+        stop_clock_thread(m);
     std::lock_guard lock(m->mutex);
     m->reader.close();
     clear_picture(m);
@@ -340,7 +349,7 @@ void open_media(MediaSource *m)
         return;
     }
     start_playing(m);
-    if (!m->reader.has_video())
+    if (!m->reader.has_video() && !on_clock)
         start_clock_thread(m);
 }
 

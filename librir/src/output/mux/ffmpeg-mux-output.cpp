@@ -232,13 +232,41 @@ void write_or_fail(MuxOutput *m, OwnedPacket &owned)
     raise_stop_later(m, result == MuxWriteResult::NoSpace ? RIR_OUTPUT_NO_SPACE : RIR_OUTPUT_ERROR);
 }
 
+// Whether a joining output may begin at this key frame: its sound must reach back to the picture's
+// time. The key frame asked for at the start may come from a frame queued before the capture began,
+// whose sound this output never received (the live then had ~1 s of picture without sound); such a
+// key frame is passed over and another asked for, a few times at most.
+bool joins_at_key(MuxOutput *m, const encoder_packet &key)
+{
+    constexpr int kMaxPassedKeys = 4;
+    if (!rir_output_get_audio_encoder(m->output, 0))
+        return true;
+    const int64_t key_pts = key.timebase_den ? key.pts * 1000000 * key.timebase_num / key.timebase_den : key.dts_usec;
+    if (m->joining_audio_from_usec <= key_pts || m->joining_keys_passed >= kMaxPassedKeys)
+        return true;
+    ++m->joining_keys_passed;
+    if (rir_encoder_t *video = rir_output_get_video_encoder(m->output))
+        rir_encoder_set_request_keyframe(video, true);
+    return false;
+}
+
 void interleave_and_write(MuxOutput *m, OwnedPacket &&owned)
 {
     if (owned.packet.type == RIR_ENCODER_AUDIO) {
+        if (m->joining)
+            m->joining_audio_from_usec = std::min(m->joining_audio_from_usec, owned.packet.dts_usec);
         m->held_audio.push_back(std::move(owned));
         return;
     }
-    while (!m->held_audio.empty() && m->held_audio.front().packet.dts_usec <= owned.packet.dts_usec) {
+    const bool joining_key = m->joining && owned.packet.keyframe;
+    if (joining_key && !joins_at_key(m, owned.packet))
+        owned.packet.keyframe = false; // left out like the pictures before it
+    // The sound from the joining key frame's time on is kept: only what lies before it is left out.
+    auto before = [&](const OwnedPacket &audio) {
+        return joining_key && owned.packet.keyframe ? audio.packet.dts_usec < owned.packet.dts_usec
+                                                    : audio.packet.dts_usec <= owned.packet.dts_usec;
+    };
+    while (!m->held_audio.empty() && before(m->held_audio.front())) {
         if (m->mux.is_open())
             write_or_fail(m, m->held_audio.front());
         m->held_audio.pop_front();
@@ -434,6 +462,8 @@ bool mux_start(void *data)
     // Encoders that another output runs already are far into their time and between key frames.
     rir_encoder_t *video = rir_output_get_video_encoder(output);
     m->joining = m->kind != Kind::Replay && video && vex::encoder::shared_with_others(video, output);
+    m->joining_audio_from_usec = INT64_MAX;
+    m->joining_keys_passed = 0;
     if (m->joining)
         for (rir_encoder_t *encoder : output->video_encoders)
             if (encoder)

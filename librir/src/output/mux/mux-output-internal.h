@@ -73,10 +73,12 @@ struct MuxOutput
     // Started on encoders another output already runs: the packets in flight (of times long past, the
     // pictures not from a key frame) are left out up to the first key frame, whose time becomes zero.
     bool joining = false;
-    uint64_t delay_ns = 0;       // stream delay of this run
-    bool preserve_delay = false; // held-back packets are kept across a reconnect
-    bool dropping_video = false; // congested: video is left out up to the next key frame
-    uint64_t resumed_ns = 0;     // a reconnect sent on with the held-back packets: lateness counts from here
+    int64_t joining_audio_from_usec = INT64_MAX; // the first sound received while joining
+    int joining_keys_passed = 0;                 // key frames passed over for want of their sound
+    uint64_t delay_ns = 0;                       // stream delay of this run
+    bool preserve_delay = false;                 // held-back packets are kept across a reconnect
+    bool dropping_video = false;                 // congested: video is left out up to the next key frame
+    uint64_t resumed_ns = 0; // a reconnect sent on with the held-back packets: lateness counts from here
 
     // Split recordings.
     int64_t split_sec = 0;

@@ -1,8 +1,8 @@
 // "vexil_background_template_source": a virtual background, a still image or a motion item
 // (a looping video with a still of its own), drawn from one of two private children into a
-// texture of that child's size. One mutex guards the mode, the paths, the activations and
-// the children, since the children's signals read them on their own threads; no core call
-// that may signal back is made while it is held.
+// texture of that child's size. One mutex guards the mode, the paths, the wanted activations
+// and the children, since the children's signals read them on their own threads; no core call
+// that may signal back or wait for a child is made while it is held.
 #include "backdrop-source-constants.h"
 #include "backdrop-source-log.h"
 
@@ -39,7 +39,14 @@ struct BackgroundTemplate
     std::string file, image, thumbnail; // absolute; empty for none
     bool isMotion = false;
     bool motionEnabled = true;
-    bool imageActive = false;
+    bool imageWanted = false; // the activations the mode wants (mutex)
+    bool videoWanted = false;
+    // Applies the wanted activations. The child's activate may wait for the child's own lock,
+    // which the child holds while it signals (first frame, state) into this source: the
+    // activations are therefore taken with `mutex` released, under this lock of their own,
+    // which no signal handler takes.
+    std::mutex activeMutex;
+    bool imageActive = false; // activeMutex
     bool videoActive = false;
     rir_source_t *imageChild = nullptr;
     rir_source_t *videoChild = nullptr;
@@ -96,8 +103,7 @@ void readSettings(BackgroundTemplate &s, rir_data_t *settings)
     s.thumbnail = absolutePath(rir_data_get_string(settings, "thumbnail_file_path"));
 }
 
-// Takes or drops this source's activation of a child (lock held; the core's count calls
-// signal nothing back).
+// Takes or drops this source's activation of a child (activeMutex held, mutex not held).
 void holdActive(rir_source_t *child, bool &held, bool wanted)
 {
     if (!child || held == wanted)
@@ -107,6 +113,35 @@ void holdActive(rir_source_t *child, bool &held, bool wanted)
     else
         rir_source_dec_active(child);
     held = wanted;
+}
+
+// Brings the children's activations to what the mode wants (mutex not held). Mends a
+// start-up deadlock: the activations were taken under `mutex`, while the video child's
+// first-frame signal, sent under the child's lock, waited for `mutex`. The render thread
+// does not wait: a tick that finds the lock taken leaves the change to the next tick.
+void applyActive(BackgroundTemplate *s, bool wait = true)
+{
+    std::unique_lock active(s->activeMutex, std::defer_lock);
+    if (wait)
+        active.lock();
+    else if (!active.try_lock())
+        return;
+    rir_source_t *image = nullptr, *video = nullptr;
+    bool wantImage = false, wantVideo = false;
+    {
+        std::lock_guard lock(s->mutex);
+        image = s->imageChild;
+        video = s->videoChild;
+        wantImage = s->imageWanted;
+        wantVideo = s->videoWanted;
+    }
+    // Drop before take, so a switch never has both children active at once for long.
+    if (!wantImage)
+        holdActive(image, s->imageActive, false);
+    if (!wantVideo)
+        holdActive(video, s->videoActive, false);
+    holdActive(image, s->imageActive, wantImage);
+    holdActive(video, s->videoActive, wantVideo);
 }
 
 void sendFiles(rir_source_t *child, const char *fileKey, const std::string &file, const std::string &thumbnail,
@@ -209,11 +244,14 @@ void backdropDestroy(void *data)
     auto *s = static_cast<BackgroundTemplate *>(data);
     signal_handler_disconnect(rir_get_signal_handler(), "source_create_finished", onCreateFinished, s);
     signal_handler_disconnect(rir_get_signal_handler(), "source_got_first_video_frame", onFirstFrame, s);
+    {
+        std::lock_guard lock(s->mutex);
+        s->imageWanted = s->videoWanted = false;
+    }
+    applyActive(s);
     rir_source_t *image = nullptr, *video = nullptr;
     {
         std::lock_guard lock(s->mutex);
-        holdActive(s->imageChild, s->imageActive, false);
-        holdActive(s->videoChild, s->videoActive, false);
         image = s->imageChild;
         video = s->videoChild;
         s->imageChild = s->videoChild = nullptr;
@@ -271,9 +309,10 @@ void onCreateFinished(void *data, calldata_t *cd)
         s->videoChild = video;
     // The activation the current mode wants: an activate that came before the children
     // existed found nothing to hold, and the image would otherwise stay without one.
-    holdActive(s->imageChild, s->imageActive, s->imageShown() || (s->videoShown() && !s->firstFrame));
-    holdActive(s->videoChild, s->videoActive, s->videoShown() && s->firstFrame);
+    s->imageWanted = s->imageShown() || (s->videoShown() && !s->firstFrame);
+    s->videoWanted = s->videoShown() && s->firstFrame;
     lock.unlock();
+    applyActive(s);
     // The child opens its file as it is created, so an error may have come before the
     // connection.
     if (video)
@@ -371,38 +410,43 @@ void backdropUpdate(void *data, rir_data_t *settings)
     rir_source_release(image);
     rir_source_release(video);
 
-    std::lock_guard lock(s->mutex);
-    if (s->mode == kNothing) {
-        holdActive(s->imageChild, s->imageActive, false);
-        holdActive(s->videoChild, s->videoActive, false);
-        s->clearPending = true;
-    } else if (s->videoShown()) {
-        holdActive(s->imageChild, s->imageActive, true);
-        holdActive(s->videoChild, s->videoActive, false);
-    } else {
-        holdActive(s->videoChild, s->videoActive, false);
-        holdActive(s->imageChild, s->imageActive, true);
+    {
+        std::lock_guard lock(s->mutex);
+        if (s->mode == kNothing) {
+            s->imageWanted = s->videoWanted = false;
+            s->clearPending = true;
+        } else {
+            s->imageWanted = true;
+            s->videoWanted = false;
+        }
     }
+    applyActive(s);
 }
 
 void backdropActivate(void *data)
 {
     auto *s = static_cast<BackgroundTemplate *>(data);
-    std::lock_guard lock(s->mutex);
-    if (s->imageShown())
-        holdActive(s->imageChild, s->imageActive, true);
-    else if (s->videoShown())
-        holdActive(s->videoChild, s->videoActive, true);
+    {
+        std::lock_guard lock(s->mutex);
+        if (s->imageShown())
+            s->imageWanted = true;
+        else if (s->videoShown())
+            s->videoWanted = true;
+    }
+    applyActive(s);
 }
 
 void backdropDeactivate(void *data)
 {
     auto *s = static_cast<BackgroundTemplate *>(data);
-    std::lock_guard lock(s->mutex);
-    if (s->imageShown())
-        holdActive(s->imageChild, s->imageActive, false);
-    else if (s->videoShown())
-        holdActive(s->videoChild, s->videoActive, false);
+    {
+        std::lock_guard lock(s->mutex);
+        if (s->imageShown())
+            s->imageWanted = false;
+        else if (s->videoShown())
+            s->videoWanted = false;
+    }
+    applyActive(s);
 }
 
 void backdropTick(void *data, float)
@@ -415,14 +459,15 @@ void backdropTick(void *data, float)
             child = nullptr;
         } else if (s->videoShown()) {
             const bool first = s->firstFrame;
-            holdActive(s->imageChild, s->imageActive, !first);
-            holdActive(s->videoChild, s->videoActive, first);
+            s->imageWanted = !first;
+            s->videoWanted = first;
             child = s->showingVideo ? s->videoChild : s->imageChild;
             s->showingVideo = first;
         } else {
             child = s->imageChild;
         }
     }
+    applyActive(s, false);
     // Set by a settings change to nothing; the clearing command leaves the last picture drawn.
     if (s->clearPending.exchange(false)) {
         clearTexture(s->texture);
@@ -540,8 +585,9 @@ void backdropSetPrivateData(void *data, rir_data_t *params)
             image = s->imageChild;
             rir_source_addref(image);
             s->mode = kNothing;
-            holdActive(s->imageChild, s->imageActive, false);
+            s->imageWanted = false;
         }
+        applyActive(s);
         sendFiles(image, "file", "", "", true);
         rir_source_release(image);
         // The texture keeps its last picture, drawn until the settings change.

@@ -17,6 +17,7 @@
 
 #include <rir/config-file.h>
 
+#include <QTimer>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -110,6 +111,7 @@ void VEXRtmpChannelView::initUi()
 
     ui->UserPasswordEdit->installEventFilter(this);
     ui->StreamKeyEdit->installEventFilter(this);
+    ui->NameEdit->installEventFilter(this);
 
     // The row reads Cancel, Save.
     ui->buttonsLayout->removeWidget(ui->SaveBtn);
@@ -387,7 +389,7 @@ void VEXRtmpChannelView::on_PlatformCombbox_currentTextChanged(const QString &)
             const QSignalBlocker blocker(ui->RTMPUrlEdit);
             ui->RTMPUrlEdit->clear();
         }
-        ui->StreamKeyEdit->clear();
+        // A key the user already typed stays: it is no part of the address kind chosen.
         {
             const QSignalBlocker blocker(ui->NameEdit);
             const auto follow = [this](const char *name) {
@@ -656,6 +658,14 @@ bool VEXRtmpChannelView::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+        // A name the dialog filled in is selected as the field is entered, so that typing
+        // replaces it instead of going after it (up to the length limit).
+        if (watched == ui->NameEdit && event->type() == QEvent::FocusIn && !ui->NameEdit->isModified() &&
+            !ui->NameEdit->text().isEmpty())
+            QTimer::singleShot(0, ui->NameEdit, [edit = ui->NameEdit] {
+                if (!edit->isModified())
+                    edit->selectAll();
+            });
         if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->parentWidget())
             vex_flush_style(widget->parentWidget(), "isFocus", event->type() == QEvent::FocusIn);
         break;

@@ -26,7 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -306,6 +310,50 @@ TEST_F(BackdropSource, VideoErrorIsNotifiedAndIdsAreKept)
     vex_source_get_private_data(backdrop, d);
     EXPECT_STREQ(rir_data_get_string(d, "itemId"), "bg-42");
     rir_data_release(d);
+}
+
+// Activations from another thread while the video child sends its first frames: the child's
+// activate waits for the child's lock, which the child holds while it signals its first frame
+// into the background. Neither may wait for the other.
+TEST_F(BackdropSource, ActivatingWhileTheVideoSendsItsFirstFrameDoesNotHang)
+{
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString video = path("motion-round.mp4") + QString::number(round);
+        QFile::remove(video);
+        ASSERT_TRUE(QFile::copy(path("motion.mp4"), video));
+        rir_data_t *settings =
+            rir_data_create_from_json(item(1, true, video, path("still.png"), path("thumb.png")).toUtf8().constData());
+        rir_source_t *source = rir_source_create("vexil_background_template_source", "Hammered", settings, nullptr);
+        rir_data_release(settings);
+        ASSERT_TRUE(source);
+        std::atomic_bool stop{false}, done{false};
+        std::thread hammer([&] {
+            while (!stop) {
+                rir_source_inc_active(source);
+                rir_source_dec_active(source);
+            }
+            done = true;
+        });
+        calldata_t cd;
+        calldata_init(&cd);
+        calldata_set_ptr(&cd, "source_address", source);
+        signal_handler_signal(rir_get_signal_handler(), "source_create_finished", &cd);
+        calldata_free(&cd);
+        // Until the video's own size shows its first frame came, then a little longer.
+        (void)QTest::qWaitFor([&] { return rir_source_get_width(source) == 320u; }, 3000);
+        QTest::qWait(200);
+        stop = true;
+        const bool ended = QTest::qWaitFor([&] { return done.load(); }, 10000);
+        if (!ended) {
+            ADD_FAILURE() << "round " << round << ": the activations hang against the video's first frame";
+            // A deadlocked thread can be neither joined nor left behind.
+            std::fflush(stdout);
+            std::_Exit(1);
+        }
+        hammer.join();
+        rir_source_release(source);
+    }
 }
 
 } // namespace

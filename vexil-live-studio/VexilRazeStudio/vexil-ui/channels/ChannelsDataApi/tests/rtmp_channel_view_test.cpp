@@ -173,6 +173,25 @@ TEST_F(RtmpChannelView, AddingAnSrtChannelFollowsTheChoiceAndSavesItsDataType)
     EXPECT_EQ(view->result(), QDialog::Accepted);
 }
 
+// The key typed before the address kind is chosen stays; the name the choice fills in is replaced
+// by what the user types after clicking into it.
+TEST_F(RtmpChannelView, AChosenKindKeepsTheTypedKeyAndTypingReplacesTheFilledInName)
+{
+    auto view = open();
+    type(view.get(), "StreamKeyEdit", QStringLiteral("walk-key"));
+    choose(view.get(), QStringLiteral("Channels.UserInputRTMP"));
+    EXPECT_EQ(edit(view.get(), "StreamKeyEdit")->text(), QStringLiteral("walk-key"));
+    QLineEdit *name = edit(view.get(), "NameEdit");
+    ASSERT_EQ(name->text(), QStringLiteral("Custom RTMP"));
+    view->activateWindow();
+    QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(name->width() - 4, name->height() / 2));
+    QCoreApplication::processEvents();
+    QTest::keyClicks(name, QStringLiteral("Local ingest"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(name->text(), QStringLiteral("Local ingest"));
+    saveScreenshot(view.get(), QStringLiteral("rtmp_channel_add_name_replaced"));
+}
+
 TEST_F(RtmpChannelView, SaveFollowsTheAddressRulesOfEachKindAndSrtAndRistNeedTheirExactScheme)
 {
     struct Case
