@@ -251,6 +251,25 @@ bool vex_copy_dir(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+namespace {
+
+// Writes the data into an opened save file and puts it in place.
+bool writeAndCommit(QSaveFile &file, const QByteArray &data, QString *error)
+{
+    if (file.write(data) != data.size()) {
+        setError(error, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool vex_save_file(const QString &path, const QByteArray &data, QString *error)
 {
     if (!vex_mkfiledir(path)) {
@@ -262,16 +281,7 @@ bool vex_save_file(const QString &path, const QByteArray &data, QString *error)
         setError(error, file.errorString());
         return false;
     }
-    if (file.write(data) != data.size()) {
-        setError(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return writeAndCommit(file, data, error);
 }
 
 namespace {
@@ -333,16 +343,7 @@ bool vex_save_private_file(const QString &path, const QByteArray &data, QString 
         setError(error, QStringLiteral("cannot make the file owner-only"));
         return false;
     }
-    if (file.write(data) != data.size()) {
-        setError(error, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, file.errorString());
-        return false;
-    }
-    return true;
+    return writeAndCommit(file, data, error);
 }
 
 bool vex_is_abs_path(const QString &path)
