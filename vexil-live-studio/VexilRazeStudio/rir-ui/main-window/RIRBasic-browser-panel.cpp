@@ -91,17 +91,6 @@ void waitForBrowser()
                                 QTStr("BrowserPanelInit.Text"));
 }
 
-} // namespace
-
-bool vex_browser_module_ready()
-{
-    // A browser still starting is no failure: its start is waited for.
-    waitForBrowser();
-    return cef && cef->initialized();
-}
-
-namespace {
-
 VEXQCefCookieManager *injectable(const QString &panel)
 {
     return dynamic_cast<VEXQCefCookieManager *>(getBrowserPannelCookieMgr(panel));

@@ -29,9 +29,6 @@ void CheckExistingCookieId();
 // The stored id, letters and digits after any leading blanks; anything else is replaced and saved.
 QString vex_panel_cookie_id();
 
-// True when the browser module is loaded and its browser has started; one still starting is
-// waited for (events run meanwhile).
-bool vex_browser_module_ready();
 // The generic store, made once the module runs.
 void InitPanelCookieManager();
 // The panel's store (created with its cookies on the first request); the
