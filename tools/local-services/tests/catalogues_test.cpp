@@ -416,7 +416,10 @@ TEST_F(LocalCatalogues, TheOpenSourceLicencesDialogListsTheLibraries)
     QFile page(pagePath);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray html = page.readAll();
-    for (const char *entry : {"<td>VexilRazeStudio</td>", "<td>libqt6core6</td>", "<td>libavcodec59</td>", "LGPL"})
+    // Each package name is one unbroken word of its row's first cell.
+    for (const char *entry :
+         {"<td><span class=\"file\">VexilRazeStudio</span></td>", "<td><span class=\"file\">libqt6core6</span></td>",
+          "<td><span class=\"file\">libavcodec59</span></td>", "LGPL"})
         EXPECT_TRUE(html.contains(entry)) << entry;
 
     // Opened from the Help menu, the dialog loads that page.

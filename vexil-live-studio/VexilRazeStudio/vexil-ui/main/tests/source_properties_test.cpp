@@ -228,6 +228,8 @@ TEST_F(SourceProperties, ADoubleClickOrTheToolbarOpensTheProductDialogAndQuittin
     // The toolbar's Properties with changes pending asks first; going on editing keeps the open one.
     selectRow(0);
     ASSERT_EQ(basic->GetTopSelectedSourceItem(), 0);
+    // The toolbar's entry follows the selection on the next turn of the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return basic->Ui()->actionSourceProperties->isEnabled(); }, 5000));
     asked = 0;
     vex::test::answerNextModal<VEXAlertView>(
         [](VEXAlertView *alert) { alert->buttonBox()->button(QDialogButtonBox::Cancel)->click(); }, &asked);
