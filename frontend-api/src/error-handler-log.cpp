@@ -4,7 +4,7 @@
 #include "frontend-internal.h"
 
 #include <vex-http-log.h>
-#include <vex-mac-api.h>
+#include <vex-app-info.h>
 
 using namespace vex::errorhandler;
 
@@ -58,7 +58,7 @@ void VEXErrorHandler::printLog(const RetData &record, bool forced)
     const QString regionMessage = heading + QStringLiteral("\nerrorUrl: ") + regionUrl + body;
 
     QMap<QString, QString> fields;
-    fields.insert("dev", vex_libutil_api_mac::vex_is_dev_environment() ? "true" : "false");
+    fields.insert("dev", vex_vexil_is_dev() ? "true" : "false");
     fields.insert("errcode", QString::number(record.vexilCode));
     fields.insert("errname", record.vexilName);
     fields.insert("isExactMatch", record.isExactMatch ? "true" : "false");

@@ -3,7 +3,10 @@
 #include <VEXAlertView.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXErrorHandler.h>
+#include <vex-app-info.h>
 #include <vex-deployment.h>
+#include <vex-mac-api.h>
+#include <vex-path.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +19,7 @@
 #include <QMetaEnum>
 #include <QPushButton>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -704,6 +708,37 @@ TEST_F(ErrorHandler, AnOutputsErrorTextReachesTheLogAndTheUploadMasked)
         for (auto it = fields.cbegin(); it != fields.cend(); ++it)
             EXPECT_FALSE(it.value().toString().contains(key)) << it.key().toStdString();
     EXPECT_EQ(uploads->records.last().value("url").toString(), "rtmp://127.0.0.1/app/***");
+    vex_frontend_set_general_callbacks_internal(nullptr);
+}
+
+TEST_F(ErrorHandler, TheDevFieldIsTheDevelopmentSettingReadOnceAtStart)
+{
+    struct Uploads : NeutralGeneralTable
+    {
+        QList<QVariantMap> records;
+        void vex_send_analog(AnalogType, const QVariantMap &fields) override { records.append(fields); }
+    };
+    auto *uploads = new Uploads;
+    vex_frontend_set_general_callbacks_internal(uploads);
+    // The setting is read once per run; changing it afterwards does not change the records.
+    const bool dev = vex_vexil_is_dev();
+    const QString defaults = vex_get_user_folder(VexUserFolder::Config) + QStringLiteral("/vexillive/") +
+                             vex_libutil_api_mac::vex_main_bundle_identifier() + QStringLiteral(".conf");
+    {
+        QSettings settings(defaults, QSettings::IniFormat);
+        settings.setValue(QStringLiteral("DevServer"), !dev);
+    }
+    ASSERT_EQ(vex_libutil_api_mac::vex_is_dev_environment(), !dev);
+    EH::RetData record;
+    record.vexilName = QStringLiteral("DevFieldCheck");
+    EH::printLog(record, true);
+    {
+        QSettings settings(defaults, QSettings::IniFormat);
+        settings.remove(QStringLiteral("DevServer"));
+    }
+    ASSERT_FALSE(uploads->records.isEmpty());
+    EXPECT_EQ(uploads->records.last().value("errname").toString(), "DevFieldCheck");
+    EXPECT_EQ(uploads->records.last().value("dev").toString(), dev ? "true" : "false");
     vex_frontend_set_general_callbacks_internal(nullptr);
 }
 
