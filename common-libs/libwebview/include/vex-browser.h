@@ -48,9 +48,18 @@ public:
     virtual void doneAlias(int code) = 0;
 };
 
+} // namespace vex::browser
+
+// Lets qobject_cast, QObject::inherits and qt_metacast find the interface part of a widget or
+// dialog by the name "BrowserAlias".
+Q_DECLARE_INTERFACE(vex::browser::BrowserAlias, "BrowserAlias")
+
+namespace vex::browser {
+
 class BrowserWidget : public QWidget, public BrowserAlias
 {
     Q_OBJECT
+    Q_INTERFACES(vex::browser::BrowserAlias)
 
 public:
     explicit BrowserWidget(QWidget *parent);
@@ -64,6 +73,7 @@ signals:
 class BrowserDialog : public VEXWidgetCloseHookQt<QDialog>, public BrowserAlias
 {
     Q_OBJECT
+    Q_INTERFACES(vex::browser::BrowserAlias)
 
 public:
     explicit BrowserDialog(QWidget *parent);

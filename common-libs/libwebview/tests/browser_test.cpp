@@ -114,6 +114,27 @@ TEST_F(BrowserTest, BindsTheModuleAndKeepsOneStorePerPath)
     bfree(folder);
 }
 
+TEST_F(BrowserTest, TheMetaObjectCastFindsTheInterfacePart)
+{
+    server.route("GET", "/page", html("<html><body>page</body></html>"));
+    std::unique_ptr<BrowserWidget> widget(newBrowserWidget(Params().url(server.url("/page"))));
+    std::unique_ptr<BrowserDialog> dialog(newBrowserDialog(Params().url(server.url("/page"))));
+    ASSERT_NE(widget, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    const std::vector<std::pair<QObject *, BrowserAlias *>> objects = {
+        {widget.get(), widget.get()},
+        {dialog.get(), dialog.get()},
+    };
+    for (const auto &[object, part] : objects) {
+        const char *name = object->metaObject()->className();
+        EXPECT_EQ(qobject_cast<BrowserAlias *>(object), part) << name;
+        EXPECT_TRUE(object->inherits("BrowserAlias")) << name;
+        EXPECT_EQ(object->qt_metacast("BrowserAlias"), static_cast<void *>(part)) << name;
+    }
+    QWidget plain;
+    EXPECT_EQ(qobject_cast<BrowserAlias *>(&plain), nullptr);
+}
+
 TEST_F(BrowserTest, PageAndProgramExchangeMessages)
 {
     server.route("GET", "/page", html(R"(<html><head><title>Exchange</title></head><body><script>
