@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -61,13 +63,293 @@ bool contains(const std::string &haystack, const std::string &needle)
     return !needle.empty() && haystack.find(needle) != std::string::npos;
 }
 
-std::optional<QJsonObject> decode_report(const QByteArray &data)
+// A tolerant reading of a report: nulls in arrays and objects are left out, and a document
+// that breaks off (a reporter killed while writing) keeps everything read up to the break,
+// unfinished containers included.
+class TolerantReader
+{
+public:
+    explicit TolerantReader(const QByteArray &data) : m_at(data.constData()), m_end(data.constData() + data.size()) {}
+
+    // False when the text broke off or went wrong; `out` then holds what was read.
+    bool value(QJsonValue &out, int depth = 0)
+    {
+        skip_space();
+        if (m_at == m_end || depth > kMaxDepth)
+            return false;
+        switch (*m_at) {
+        case '{':
+            return object(out, depth);
+        case '[':
+            return array(out, depth);
+        case '"': {
+            QString text;
+            if (!string(text))
+                return false;
+            out = text;
+            return true;
+        }
+        case 't':
+            return literal("true", QJsonValue(true), out);
+        case 'f':
+            return literal("false", QJsonValue(false), out);
+        case 'n':
+            return literal("null", QJsonValue(QJsonValue::Null), out);
+        default:
+            return number(out);
+        }
+    }
+
+    bool at_end()
+    {
+        skip_space();
+        return m_at == m_end;
+    }
+
+private:
+    static constexpr int kMaxDepth = 1024;
+
+    static bool is_container(const QJsonValue &value) { return value.isObject() || value.isArray(); }
+
+    void skip_space()
+    {
+        while (m_at != m_end && (*m_at == ' ' || *m_at == '\t' || *m_at == '\n' || *m_at == '\r'))
+            ++m_at;
+    }
+
+    bool take(char c)
+    {
+        skip_space();
+        if (m_at == m_end || *m_at != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    bool object(QJsonValue &out, int depth)
+    {
+        ++m_at;
+        QJsonObject object;
+        bool ok = false;
+        if (take('}')) {
+            ok = true;
+        } else {
+            for (;;) {
+                QString key;
+                skip_space();
+                if (m_at == m_end || *m_at != '"' || !string(key) || !take(':'))
+                    break;
+                QJsonValue item;
+                const bool itemOk = value(item, depth + 1);
+                if (itemOk || is_container(item)) {
+                    if (!item.isNull())
+                        object.insert(key, item);
+                }
+                if (!itemOk)
+                    break;
+                if (take('}')) {
+                    ok = true;
+                    break;
+                }
+                if (!take(','))
+                    break;
+            }
+        }
+        out = object;
+        return ok;
+    }
+
+    bool array(QJsonValue &out, int depth)
+    {
+        ++m_at;
+        QJsonArray array;
+        bool ok = false;
+        if (take(']')) {
+            ok = true;
+        } else {
+            for (;;) {
+                QJsonValue item;
+                const bool itemOk = value(item, depth + 1);
+                if ((itemOk || is_container(item)) && !item.isNull())
+                    array.append(item);
+                if (!itemOk)
+                    break;
+                if (take(']')) {
+                    ok = true;
+                    break;
+                }
+                if (!take(','))
+                    break;
+            }
+        }
+        out = array;
+        return ok;
+    }
+
+    bool literal(const char *word, const QJsonValue &meaning, QJsonValue &out)
+    {
+        const size_t length = std::strlen(word);
+        if (static_cast<size_t>(m_end - m_at) < length || std::memcmp(m_at, word, length) != 0)
+            return false;
+        m_at += length;
+        out = meaning;
+        return true;
+    }
+
+    bool number(QJsonValue &out)
+    {
+        const char *start = m_at;
+        while (m_at != m_end && (std::isdigit(static_cast<unsigned char>(*m_at)) || *m_at == '-' || *m_at == '+' ||
+                                 *m_at == '.' || *m_at == 'e' || *m_at == 'E'))
+            ++m_at;
+        if (m_at == start || m_at == m_end)
+            return false; // nothing, or a number cut off by the end of the text
+        const QByteArray text(start, m_at - start);
+        bool ok = false;
+        const qint64 whole = text.toLongLong(&ok);
+        if (ok) {
+            out = QJsonValue(whole);
+            return true;
+        }
+        const double real = text.toDouble(&ok);
+        if (!ok || !std::isfinite(real))
+            return false;
+        out = real;
+        return true;
+    }
+
+    static int hex_digit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    bool code_unit(char16_t &unit)
+    {
+        if (m_end - m_at < 4)
+            return false;
+        unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hex_digit(m_at[i]);
+            if (digit < 0)
+                return false;
+            unit = static_cast<char16_t>(unit * 16 + digit);
+        }
+        m_at += 4;
+        return true;
+    }
+
+    bool string(QString &out)
+    {
+        ++m_at;
+        QByteArray utf8;
+        QString text;
+        const auto flush = [&] {
+            text += QString::fromUtf8(utf8);
+            utf8.clear();
+        };
+        while (m_at != m_end) {
+            const char c = *m_at++;
+            if (c == '"') {
+                flush();
+                out = text;
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x20)
+                return false;
+            if (c != '\\') {
+                utf8.append(c);
+                continue;
+            }
+            if (m_at == m_end)
+                return false;
+            const char escape = *m_at++;
+            switch (escape) {
+            case '"':
+            case '\\':
+            case '/':
+                utf8.append(escape);
+                break;
+            case 'b':
+                utf8.append('\b');
+                break;
+            case 'f':
+                utf8.append('\f');
+                break;
+            case 'n':
+                utf8.append('\n');
+                break;
+            case 'r':
+                utf8.append('\r');
+                break;
+            case 't':
+                utf8.append('\t');
+                break;
+            case 'u': {
+                char16_t unit = 0;
+                if (!code_unit(unit))
+                    return false;
+                flush();
+                text += QChar(unit);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    const char *m_at;
+    const char *m_end;
+};
+
+struct Decoded
+{
+    QJsonObject report;
+    bool complete = false; // false: the text broke off and `report` holds the part read
+};
+
+QJsonValue without_nulls(const QJsonValue &value)
+{
+    if (value.isObject()) {
+        QJsonObject object;
+        const QJsonObject source = value.toObject();
+        for (auto it = source.begin(); it != source.end(); ++it)
+            if (!it.value().isNull())
+                object.insert(it.key(), without_nulls(it.value()));
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &item : value.toArray())
+            if (!item.isNull())
+                array.append(without_nulls(item));
+        return array;
+    }
+    return value;
+}
+
+std::optional<Decoded> decode_report(const QByteArray &data)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error == QJsonParseError::NoError) {
+        if (!document.isObject())
+            return std::nullopt;
+        return Decoded{without_nulls(document.object()).toObject(), true};
+    }
+    TolerantReader reader(data);
+    QJsonValue top;
+    const bool ok = reader.value(top) && reader.at_end();
+    if (!top.isObject())
         return std::nullopt;
-    return document.object();
+    return Decoded{top.toObject(), ok};
 }
 
 std::string error_type(const QJsonObject &report)
@@ -318,12 +600,14 @@ std::optional<QJsonObject> get_latest_report(const ProcessInfo &info, std::strin
         QFile reportFile(candidate.path);
         if (!reportFile.open(QIODevice::ReadOnly))
             continue;
-        std::optional<QJsonObject> report = decode_report(reportFile.readAll());
-        if (!report || !report->contains("crash") || error_type(*report) == "user")
+        // The newest report that decodes whole; a partly written one is passed over.
+        const std::optional<Decoded> decoded = decode_report(reportFile.readAll());
+        if (!decoded || !decoded->complete || !decoded->report.contains("crash") ||
+            error_type(decoded->report) == "user")
             continue;
         if (file)
             *file = crash::to_std(candidate.path);
-        return report;
+        return decoded->report;
     }
     return std::nullopt;
 }
@@ -347,9 +631,10 @@ std::string vex::crash::latest_report_file(const ProcessInfo &info)
 bool crash::read_report(const QByteArray &data, const std::string &process, std::string &report_text,
                         std::string &location, std::string &stack_text, ModuleSet &modules)
 {
-    const std::optional<QJsonObject> report = decode_report(data);
-    if (!report)
+    const std::optional<Decoded> decoded = decode_report(data);
+    if (!decoded)
         return false;
+    const QJsonObject *report = &decoded->report;
     const QJsonArray frames = crash_thread_backtrace(*report);
     location = get_report_location(*report, frames, process);
     stack_text = get_crash_stack_hash(*report, frames, process);
@@ -369,9 +654,10 @@ void mac_get_latest_dump_data(const ProcessInfo &info, std::string &report_text,
         QFile file(crash::to_qstring(info.dump_path));
         if (!file.open(QIODevice::ReadOnly))
             return;
-        const std::optional<QJsonObject> report = decode_report(file.readAll());
-        if (!report)
+        const std::optional<Decoded> decoded = decode_report(file.readAll());
+        if (!decoded)
             return;
+        const QJsonObject *report = &decoded->report;
         location = get_report_location(*report, crash_thread_backtrace(*report), info.process_name);
         report_text = get_dump_data(*report);
         if (report_file)

@@ -196,6 +196,55 @@ TEST_F(AnalysisTest, NumbersNoAddressCanHoldAreShownAsInvalid)
     EXPECT_NE(text.find("0x0000000000001000 - 0x00000000000010ff q /x/q"), std::string::npos) << text;
 }
 
+TEST_F(AnalysisTest, NullsAreSkippedAndAReportCutOffIsReadAsFarAsItGoes)
+{
+    vex::ProcessInfo info = crash_info(kName, "78", log);
+    const QString reports = QString::fromStdString(vex::report_folder(info)) + "/Reports";
+    const std::string frame = "p +4096 do_work +8192";
+    struct Case
+    {
+        const char *name;
+        QByteArray report;
+        bool onDemand;
+        std::string location;
+    };
+    const Case cases[] = {
+        {"nulls before the thread and the frame",
+         R"({"crash": {"error": {"type": "signal", "reason": null},
+                       "threads": [null, {"backtrace": {"contents": [null,
+                           {"object_name": "p", "object_addr": 4096, "symbol_name": "do_work", "symbol_addr": 8192},
+                           null]}}]},
+             "binary_images": [null, {"name": "/x/p", "image_addr": 4096}]})",
+         false, frame},
+        {"cut off inside the second frame, read on demand",
+         R"({"crash": {"error": {"type": "user"}, "threads": [{"backtrace": {"contents": [
+                 {"object_name": "p", "object_addr": 4096, "symbol_name": "do_work", "symbol_addr": 8192},
+                 {"object_name": "p", "object_a)",
+         true, frame},
+        {"cut off inside a text, read on demand",
+         R"({"crash": {"threads": [{"crashed": true, "backtrace": {"contents": [
+                 {"object_name": "p", "object_addr": 4096, "symbol_name": "do_work", "symbol_addr": 8192, "x": "unfini)",
+         true, frame},
+        // The latest-report search takes only whole reports.
+        {"cut off, in the report folder", R"({"crash": {"error": {"type": "signal"}, "threads": [{"crashed": tr)",
+         false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(reports).removeRecursively();
+        write_file(reports + "/report.json", c.report);
+        info.dump_path = c.onDemand ? (reports + "/report.json").toStdString() : std::string();
+        std::string text, location, stack;
+        vex::ModuleSet modules;
+        mac_get_latest_dump_data(info, text, location, stack, modules);
+        EXPECT_EQ(location, c.location);
+        if (!c.onDemand && !c.location.empty()) {
+            ASSERT_EQ(modules.size(), 1u);
+            EXPECT_EQ(modules.begin()->at("object_path"), "/x/p");
+        }
+    }
+}
+
 TEST_F(AnalysisTest, NoReportLeavesEverythingEmpty)
 {
     vex::ProcessInfo info = crash_info(kName, "404", log);
