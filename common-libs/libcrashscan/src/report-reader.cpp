@@ -347,7 +347,8 @@ std::optional<Decoded> decode_report(const QByteArray &data)
     TolerantReader reader(data);
     QJsonValue top;
     const bool ok = reader.value(top) && reader.at_end();
-    if (!top.isObject())
+    // Text that breaks off before any field was read is no report.
+    if (!top.isObject() || (!ok && top.toObject().isEmpty()))
         return std::nullopt;
     return Decoded{top.toObject(), ok};
 }

@@ -225,6 +225,7 @@ TEST_F(AnalysisTest, NullsAreSkippedAndAReportCutOffIsReadAsFarAsItGoes)
          R"({"crash": {"threads": [{"crashed": true, "backtrace": {"contents": [
                  {"object_name": "p", "object_addr": 4096, "symbol_name": "do_work", "symbol_addr": 8192, "x": "unfini)",
          true, frame},
+        {"broken before its first field, read on demand", "{not a report", true, ""},
         // The latest-report search takes only whole reports.
         {"cut off, in the report folder", R"({"crash": {"error": {"type": "signal"}, "threads": [{"crashed": tr)",
          false, ""},
@@ -238,6 +239,7 @@ TEST_F(AnalysisTest, NullsAreSkippedAndAReportCutOffIsReadAsFarAsItGoes)
         vex::ModuleSet modules;
         mac_get_latest_dump_data(info, text, location, stack, modules);
         EXPECT_EQ(location, c.location);
+        EXPECT_EQ(text.empty(), c.location.empty()) << "a report gives its text";
         if (!c.onDemand && !c.location.empty()) {
             ASSERT_EQ(modules.size(), 1u);
             EXPECT_EQ(modules.begin()->at("object_path"), "/x/p");
