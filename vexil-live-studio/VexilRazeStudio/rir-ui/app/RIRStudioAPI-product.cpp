@@ -254,11 +254,17 @@ bool RIRStudioAPI::vex_channel_login(QJsonObject &result, QWidget *parent)
 
 namespace {
 RIRStudioAPI::BrowserViewRunner g_browserViewRunner;
-}
+RIRStudioAPI::BrowserModuleCheck g_browserModuleCheck;
+} // namespace
 
 void RIRStudioAPI::SetBrowserViewRunner(const BrowserViewRunner &runner)
 {
     g_browserViewRunner = runner;
+}
+
+void RIRStudioAPI::SetBrowserModuleCheck(const BrowserModuleCheck &check)
+{
+    g_browserModuleCheck = check;
 }
 
 bool RIRStudioAPI::vex_browser_view(QVariantHash &result, const QUrl &url, vex_page_check_fn check, QWidget *parent,
@@ -274,6 +280,10 @@ bool RIRStudioAPI::vex_browser_view(QVariantHash &result, const QUrl &url, const
     if (!g_browserViewRunner) {
         // No product browser dialog: the caller sees a failed login.
         VEX_LOG_WARN(kModule, "login browser view: the browser module is not loaded");
+        return false;
+    }
+    if (!g_browserModuleCheck || !g_browserModuleCheck()) {
+        VEX_LOG_WARN(kModule, "login browser view: no browser module, or its browser did not start");
         return false;
     }
     return g_browserViewRunner(result, url, headers, page, script, check, parent, flag);

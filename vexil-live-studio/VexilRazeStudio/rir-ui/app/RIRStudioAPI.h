@@ -78,6 +78,10 @@ public:
         QVariantHash &result, const QUrl &url, const vex_std_header_map &headers, const QString &page,
         const std::string &script, vex_page_check_fn check, QWidget *parent, bool cookies)>;
     static void SetBrowserViewRunner(const BrowserViewRunner &runner);
+    // Whether the browser module is loaded and its browser starts; without one that answers
+    // true the browser views show nothing and report failure.
+    using BrowserModuleCheck = std::function<bool()>;
+    static void SetBrowserModuleCheck(const BrowserModuleCheck &check);
     // The host while its main window lives, else null.
     IFrontendHost *LiveHost() const;
     // The product's update dialog: true when the user chose to update now; without one, false.

@@ -98,6 +98,12 @@ VEXQCefCookieManager *injectable(const QString &panel)
 
 } // namespace
 
+bool vex_browser_module_ready()
+{
+    // The module's own start: a browser not started yet starts here.
+    return cef && cef->init_browser();
+}
+
 QByteArray vex_format_cookie_id(uint64_t value)
 {
     // Sixteen characters, padded with blanks (the id check keeps such ids).

@@ -29,6 +29,8 @@ void CheckExistingCookieId();
 // The stored id, letters and digits after any leading blanks; anything else is replaced and saved.
 QString vex_panel_cookie_id();
 
+// True when the browser module is loaded and its browser starts (it is started when it has not).
+bool vex_browser_module_ready();
 // The generic store, made once the module runs.
 void InitPanelCookieManager();
 // The panel's store (created with its cookies on the first request); the

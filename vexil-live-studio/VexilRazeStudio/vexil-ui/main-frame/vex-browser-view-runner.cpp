@@ -3,6 +3,7 @@
 #include "VEXBrowserView.h"
 
 #include <RIRStudioAPI.h>
+#include <browser-panel.h>
 
 #include <vex-ui-modal.h>
 
@@ -12,10 +13,12 @@ bool vex_run_browser_view(QVariantHash &result, const QUrl &url, const vex_std_h
     // Without the browser module, or without a widget, the dialog ends by itself with 0 once it runs.
     vex::HotKeyLocker lock;
     VEXBrowserView view(cookies, &result, url.toString(), headers, page, script, check, parent);
+    view.update();
     return view.exec() == QDialog::Accepted;
 }
 
 void vex_install_browser_view()
 {
     RIRStudioAPI::SetBrowserViewRunner(vex_run_browser_view);
+    RIRStudioAPI::SetBrowserModuleCheck(vex_browser_module_ready);
 }

@@ -69,6 +69,9 @@ protected:
         ASSERT_TRUE(platforms.start());
         ASSERT_TRUE(providers.start());
         ProductWindowFixture::SetUp();
+        // The browser as a real start leaves it: the main window's browser object, started.
+        cef = vexCef = module;
+        ASSERT_TRUE(cef->init_browser());
         ASSERT_TRUE(platforms.pointDeploymentAt(services.deploymentFile()));
         ASSERT_TRUE(providers.pointDeploymentAt(services.deploymentFile()));
         vex_deployment_reload();
@@ -89,6 +92,8 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([] { return VEXChannelDataAPI::getInstance()->isEmptyToAcquire(); }, 20000));
         vex::test::removeAllChannels();
+        // The window's shut-down releases its browser object; this suite made the module and deletes it.
+        cef = nullptr;
         ProductWindowFixture::TearDown();
         vex_net_values_reload();
     }

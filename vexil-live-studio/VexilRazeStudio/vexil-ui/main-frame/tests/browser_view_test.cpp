@@ -119,12 +119,15 @@ TEST(BrowserView, WithoutTheBrowserModuleItEndsAtOnce)
     vexCef = kept;
 }
 
-// A sign-in through the frontend without the browser module still builds and runs the dialog with
-// the hotkeys locked; the dialog ends by itself with 0, and the frontend reports failure.
-TEST(BrowserView, WithoutTheBrowserModuleTheFrontendsViewRunsAndEndsWithNothing)
+// Without the browser module a sign-in through the frontend shows nothing and reports failure; the
+// dialog's runner itself still builds and runs the dialog with the hotkeys locked, which ends by
+// itself with 0.
+TEST(BrowserView, WithoutTheBrowserModuleTheFrontendShowsNoViewAndFails)
 {
     VEXQCef *kept = vexCef;
+    QCef *keptPanel = cef;
     vexCef = nullptr;
+    cef = nullptr;
     vex_install_browser_view();
     QMainWindow window;
     RIRStudioAPI api(&window);
@@ -148,16 +151,25 @@ TEST(BrowserView, WithoutTheBrowserModuleTheFrontendsViewRunsAndEndsWithNothing)
     const int before = vex::HotKeyLocker::lockCount();
     seeWhileRunning(locks, dialogs);
     EXPECT_FALSE(api.vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:9/")), check, nullptr, false));
-    seeWhileRunning(locks, dialogs);
     EXPECT_FALSE(api.vex_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:9/")), {}, QString(), "", check,
                                       nullptr, true));
     QCoreApplication::processEvents();
-    EXPECT_EQ(locks, (QList<int>{before + 1, before + 1})) << "each dialog ran with the hotkeys locked";
-    EXPECT_EQ(dialogs, 2) << "each dialog was built";
+    EXPECT_EQ(locks, (QList<int>{before})) << "no dialog ran: the posted look came after both calls";
+    EXPECT_EQ(dialogs, 0) << "no dialog was built";
+
+    locks.clear();
+    seeWhileRunning(locks, dialogs);
+    EXPECT_FALSE(vex_run_browser_view(result, QUrl(QStringLiteral("http://127.0.0.1:9/")), {}, QString(), "", check,
+                                      nullptr, false));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(locks, (QList<int>{before + 1})) << "the runner's dialog ran with the hotkeys locked";
+    EXPECT_EQ(dialogs, 1) << "the runner built its dialog";
     EXPECT_EQ(vex::HotKeyLocker::lockCount(), before);
     EXPECT_TRUE(result.isEmpty());
     RIRStudioAPI::SetBrowserViewRunner({});
+    RIRStudioAPI::SetBrowserModuleCheck({});
     vexCef = kept;
+    cef = keptPanel;
 }
 
 TEST(BrowserView, ALocalPageFlowEndsAcceptedOrRejectedByTheCheck)
@@ -390,6 +402,7 @@ TEST(BrowserView, TheFrontendApisBrowserViewRunsTheDialogWithHotkeysLocked)
                  html("<html><body><script>location.replace('/granted?code=42');</script>"
                       "</body></html>"));
     server.route("GET", "/granted", html("<html><body>granted</body></html>"));
+    const MainWindowBrowser loaded;
     QMainWindow window;
     RIRStudioAPI api(&window);
     QVariantHash result;
@@ -412,4 +425,5 @@ TEST(BrowserView, TheFrontendApisBrowserViewRunsTheDialogWithHotkeysLocked)
     EXPECT_GE(locksDuringCheck, 1);
     EXPECT_EQ(vex::HotKeyLocker::lockCount(), 0);
     RIRStudioAPI::SetBrowserViewRunner({});
+    RIRStudioAPI::SetBrowserModuleCheck({});
 }
