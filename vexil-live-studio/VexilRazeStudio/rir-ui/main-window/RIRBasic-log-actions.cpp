@@ -18,6 +18,7 @@
 
 #include <liblog.h>
 #include <vex-deployment.h>
+#include <vex-ui-modal.h>
 
 #include <rir/rir-core.h>
 #include <rir/rir-data.h>
@@ -231,7 +232,8 @@ void RIRBasic::on_actionMixerToolbarAdvAudio_triggered()
 
 void RIRBasic::on_actionMixerToolbarMenu_triggered()
 {
-    QMenu menu;
+    // A child of the window, as the context menus are: closing the modal views closes it.
+    QMenu menu(this);
     menu.setObjectName(QStringLiteral("mixerToolbarMenu"));
     QAction *unhide = menu.addAction(QTStr("UnhideAll"));
     connect(unhide, &QAction::triggered, this, &RIRBasic::UnhideAllAudioControls);
@@ -241,7 +243,9 @@ void RIRBasic::on_actionMixerToolbarMenu_triggered()
     config_t *global = GetGlobalConfig();
     vertical->setChecked(global && config_get_bool(global, config::kSectionBasicWindow, config::kVerticalVolControl));
     connect(vertical, &QAction::changed, this, &RIRBasic::ToggleVolControlLayout);
+    vex_push_modal_view(&menu);
     menu.exec(QCursor::pos());
+    vex_pop_modal_view(&menu);
 }
 
 void RIRBasic::on_sourceInteractButton_clicked()

@@ -32,6 +32,7 @@
 #include <vex-rtmp-receiver.h>
 #include <vex-stand-in-server.h>
 #include <vex-test-files.h>
+#include <vex-ui-modal.h>
 
 #include <rir/rir-hotkey.h>
 #include <rir/rir-module.h>
@@ -828,18 +829,24 @@ TEST_F(MainWindowPlumbing, MenuActionsOfTheWindowTakeTheirEffect)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // The mixer toolbar's menu offers its two entries at the cursor.
+    // The mixer toolbar's menu offers its two entries at the cursor, and sits on the modal-view
+    // stack while open: closing all modal views closes it.
     QStringList entries;
+    bool closedWithModalViews = false;
     QTimer::singleShot(200, [&] {
         if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
             for (QAction *action : popup->actions())
                 if (!action->isSeparator())
                     entries << action->text();
-            popup->close();
+            vex_notify_close_modal_views();
+            closedWithModalViews = !popup->isVisible();
+            if (popup->isVisible())
+                popup->close();
         }
     });
     ui()->actionMixerToolbarMenu->trigger();
     EXPECT_EQ(entries, (QStringList{QTStr("UnhideAll"), QTStr("VerticalLayout")}));
+    EXPECT_TRUE(closedWithModalViews);
 
     // Quit closes the window.
     ui()->actionE_xit->trigger();
