@@ -35,6 +35,7 @@
 #include <VEXAlertView.h>
 #include <QLabel>
 #include <QCursor>
+#include <QImage>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -866,6 +867,41 @@ TEST_F(ProductSideBar, StudioModeShowsItsTitlesAndTheApplyButtonSendsThePreviewT
 
     ASSERT_TRUE(basic->SetPreviewProgramMode(false));
     EXPECT_FALSE(title->GetTotalArea()->isVisible());
+}
+
+// With the drawing pen on in studio mode, the edit title shows the pen's yellow badge before "EDIT";
+// with the pen off the badge goes.
+TEST_F(ProductSideBar, TheDrawingPenShowsItsBadgeInTheStudioModeEditTitle)
+{
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked);
+    ASSERT_TRUE(basic->SetPreviewProgramMode(true));
+    VEXPreviewProgramTitle *title = basic->previewTitle();
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->GetTotalArea()->isVisible(); }, 5000));
+    QLabel *pen = title->landscapeEdit()->drawPenLabel();
+    QAbstractButton *penButton = frame->sideBarButton(WindowConfigEnum::DrawPenConfig);
+    ASSERT_NE(penButton, nullptr);
+    const QColor badge(0xef, 0xfc, 0x35);
+
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "pen on" : "pen off");
+        QTest::mouseClick(penButton, Qt::LeftButton);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return basic->drawPenView() && basic->drawPenView()->isVisible() == on; }, 5000));
+        EXPECT_EQ(pen->isVisible(), on);
+        EXPECT_EQ(pen->property("studio_mode").toString(), QStringLiteral("on"));
+        if (!on)
+            break;
+        EXPECT_GT(pen->width(), 0);
+        screenshot("studio_mode_draw_pen_title");
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        EXPECT_GT(vex::test::pixelsNear(screen, pen, badge), pen->width() * pen->height() / 3)
+            << "the pen's badge is drawn where the label stands";
+        const QLabel *edit = title->landscapeEdit()->findChild<QLabel *>(QStringLiteral("editLabel"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(vex::test::pixelsNear(screen, edit, badge), 0) << "beside, not over, the EDIT label";
+    }
+    ASSERT_TRUE(basic->SetPreviewProgramMode(false));
 }
 
 // Studio mode beside a landscape canvas keeps the program level with the preview, whose zoom row
