@@ -489,8 +489,16 @@ void RIRPropertiesView::alignSliderBoxes()
         box->ensurePolished();
         widest = std::max(widest, box->sizeHint().width());
     }
+    widest = std::max(widest, sliderBoxMinimum);
     for (QAbstractSpinBox *box : boxes)
         box->setMinimumWidth(widest);
+}
+
+void RIRPropertiesView::setSliderBoxMinimum(int width)
+{
+    sliderBoxMinimum = width;
+    if (widget)
+        alignSliderBoxes();
 }
 
 static bool isStockEditable(uint32_t t)

@@ -507,10 +507,10 @@ TEST_F(SourceProperties, AFiltersRowIsSelectedWhereItsNameIsDrawn)
     rir_source_filter_remove(back, crop);
 }
 
-// With the application's sheets, in a filters window as high as on a full-HD screen: the value boxes of
-// the sliders end at one column whichever filter is shown, Color Correction with its many rows (which
-// scroll) or Sharpen with one.
-TEST_F(SourceProperties, TheSlidersValueBoxesEndInOneColumnAcrossFilters)
+// With the application's sheets, in a filters window on a full-HD screen: the value boxes of the sliders
+// stand in one column whichever filter is shown, Color Correction with its many rows (which scroll and
+// show four decimals) or Sharpen with one of two decimals.
+TEST_F(SourceProperties, TheSlidersValueBoxesStandInOneColumnAcrossFilters)
 {
     vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
     QApplication::setStyle(new VEXStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
@@ -542,6 +542,7 @@ TEST_F(SourceProperties, TheSlidersValueBoxesEndInOneColumnAcrossFilters)
     QListWidget *list = filters->Form()->effectFilters;
     ASSERT_EQ(list->count(), 2);
     QList<int> ends;
+    QList<int> starts;
     for (int row = 0; row < 2; ++row) {
         SCOPED_TRACE(row);
         list->setCurrentRow(row);
@@ -554,11 +555,14 @@ TEST_F(SourceProperties, TheSlidersValueBoxesEndInOneColumnAcrossFilters)
             }
         ASSERT_NE(box, nullptr) << "no value box";
         ends << box->mapToGlobal(QPoint(box->width(), 0)).x();
+        starts << box->mapToGlobal(QPoint(0, 0)).x();
         vex::test::saveScreenScreenshot(
             QStringLiteral("vexui-main_filters_window_value_column_%1").arg(row == 0 ? "colour" : "sharpen"));
     }
     EXPECT_EQ(ends[0], ends[1]) << "Color Correction's value boxes end at x " << ends[0] << ", Sharpen's at x "
                                 << ends[1];
+    EXPECT_EQ(starts[0], starts[1]) << "Color Correction's value boxes start at x " << starts[0] << ", Sharpen's at x "
+                                    << starts[1];
     filters->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
 }
