@@ -211,7 +211,11 @@ ImageSourceToolbar::ImageSourceToolbar(QWidget *parent, RIRSource source) : Sour
     layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     connect(browse, &QPushButton::clicked, this, &ImageSourceToolbar::on_browse_clicked);
 
-    rir_module_t *module = rir_get_module("image-source");
+    // The core's image module goes by "rir-image-source" here: looked up as "image-source" it was never
+    // found, and an image that showed its picture read "No image file chosen".
+    rir_module_t *module = rir_get_module("rir-image-source");
+    if (!module)
+        module = rir_get_module("image-source");
     if (!module || !source)
         return;
     pathLabel->setText(QString::fromUtf8(rir_module_get_locale_text(module, "File")));

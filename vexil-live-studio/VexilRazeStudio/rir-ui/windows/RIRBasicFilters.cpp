@@ -914,14 +914,18 @@ void RIRBasicFilters::UpdatePropertiesView(int row, bool async)
     if (qobject_cast<RIRPropertiesView *>(form))
         updatePropertiesSignal.Connect(rir_source_get_signal_handler(filter), "update_properties",
                                        &RIRBasicFilters::UpdateProperties, this);
-    // One label column for the forms of the list, shown one after another in this place: the sliders of
-    // a filter with short labels (Sharpen) stood some 20 px left of the others' (Color Correction).
+    // One label column and one column of slider value boxes for the forms of the list, shown one after
+    // another in this place: the sliders of a filter with short labels (Sharpen) stood some 20 px left of
+    // the others' (Color Correction), and its narrower value box some 19 px right of theirs.
     if (auto *generic = qobject_cast<RIRPropertiesView *>(form)) {
         int widest = 0;
+        int widestBox = 0;
         for (int other = 0; other < list->count(); ++other) {
             RIRSource each = FilterAtRow(other, async);
             rir_properties_t *props = each ? rir_source_properties(each.Get()) : nullptr;
             for (rir_property_t *p = props ? rir_properties_first(props) : nullptr; p; rir_property_next(&p)) {
+                if (rir_property_visible(p))
+                    widestBox = std::max(widestBox, generic->sliderBoxWidth(p));
                 const char *desc = rir_property_description(p);
                 const enum rir_property_type kind = rir_property_get_type(p);
                 if (!desc || !*desc || !rir_property_visible(p) || kind == RIR_PROPERTY_BOOL ||
@@ -936,6 +940,7 @@ void RIRBasicFilters::UpdatePropertiesView(int row, bool async)
                 rir_properties_destroy(props);
         }
         generic->setLabelColumnMinimum(widest);
+        generic->setSliderBoxMinimum(widestBox);
     }
     form->setMinimumHeight(150);
     ui->propertiesLayout->addWidget(form);

@@ -91,7 +91,14 @@ void VEXMainView::remoteControlClicked()
         VEX_LOG_INFO(MAIN_FRAME_MODULE, "remote control window: none in this program");
         return;
     }
-    m_remoteControlView->setVisible(m_remoteControlView->isHidden());
+    const bool show = m_remoteControlView->isHidden();
+    m_remoteControlView->setVisible(show);
+    // Opened, it takes the keyboard: with no window manager to focus it, its Escape (the window has no
+    // button of its own to close it) reached the main window instead.
+    if (show) {
+        m_remoteControlView->raise();
+        m_remoteControlView->activateWindow();
+    }
 }
 
 void VEXMainView::setResolutionGuideOpener(const std::function<void(QWidget *parent)> &opener)

@@ -359,6 +359,10 @@ void RIRBasicProperties::cancelSavePropertyData()
 void RIRBasicProperties::Init()
 {
     show();
+    // A new window takes the keyboard, as it does on the desktop this comes from: without a window manager
+    // that gives it the focus, the keys (Escape first) still went to the main window it was opened from.
+    raise();
+    activateWindow();
 }
 
 void RIRBasicProperties::ReloadProperties()

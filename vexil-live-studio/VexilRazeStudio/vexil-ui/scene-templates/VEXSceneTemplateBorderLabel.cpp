@@ -16,6 +16,8 @@ VEXSceneTemplateBorderLabel::VEXSceneTemplateBorderLabel(QWidget *parent) : QLab
     formLayout->addSpacerItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     formLayout->addWidget(nameLabel, 0, Qt::AlignRight | Qt::AlignBottom);
     nameLabel->hide();
+    // Shown once it is given a badge: empty, it drew a dark notch in the picture's top-left corner.
+    badgeLabel->hide();
 }
 
 void VEXSceneTemplateBorderLabel::setHasBorder(bool border)

@@ -1,6 +1,6 @@
 // The context bar under the preview for the screen and window captures of the core's capture
 // module, used as a user does: the capture item is clicked in the source list, the bar's list is
-// opened and another entry is clicked; the source takes it.
+// opened and another entry is clicked; the source takes it. An image's bar names the file it shows.
 #include <RIRBasic.h>
 #include <SourceToolbar.h>
 #include <SourceTree.h>
@@ -23,7 +23,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QScreen>
 #include <QTest>
@@ -132,6 +135,7 @@ protected:
         ASSERT_TRUE(std::getenv("DISPLAY")) << "the capture lists read an X display";
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         ASSERT_TRUE(vex::test::openBundleModule("rir-capture"));
+        ASSERT_TRUE(vex::test::openBundleModule("rir-image-source"));
     }
     static void TearDownTestSuite() { rir_shutdown(); }
 
@@ -187,8 +191,14 @@ protected:
     // bar's combo toolbar for it, or none.
     ComboSelectToolbar *addAndClick(const char *id, const char *name, rir_sceneitem_t **added = nullptr)
     {
+        return qobject_cast<ComboSelectToolbar *>(addAndClickWith(id, name, nullptr, added));
+    }
+
+    // The same with the source's settings; the bar's widget, or none.
+    QWidget *addAndClickWith(const char *id, const char *name, rir_data_t *settings, rir_sceneitem_t **added = nullptr)
+    {
         RIRSourceAutoRelease scene(window->GetCurrentScene());
-        RIRSourceAutoRelease source(rir_source_create(id, name, nullptr, nullptr));
+        RIRSourceAutoRelease source(rir_source_create(id, name, settings, nullptr));
         if (!source)
             return nullptr;
         rir_sceneitem_t *item = rir_scene_add(rir_scene_from_source(scene), source);
@@ -209,7 +219,7 @@ protected:
                                   list->visualRect(model->index(row, 0)).center());
         window->UpdateContextBar(false);
         QLayout *bar = window->Ui()->emptySpace->layout();
-        return bar->count() ? qobject_cast<ComboSelectToolbar *>(bar->itemAt(0)->widget()) : nullptr;
+        return bar->count() ? bar->itemAt(0)->widget() : nullptr;
     }
 
     // Opens the combo's list as a click does (a picture of the screen with the list open under that
@@ -298,6 +308,32 @@ TEST_F(ContextBarCapture, TheWindowBarListsWindowsByTitleAndCapturesTheOneClicke
     EXPECT_EQ(QString::fromUtf8(rir_data_get_string(settings, "window")), QString::number(target.winId()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return rir_source_get_width(source) == 240; }, 10000))
         << "the window is not captured";
+}
+
+// An image that shows a picture, as a scene template installs it (its file in the template's
+// folder), is named in the bar by that file under the module's own label.
+TEST_F(ContextBarCapture, TheImageBarNamesTheFileTheImageShows)
+{
+    const QString file = userPath("VexilRazeStudio/scene_templates/Neon/scene_1_background.png");
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QImage picture(320, 180, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 200));
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    RIRDataAutoRelease settings(rir_data_create());
+    rir_data_set_string(settings, "file", file.toUtf8().constData());
+    rir_sceneitem_t *item = nullptr;
+    auto *toolbar = qobject_cast<ImageSourceToolbar *>(addAndClickWith("image_source", "Backdrop", settings, &item));
+    ASSERT_NE(toolbar, nullptr) << "no image toolbar in the context bar";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_get_width(rir_sceneitem_get_source(item)) == 320; }, 10000))
+        << "the image shows no picture";
+    auto *label = toolbar->findChild<QLabel *>(QStringLiteral("pathLabel"));
+    auto *path = toolbar->findChild<QLineEdit *>(QStringLiteral("path"));
+    ASSERT_TRUE(label && path);
+    EXPECT_EQ(label->text().toStdString(), "Image File");
+    EXPECT_EQ(path->text(), file);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return path->isVisible(); }, 3000));
+    QTest::qWait(200);
+    saveScreen("context-bar-image-file");
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QUuid>
 
 #include <cmath>
+#include <memory>
 #include <cstring>
 
 #include "RIRPlainTextEdit.h"
@@ -189,6 +190,39 @@ void RIRPropertiesView::AddInt(rir_property_t *property, QFormLayout *layout, QL
     *label = new QLabel(descriptionOf(property));
     AddSpacer(rir_property_get_type(property), layout);
     layout->addRow(*label, row);
+}
+
+int RIRPropertiesView::sliderBoxWidth(rir_property_t *property)
+{
+    const enum rir_property_type type = rir_property_get_type(property);
+    std::unique_ptr<QAbstractSpinBox> probe;
+    if (type == RIR_PROPERTY_INT && rir_property_int_type(property) == RIR_NUMBER_SLIDER) {
+        auto *box = new VEXSpinBox(this);
+        box->makeTextVCenter();
+        box->setMinimum(rir_property_int_min(property));
+        box->setMaximum(rir_property_int_max(property));
+        box->setSuffix(utf8(rir_property_int_suffix(property)));
+        probe.reset(box);
+    } else if (type == RIR_PROPERTY_FLOAT && rir_property_float_type(property) == RIR_NUMBER_SLIDER) {
+        auto *box = new VEXDoubleSpinBox(this);
+        const double step = rir_property_float_step(property);
+        if (step < 1.0) {
+            const int decimals = std::min(int(std::log10(1.0 / step) + 0.99), 8);
+            if (decimals > box->decimals())
+                box->setDecimals(decimals);
+        }
+        box->setMinimum(rir_property_float_min(property));
+        box->setMaximum(rir_property_float_max(property));
+        box->setSuffix(utf8(rir_property_float_suffix(property)));
+        probe.reset(box);
+    }
+    if (!probe)
+        return 0;
+    probe->hide();
+    probe->setObjectName("spinBox");
+    probe->setProperty("besideSlider", true);
+    probe->ensurePolished();
+    return probe->sizeHint().width();
 }
 
 void RIRPropertiesView::AddFloat(rir_property_t *property, QFormLayout *layout, QLabel **label)

@@ -1,4 +1,5 @@
 #include "properties-view.hpp"
+#include "font-name-label.h"
 
 #include "properties-view-log.h"
 #include "rir-app-text.h"
@@ -449,7 +450,13 @@ void RIRPropertiesView::centreLabelsOnFields(QFormLayout *form)
         if (QWidget *field = fieldItem->widget())
             field->ensurePolished();
         const int fieldHeight = fieldItem->sizeHint().height();
-        if (fieldHeight > label->sizeHint().height() && fieldHeight < 3 * label->sizeHint().height()) {
+        // A font's sample is one line however large its font: its label is centred on it too (it stood at
+        // the row's top, some 10 px above the sample's middle).
+        bool oneLine = fieldHeight < 3 * label->sizeHint().height();
+        if (QLayout *row = fieldItem->layout())
+            for (int i = 0; i < row->count() && !oneLine; ++i)
+                oneLine = qobject_cast<FontNameLabel *>(row->itemAt(i)->widget()) != nullptr;
+        if (fieldHeight > label->sizeHint().height() && oneLine) {
             label->setMinimumHeight(fieldHeight);
             label->setAlignment((label->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
         }
@@ -482,8 +489,16 @@ void RIRPropertiesView::alignSliderBoxes()
         box->ensurePolished();
         widest = std::max(widest, box->sizeHint().width());
     }
+    widest = std::max(widest, sliderBoxMinimum);
     for (QAbstractSpinBox *box : boxes)
         box->setMinimumWidth(widest);
+}
+
+void RIRPropertiesView::setSliderBoxMinimum(int width)
+{
+    sliderBoxMinimum = width;
+    if (widget)
+        alignSliderBoxes();
 }
 
 static bool isStockEditable(uint32_t t)

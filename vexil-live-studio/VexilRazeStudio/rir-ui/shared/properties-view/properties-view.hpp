@@ -54,6 +54,12 @@ public:
     // The label column at least this wide, also after a rebuild (forms shown one after another in one place
     // keep their fields' column where the others have it).
     void setLabelColumnMinimum(int width);
+    // The value boxes beside sliders at least this wide, also after a rebuild (their column, too, stays where
+    // the other forms shown in that place have it).
+    void setSliderBoxMinimum(int width);
+    // The width a value box beside the property's slider takes among this view's sheets; 0 for a property
+    // without a slider.
+    int sliderBoxWidth(rir_property_t *property);
     // Object form: the edited source is held through a weak reference.
     RIRPropertiesView(RIRData settings, rir_source_t *source, PropertiesReloadCallback reloadCallback,
                       PropertiesUpdateCallback callback, PropertiesVisualUpdateCb visUpdateCb = nullptr,
@@ -79,6 +85,7 @@ public:
     void keepLabelColumn(QFormLayout *form, rir_property_t *first);
     void alignSliderBoxes();
     int labelColumnMinimum = 0;
+    int sliderBoxMinimum = 0;
     void centreLabelsOnFields(QFormLayout *form);
 
     template <typename Widget, typename SignalClass, typename... Args>

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMovie>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -456,6 +457,50 @@ TEST_F(ProductAddSource, TheNameDialogSaysWhenThereIsNothingToAddAndEscapeCloses
         select->buttonBox->button(QDialogButtonBox::Cancel)->click();
     });
     rir_source_release(first);
+}
+
+// A camera added as a user adds it (the add-source window, then the name window's OK) opens its properties
+// window, which the first Escape closes.
+TEST_F(ProductAddSource, TheFirstEscapeClosesTheWindowOfACameraJustAdded)
+{
+    int named = 0;
+    runDialog([&](VEXAddSourceView *view) {
+        vex::test::answerNextModal<RIRBasicSourceSelect>(
+            [&](RIRBasicSourceSelect *select) { select->buttonBox->button(QDialogButtonBox::Ok)->click(); }, &named);
+        VEXAddSourceItem *camera = nullptr;
+        QStringList offered;
+        for (auto *item : view->findChildren<VEXAddSourceItem *>()) {
+            offered << item->itemId() + QLatin1Char('=') + item->itemDisplayName();
+            if (item->itemDisplayName() == QLatin1String("Video Capture Device"))
+                camera = item;
+        }
+        ASSERT_NE(camera, nullptr) << "no camera in the add-source window: " << offered.join(", ").toStdString();
+        QTest::mouseClick(camera, Qt::LeftButton);
+        QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("buttonOK")), Qt::LeftButton);
+    });
+    ASSERT_EQ(named, 1);
+    QPointer<QWidget> window;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            window = basic->GetPropertiesWindow();
+            return window && window->isVisible();
+        },
+        5000))
+        << "no properties window for the new camera";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(800);
+    screenshot("add_source_camera_properties");
+    QWidget *target = QApplication::focusWidget();
+    const std::string where =
+        target ? target->metaObject()->className() + std::string(" in ") + target->window()->metaObject()->className()
+               : std::string("none");
+    QTest::keyClick(target ? target : window.data(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }, 3000))
+        << "the window stays open after one Escape, the keys going to " << where;
+    if (window && window->isVisible()) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.data(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }, 3000));
+    }
 }
 
 // A popup-menu entry of a kind: its icon, its text and, for the product's marked kinds, a badge.

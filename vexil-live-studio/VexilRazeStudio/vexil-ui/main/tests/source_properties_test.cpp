@@ -45,6 +45,10 @@
 #include <QCursor>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleFactory>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QStyle>
@@ -501,6 +505,66 @@ TEST_F(SourceProperties, AFiltersRowIsSelectedWhereItsNameIsDrawn)
     ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
     rir_source_filter_remove(back, colour);
     rir_source_filter_remove(back, crop);
+}
+
+// With the application's sheets, in a filters window on a full-HD screen: the value boxes of the sliders
+// stand in one column whichever filter is shown, Color Correction with its many rows (which scroll and
+// show four decimals) or Sharpen with one of two decimals.
+TEST_F(SourceProperties, TheSlidersValueBoxesStandInOneColumnAcrossFilters)
+{
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    QApplication::setStyle(new VEXStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    const auto sheets = qScopeGuard([] {
+        vex_set_global_css({}, {});
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    });
+    openWindow();
+    RIRSourceAutoRelease back = rir_get_source_by_name("Back");
+    ASSERT_NE(back.Get(), nullptr);
+    RIRSourceAutoRelease colour = rir_source_create_private("color_filter_v2", "Color Correction", nullptr);
+    RIRSourceAutoRelease sharpen = rir_source_create_private("sharpness_filter", "Sharpen", nullptr);
+    ASSERT_TRUE(colour.Get() && sharpen.Get());
+    rir_source_filter_add(back, colour);
+    rir_source_filter_add(back, sharpen);
+    const auto removeFilters = qScopeGuard([&] {
+        rir_source_filter_remove(back, sharpen);
+        rir_source_filter_remove(back, colour);
+    });
+
+    selectRow(0);
+    basic->UpdateContextBar(true);
+    QTest::mouseClick(basic->Ui()->sourceFiltersButton, Qt::LeftButton);
+    QPointer<RIRBasicFilters> filters = qobject_cast<RIRBasicFilters *>(basic->GetFiltersWindow());
+    ASSERT_FALSE(filters.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(filters));
+    filters->resize(760, 560);
+    filters->move(20, 20);
+    QListWidget *list = filters->Form()->effectFilters;
+    ASSERT_EQ(list->count(), 2);
+    QList<int> ends;
+    QList<int> starts;
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        list->setCurrentRow(row);
+        QTest::qWait(500);
+        QAbstractSpinBox *box = nullptr;
+        for (QAbstractSpinBox *each : filters->findChildren<QAbstractSpinBox *>())
+            if (each->isVisible() && filters->Form()->propertiesFrame->isAncestorOf(each)) {
+                box = each;
+                break;
+            }
+        ASSERT_NE(box, nullptr) << "no value box";
+        ends << box->mapToGlobal(QPoint(box->width(), 0)).x();
+        starts << box->mapToGlobal(QPoint(0, 0)).x();
+        vex::test::saveScreenScreenshot(
+            QStringLiteral("vexui-main_filters_window_value_column_%1").arg(row == 0 ? "colour" : "sharpen"));
+    }
+    EXPECT_EQ(ends[0], ends[1]) << "Color Correction's value boxes end at x " << ends[0] << ", Sharpen's at x "
+                                << ends[1];
+    EXPECT_EQ(starts[0], starts[1]) << "Color Correction's value boxes start at x " << starts[0] << ", Sharpen's at x "
+                                    << starts[1];
+    filters->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filters.isNull(); }, 5000));
 }
 
 // A plug-in filter's own form is not a generic one: the filter's "update_properties" leaves it

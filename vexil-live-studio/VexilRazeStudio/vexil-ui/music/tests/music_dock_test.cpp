@@ -49,6 +49,9 @@
 #include <QScopeGuard>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyleFactory>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 #include <vex-studio-screenshot.h>
 
 #include <atomic>
@@ -831,6 +834,64 @@ TEST_F(MusicDock, ThePlayerRowKeepsTheSameMarginAtBothEdges)
     const int timeLeft = ui->currentTimeLabel->mapTo(dock, QPoint(0, 0)).x();
     EXPECT_NEAR(left, timeLeft, 1) << "the row lines up with the time under it";
     screenshot("music_dock_player_row");
+}
+
+// As the screen shows it, with the application's sheets and style, the dock at its narrowest at the
+// right of the screen: the row's first and last pictures keep the same margin to the window's edges,
+// and the empty list's hint is drawn on the list's own background, with no strip of another shade.
+TEST_F(MusicDock, OnTheScreenThePlayerRowsPicturesKeepEvenMarginsAndTheHintHasNoStrip)
+{
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    QApplication::setStyle(new VEXStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    const auto sheets = qScopeGuard([] {
+        vex_set_global_css({}, {});
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    });
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    dock->resize(dock->minimumWidth(), 900);
+    dock->move(1405, 60);
+    QTest::qWait(500);
+    ASSERT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("vexui-music_dock_row_on_screen")));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect window(dock->mapToGlobal(QPoint(0, 0)), dock->size());
+
+    // The drawn pictures of the row: the columns whose pixels stand out from the row's background.
+    const QRect row(window.left(), ui->loopBtn->mapToGlobal(QPoint(0, 0)).y(), window.width(), ui->loopBtn->height());
+    const QColor background = screen.pixelColor(window.left() + 2, row.center().y());
+    const auto differs = [&](const QColor &c) {
+        return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                   std::abs(c.blue() - background.blue()) >
+               60;
+    };
+    int first = -1;
+    int last = -1;
+    for (int x = row.left() + 1; x < row.right(); ++x)
+        for (int y = row.top(); y <= row.bottom(); ++y)
+            if (differs(screen.pixelColor(x, y))) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    ASSERT_GE(first, 0) << "the row draws nothing";
+    const int left = first - window.left();
+    const int right = window.right() - last;
+    EXPECT_GE(left, 10);
+    EXPECT_NEAR(left, right, 2) << "repeat drawn " << left << " px from the left edge, play order " << right
+                                << " px from the right (window x " << window.left() << "-" << window.right() << ")";
+
+    // The hint's line and the rows above and below it: one shade from edge to edge of the list.
+    ASSERT_TRUE(ui->noPlayListLabel->isVisible());
+    const QRect hint(ui->noPlayListLabel->mapToGlobal(QPoint(0, 0)), ui->noPlayListLabel->size());
+    const QRect list(ui->noPlayListFrame->mapToGlobal(QPoint(0, 0)), ui->noPlayListFrame->size());
+    const QColor listShade = screen.pixelColor(list.left() + 2, hint.top() - 6);
+    for (const int y : {hint.top() + 1, hint.bottom() - 1, hint.top() - 3, hint.bottom() + 3})
+        for (const int x : {list.left() + 2, hint.left() + 2, list.center().x(), hint.right() - 2, list.right() - 2})
+            EXPECT_EQ(screen.pixelColor(x, y).name().toStdString(), listShade.name().toStdString())
+                << "at " << x - list.left() << ", " << y - hint.top() << " from the hint's row";
 }
 
 // The library's first listen click tells the user that the preview is heard on the monitoring

@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImage>
@@ -1597,6 +1598,42 @@ TEST_F(ProductDialog, ACameraWithEffectsWaitingForARestartSaysSoOnOpening)
     QFile::remove(preferences);
 }
 
+// A camera's window (no camera on this machine: an empty device list) closes at the first Escape, as
+// its Cancel does, wherever the focus stands in it.
+TEST_F(ProductDialog, TheFirstEscapeClosesAVideoCaptureDevicesWindow)
+{
+    const ApplicationSheets sheets;
+    if (!rir_get_module("rir-capture")) {
+        ASSERT_TRUE(openModule("rir-capture"));
+    }
+    // Opened for a source just added (flag 1) and for one already there.
+    for (const unsigned flags : {1u, 0u}) {
+        SCOPED_TRACE(flags);
+        RIRSourceAutoRelease source =
+            rir_source_create("av_capture_input_v2", "Video Capture Device", nullptr, nullptr);
+        ASSERT_TRUE(source);
+        auto *dialog = openDialog(source, flags);
+        QPointer<VEXBasicProperties> guard(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QTest::qWait(800);
+        vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-video-capture-device"));
+        QWidget *focused = QApplication::focusWidget();
+        const std::string where =
+            focused ? focused->metaObject()->className() + std::string(" ") + focused->objectName().toStdString()
+                    : std::string("none");
+        QTest::keyClick(focused ? focused : static_cast<QWidget *>(dialog), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 3000))
+            << "the window stays open after one Escape, focus on " << where;
+        if (guard) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(dialog),
+                            Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 3000));
+        }
+    }
+}
+
 } // namespace
 
 // A page-like source of a chat type, sized as its page, with the chat settings the
@@ -1721,6 +1758,34 @@ TEST_F(ProductDialog, TheTextSourcesFontRowNamesItsFontWholeInThatFont)
             return label->font().pointSize();
         };
         const int points = expectWhole(face + QLatin1Char(' ') + style, face, QLatin1String(c.shot));
+
+        // The row's label "Font" stands level with the sample beside it, centre on centre.
+        {
+            QLabel *rowLabel = nullptr;
+            for (QFormLayout *form : view->findChildren<QFormLayout *>())
+                for (int row = 0; row < form->rowCount() && !rowLabel; ++row) {
+                    QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+                    QLayoutItem *name = form->itemAt(row, QFormLayout::LabelRole);
+                    if (!field || !name || !qobject_cast<QLabel *>(name->widget()))
+                        continue;
+                    const QRect place = field->geometry();
+                    if (form->parentWidget() &&
+                        place.contains(form->parentWidget()->mapFrom(
+                            nameLabel()->window(),
+                            nameLabel()->mapTo(nameLabel()->window(), nameLabel()->rect().center()))))
+                        rowLabel = qobject_cast<QLabel *>(name->widget());
+                }
+            ASSERT_NE(rowLabel, nullptr) << "the font row has no label";
+            const QFontMetrics metrics(rowLabel->font());
+            const QRect text = QStyle::alignedRect(rowLabel->layoutDirection(), rowLabel->alignment(),
+                                                   QSize(metrics.horizontalAdvance(rowLabel->text()), metrics.height()),
+                                                   rowLabel->contentsRect());
+            const int labelCentre = rowLabel->mapToGlobal(text.center()).y();
+            const int sampleCentre = nameLabel()->mapToGlobal(nameLabel()->rect().center()).y();
+            EXPECT_LE(std::abs(labelCentre - sampleCentre), 2)
+                << "\"" << rowLabel->text().toStdString() << "\" stands " << sampleCentre - labelCentre
+                << " px above the sample's centre";
+        }
         if (c.shownPoints) {
             EXPECT_EQ(points, c.shownPoints);
         } else {

@@ -176,6 +176,22 @@ TEST_F(RemoteControlWindow, TheSideBarButtonShowsTheCodeOfTheServicesPort)
     EXPECT_EQ(view->qrImageLabel()->text(), QTStr("remotecontrol.service.notRunning"));
 }
 
+// Opened from the side bar, the window takes the keyboard: the first Escape hides it and turns the side
+// bar's button off, as its title bar's close does.
+TEST_F(RemoteControlWindow, TheFirstEscapeHidesTheWindowOpenedFromTheSideBar)
+{
+    ASSERT_NO_FATAL_FAILURE(clickSideBarButton());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    QTest::qWait(300);
+    QWidget *target = QApplication::focusWidget();
+    const std::string where = target ? target->window()->metaObject()->className() : "none";
+    QTest::keyClick(target ? target : static_cast<QWidget *>(view), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->isVisible(); }, 3000))
+        << "Escape went to " << where << ", the window stays";
+    EXPECT_FALSE(sideBarButtonOn());
+}
+
 TEST_F(RemoteControlWindow, TheConnectedPhoneCoversTheCodeUntilTheServiceLetsItGo)
 {
     EventCounter releases(kReleaseEvent);

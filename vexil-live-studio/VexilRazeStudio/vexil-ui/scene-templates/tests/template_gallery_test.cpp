@@ -27,6 +27,13 @@
 #include <vex-modal-answer.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStyleFactory>
+#include <VEXUiApp.h>
+#include <vex-studio-screenshot.h>
+#include <vex-ui-css.h>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QThread>
@@ -231,6 +238,53 @@ TEST_F(TemplateGallery, TheDetailPageShowsTheScenesAndReturnStopsEveryPlayer)
     gallery->hide();
     for (VEXMediaRender *render : gallery->findChildren<VEXMediaRender *>())
         EXPECT_FALSE(playing(render)) << "hiding the gallery stops its players";
+}
+
+// With the application's sheets, on the screen: a scene preview of the detail page shows its picture
+// into its top-left corner; only a preview given the badge draws one there.
+TEST_F(TemplateGallery, TheScenePreviewsShowTheirPictureIntoTheTopLeftCorner)
+{
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    QApplication::setStyle(new VEXStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    const auto sheets = qScopeGuard([] {
+        vex_set_global_css({}, {});
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    });
+    vex::test::offerSceneTemplates(services,
+                                   {offer("ST_7", {{"Popular", 1}},
+                                          package({{"Talk", Qt::red}, {"Game", Qt::blue}, {"End", Qt::green}},
+                                                  {"DetailSceneThumbnail_1.png", "DetailSceneThumbnail_2.png",
+                                                   "DetailSceneThumbnail_3.png", "DetailSceneThumbnail_4.png"}),
+                                          true)});
+    ASSERT_NO_FATAL_FAILURE(openGallery());
+    ASSERT_TRUE(waitForTiles(1));
+    VEXSceneTemplateMainSceneItem *tile = page()->tile("ST_7");
+    movePointerOnto(tile);
+    ASSERT_TRUE(waitUntil([&] { return tile->installView()->isVisible(); }, 5000));
+    QTest::mouseClick(tile->installView()->detailButton(), Qt::LeftButton);
+    VEXSceneTemplateDetailScene *detail = gallery->detailPage();
+    ASSERT_TRUE(waitUntil([&] { return detail->isVisible(); }, 5000));
+    movePointerOnto(detail->returnButton());
+    QTest::qWait(500);
+    ASSERT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("scene-template-gallery-detail-on-screen")));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // The first preview is the overview, with the badge; the scenes' come after it.
+    const QList<QWidget *> previews = detail->previews();
+    int checked = 0;
+    for (int i = 1; i < previews.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto *view = qobject_cast<VEXSceneTemplateImageView *>(previews.at(i));
+        if (!view || !view->isVisible())
+            continue;
+        ++checked;
+        QLabel *picture = view->imageLabel();
+        const QRect shown(picture->mapToGlobal(QPoint(0, 0)), picture->size());
+        const QColor middle = screen.pixelColor(shown.center());
+        for (const QPoint at : {QPoint(4, 4), QPoint(10, 8), QPoint(16, 12)})
+            EXPECT_EQ(screen.pixelColor(shown.topLeft() + at).name().toStdString(), middle.name().toStdString())
+                << "at " << at.x() << ", " << at.y() << " from the preview's corner";
+    }
+    EXPECT_GE(checked, 3) << "the scenes' previews";
 }
 
 int catalogueRequests(vex::test::ProductStandIn &services)

@@ -327,7 +327,8 @@ TEST_F(TimerDialog, TheTabsShowTheirWholeNamesAndTheDesignTilesTheirPicturesAndT
             << button->text().toStdString() << " is cut";
     }
 
-    // Switching tabs moves neither of them: each keeps its place and its width, checked or not.
+    // Switching tabs moves neither of them: each keeps its place and its width, checked or not, and
+    // on the screen each name starts at the same column in its regular and its bold font.
     {
         const auto places = [dialog] {
             QList<QRect> found;
@@ -335,8 +336,25 @@ TEST_F(TimerDialog, TheTabsShowTheirWholeNamesAndTheDesignTilesTheirPicturesAndT
                 found << QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size());
             return found;
         };
+        // The first column of each tab where its name is drawn (the bright text on the dark page).
+        const auto textStarts = [](const QList<QRect> &tabs) {
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            QList<int> starts;
+            for (const QRect &tab : tabs) {
+                int start = -1;
+                for (int x = tab.left(); x <= tab.right() && start < 0; ++x)
+                    for (int y = tab.top(); y < tab.bottom() - 3; ++y)
+                        if (qGray(screen.pixel(x, y)) > 110) {
+                            start = x;
+                            break;
+                        }
+                starts << start;
+            }
+            return starts;
+        };
         const QList<QRect> before = places();
         ASSERT_EQ(before.size(), 2);
+        const QList<int> firstStarts = textStarts(before);
         for (int pick : {1, 0}) {
             QList<QAbstractButton *> now = dialog->findChildren<QAbstractButton *>("TMTabButton");
             ASSERT_EQ(now.size(), 2);
@@ -347,6 +365,16 @@ TEST_F(TimerDialog, TheTabsShowTheirWholeNamesAndTheDesignTilesTheirPicturesAndT
             for (int i = 0; i < 2; ++i) {
                 EXPECT_EQ(after[i].x(), before[i].x()) << "tab " << i << " after choosing tab " << pick;
                 EXPECT_EQ(after[i].width(), before[i].width()) << "tab " << i << " after choosing tab " << pick;
+            }
+            if (pick == 1)
+                vex::test::saveScreenScreenshot(QStringLiteral("timer-dialog-second-tab"));
+            const QList<int> starts = textStarts(after);
+            for (int i = 0; i < 2; ++i) {
+                EXPECT_GE(starts[i], 0) << "tab " << i << " shows no name";
+                // A pixel for the bold glyphs' own bearing.
+                EXPECT_NEAR(starts[i], firstStarts[i], 1)
+                    << "the name of tab " << i << " moved " << starts[i] - firstStarts[i] << " px after choosing tab "
+                    << pick;
             }
         }
     }
