@@ -7,6 +7,8 @@
 #include "product-window-fixture.h"
 
 #include <RIRApp.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 #include <RIRBasicSettings.h>
 #include <RIRTranslator.h>
 #include <SourceTree.h>
@@ -381,6 +383,7 @@ protected:
                 report(name, vex::test::widgetPath(window) + QLatin1String(": on screen with the main window, "
                                                                            "opened by no user action"));
         report(name, vex::test::shownFaults(frame, texts()));
+        report(name, idleScrollBars(frame));
         for (QAction *top : basic->menuBar()->actions())
             if (top->menu())
                 reportMenu(name, top->menu());
@@ -763,6 +766,36 @@ TEST_F(EveryWindow, TheSideBarsWindows)
                         QStringLiteral("the note tells of a stop though nothing stopped: ") + tips->text());
          }},
     });
+}
+
+// The windows as a first start shows them: the product's style sheets and style loaded and the main frame at its
+// first size on a 1920 x 1080 screen, where a list sized for the plain style shows a scroll bar with nothing to
+// scroll.
+TEST_F(EveryWindow, TheWindowsOfAFirstStartInTheProductsStyle)
+{
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const QString plainStyle = QApplication::style()->name();
+    QApplication::setStyle(new VEXStyle);
+    const auto plain = qScopeGuard([plainStyle] {
+        qApp->setStyleSheet(QString());
+        QApplication::setStyle(plainStyle);
+    });
+    // The source kinds of the bundle, as the program loads them.
+    for (const char *module :
+         {"rir-capture", "rir-browser", "rir-ffmpeg-media", "rir-slideshow", "rir-text", "vexil-sticker-source",
+          "vexil-timer-source", "vexil-music-source", "vexil-backdrop-source"})
+        ASSERT_TRUE(vex::test::openBundleModule(module)) << module;
+    frame->setGeometry(QRect(QPoint(160, 72), QSize(1600, 964)));
+    QTest::qWait(300);
+    basic->on_resetDocks_triggered(true);
+    QTest::qWait(500);
+    noteTheStart(QStringLiteral("Main window"));
+    sweepAll({
+        menuEntry("Capture Permissions", "actionShowMacPermissions", "RIRPermissions"),
+        {QStringLiteral("Add a source"), [this] { clickDockButton(basic->Ui()->sourcesDock, "addSourceBtn"); }},
+        menuEntry("Settings General", "action_Settings", "RIRBasicSettings", everySettingsPage()),
+    });
+    expectNoFaults({QStringLiteral("Main window")});
 }
 
 // Every link of the Help menu, of the side bar's help pop-up and of the side bar, clicked on a machine with no
