@@ -77,6 +77,8 @@ VEXLaboratoryInstallView::VEXLaboratoryInstallView(const QString &labId, QWidget
     m_installLabel->setText(QTStr("laboratory.item.install"));
     m_cancelButton->setText(QTStr("Cancel"));
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // As its Cancel does.
+    setEscapeCloseEnabled(true);
     m_titleLabel->setText(QTStr("laboratory.item.install.content"));
     m_loadingBtn->hide();
     setWindowTitle(QTStr("Alert.Title"));

@@ -450,6 +450,19 @@ TEST_F(LaboratoryWindow, TheInstallViewStandsOffTheLaboratoryAndItsCancelClosesI
     EXPECT_FALSE(dialog->isOpenButtonChecked());
     EXPECT_EQ(lab.requestsFor(LaboratoryStandIn::packagePath(remoteChat())), 0);
     EXPECT_FALSE(VEXLaboratoryManage::instance()->hasDownloadRecord(QStringLiteral("1096")));
+
+    // With a Cancel on show, Escape closes the view as Cancel does.
+    answerNextModal<VEXLaboratoryInstallView>(
+        [&](VEXLaboratoryInstallView *view) {
+            view->activateWindow();
+            QTest::qWait(100);
+            QTest::keyClick(view, Qt::Key_Escape);
+        },
+        &seen);
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_EQ(lab.requestsFor(LaboratoryStandIn::packagePath(remoteChat())), 0);
 }
 
 // The install view's spinner turns through its pictures while a slow package comes in, and the
