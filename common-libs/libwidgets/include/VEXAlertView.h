@@ -249,6 +249,7 @@ private:
     void construct(Icon icon, const QString &title, const QString &message, const QString &checkBoxText,
                    Buttons buttons, StandardButton defaultButton, const Properties &properties);
     void buildTree();
+    void fitLongestWord();
     void onLinkActivated(const QString &link);
     static RunHook &runHookRef();
     static StandardButton run(VEXAlertView &view, Timeout timeout, StandardButton defaultButton,

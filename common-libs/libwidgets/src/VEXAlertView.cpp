@@ -14,6 +14,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -22,6 +24,11 @@ const QString AlertKeyDisableEsc = QStringLiteral("disableEsc");
 const QString AlertKeyDisableAltF4 = QStringLiteral("disableAltF4");
 
 namespace {
+
+// The box's width, its message's line and the room kept to the screen's edges when the box widens.
+constexpr int kBoxWidth = 410;
+constexpr int kMessageWidth = 360;
+constexpr int kScreenMargin = 40;
 
 const char *const k_buttonKeys[] = {"Ok",     "Save",    "SaveAll", "Open",  "Yes",    "YesToAll",
                                     "No",     "NoToAll", "Abort",   "Retry", "Ignore", "Close",
@@ -224,6 +231,33 @@ void VEXAlertView::construct(Icon icon, const QString &title, const QString &mes
     auto *tail = new QWidget(content());
     tail->hide();
     m_contentLayout->addWidget(tail);
+    fitLongestWord();
+}
+
+// A word longer than the message's line (an address, a path) would be broken inside itself: the box widens
+// until the longest word fits on one line, within the screen.
+void VEXAlertView::fitLongestWord()
+{
+    const QString text = m_message->text();
+    if (text.isEmpty() || Qt::mightBeRichText(text))
+        return;
+    ensurePolished();
+    m_message->ensurePolished();
+    const QFontMetrics metrics(m_message->font());
+    int longest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        longest = std::max(longest, metrics.horizontalAdvance(word) + 2);
+    const int line = m_message->minimumWidth() > 0 ? m_message->minimumWidth() : kMessageWidth;
+    if (longest <= line)
+        return;
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const int room =
+        screen ? screen->availableGeometry().width() - 2 * kScreenMargin - (kBoxWidth - kMessageWidth) : longest;
+    const int wide = std::min(longest, room);
+    if (wide <= line)
+        return;
+    m_message->setStyleSheet(QStringLiteral("min-width: %1px; max-width: %1px;").arg(wide));
+    setFixedWidth(wide + kBoxWidth - kMessageWidth);
 }
 
 void VEXAlertView::buildTree()

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -424,5 +425,49 @@ TEST_F(Alert, DualOutputReportsTheSecondOptionOnlyWhenChosen)
             "Horizontal only", "Both outputs", secondChosen);
         EXPECT_EQ(answer, QDialogButtonBox::Ok);
         EXPECT_EQ(secondChosen, chooseSecond);
+    }
+}
+
+// A notice that names an address keeps each word whole on its line: the box widens for a word longer than its
+// line, within the screen, and keeps its own width for plain sentences.
+TEST_F(Alert, AWordLongerThanTheLineWidensTheBoxInsteadOfBreakingInsideIt)
+{
+    const QString sentence = QStringLiteral("The page cannot be shown: no web browser on this computer opens it.");
+    struct Case
+    {
+        const char *name;
+        QString message;
+        bool wider;
+    };
+    const Case cases[] = {
+        {"sentence", sentence, false},
+        {"address", sentence + QStringLiteral("\nhttp://127.0.0.1:41235/vexil/help/user-guide/getting-started.html"),
+         true},
+        {"path",
+         QStringLiteral("The folder cannot be shown. You find it at:\n/home/someone/.config/VexilRazeStudio/"
+                        "basic/profiles/Untitled/recordings"),
+         true},
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        VEXAlertView view(nullptr, VEXAlertView::Warning, QStringLiteral("Notice"), c.message, QString(),
+                          QDialogButtonBox::Ok);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        QTest::qWait(100);
+        if (c.wider)
+            EXPECT_GT(view.width(), 410);
+        else
+            EXPECT_EQ(view.width(), 410);
+        EXPECT_LE(view.width(), screen.width());
+        QLabel *label = view.messageLabel();
+        const QFontMetrics metrics(label->font());
+        for (const QString &word : c.message.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            EXPECT_LE(metrics.horizontalAdvance(word), label->contentsRect().width())
+                << word.toStdString() << " is broken inside itself";
+        QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            QStringLiteral(VEX_SCREENSHOT_DIR "/alert-long-word-%1.png").arg(QLatin1String(c.name)));
     }
 }

@@ -177,6 +177,16 @@ void fitHotkeyLabel(QLabel *label)
     label->ensurePolished();
     const int oneLine = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 1;
     label->setMinimumWidth(std::min(oneLine, kHotkeyLabelMaxWidth));
+    // A form puts its label at the top of the row, at most 7/4 of the label's own height tall, so the text
+    // stood above the middle of its taller field: as tall as the field's first line, it is centred on it.
+    auto *hotkey = qobject_cast<RIRHotkeyLabel *>(label);
+    if (!hotkey || !hotkey->widget)
+        return;
+    hotkey->widget->ensurePolished();
+    const QLayout *rows = hotkey->widget->layout();
+    const int line =
+        rows && rows->count() > 0 ? rows->itemAt(0)->sizeHint().height() : hotkey->widget->sizeHint().height();
+    label->setMinimumHeight(line);
 }
 
 // Marks label a as the pair partner of b.

@@ -61,12 +61,24 @@ VEXLaboratoryInstallView::VEXLaboratoryInstallView(const QString &labId, QWidget
     inner->addWidget(m_installLabel);
     inner->addStretch(1);
     buttonRow->addWidget(m_confirmBackView);
+    // Without a window frame of the desktop's own the view had no way out but installing: Cancel closes it
+    // as the frame's close would.
+    buttonRow->addSpacing(10);
+    m_cancelButton = new QPushButton(content());
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    m_cancelButton->setProperty("useFor", QStringLiteral("Cancel"));
+    m_cancelButton->setAutoDefault(false);
+    buttonRow->addWidget(m_cancelButton);
     buttonRow->addStretch(1);
     column->addLayout(buttonRow);
 
     m_confirmBackView->setAttribute(Qt::WA_Hover);
     m_confirmBackView->installEventFilter(this);
     m_installLabel->setText(QTStr("laboratory.item.install"));
+    m_cancelButton->setText(QTStr("Cancel"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // As its Cancel does.
+    setEscapeCloseEnabled(true);
     m_titleLabel->setText(QTStr("laboratory.item.install.content"));
     m_loadingBtn->hide();
     setWindowTitle(QTStr("Alert.Title"));

@@ -1,5 +1,5 @@
 #pragma once
-// The modal view that installs one lab: an install button, a spinner while the
+// The modal view that installs one lab: an install and a cancel button, a spinner while the
 // package downloads and unpacks, and a result code for the laboratory dialog
 // (1000 installed, 1001 download failed, 1002 another failure, a package that
 // failed its check included, 0 closed by the user).
@@ -26,6 +26,7 @@ public:
     QFrame *installButton() const { return m_confirmBackView; }
     QPushButton *loadingButton() const { return m_loadingBtn; }
     QLabel *installLabel() const { return m_installLabel; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
     VEXCancel &cancelToken() { return m_cancel; }
 
 protected:
@@ -37,6 +38,7 @@ private:
     QFrame *m_confirmBackView = nullptr;
     QPushButton *m_loadingBtn = nullptr;
     QLabel *m_installLabel = nullptr;
+    QPushButton *m_cancelButton = nullptr;
     VEXLoadingEvent *m_loadingEvent = nullptr;
     VEXCancel m_cancel;
     bool m_cancelled = false;

@@ -5,6 +5,8 @@
 #include "settings-window-fixture.h"
 
 #include <hotkey-edit.hpp>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 #include <window-basic-main-outputs.h>
 
 #include <rir/rir-data.h>
@@ -612,7 +614,11 @@ TEST_F(HotkeysPage, NamesKeepToOneLineWithTheirPairMark)
         const QFontMetrics metrics(label->font());
         EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(label->text()))
             << label->text().toStdString();
-        EXPECT_LT(label->height(), 2 * metrics.lineSpacing()) << "one line, not " << label->height() << " px";
+        // The text's own height at the label's width (the label itself is as tall as its field).
+        const int textHeight =
+            metrics.boundingRect(QRect(0, 0, label->contentsRect().width(), 1000), Qt::TextWordWrap, label->text())
+                .height();
+        EXPECT_LT(textHeight, 2 * metrics.lineSpacing()) << "one line, not " << textHeight << " px";
     }
     EXPECT_TRUE(row("Start Replay Buffer")->text().endsWith(QStringLiteral(" *")));
     screenshot("hotkeys_one_line_names");
@@ -622,7 +628,11 @@ TEST_F(HotkeysPage, NamesKeepToOneLineWithTheirPairMark)
     ASSERT_TRUE(QTest::qWaitFor([&] { return row("Mute the desk microphone 'Mic/Aux'") != nullptr; }, 5000));
     QTest::qWait(100);
     RIRHotkeyLabel *renamed = row("Mute the desk microphone 'Mic/Aux'");
-    EXPECT_LT(renamed->height(), 2 * QFontMetrics(renamed->font()).lineSpacing());
+    const QFontMetrics renamedMetrics(renamed->font());
+    EXPECT_LT(renamedMetrics
+                  .boundingRect(QRect(0, 0, renamed->contentsRect().width(), 1000), Qt::TextWordWrap, renamed->text())
+                  .height(),
+              2 * renamedMetrics.lineSpacing());
 
     delete dialog;
     rir_source_remove(mic);
@@ -721,3 +731,32 @@ TEST_F(HotkeysPage, WithDualOutputTheItemRowsOfACanvasSortByTheItemsNames)
 }
 
 } // namespace
+
+// With the product's style sheets, as at a real start, every name stands on the middle of its field's line:
+// the row's label is placed at the top of a taller row, and its text was about 5 px above the field's centre.
+TEST_F(HotkeysPage, EachNameStandsOnTheMiddleOfItsField)
+{
+    vex_add_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    registerHotkey("Test.MuteMic", "Mute 'Mic/Aux'");
+    openWindow();
+    openDialog();
+    dialog->resize(1040, 720);
+    showHotkeys();
+    QTest::qWait(200);
+    int checked = 0;
+    for (RIRHotkeyLabel *label : rows()) {
+        if (!label->isVisible() || !label->widget || label->widget->edits.empty())
+            continue;
+        SCOPED_TRACE(label->text().toStdString());
+        RIRHotkeyEdit *edit = label->widget->edits.front();
+        ASSERT_TRUE(label->alignment() & Qt::AlignVCenter);
+        const int textMiddle = label->mapToGlobal(label->contentsRect().center()).y();
+        const int fieldMiddle = edit->mapToGlobal(edit->rect().center()).y();
+        EXPECT_LE(std::abs(textMiddle - fieldMiddle), 1)
+            << "the name's middle at " << textMiddle << ", its field's at " << fieldMiddle;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    screenScreenshot("hotkeys_names_on_their_fields");
+}

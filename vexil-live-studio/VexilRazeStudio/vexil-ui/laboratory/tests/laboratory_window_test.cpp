@@ -21,7 +21,12 @@
 
 #include <rir/rir-source-info.h>
 
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
+
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
@@ -409,6 +414,55 @@ TEST_F(LaboratoryWindow, ClosingTheInstallViewDuringTheDownloadShowsNothingAndIn
     EXPECT_FALSE(dialog->isOpenButtonChecked());
     EXPECT_FALSE(VEXLaboratoryManage::instance()->hasDownloadRecord(QStringLiteral("1096")));
     EXPECT_FALSE(QFileInfo::exists(labFolder() + QStringLiteral("remoteChat")));
+}
+
+// With the product's style sheets, as at a real start: the install view stands off the laboratory behind it
+// by its own dark background, and its Cancel closes it without installing anything.
+TEST_F(LaboratoryWindow, TheInstallViewStandsOffTheLaboratoryAndItsCancelClosesItWithoutInstalling)
+{
+    vex_add_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    ASSERT_NO_FATAL_FAILURE(restartWithCatalogue({remoteChat()}));
+    VEXLaboratory *dialog = openLaboratory();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(showFeature(dialog, QStringLiteral("Remote Message")), QStringLiteral("disableButton"));
+    int seen = 0;
+    answerNextModal<VEXLaboratoryInstallView>(
+        [&](VEXLaboratoryInstallView *view) {
+            QTest::qWait(300);
+            labScreenshot("install_view");
+            const QImage screen = view->screen()->grabWindow(0).toImage();
+            // Just inside the view's left edge, and just outside it over the laboratory.
+            const QPoint inside = view->mapToGlobal(QPoint(4, view->height() / 2));
+            const QPoint outside = view->mapToGlobal(QPoint(-4, view->height() / 2));
+            EXPECT_NE(screen.pixelColor(inside), screen.pixelColor(outside))
+                << "the view's edge shows against the laboratory";
+            QPushButton *cancel = view->cancelButton();
+            ASSERT_NE(cancel, nullptr);
+            EXPECT_TRUE(cancel->isVisible());
+            EXPECT_EQ(cancel->text(), QTStr("Cancel"));
+            EXPECT_EQ(cancel->height(), view->installButton()->height()) << "the two buttons stand alike";
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        },
+        &seen);
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_EQ(seen, 1);
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_EQ(lab.requestsFor(LaboratoryStandIn::packagePath(remoteChat())), 0);
+    EXPECT_FALSE(VEXLaboratoryManage::instance()->hasDownloadRecord(QStringLiteral("1096")));
+
+    // With a Cancel on show, Escape closes the view as Cancel does.
+    answerNextModal<VEXLaboratoryInstallView>(
+        [&](VEXLaboratoryInstallView *view) {
+            view->activateWindow();
+            QTest::qWait(100);
+            QTest::keyClick(view, Qt::Key_Escape);
+        },
+        &seen);
+    QTest::mouseClick(dialog->openButton(), Qt::LeftButton);
+    EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(dialog->isOpenButtonChecked());
+    EXPECT_EQ(lab.requestsFor(LaboratoryStandIn::packagePath(remoteChat())), 0);
 }
 
 // The install view's spinner turns through its pictures while a slow package comes in, and the

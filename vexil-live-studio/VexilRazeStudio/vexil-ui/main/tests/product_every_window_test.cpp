@@ -7,6 +7,8 @@
 #include "product-window-fixture.h"
 
 #include <RIRApp.h>
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 #include <RIRBasicSettings.h>
 #include <RIRTranslator.h>
 #include <SourceTree.h>
@@ -156,7 +158,8 @@ QStringList brokenWords(const QString &text, const QFont &font, qreal width)
     QStringList broken;
     if (text.isEmpty() || width <= 0)
         return broken;
-    QTextLayout layout(text, font);
+    // A label starts a new line at each line feed, as a layout does at a line separator.
+    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -326,6 +329,8 @@ protected:
         for (QWidget *window : vex::test::newWindows(atStart))
             window->close();
         policyGuard.reset();
+        if (plainLook)
+            std::exchange(plainLook, {})();
         ProductWindowFixture::TearDown();
     }
 
@@ -381,6 +386,7 @@ protected:
                 report(name, vex::test::widgetPath(window) + QLatin1String(": on screen with the main window, "
                                                                            "opened by no user action"));
         report(name, vex::test::shownFaults(frame, texts()));
+        report(name, idleScrollBars(frame));
         for (QAction *top : basic->menuBar()->actions())
             if (top->menu())
                 reportMenu(name, top->menu());
@@ -657,6 +663,31 @@ protected:
         };
     }
 
+    // The product's style sheets and style, the bundle's source kinds and the main frame at its first size on a
+    // 1920 x 1080 screen, as the program starts; the plain look comes back when the case ends.
+    void lookAsAFirstStart()
+    {
+        // A module opens once per program.
+        static bool modulesOpen = false;
+        for (const char *module :
+             {"rir-capture", "rir-browser", "rir-ffmpeg-media", "rir-slideshow", "rir-text", "vexil-sticker-source",
+              "vexil-timer-source", "vexil-music-source", "vexil-backdrop-source"})
+            ASSERT_TRUE(modulesOpen || vex::test::openBundleModule(module)) << module;
+        modulesOpen = true;
+        vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+        const QString plainStyle = QApplication::style()->name();
+        QApplication::setStyle(new VEXStyle);
+        plainLook = [plainStyle] {
+            qApp->setStyleSheet(QString());
+            QApplication::setStyle(plainStyle);
+        };
+        frame->setGeometry(QRect(QPoint(160, 72), QSize(1600, 964)));
+        QTest::qWait(300);
+        basic->on_resetDocks_triggered(true);
+        QTest::qWait(500);
+    }
+    std::function<void()> plainLook;
+
     UrlSink urlSink;
     QList<QPointer<QWidget>> atStart;
     QMap<QString, QStringList> findings;
@@ -765,6 +796,60 @@ TEST_F(EveryWindow, TheSideBarsWindows)
     });
 }
 
+// The windows as a first start shows them: the product's style sheets and style loaded and the main frame at its
+// first size on a 1920 x 1080 screen, where a list sized for the plain style shows a scroll bar with nothing to
+// scroll.
+TEST_F(EveryWindow, TheWindowsOfAFirstStartInTheProductsStyle)
+{
+    ASSERT_NO_FATAL_FAILURE(lookAsAFirstStart());
+    noteTheStart(QStringLiteral("Main window"));
+    sweepAll({
+        menuEntry("Capture Permissions", "actionShowMacPermissions", "RIRPermissions"),
+        {QStringLiteral("Add a source"), [this] { clickDockButton(basic->Ui()->sourcesDock, "addSourceBtn"); }},
+        menuEntry("Settings General", "action_Settings", "RIRBasicSettings", everySettingsPage()),
+    });
+    expectNoFaults({QStringLiteral("Main window")});
+}
+
+// Settings > Output at a first start: the page opens at its top, the service row first (flush with the page's
+// top edge, as its form has no top margin); the warning about "Same as stream" stands under the page's scroll
+// area, so the Recording Quality row it warns about shows whole above it once the page is scrolled down.
+TEST_F(EveryWindow, TheOutputPageOpensAtItsTopAndItsWarningCoversNoRow)
+{
+    ASSERT_NO_FATAL_FAILURE(lookAsAFirstStart());
+    bool looked = false;
+    sweep(menuEntry("Settings", "action_Settings", "RIRBasicSettings", [&](QWidget *settings) {
+        looked = true;
+        auto *pages = settings->findChild<QListWidget *>(QStringLiteral("listWidget"));
+        ASSERT_NE(pages, nullptr);
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
+        auto *scroll = settings->findChild<QScrollArea *>(QStringLiteral("simpleOutScroll"));
+        auto *service = settings->findChild<QWidget *>(QStringLiteral("service"));
+        auto *quality = settings->findChild<QWidget *>(QStringLiteral("simpleOutRecQuality"));
+        auto *warning = settings->findChild<QWidget *>(QStringLiteral("alertMessageFrame"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return scroll && scroll->isVisible() && warning && warning->isVisible(); }, 5000));
+        ASSERT_TRUE(service && quality);
+        QTest::qWait(300);
+        screenshot("every_window_output_page_at_open");
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << "the page opens at its top";
+        auto *page = settings->findChild<QWidget *>(QStringLiteral("outputPage"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(service->mapTo(page, QPoint(0, 0)).y(), 0) << "the service row is the page's first";
+        // Scrolled to the end, the quality row lies wholly inside the scroll area, and the scroll area ends above
+        // the warning.
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QTest::qWait(300);
+        screenshot("every_window_output_page_scrolled");
+        const int viewportBottom = scroll->viewport()->mapToGlobal(QPoint(0, scroll->viewport()->height())).y();
+        const int qualityBottom = quality->mapToGlobal(QPoint(0, quality->height())).y();
+        const int warningTop = warning->mapToGlobal(QPoint(0, 0)).y();
+        EXPECT_LE(qualityBottom, viewportBottom);
+        EXPECT_LE(viewportBottom, warningTop) << "the warning starts below the page";
+    }));
+    EXPECT_TRUE(looked) << "Settings opened";
+}
+
 // Every link of the Help menu, of the side bar's help pop-up and of the side bar, clicked on a machine with no
 // web browser: each click either opens a window or says in an alert why nothing opens, naming the address; on
 // the default run (the local services and the deployment they write) every address named answers with a page.
@@ -811,9 +896,14 @@ TEST_F(EveryWindow, TheHelpAndSideBarLinksSayWhyNothingOpensWithoutABrowser)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", emptyPath.path().toUtf8());
     QStringList said;
+    // An address the notice names stays whole on its line.
+    QStringList broken;
     VEXAlertView::setRunHook([&](VEXAlertView *box) {
         said << box->messageLabel()->text();
-        QTimer::singleShot(200, box, [box] { box->reject(); });
+        QTimer::singleShot(200, box, [box, &broken] {
+            broken << brokenWordFaults(box);
+            box->reject();
+        });
     });
     const auto restore = qScopeGuard([&] {
         qputenv("PATH", path);
@@ -878,6 +968,7 @@ TEST_F(EveryWindow, TheHelpAndSideBarLinksSayWhyNothingOpensWithoutABrowser)
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close();
     }
+    EXPECT_TRUE(broken.isEmpty()) << "a notice breaks a word inside itself:\n  " << broken.join("\n  ").toStdString();
     EXPECT_TRUE(silent.isEmpty()) << "a click that neither opens anything nor says why:\n  "
                                   << silent.join("\n  ").toStdString();
     EXPECT_TRUE(unanswered.isEmpty()) << "an address handed to the user that does not answer on the default run:\n  "
