@@ -44,7 +44,7 @@ bool installResourceRoutes(test::ProductStandIn &services, const QString &resour
     const QString base = server.baseUrl();
     QSet<QString> catalogueFiles{QStringLiteral("category.json")};
     QJsonArray categories;
-    int libraryVersion = 1;
+    QSet<int> libraryVersions;
     for (const QJsonValue &value : builtIn) {
         QJsonObject category = value.toObject();
         const QString id = category.value(QStringLiteral("categoryId")).toString();
@@ -68,7 +68,8 @@ bool installResourceRoutes(test::ProductStandIn &services, const QString &resour
             QJsonArray items = library.value(QStringLiteral("items")).toArray();
             for (qsizetype i = 0; i < items.size(); ++i) {
                 QJsonObject item = items.at(i).toObject();
-                libraryVersion = qMax(1, item.value(QStringLiteral("version")).toInt());
+                const int libraryVersion = qMax(1, item.value(QStringLiteral("version")).toInt());
+                libraryVersions.insert(libraryVersion);
                 item.insert(QStringLiteral("resourceUrl"),
                             base + QStringLiteral("/res/%1/Library_Policy_PC.zip").arg(libraryVersion));
                 items.replace(i, item);
@@ -109,8 +110,10 @@ bool installResourceRoutes(test::ProductStandIn &services, const QString &resour
     const QByteArray archive = test::policyLibraryArchive(policies, error);
     if (archive.isEmpty())
         return false;
-    server.route("GET", QStringLiteral("/res/%1/Library_Policy_PC.zip").arg(libraryVersion).toUtf8(),
-                 test::Reply::withStatus(200, archive).header("Content-Type", "application/zip"));
+    // Each item's version names its own address (production and development may differ).
+    for (const int libraryVersion : std::as_const(libraryVersions))
+        server.route("GET", QStringLiteral("/res/%1/Library_Policy_PC.zip").arg(libraryVersion).toUtf8(),
+                     test::Reply::withStatus(200, archive).header("Content-Type", "application/zip"));
     // Through the stand-in's list, so that a catalogue offered later replaces its entry there.
     for (const QJsonValue &category : std::as_const(categories))
         services.offerCategory(category.toObject());

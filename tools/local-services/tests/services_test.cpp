@@ -501,13 +501,18 @@ TEST_F(LocalServicesRoutes, ResourcesAreTheBundlesBuiltInCopies)
     ASSERT_FALSE(libraryUrl.isEmpty());
     const QJsonArray items = send("GET", QUrl(libraryUrl).path()).object().value("items").toArray();
     ASSERT_FALSE(items.isEmpty());
-    const Answer archive = send("GET", QUrl(items.at(0).toObject().value("resourceUrl").toString()).path());
-    ASSERT_EQ(archive.status, 200);
-    EXPECT_TRUE(archive.body.startsWith("PK")) << "a zip";
-    EXPECT_TRUE(archive.body.contains("Library_Policy_PC/Policy_Publish.json"));
-    EXPECT_FALSE(archive.body.contains("category.json"));
-    // With the licence page made at build time.
-    EXPECT_TRUE(archive.body.contains("Library_Policy_PC/license/mac/License "));
+    // Each library item (production and development, of versions of their own) answers with the archive.
+    for (const QJsonValue &item : items) {
+        const QString url = item.toObject().value("resourceUrl").toString();
+        SCOPED_TRACE(url.toStdString());
+        const Answer archive = send("GET", QUrl(url).path());
+        ASSERT_EQ(archive.status, 200);
+        EXPECT_TRUE(archive.body.startsWith("PK")) << "a zip";
+        EXPECT_TRUE(archive.body.contains("Library_Policy_PC/Policy_Publish.json"));
+        EXPECT_FALSE(archive.body.contains("category.json"));
+        // With the licence page made at build time.
+        EXPECT_TRUE(archive.body.contains("Library_Policy_PC/license/mac/License "));
+    }
 
     // The rest of the start-up: app initialisation, no notices, status records accepted.
     EXPECT_EQ(send("GET", "/vexil_pc/vexil-sync-api/appInit").status, 200);

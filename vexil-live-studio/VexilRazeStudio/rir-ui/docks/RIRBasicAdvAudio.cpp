@@ -89,6 +89,9 @@ void Ui_RIRAdvAudio::setupUi(QWidget *RIRAdvAudio)
 
     widget = new QWidget(scrollAreaWidgetContents);
     widget->setObjectName(QStringLiteral("widget"));
+    QFont headerFont = widget->font();
+    headerFont.setWeight(QFont::Bold);
+    widget->setFont(headerFont);
     gridLayout_2 = new QGridLayout(widget);
     gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     gridLayout_2->setSpacing(0);
@@ -101,6 +104,8 @@ void Ui_RIRAdvAudio::setupUi(QWidget *RIRAdvAudio)
     horizontalLayout_2->addWidget(label_9);
     usePercent = new VEXCheckBox(widget);
     usePercent->setObjectName(QStringLiteral("usePercent"));
+    // The box's own sheet makes its text normal; the window's sheet makes this header's "%" bold.
+    vex_add_css(usePercent, {QStringLiteral("AdvancedAudioProperties")});
     horizontalLayout_2->addWidget(usePercent);
     horizontalLayout_2->addItem(new QSpacerItem(27, 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     gridLayout_2->addLayout(horizontalLayout_2, 0, 0);

@@ -912,11 +912,14 @@ void SourceTreeItem::ExitEditModeInternal(bool save)
     const std::string sceneUuid = sceneUuidText ? sceneUuidText : "";
     const std::string uuid = rir_source_get_uuid(source);
     auto rename = [sceneUuid](const std::string &sourceUuid, const std::string &name) {
+        // A source removed since the rename leaves the entry nothing to do: the scene stays too.
         RIRSourceAutoRelease target(rir_get_source_by_uuid(sourceUuid.c_str()));
-        if (target.Get())
-            rir_source_set_name(target.Get(), name.c_str());
+        if (!target.Get())
+            return;
+        rir_source_set_name(target.Get(), name.c_str());
         RIRSourceAutoRelease scene(rir_get_source_by_uuid(sceneUuid.c_str()));
-        host::SetCurrentScene(scene.Get());
+        if (scene.Get())
+            host::SetCurrentScene(scene.Get());
     };
     if (undo_stack *stack = host::UndoStack())
         stack->add_action(

@@ -266,8 +266,19 @@ QString VEXSyncServerManager::getOpenSourceLicense()
 
 std::vector<std::string> VEXSyncServerManager::getGPUBlacklist(const QString &fileName)
 {
-    QJsonObject file;
-    getSyncServerJsonObject(fileName, file);
+    // The version rule of the policy files, without their reader's log lines: the graphics-card
+    // notice asks on every check.
+    const auto read = [](const QString &path, QJsonObject &json) {
+        QJsonObject object;
+        if (path.isEmpty() || !QFileInfo::exists(path) || !vex_read_json(object, path))
+            return 0;
+        json = object;
+        return vex_policy_file_version(object);
+    };
+    QJsonObject builtin, downloaded;
+    const int builtinVersion = read(builtinFilePath(fileName), builtin);
+    const int downloadedVersion = read(userPolicyFolder() + fileName, downloaded);
+    const QJsonObject file = downloadedVersion < builtinVersion ? builtin : downloaded;
     std::vector<std::string> models;
     const QJsonValue blacklist = file.value(QStringLiteral("blacklist"));
     if (!blacklist.isObject())

@@ -4,6 +4,7 @@
 
 #include "CategoryLibrary.h"
 #include "VEXPlatformApi-log.h"
+#include "sync-server-lazy.h"
 
 #include <VEXKdalData.h>
 #include <VEXLoginDataHandler.h>
@@ -56,11 +57,7 @@ QString findFileInResources(const QString &folder, const QString &fileName)
 
 int versionOf(const QJsonObject &json)
 {
-    const QJsonValue value = json.value(QStringLiteral("version"));
-    if (!value.isDouble())
-        return 0;
-    const double number = value.toDouble();
-    return number == double(qint64(number)) ? int(number) : 0;
+    return vex_policy_file_version(json);
 }
 
 bool readPolicyFile(const QString &path, const QString &label, QJsonObject &json, int &version)
@@ -78,6 +75,15 @@ bool readPolicyFile(const QString &path, const QString &label, QJsonObject &json
 }
 
 } // namespace
+
+int vex_policy_file_version(const QJsonObject &json)
+{
+    const QJsonValue value = json.value(QStringLiteral("version"));
+    if (!value.isDouble())
+        return 0;
+    const double number = value.toDouble();
+    return number == double(qint64(number)) ? int(number) : 0;
+}
 
 VEXSyncServerManager *VEXSyncServerManager::instance()
 {

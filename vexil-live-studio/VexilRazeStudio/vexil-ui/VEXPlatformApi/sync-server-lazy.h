@@ -4,6 +4,11 @@
 #include "VEXPlatformApi-log.h"
 #include "VEXSyncServerManager.h"
 
+#include <QJsonObject>
+
+// A policy file's "version": its whole number, 0 when it has none.
+int vex_policy_file_version(const QJsonObject &json);
+
 template <class Empty, class Parse> void VEXSyncServerManager::lazyLoad(const char *what, Empty empty, Parse parse)
 {
     if (!empty())

@@ -15,6 +15,7 @@
 #include <VEXRadioButton.h>
 #include <vex-async.h>
 #include <vex-frontend-api.h>
+#include <vex-net-url-values.h>
 #include <vex-ui-css.h>
 #include <vex-ui-pixmap.h>
 
@@ -25,12 +26,48 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOption>
 #include <QUrl>
 
-// The studio page of the Tavik platform where sponsorship notifications are set up.
-static const char *const kTavikNotificationPage = "https://studio.tavik.tv/notification";
+// The studio page of the Tavik platform where sponsorship notifications are set up, on the
+// deployment's studio host.
+static QString tavikNotificationPage()
+{
+    return g_vexTavikStudioHost + QStringLiteral("/notification");
+}
+
+namespace {
+// The switch row's box: the product check box, drawn as the style sheets draw "switch" (its
+// checked state selects the picture) instead of a check box's square.
+class SwitchBox : public VEXCheckBox
+{
+public:
+    SwitchBox()
+    {
+        setObjectName(QStringLiteral("switch"));
+        // In its own sheet, after the check box's, so that the switch's size wins.
+        vex_add_css(this, {QStringLiteral("VEXPropertiesView")});
+        connect(this, &VEXCheckBox::toggled, this, [this] {
+            style()->unpolish(this);
+            style()->polish(this);
+            update();
+        });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOption option;
+        option.initFrom(this);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    }
+};
+} // namespace
 
 static QString utf8(const char *text)
 {
@@ -62,8 +99,7 @@ QWidget *VEXPropertiesView::AddSwitch(rir_property_t *property, QFormLayout *)
     auto *box = new QHBoxLayout(row);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    auto *check = new VEXCheckBox;
-    check->setObjectName("switch");
+    auto *check = new SwitchBox;
     check->setChecked(rir_data_get_bool(settings, rir_property_name(property)));
     check->setEnabled(rir_property_enabled(property));
     box->addWidget(check, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -466,7 +502,7 @@ void VEXPropertiesView::AddTavikSponsor(rir_property_t *property, QFormLayout *l
     auto *link = new QCheckBox(tr("TAVIKSponsor.GotoStudio"));
     link->setLayoutDirection(Qt::RightToLeft);
     link->setObjectName("gotoBtn");
-    connect(link, &QCheckBox::clicked, link, [] { QDesktopServices::openUrl(QUrl(kTavikNotificationPage)); });
+    connect(link, &QCheckBox::clicked, link, [] { QDesktopServices::openUrl(QUrl(tavikNotificationPage())); });
     auto *help = new VEXHelpIcon(linkRow, true);
     help->setToolTip(tr("TAVIKSponsor.Tooltip"));
     linkBox->addWidget(link);

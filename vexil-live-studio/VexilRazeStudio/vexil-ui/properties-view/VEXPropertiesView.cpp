@@ -83,11 +83,10 @@ VEXPropertiesView::~VEXPropertiesView()
 {
     if (chatTemplateHelper && isChatWidget())
         chatTemplateHelper->clearChatTemplateButton();
-    // The helpers own their template buttons: take them out before the form goes.
-    if (textMotionHelper)
-        textMotionHelper->removeParent();
-    if (chatTemplateHelper)
-        chatTemplateHelper->removeParent();
+    // The helper of this view's source owns the template buttons in its form: take them out before
+    // the form goes. Another helper's buttons may sit in another open form and stay there.
+    if (ITextMotionTemplateHelper *helper = ownTemplateHelper())
+        helper->removeParent();
     if (workerConnection)
         disconnect(workerConnection);
     HideLoading();
@@ -113,6 +112,14 @@ bool VEXPropertiesView::isChatWidget() const
 ITextMotionTemplateHelper *VEXPropertiesView::templateHelper() const
 {
     return isChatWidget() ? chatTemplateHelper : textMotionHelper;
+}
+
+ITextMotionTemplateHelper *VEXPropertiesView::ownTemplateHelper() const
+{
+    const std::string id = getSourceId();
+    if (id == "vexil_text_motion_source")
+        return textMotionHelper;
+    return id == "vexil_chatv2_source" ? chatTemplateHelper : nullptr;
 }
 
 std::string VEXPropertiesView::getSourceId() const
@@ -246,11 +253,9 @@ void VEXPropertiesView::RefreshProperties()
         textMotionInitPending = false;
         textMotionHelper->initTemplateButtons();
     }
-    // The helpers' buttons sit in the old form: take them out before it is deleted.
-    if (textMotionHelper)
-        textMotionHelper->removeParent();
-    if (chatTemplateHelper)
-        chatTemplateHelper->removeParent();
+    // The own helper's buttons sit in the old form: take them out before it is deleted.
+    if (ITextMotionTemplateHelper *helper = ownTemplateHelper())
+        helper->removeParent();
     ctDisplayBoxes.clear();
     RIRPropertiesView::RefreshProperties();
     emit PropertiesRefreshed();

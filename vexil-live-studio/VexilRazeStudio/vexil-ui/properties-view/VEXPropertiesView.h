@@ -96,6 +96,8 @@ protected:
     bool isChatWidget() const;
     VEXWidgetInfo *bind(rir_property_t *property, QObject *object);
     ITextMotionTemplateHelper *templateHelper() const;
+    // The helper whose buttons this view's source shows, null for every other source.
+    ITextMotionTemplateHelper *ownTemplateHelper() const;
 
     // Groups and mobile rows.
     void AddRadioButtonGroup(rir_property_t *property, QFormLayout *layout);

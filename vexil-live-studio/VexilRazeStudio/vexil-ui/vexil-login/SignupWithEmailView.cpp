@@ -114,10 +114,10 @@ void SignupWithEmailView::initUi()
     auto *dividerBox = new QVBoxLayout;
     dividerBox->setObjectName(QStringLiteral("verticalLayout_4"));
     dividerBox->setContentsMargins(-1, -1, -1, 0);
-    // The divider reads its words between its two lines: a bare line and dot said nothing.
-    auto *divider = new QLabel(tr("login.sign.up.with"), this);
+    // The divider is a picture of the style sheet: its words stand between its two lines.
+    auto *divider = new QLabel(this);
     divider->setObjectName(QStringLiteral("signupWithLabel"));
-    divider->setAlignment(Qt::AlignCenter);
+    divider->setScaledContents(true);
     dividerBox->addWidget(divider, 0, Qt::AlignCenter);
     page->addLayout(dividerBox);
     auto *bottom = new QHBoxLayout;

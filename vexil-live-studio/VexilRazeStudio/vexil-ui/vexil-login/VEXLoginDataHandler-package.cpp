@@ -1,5 +1,5 @@
-// The update package download: unpacked and kept for the install only when it
-// matches the update record's checksum.
+// The update package download: checked against the update record's checksum where the
+// record gives one, unpacked beside itself and handed to the install.
 #include "VEXLoginDataHandler.h"
 
 #include "VEXLoginFunc.h"
@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <functional>
@@ -29,20 +30,39 @@ constexpr char kUnpackedApp[] = "VexilRazeStudio.app";
 constexpr char kFixedPackageName[] = "VexilRazeStudio-update.zip";
 constexpr int kPackageTimeoutMs = 30 * 60 * 1000;
 
-// Checks the package against the update record and unpacks it beside itself: nothing of a
-// package is unpacked before it matches. Runs on any thread.
+// Beside a bundle: the checksum of the checked package it was unpacked from, so that a later
+// start may use the bundle again once the package itself is gone.
+QString checksumRecordOf(const QString &bundle)
+{
+    return bundle + QStringLiteral(".sha256");
+}
+
+bool bundleMatches(const QString &bundle, const QByteArray &sha256)
+{
+    QFile record(checksumRecordOf(bundle));
+    return record.open(QIODevice::ReadOnly) && record.readAll().trimmed().toLower() == sha256.toLower();
+}
+
+// Unpacks the package beside itself, checked first when the update record gives a checksum:
+// nothing of such a package is unpacked before it matches. Runs on any thread.
 bool checkAndUnpack(const QString &package, const QByteArray &sha256, QString *app, QString *why)
 {
-    if (!vex_update_package_verify(package, sha256, *why))
+    if (!sha256.isEmpty() && !vex_update_package_verify(package, sha256, *why))
         return false;
     const QString folder = QFileInfo(package).absolutePath();
     *app = QDir(folder).filePath(QLatin1String(kUnpackedApp));
     vex_remove_dir(*app);
+    QFile::remove(checksumRecordOf(*app));
     if (!vex_unZipFile(folder, package, why))
         return false;
     if (!QFileInfo(*app).isDir()) {
         *why = QStringLiteral("the package holds no %1").arg(QLatin1String(kUnpackedApp));
         return false;
+    }
+    if (!sha256.isEmpty()) {
+        QSaveFile record(checksumRecordOf(*app));
+        if (!record.open(QIODevice::WriteOnly) || record.write(sha256.toLower()) < 0 || !record.commit())
+            VEX_LOG_WARN(kPackageModule, "the checked package's record is not written: the next start downloads it");
     }
     return true;
 }
@@ -74,10 +94,15 @@ bool VEXLoginDataHandler::unpackPackage(const QString &package, const QByteArray
     QString app;
     if (!checkAndUnpack(package, sha256, &app, why))
         return false;
-    m_installPackagePath = app;
-    m_verifiedPackage = package;
-    m_installPackageSha256 = sha256;
+    setInstallBundle(app, sha256);
     return true;
+}
+
+void VEXLoginDataHandler::setInstallBundle(const QString &bundle, const QByteArray &sha256)
+{
+    m_installPackagePath = bundle;
+    m_installPackageSha256 = sha256;
+    m_installPackageUnchecked = sha256.isEmpty();
 }
 
 void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progress, const QString &url,
@@ -89,8 +114,8 @@ void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progre
     }
     VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloadUpdate file start");
     m_installPackagePath.clear();
-    m_verifiedPackage.clear();
     m_installPackageSha256.clear();
+    m_installPackageUnchecked = false;
     const auto report = [progress](qint64 received, qint64 total, int state) {
         if (progress)
             progress(received, total, state);
@@ -103,24 +128,33 @@ void VEXLoginDataHandler::startDownloadNewPackage(const DownloadProgress &progre
         return;
     }
     const QString folder = VEXLoginFunc::getUserPath(QStringLiteral("updates"), QString());
-    // Waits for this run's update reply, which also records the package's checksum.
+    // Waits for this run's update reply, which also records the package's checksum when it gives one.
     const QString version = getUpdateVersion();
     const QByteArray expected = vex_update_package_expected(url).toLower();
     const QUrl address(url);
-    if (expected.isEmpty() ||
-        (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))) {
-        VEX_LOG_ERROR(kPackageModule, "update package refused: %s",
-                      expected.isEmpty() ? "the update record gives no checksum for this package"
-                                         : "the package address is not http or https");
+    if (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http")) {
+        VEX_LOG_ERROR(kPackageModule, "update package refused: the package address is not http or https");
         updateDownloadFailed();
         report(1, 1, VEXUpdateDownloadState::Failed);
         return;
     }
-    // Bundles of other versions go; the one of this version is used again only with its matching package.
-    vex_get_existed_downloaded_mac_app(folder, version, true);
+    // The update reply names no checksum of its own; a server that gives one ("fileSha256") has its
+    // package checked before anything of it is unpacked. Without one the package is used as the
+    // product's update server sent it: refusing it would leave such a server's updates never installed.
+    if (expected.isEmpty())
+        VEX_LOG_WARN(kPackageModule, "the update record gives no checksum: the package is used unchecked");
+    // A bundle of this version already unpacked is used again (bundles of other versions go); one
+    // whose package was to be checked only with the record of that check.
+    const QString bundle = vex_get_existed_downloaded_mac_app(folder, version, true);
+    if (!bundle.isEmpty() && (expected.isEmpty() || bundleMatches(bundle, expected))) {
+        setInstallBundle(bundle, expected);
+        VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloaded update install bundle file is existed");
+        report(1, 1, VEXUpdateDownloadState::Ready);
+        return;
+    }
     const QString target = QDir(folder).filePath(getFileNameFromUlr(url));
     if (QFileInfo::exists(target)) {
-        // A package already there is reused at once, before this call returns.
+        // A package already there is reused at once, before this call returns; it stays.
         QString why;
         if (unpackPackage(target, expected, &why)) {
             VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: downloaded update install zip file is existed");
@@ -181,10 +215,11 @@ void VEXLoginDataHandler::downloadPackage(const DownloadProgress &report, const 
                 const qint64 total = reply.downloadTotalBytes();
                 QString unpacked, why;
                 const bool ok = checkAndUnpack(target, expected, &unpacked, &why);
+                // The unpacked bundle is what the install uses: the package goes either way.
+                QFile::remove(target);
                 if (!ok) {
                     VEX_LOG_ERROR(kPackageModule, "update package refused: %s", qUtf8Printable(why));
                     vex_remove_dir(QDir(QFileInfo(target).absolutePath()).filePath(QLatin1String(kUnpackedApp)));
-                    QFile::remove(target);
                     vex_async_call(app, window, [self, report] {
                         if (vex_get_app_exiting() || !self.isValid())
                             return;
@@ -193,13 +228,10 @@ void VEXLoginDataHandler::downloadPackage(const DownloadProgress &report, const 
                     });
                     return;
                 }
-                vex_async_call(app, self, [self, report, target, expected, unpacked, received, total] {
+                vex_async_call(app, self, [self, report, expected, unpacked, received, total] {
                     if (vex_get_app_exiting())
                         return;
-                    VEXLoginDataHandler *owner = self.get();
-                    owner->m_installPackagePath = unpacked;
-                    owner->m_verifiedPackage = target;
-                    owner->m_installPackageSha256 = expected;
+                    self->setInstallBundle(unpacked, expected);
                     report(received, total, VEXUpdateDownloadState::Ready);
                     VEX_LOG_INFO(kPackageModule, "APP INIT STATUS: download install exe file success");
                 });
@@ -217,10 +249,9 @@ void VEXLoginDataHandler::stopDownloadNewPackage()
 
 bool VEXLoginDataHandler::isInstallPackageVerified(const QString &path) const
 {
-    if (path.isEmpty() || path != m_installPackagePath || m_installPackageSha256.isEmpty() || !QFileInfo(path).isDir())
+    if (path.isEmpty() || path != m_installPackagePath || !QFileInfo(path).isDir())
         return false;
-    QString error;
-    return vex_update_package_verify(m_verifiedPackage, m_installPackageSha256, error);
+    return m_installPackageUnchecked || !m_installPackageSha256.isEmpty();
 }
 
 void vex_remove_old_update_packages()

@@ -98,7 +98,12 @@ bool VEXLoginDataHandler::saveVexilUserInfo(const QJsonObject &reply, const QVar
 
     VEXLoginUserInfo *store = VEXLoginUserInfo::getInstance();
     const bool saved = store->saveAccount(account);
-    store->getUserLoginInfo();
+    // A cache that cannot be written would load nothing, or an older account: the new one is kept in
+    // memory for this run instead.
+    if (saved)
+        store->getUserLoginInfo();
+    else
+        store->setUserData(account);
     store->selfFlag(true);
     return saved;
 }

@@ -89,12 +89,10 @@ bool VEXLoginDataHandler::getVexilUserInfoFromRemote(const QList<QNetworkCookie>
                                    loop.quit();
                                    return;
                                }
-                               if (!saveVexilUserInfo(document.object(), QVariant::fromValue(replyCookies(reply)))) {
-                                   // An account that is not on disk is no sign-in: the next start would ask again.
-                                   LOGIN_LOG_ERROR("vexil login failed: the account could not be stored");
-                                   loop.quit();
-                                   return;
-                               }
+                               // The account is signed in for this run even when the cache cannot be
+                               // written; the next start then asks again.
+                               if (!saveVexilUserInfo(document.object(), QVariant::fromValue(replyCookies(reply))))
+                                   LOGIN_LOG_WARN("vexil user info not stored: the next start asks to sign in again");
                                // The business platform's panel shares the product session.
                                vex_set_manual_cookies(kBusinessPlatform);
                                LOGIN_LOG_INFO("get vexil user info success!");

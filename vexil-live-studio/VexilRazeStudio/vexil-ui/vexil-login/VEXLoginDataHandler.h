@@ -203,8 +203,8 @@ public:
     void updateDownloadFailed() const;
     // The package file name of an address: its last segment when that is a plain name, else a fixed one.
     static QString getFileNameFromUlr(const QString &url);
-    // True when the path is the application unpacked from the package the last
-    // download verified, and that package still matches.
+    // True when the path is the application the last start prepared: unpacked from a package
+    // that matched the update record's checksum, or from one for which the record gave none.
     bool isInstallPackageVerified(const QString &path) const;
 
     // The first four-part version inside a release file's name ("..._2.0.3.280.dmg"),
@@ -228,6 +228,8 @@ private:
     void ocpStepFailed(const char *line, int status, const QByteArray &body, QNetworkReply::NetworkError error,
                        const QString &path, const std::function<void(int, int)> &fail);
     bool unpackPackage(const QString &package, const QByteArray &sha256, QString *why);
+    // The bundle to install and the checksum its package was checked with (empty: none given).
+    void setInstallBundle(const QString &bundle, const QByteArray &sha256);
     // The package download; its check and unpacking run off the main thread.
     void downloadPackage(const DownloadProgress &report, const QString &url, const QString &gcc, const QString &target,
                          const QByteArray &expected);
@@ -237,8 +239,8 @@ private:
     bool m_tokenValid = true;
     bool m_userInfoPresent = false;
     QString m_installPackagePath;
-    QString m_verifiedPackage;
     QByteArray m_installPackageSha256;
+    bool m_installPackageUnchecked = false;
     VEXCancel *m_cancel = nullptr;
     bool m_downloadStopped = false;
     vex::http::Request m_packageRequest;

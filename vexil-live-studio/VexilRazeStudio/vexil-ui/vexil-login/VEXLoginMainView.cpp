@@ -192,7 +192,8 @@ void installUpdateAndCloseLauncher()
 bool installUpdate(const QString &path)
 {
     VEX_LOG_INFO("main/update", "start install new app");
-    // Only a package whose checksum matched the update record was kept as the install package.
+    // Only the bundle the last start prepared: from a package that matched the update record's
+    // checksum, or from one whose record gave none.
     if (path.isEmpty() || !VEXLoginDataHandler::instance()->isInstallPackageVerified(path)) {
         VEX_LOG_ERROR("main/update", "install refused: the package was not verified");
         return false;

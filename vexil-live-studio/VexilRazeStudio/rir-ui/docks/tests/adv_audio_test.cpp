@@ -274,6 +274,27 @@ TEST_F(AdvAudio, PercentChoiceIsStoredAndClosingSavesTheCollection)
     EXPECT_EQ(row(beta)->volumeStack()->currentWidget(), row(beta)->volumeBox());
 }
 
+// Every text of the header row is bold, the volume header's "%" switch too.
+TEST_F(AdvAudio, TheHeaderRowIsBoldThroughout)
+{
+    open();
+    QLabel *percent = window->form()->usePercent->findChild<QLabel *>(QStringLiteral("vexCheckBox_text"));
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(percent->text(), QStringLiteral("%"));
+    const std::vector<std::pair<const char *, QWidget *>> cells = {
+        {"name", window->form()->label},          {"status", window->form()->label_7},
+        {"volume", window->form()->label_9},      {"percent", percent},
+        {"mono", window->form()->label_3},        {"balance", window->form()->label_2},
+        {"sync offset", window->form()->label_4}, {"monitoring", window->form()->label_6},
+        {"tracks", window->form()->label_5},
+    };
+    for (const auto &[name, cell] : cells) {
+        cell->ensurePolished();
+        EXPECT_EQ(cell->font().weight(), QFont::Bold) << name;
+    }
+    screenshot(window, "advanced-audio-header");
+}
+
 TEST_F(AdvAudio, MonoChannelSetupLocksTheBalance)
 {
     config_set_string(MixerEnvironment::profileConfig(), "Audio", "ChannelSetup", "Mono");

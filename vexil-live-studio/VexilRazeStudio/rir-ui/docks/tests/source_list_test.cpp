@@ -219,6 +219,31 @@ TEST_F(SourceList, RowsShowHideLockAndRenameTheirItemsWithUndo)
     previewtest::SaveScreenshot(window->grab().toImage(), "source-list-rows");
 }
 
+// A rename's undo and redo after its source was removed change nothing: no name, and the scene
+// current at the rename is not made current again.
+TEST_F(SourceList, ARenamesUndoAndRedoOfARemovedSourceChangeNothing)
+{
+    SourceTreeItem *caption = Row(0);
+    ASSERT_NE(caption, nullptr);
+    RIRSource source(rir_sceneitem_get_source(caption->SceneItem()));
+    ASSERT_TRUE(tree->Edit(0));
+    caption->Editor()->setText(QStringLiteral("Title card"));
+    QTest::keyClick(caption->Editor(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !caption->IsEditing(); }));
+    ASSERT_STREQ(rir_source_get_name(source), "Title card");
+    ASSERT_EQ(window->undo.undo_entries().size(), 1u);
+
+    rir_source_remove(source);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree->GetItems().size() == 2; }));
+    window->sceneSwitches.clear();
+    window->undo.undo();
+    EXPECT_STREQ(rir_source_get_name(source), "Title card") << "the removed source was renamed";
+    EXPECT_TRUE(window->sceneSwitches.isEmpty()) << window->sceneSwitches.join(',').toStdString();
+    window->undo.redo();
+    EXPECT_TRUE(window->sceneSwitches.isEmpty()) << window->sceneSwitches.join(',').toStdString();
+    EXPECT_EQ(RowNames(tree), (std::vector<std::string>{"Logo", "Backdrop"}));
+}
+
 // The list's sheet gives a row's name its size, colour and weight by its state: white, yellow and
 // bold when selected, grey when hidden; the controls have their fixed sizes. Read from the screen.
 TEST_F(SourceList, RowNamesShowTheirStateInTheirColourAndWeight)

@@ -15,9 +15,11 @@
 #include <rir/rir-source.h>
 #include <rir/rir-vertical.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -116,7 +118,11 @@ protected:
     static void pressCtrl1(RIRHotkeyEdit *edit)
     {
         edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_1, Qt::ControlModifier);
+        // As the X11 platform delivers it: with its key symbol.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::ControlModifier, 0, '1', 0, QStringLiteral("1"));
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_1, Qt::ControlModifier, 0, '1', 0, QStringLiteral("1"));
+        QApplication::sendEvent(edit, &release);
     }
 
     std::vector<rir_hotkey_id> registered;

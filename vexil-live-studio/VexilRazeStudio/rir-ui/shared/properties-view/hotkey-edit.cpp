@@ -76,14 +76,10 @@ void RIRHotkeyEdit::keyPressEvent(QKeyEvent *event)
     case Qt::Key_CapsLock:
         combination.key = rir_key_from_virtual_key(kCapsLockVirtualKey);
         break;
-    default: {
-        int code = int(event->nativeVirtualKey());
-        // Synthesized events carry no native key; Latin letters and digits share their codes with keysyms.
-        if (code == 0 && event->key() >= Qt::Key_0 && event->key() <= Qt::Key_Z)
-            code = event->key();
-        combination.key = rir_key_from_virtual_key(code);
+    default:
+        // The X11 platform gives every key press its key symbol; no native key is no key.
+        combination.key = rir_key_from_virtual_key(int(event->nativeVirtualKey()));
         break;
-    }
     }
     combination.modifiers = TranslateQtKeyboardEventModifiers(event->modifiers());
     HandleNewKey(combination);

@@ -16,6 +16,7 @@
 #include <vex-product-stand-in.h>
 #include <vex-rsm-manager.h>
 #include <vex-rsm-paths.h>
+#include <vex-test-log-lines.h>
 
 #include <rir/rir-vertical.h>
 
@@ -128,6 +129,38 @@ TEST_F(PolicyFiles, WithOnlyTheBuiltInPolicyTheQueriesAnswerItsValues)
     EXPECT_FALSE(sync->getGPUBlacklist("GpuModels.json").empty());
     EXPECT_EQ(sync->getWaterMarkConfigObject().value("version").toInt(), 1);
     EXPECT_EQ(sync->getDiscordUrl(), vex_deployment_value("hosts.community"));
+}
+
+// The graphics-card blacklist follows the version rule on every call, and says nothing in the log.
+TEST_F(PolicyFiles, TheGpuBlacklistFollowsTheVersionRuleOnEveryCallWithoutALogLine)
+{
+    const std::vector<std::string> builtin = sync->getGPUBlacklist("GpuModels.json");
+    ASSERT_FALSE(builtin.empty());
+    const QByteArray newer = R"({"version": 7, "blacklist": {"gpuModels": ["Card A", "Card B"]}})";
+    const QByteArray same = R"({"version": 1, "blacklist": {"gpuModels": ["Card C"]}})";
+    const QByteArray older = R"({"version": 0, "blacklist": {"gpuModels": ["Card D"]}})";
+    const QByteArray noList = R"({"version": 9, "blacklist": {"gpuModels": "Card E"}})";
+    const struct
+    {
+        const char *name;
+        QByteArray downloaded;
+        std::vector<std::string> models;
+    } cases[] = {
+        {"a newer download", newer, {"Card A", "Card B"}},
+        {"a download of the built-in version", same, {"Card C"}},
+        {"an older download", older, builtin},
+        {"a download without a list", noList, {}},
+        {"a damaged download", "{not json", builtin},
+    };
+    LogLines::install();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeDownloaded("GpuModels.json", c.downloaded);
+        LogLines::clear();
+        EXPECT_EQ(sync->getGPUBlacklist("GpuModels.json"), c.models);
+        ASSERT_TRUE(LogLines::settle());
+        EXPECT_EQ(LogLines::joined(), QString()) << "the blacklist logged";
+    }
 }
 
 TEST_F(PolicyFiles, TheDownloadedCopyIsUsedUnlessItsVersionIsLower)

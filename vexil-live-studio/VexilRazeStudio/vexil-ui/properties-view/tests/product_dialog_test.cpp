@@ -26,6 +26,8 @@
 #include <vex-ui-pixmap.h>
 #include <VEXUiApp.h>
 #include <vex-ui-css.h>
+#include <vex-net-url-values.h>
+#include <vex-deployment.h>
 
 #include <rir/rir-core.h>
 #include <rir/rir-display-frame.hpp>
@@ -58,6 +60,12 @@
 #include <QSplitter>
 #include <QStyleFactory>
 #include <QTest>
+#include <QCheckBox>
+#include <QColor>
+#include <QUrl>
+#include <QJsonObject>
+#include <QJsonDocument>
+#include <QDesktopServices>
 
 #include <vex-core-video.h>
 #include <VEXAlertView.h>
@@ -68,6 +76,8 @@
 #include <vex-test-log-lines.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <vex-modal-answer.h>
 
 #include <functional>
@@ -1542,6 +1552,87 @@ TEST_F(ProductDialog, TheStyleRowsButtonsAndSeparatorsDrawTheirPictures)
     ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
 }
 
+// Records the addresses handed to the desktop instead of opening them.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+// The switch row draws a switch whose picture follows its state, and the sponsor row's link opens
+// the notification page of the studio host the deployment names.
+TEST_F(ProductDialog, TheSwitchLooksLikeASwitchAndTheSponsorLinkOpensTheDeploymentsStudioPage)
+{
+    QTemporaryDir folder;
+    qunsetenv("VEXIL_DEPLOYMENT_FILE");
+    vex_deployment_reload();
+    QFile bundled(vex_deployment_file_path());
+    ASSERT_TRUE(bundled.open(QIODevice::ReadOnly));
+    QJsonObject deployment = QJsonDocument::fromJson(bundled.readAll()).object();
+    QJsonObject hosts = deployment.value("hosts").toObject();
+    hosts.insert("tavikStudio", QStringLiteral("https://studio.tavik.example.test"));
+    deployment.insert("hosts", hosts);
+    QFile file(folder.filePath("deployment.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(deployment).toJson());
+    file.close();
+    qputenv("VEXIL_DEPLOYMENT_FILE", file.fileName().toUtf8());
+    vex_deployment_reload();
+    vex_net_values_reload();
+    const auto restore = qScopeGuard([] {
+        qunsetenv("VEXIL_DEPLOYMENT_FILE");
+        vex_deployment_reload();
+        vex_net_values_reload();
+    });
+
+    RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "switch", nullptr, nullptr);
+    auto *dialog = openDialog(source, 1);
+    QPointer<VEXBasicProperties> guard(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boundAs<VEXCheckBox>(view, "sw") != nullptr; }, 5000));
+    const auto colourAt = [](QWidget *w, int x, int y) {
+        return QColor(w->grab().toImage().scaled(w->size()).pixel(x, y));
+    };
+    const auto near = [](const QColor &a, const char *b) {
+        const QColor c(b);
+        return std::abs(a.red() - c.red()) + std::abs(a.green() - c.green()) + std::abs(a.blue() - c.blue()) < 40;
+    };
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        VEXCheckBox *box = boundAs<VEXCheckBox>(view, "sw");
+        ASSERT_NE(box, nullptr);
+        if (auto *scroll = qobject_cast<QScrollArea *>(view))
+            scroll->ensureWidgetVisible(box);
+        QTest::qWait(50);
+        EXPECT_EQ(box->objectName(), QStringLiteral("switch"));
+        EXPECT_EQ(box->isChecked(), on);
+        EXPECT_EQ(box->size(), QSize(36, 18));
+        // The track on the side the knob left, the knob on the side of the state.
+        const QColor track = colourAt(box, on ? 6 : 30, 9);
+        const QColor knob = colourAt(box, on ? 27 : 9, 9);
+        EXPECT_TRUE(near(track, on ? "#effc35" : "#444444")) << track.name().toStdString();
+        EXPECT_TRUE(near(knob, on ? "#1e1e1e" : "#bababa")) << knob.name().toStdString();
+        vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-switch-%1").arg(on ? "on" : "off"));
+        if (!on)
+            click(box);
+    }
+
+    UrlRecorder urls;
+    auto *link = view->findChild<QCheckBox *>(QStringLiteral("gotoBtn"));
+    ASSERT_NE(link, nullptr);
+    click(link);
+    EXPECT_EQ(urls.opened, QList<QUrl>{QUrl(QStringLiteral("https://studio.tavik.example.test/notification"))});
+    QTest::mouseClick(dialog->form()->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+}
+
 // A camera whose effects were updated but wait for a restart tells so when its
 // properties open; without the mark nothing is said.
 TEST_F(ProductDialog, ACameraWithEffectsWaitingForARestartSaysSoOnOpening)
@@ -1820,3 +1911,5 @@ TEST_F(ProductDialog, TheTextSourcesFontRowNamesItsFontWholeInThatFont)
         ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
     }
 }
+
+#include "product_dialog_test.moc"

@@ -466,6 +466,57 @@ TEST_F(ProductKinds, ChatWidgetTemplatesAndBackgroundTemplatesAreChosenFromTheir
         EXPECT_EQ(button->parent(), nullptr) << "a template button went with the form";
 }
 
+// The chat widget's template buttons belong to its open form: building, refreshing and closing
+// the form of another source (a filter form) or of no source (an encoder form) leaves them there.
+TEST_F(ProductKinds, OtherFormsLeaveTheOpenChatWidgetItsTemplateButtons)
+{
+    RIRSourceAutoRelease source = rir_source_create("vexil_chatv2_source", "chat", nullptr, nullptr);
+    Dialog d(source);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.dialog));
+    ASSERT_TRUE(QTest::qWaitFor([] { return chat->basic && chat->basic->button(2001)->isVisible(); }, 5000));
+    const auto inChatForm = [&d](QAbstractButton *button) {
+        return button && button->parent() && d.view()->isAncestorOf(button) && button->isVisible();
+    };
+
+    RIRSourceAutoRelease other = rir_source_create("vex_help_rows_fixture", "other", nullptr, nullptr);
+    RIRDataAutoRelease otherSettings = rir_source_get_settings(other);
+    RIRDataAutoRelease typeSettings = rir_data_create();
+    const std::vector<std::pair<const char *, std::function<VEXPropertiesView *()>>> forms = {
+        {"a source's form",
+         [&] {
+             return new VEXPropertiesView(
+                 RIRData(otherSettings.Get()), other.Get(),
+                 [](void *obj) { return rir_source_properties(static_cast<rir_source_t *>(obj)); }, nullptr, nullptr, 0,
+                 -1, false, false, true, true, true);
+         }},
+        {"a form of a type",
+         [&] {
+             return new VEXPropertiesView(
+                 nullptr, RIRData(typeSettings.Get()), "vex_help_rows_fixture",
+                 [](void *) { return helpRowsProperties(nullptr); }, 0, -1, false, true, false, true, true, false,
+                 true);
+         }},
+    };
+    for (const auto &[name, make] : forms) {
+        SCOPED_TRACE(name);
+        VEXPropertiesView *view = make();
+        view->show();
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->findBinding("mode") != nullptr; }, 5000));
+        view->RefreshProperties();
+        QCoreApplication::processEvents();
+        for (int id : {2001, 2002})
+            EXPECT_TRUE(inChatForm(chat->basic->button(id))) << "building another form took template " << id;
+        delete view;
+        QCoreApplication::processEvents();
+        for (int id : {2001, 2002})
+            EXPECT_TRUE(inChatForm(chat->basic->button(id))) << "closing another form took template " << id;
+        for (int id = 0; id < 4; ++id)
+            EXPECT_TRUE(inChatForm(chat->backgrounds->button(id))) << "another form took background " << id;
+    }
+    screenshot(d.dialog, "chat-after-other-forms");
+    ASSERT_TRUE(d.cancel());
+}
+
 TEST_F(ProductKinds, TheChatStyleListMarksTheStoredStyleAndStoresTheClickedOne)
 {
     RIRSourceAutoRelease source = rir_source_create("vex_chat_style_fixture", "styles", nullptr, nullptr);

@@ -1,9 +1,11 @@
 // The update package download against the product stand-in's release: unpacked only
-// after its checksum matched, with the reported states, the failure alert, the stop
-// and the reuse of a package already there.
+// after its checksum matched where the release gives one, used as it came where it gives
+// none, with the reported states, the failure alert, the stop and the reuse of a bundle or a
+// package already there.
 #include "login_window_support.h"
 
 #include <VEXLoginFunc.h>
+#include <vex-mac-api.h>
 #include <vex-mac-wrappers.h>
 #include <vex-async.h>
 #include <vex-path.h>
@@ -12,6 +14,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -24,15 +28,23 @@ namespace {
 
 const char kPackage[] = "VexilRazeStudio_2.0.3.280.zip";
 
-// A zip of "VexilRazeStudio.app" with one file, padded so that the download takes several reads.
-QByteArray packageZip(qsizetype paddingBytes = 300 * 1024)
+// A zip of "VexilRazeStudio.app" of this program's bundle identifier and a version, padded so that
+// the download takes several reads.
+QByteArray packageZip(qsizetype paddingBytes = 300 * 1024, const QString &version = QStringLiteral("2.0.3"))
 {
     QTemporaryDir folder;
     QDir().mkpath(folder.filePath("VexilRazeStudio.app/Contents"));
+    QDir().mkpath(folder.filePath("VexilRazeStudio.app/data"));
     QFile info(folder.filePath("VexilRazeStudio.app/Contents/Info.plist"));
     EXPECT_TRUE(info.open(QIODevice::WriteOnly));
     info.write("<plist><dict><key>CFBundleShortVersionString</key><string>2.0.3</string></dict></plist>");
     info.close();
+    QFile bundle(folder.filePath("VexilRazeStudio.app/data/bundle-info.json"));
+    EXPECT_TRUE(bundle.open(QIODevice::WriteOnly));
+    bundle.write(QJsonDocument(QJsonObject{{"CFBundleIdentifier", vex_libutil_api_mac::vex_main_bundle_identifier()},
+                                           {"CFBundleShortVersionString", version}})
+                     .toJson());
+    bundle.close();
     QFile padding(folder.filePath("VexilRazeStudio.app/Contents/payload.bin"));
     EXPECT_TRUE(padding.open(QIODevice::WriteOnly));
     QList<quint32> noise((paddingBytes + 3) / 4);
@@ -187,11 +199,85 @@ TEST_F(AccountPackage, AMatchingPackageIsUnpackedAfterItsProgressAndUsedAgainWit
     VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
     EXPECT_EQ(handler->getInstallPackagePath(), unpacked());
     EXPECT_TRUE(QFile::exists(unpacked() + "/Contents/Info.plist"));
+    EXPECT_FALSE(QFile::exists(updates() + "/" + kPackage)) << "the package goes once unpacked";
     EXPECT_TRUE(handler->isInstallPackageVerified(unpacked()));
     EXPECT_TRUE(alerts.texts().isEmpty());
 
-    // The package left in the folder is checked again and used without a request, reported
-    // before the start returns.
+    // Each start below is reported before it returns, once, and sends no request.
+    const auto startAgain = [&] {
+        services.server().clearRequests();
+        QList<Report> again;
+        handler->startDownloadNewPackage(
+            [&again](qint64 received, qint64 total, int state) {
+                again.append({received, total, state});
+            },
+            services.packageUrl(kPackage), "KR");
+        QTest::qWait(100);
+        EXPECT_EQ(services.server().requestCount(), 0);
+        return again;
+    };
+    // The bundle of this version is used again; a bundle of another version goes.
+    const QString older = updates() + "/Older.app";
+    ASSERT_TRUE(QDir().mkpath(older + "/data"));
+    QFile olderInfo(older + "/data/bundle-info.json");
+    ASSERT_TRUE(olderInfo.open(QIODevice::WriteOnly));
+    olderInfo.write(QJsonDocument(QJsonObject{{"CFBundleIdentifier", vex_libutil_api_mac::vex_main_bundle_identifier()},
+                                              {"CFBundleShortVersionString", "2.0.1"}})
+                        .toJson());
+    olderInfo.close();
+    QList<Report> again = startAgain();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().state, 1);
+    EXPECT_EQ(again.first().received, 1);
+    EXPECT_FALSE(QFileInfo::exists(older)) << "the bundle of another version stays";
+    EXPECT_EQ(handler->getInstallPackagePath(), unpacked());
+    EXPECT_TRUE(handler->isInstallPackageVerified(unpacked()));
+
+    // A package left by an earlier run, with no bundle yet, is checked, unpacked and kept.
+    vex_remove_dir(unpacked());
+    QFile left(updates() + "/" + kPackage);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(zip);
+    left.close();
+    again = startAgain();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().state, 1);
+    EXPECT_TRUE(QFile::exists(unpacked() + "/Contents/Info.plist"));
+    EXPECT_TRUE(QFile::exists(updates() + "/" + kPackage));
+    EXPECT_TRUE(handler->isInstallPackageVerified(unpacked()));
+
+    // A bundle of this version that no check of this package made is not used: it is downloaded again.
+    QFile::remove(updates() + "/" + kPackage);
+    QFile record(unpacked() + ".sha256");
+    ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+    record.write(QByteArray(64, 'b'));
+    record.close();
+    const QList<Report> fresh = download();
+    ASSERT_FALSE(fresh.isEmpty());
+    EXPECT_EQ(fresh.last().state, 1);
+    EXPECT_EQ(requestsTo(services.server(), ProductStandIn::packagePrefix() + kPackage).size(), 1);
+    EXPECT_TRUE(handler->isInstallPackageVerified(unpacked()));
+    EXPECT_TRUE(alerts.texts().isEmpty());
+}
+
+// The update reply names no checksum: a release that gives none has its package downloaded,
+// unpacked and handed to the install, and its bundle used again at the next start.
+TEST_F(AccountPackage, APackageWhoseReleaseGivesNoChecksumIsUnpackedAndUsedAgain)
+{
+    AlertAnswers alerts;
+    const QByteArray zip = packageZip();
+    offer(zip, "none");
+    const QList<Report> reports = download();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().state, 1);
+    EXPECT_EQ(reports.last().received, zip.size());
+    VEXLoginDataHandler *handler = VEXLoginDataHandler::instance();
+    EXPECT_EQ(handler->getInstallPackagePath(), unpacked());
+    EXPECT_TRUE(QFile::exists(unpacked() + "/Contents/payload.bin"));
+    EXPECT_FALSE(QFile::exists(updates() + "/" + kPackage)) << "the package goes once unpacked";
+    EXPECT_TRUE(handler->isInstallPackageVerified(unpacked()));
+    EXPECT_TRUE(alerts.texts().isEmpty());
+
     services.server().clearRequests();
     QList<Report> again;
     handler->startDownloadNewPackage(
@@ -201,18 +287,9 @@ TEST_F(AccountPackage, AMatchingPackageIsUnpackedAfterItsProgressAndUsedAgainWit
         services.packageUrl(kPackage), "KR");
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.first().state, 1);
-    EXPECT_EQ(again.first().received, 1);
     QTest::qWait(100);
-    EXPECT_EQ(again.size(), 1);
     EXPECT_EQ(services.server().requestCount(), 0);
-
-    // A package changed after its check is never handed to the install.
-    QFile package(updates() + "/" + kPackage);
-    ASSERT_TRUE(package.open(QIODevice::Append));
-    package.write("tampered");
-    package.close();
-    EXPECT_FALSE(handler->isInstallPackageVerified(unpacked()));
-    EXPECT_FALSE(installUpdate(unpacked()));
+    EXPECT_EQ(handler->getInstallPackagePath(), unpacked());
 }
 
 TEST_F(AccountPackage, AWrongChecksumReportsTheFailureAlertAndUnpacksNothing)
@@ -222,7 +299,7 @@ TEST_F(AccountPackage, AWrongChecksumReportsTheFailureAlertAndUnpacksNothing)
         const char *name;
         QByteArray checksum;
     };
-    const Case cases[] = {{"mismatch", QByteArray(64, 'a')}, {"no checksum", "none"}};
+    const Case cases[] = {{"mismatch", QByteArray(64, 'a')}, {"not a checksum", "abc123"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AlertAnswers alerts;

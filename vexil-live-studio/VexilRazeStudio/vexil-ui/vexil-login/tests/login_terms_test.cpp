@@ -1,7 +1,6 @@
-// Completing a sign-in against the product stand-in: a signed-in account is stored and
-// its session shared with the business panel; a reply that asks for the terms opens
-// the terms dialog, where agreeing sends the agreement and stores the account and
-// declining stores nothing.
+// Completing a sign-in against the product stand-in: a signed-in account is stored (kept for
+// the run when its cache cannot be written) and its session shared with the business panel; a reply that asks for the
+// terms opens the terms dialog, where agreeing sends the agreement and stores the account and declining stores nothing.
 #include "../../../rir-ui/app/tests/fake-frontend-host.h"
 #include "login_test_paths.h"
 
@@ -21,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QTest>
@@ -101,13 +101,20 @@ TEST_F(LoginTerms, ASignedInAccountIsStoredAndItsSessionSharedWithTheBusinessPan
     EXPECT_EQ(VEXLoginUserInfo::getInstance()->getToken(), "signed-token");
     EXPECT_EQ(VEXLoginUserInfo::getInstance()->getVexilCookie(), "ZEO_SES=signed-session");
 
-    // An account that cannot reach the disk is no sign-in, and nothing is shared.
+    // An account whose cache cannot be written is still signed in for this run, with its session
+    // shared, and the account in the store is the new one.
     VEXLoginUserInfo::getInstance()->clearVexilLoginInfo();
     window.manualCookies.clear();
+    services.server().route("POST", kSignInPath,
+                            Reply::json(R"({"token":"unstored-token","userCode":"U-6"})")
+                                .header("Set-Cookie", "ZEO_SES=unstored-session; Path=/"));
     ASSERT_TRUE(QDir().mkpath(VEXLoginUserInfo::cachePath()));
-    EXPECT_FALSE(signIn(url));
-    EXPECT_TRUE(window.manualCookies.isEmpty());
-    EXPECT_TRUE(VEXLoginUserInfo::getInstance()->getToken().isEmpty());
+    EXPECT_TRUE(signIn(url));
+    EXPECT_EQ(window.manualCookies, QStringList{"ORBIN Cloud B2B"});
+    EXPECT_EQ(VEXLoginUserInfo::getInstance()->getToken(), "unstored-token");
+    EXPECT_EQ(VEXLoginUserInfo::getInstance()->getUserCode(), "U-6");
+    EXPECT_EQ(VEXLoginUserInfo::getInstance()->getVexilCookie(), "ZEO_SES=unstored-session");
+    EXPECT_TRUE(QFileInfo(VEXLoginUserInfo::cachePath()).isDir()) << "nothing was written in the cache's place";
     ASSERT_TRUE(QDir(VEXLoginUserInfo::cachePath()).removeRecursively());
     ReleaseAPIInterface(table);
 }

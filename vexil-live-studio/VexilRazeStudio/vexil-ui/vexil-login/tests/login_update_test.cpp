@@ -1,6 +1,7 @@
 // The update offer before login, against the product stand-in's update check: "remind me"
 // remembers the version and opens the login page; "update now" downloads the package with
-// progress and ends the window with 200 only for a package that matches its checksum and unpacks;
+// progress and ends the window with 200 for a package that unpacks and matches its checksum where
+// the update record gives one;
 // the progress page keeps repainting while a 200 MB package is checked and unpacked.
 #include "login_window_support.h"
 
@@ -150,13 +151,11 @@ TEST_F(LoginUpdate, RemindMeKeepsTheVersionAndUpdateNowEndsWithAVerifiedPackage)
     const RecordedRequest download = requestsTo(services.server(), ProductStandIn::packagePrefix() + kPackage).last();
     EXPECT_EQ(download.header("gcc"), vex_get_gcc().toUtf8()) << "the country code goes with the download";
 
-    // A package changed after its check is never handed to the updater.
-    QFile file(package);
-    ASSERT_TRUE(file.open(QIODevice::Append));
-    file.write("tampered");
-    file.close();
-    EXPECT_FALSE(VEXLoginDataHandler::instance()->isInstallPackageVerified(app));
-    EXPECT_FALSE(installUpdate(app));
+    // The package goes once unpacked; only the bundle this start prepared is handed to the updater.
+    EXPECT_FALSE(QFile::exists(package));
+    QTemporaryDir other;
+    EXPECT_FALSE(VEXLoginDataHandler::instance()->isInstallPackageVerified(other.path()));
+    EXPECT_FALSE(installUpdate(other.path()));
     EXPECT_FALSE(installUpdate(QString()));
 }
 
@@ -167,7 +166,7 @@ TEST_F(LoginUpdate, APackageThatMissesItsChecksumIsRefusedAndTheLoginPageOpens)
         const char *name;
         QByteArray checksum;
     };
-    const Case cases[] = {{"mismatch", QByteArray(64, '0')}, {"no checksum", "none"}};
+    const Case cases[] = {{"mismatch", QByteArray(64, '0')}, {"not a checksum", "abc123"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         AlertAnswers alerts;
@@ -193,6 +192,29 @@ TEST_F(LoginUpdate, APackageThatMissesItsChecksumIsRefusedAndTheLoginPageOpens)
         EXPECT_FALSE(QFile::exists(VEXLoginFunc::getUserPath("updates", kPackage)));
         delete login;
     }
+}
+
+// An update record without a checksum, as the update reply names none: the package is
+// downloaded, unpacked and handed to the install, and the window ends with 200.
+TEST_F(LoginUpdate, APackageWhoseRecordGivesNoChecksumIsUnpackedForTheInstall)
+{
+    AlertAnswers alerts;
+    services.offerRelease("2.0.3", kPackage, packageBytes(), "none");
+    checkForUpdate();
+    VEXLoginMainView *login = VEXLoginMainView::instance();
+    login->show();
+    QSignalSpy finished(login, &QDialog::finished);
+    login->changeView(vexil_login::kWindowTypeUpdate);
+    login->startdownloadNewInstallPackage(services.packageUrl(kPackage), vex_get_gcc());
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(30000));
+    EXPECT_EQ(finished.first().first().toInt(), 200);
+    EXPECT_TRUE(alerts.texts().isEmpty());
+    const QString app = VEXLoginDataHandler::instance()->getInstallPackagePath();
+    EXPECT_TRUE(app.endsWith("updates/VexilRazeStudio.app")) << app.toStdString();
+    EXPECT_TRUE(QFile::exists(app + "/Contents/payload.bin"));
+    EXPECT_TRUE(VEXLoginDataHandler::instance()->isInstallPackageVerified(app));
+    EXPECT_FALSE(QFile::exists(VEXLoginFunc::getUserPath("updates", kPackage))) << "the package goes once unpacked";
+    delete login;
 }
 
 TEST_F(LoginUpdate, TheProgressPageRepaintsWhileABigPackageIsCheckedAndUnpacked)

@@ -28,6 +28,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTranslator>
+#include <QColor>
+#include <QImage>
 #include <QLabel>
 #include <QToolButton>
 #include <QHBoxLayout>
@@ -565,15 +567,13 @@ public:
             return {};
         if (qstrcmp(key, "login.create.new.account") == 0)
             return QStringLiteral("Create a new account");
-        if (qstrcmp(key, "login.sign.up.with") == 0)
-            return QStringLiteral("or sign up with");
         return {};
     }
     bool isEmpty() const override { return false; }
 };
 
 // As a new user reads the page in English: the create button as wide as the fields, disabled and enabled, and
-// the divider above the service buttons saying what they are for, in words.
+// the divider above the service buttons with its words between its lines.
 TEST_F(LoginWindow, SignUpPageInEnglishKeepsItsColumnAndItsDividerSpeaks)
 {
     vex_set_gcc(QStringLiteral("US"));
@@ -594,12 +594,34 @@ TEST_F(LoginWindow, SignUpPageInEnglishKeepsItsColumnAndItsDividerSpeaks)
     ASSERT_TRUE(signup->createButton()->isEnabled());
     QTest::qWait(300);
     EXPECT_EQ(signup->createButton()->width(), field) << "enabled";
+    // The divider is the sheet's picture: its two lines, and its words drawn in the gap between them.
     auto *divider = signup->findChild<QLabel *>(QStringLiteral("signupWithLabel"));
     ASSERT_NE(divider, nullptr);
-    EXPECT_EQ(divider->text(), QStringLiteral("or sign up with"));
-    EXPECT_GE(divider->width(), divider->fontMetrics().horizontalAdvance(divider->text())) << "the words are whole";
-    EXPECT_GE(divider->height(), divider->fontMetrics().height()) << "the words are whole";
+    EXPECT_TRUE(divider->text().isEmpty());
+    EXPECT_EQ(divider->size(), QSize(378, 9));
     vex::test::saveScreenScreenshot(QStringLiteral("login-sign-up-page-english"));
+    const QPoint origin = divider->mapToGlobal(QPoint(0, 0));
+    const QImage screen = QGuiApplication::primaryScreen()
+                              ->grabWindow(0, origin.x(), origin.y(), divider->width(), divider->height())
+                              .toImage()
+                              .scaled(divider->size());
+    const auto lightness = [&](int x, int y) { return qGray(screen.pixel(x, y)); };
+    const int background = qGray(QColor("#1e1e1e").rgb());
+    for (int x : {10, 140, 240, 368})
+        EXPECT_GT(lightness(x, 4), background + 10) << "no line at " << x;
+    int lit = 0, litColumns = 0;
+    for (int x = 152; x < 226; ++x) {
+        bool column = false;
+        for (int y = 0; y < screen.height(); ++y) {
+            if (lightness(x, y) > background + 40) {
+                ++lit;
+                column = true;
+            }
+        }
+        litColumns += column;
+    }
+    EXPECT_GT(litColumns, 30) << "no words between the lines";
+    EXPECT_GT(lit, 80) << "no words between the lines";
 }
 
 // The server asks for the terms: the request goes again after agreeing, and the button

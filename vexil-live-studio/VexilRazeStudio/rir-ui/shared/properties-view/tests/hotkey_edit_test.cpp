@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vex-x-test-pointer.h>
+#include "vex-test-x11.h"
+
 namespace {
 
 class HotkeyEditTest : public ::testing::Test
@@ -79,14 +82,18 @@ TEST_F(HotkeyEditTest, KeyPressesAreCapturedWithTheirModifiers)
     EXPECT_EQ(edit.key, combo(INTERACT_SHIFT_KEY, RIR_KEY_NONE));
     EXPECT_FALSE(edit.text().isEmpty());
 
-    // A synthesized press carries no native key; letters still map.
-    press(&edit, Qt::Key_A, Qt::ShiftModifier);
+    // The key is the native key symbol's (Shift+a gives the symbol of "A"), not Qt's key code:
+    // a press without a native key adds no key to the modifiers.
+    press(&edit, Qt::Key_A, Qt::ShiftModifier, 0);
+    EXPECT_EQ(edit.key, combo(INTERACT_SHIFT_KEY, RIR_KEY_NONE));
+    EXPECT_EQ(spy.count(), 1);
+    press(&edit, Qt::Key_A, Qt::ShiftModifier, 'A');
     EXPECT_EQ(edit.key, combo(INTERACT_SHIFT_KEY, RIR_KEY_A));
     EXPECT_EQ(spy.count(), 2);
 
     // The same combination again, and a held key's repeats, change nothing.
-    press(&edit, Qt::Key_A, Qt::ShiftModifier);
-    press(&edit, Qt::Key_B, Qt::NoModifier, 0, true);
+    press(&edit, Qt::Key_A, Qt::ShiftModifier, 'A');
+    press(&edit, Qt::Key_B, Qt::NoModifier, 'b', true);
     EXPECT_EQ(spy.count(), 2);
 
     // A native press as the X11 platform delivers it: F5 with Ctrl is stored and read as Ctrl.
@@ -94,6 +101,36 @@ TEST_F(HotkeyEditTest, KeyPressesAreCapturedWithTheirModifiers)
     EXPECT_EQ(edit.key, combo(INTERACT_CONTROL_KEY, RIR_KEY_F5));
     EXPECT_TRUE(edit.changed);
     EXPECT_TRUE(edit.text().contains("F5")) << edit.text().toStdString();
+}
+
+// Keys typed on the X server's keyboard reach the edit with their key symbols: letters, digits,
+// function and navigation keys are each captured as that key.
+TEST_F(HotkeyEditTest, KeysTypedOnTheKeyboardAreCaptured)
+{
+    vex::test::XTestPointer keyboard;
+    ASSERT_TRUE(keyboard.ready()) << "the X server's test extension";
+    RIRHotkeyEdit edit(nullptr);
+    edit.resize(240, 30);
+    edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&edit));
+    // Without a window manager the X focus may follow the pointer: it rests on the edit too.
+    keyboard.moveTo(edit.mapToGlobal(edit.rect().center()));
+    edit.activateWindow();
+    (void)QTest::qWaitForWindowActive(&edit, 3000);
+    edit.setFocus();
+    const struct
+    {
+        unsigned long keysym;
+        rir_key_t key;
+    } cases[] = {
+        {'k', RIR_KEY_K}, {'7', RIR_KEY_7}, {0xffc2, RIR_KEY_F5}, {0xff50, RIR_KEY_HOME}, {0xff1b, RIR_KEY_ESCAPE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.keysym);
+        keyboard.key(c.keysym);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edit.key == combo(0, c.key); }, 2000))
+            << "captured " << int(edit.key.key) << " " << edit.text().toStdString();
+    }
 }
 
 TEST_F(HotkeyEditTest, MouseButtonsBeyondLeftAndRightAreCaptured)
@@ -167,7 +204,7 @@ TEST_F(HotkeyEditTest, CapturedKeyIsSavedIntoTheCoreWithoutRebuildingTheWidget)
     RIRHotkeyWidget widget(nullptr, id, "test.hotkey", nullptr, {});
     widget.show();
     RIRHotkeyEdit *edit = widget.edits.front();
-    QTest::keyClick(edit, Qt::Key_K, Qt::ShiftModifier);
+    press(edit, Qt::Key_K, Qt::ShiftModifier, 'K');
     EXPECT_TRUE(widget.Changed());
 
     std::vector<rir_key_combination_t> saved;
