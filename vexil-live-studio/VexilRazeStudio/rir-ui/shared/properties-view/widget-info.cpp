@@ -138,9 +138,23 @@ bool WidgetInfo::PathChanged(const char *setting)
         viewGuard->widget->window()->raise();
     if (path.isEmpty())
         return false;
-    // The form was rebuilt while the dialog was open: the choice was made for a row that is gone
-    // (its binding and property may be freed too), so it is dropped rather than written elsewhere.
-    if (!self || !isShown() || !guard)
+    // A rebuilt form no longer shows this row, even while its caller keeps it alive.
+    if (!self || !isShown()) {
+        // The choice goes to the row that now shows the same setting.
+        WidgetInfo *current = viewGuard->findBinding(name.constData());
+        auto *currentEdit = current ? qobject_cast<QLineEdit *>(current->widget) : nullptr;
+        if (!currentEdit)
+            return false;
+        if (!current->updatePending) {
+            current->oldSettingsCache = RIRDataAutoRelease(rir_data_create());
+            rir_data_apply(current->oldSettingsCache, viewGuard->settings);
+        }
+        currentEdit->setText(path);
+        rir_data_set_string(viewGuard->settings, name.constData(), path.toUtf8().constData());
+        current->ControlChangedToRefresh(name.constData());
+        return false;
+    }
+    if (!guard)
         return false;
     // The chosen path is only text for the object's settings: it is never opened or run here.
     edit->setText(path);

@@ -469,40 +469,6 @@ TEST_F(PropertiesViewTest, PathChosenIsStoredAndNeverRun)
     EXPECT_FALSE(QFile::exists(marker));
 }
 
-// The form rebuilt while the file dialog was open: the file chosen for the row that is gone is
-// dropped; the new row keeps the stored path and nothing is reported as changed.
-TEST_F(PropertiesViewTest, PathChosenAfterTheFormWasRebuiltIsDropped)
-{
-    QTemporaryDir dir;
-    const QString chosen = dir.filePath("new.png");
-    QFile(chosen).open(QIODevice::WriteOnly);
-    const QString stored = dir.filePath("old.png");
-    const std::string json = QStringLiteral(R"({"file": "%1"})").arg(stored).toStdString();
-    Harness h([](rir_properties_t *p) { rir_properties_add_path(p, "file", "File", RIR_PATH_FILE, "*.png", nullptr); },
-              json.c_str());
-    ASSERT_TRUE(h.ready());
-    QPointer<QLineEdit> edit = h.widgetOf<QLineEdit>("file");
-    QPushButton *browse = buttonInRowOf(edit);
-    ASSERT_TRUE(browse);
-    int seen = 0;
-    answerNextModal<QFileDialog>(
-        [&h, chosen](QFileDialog *dialog) {
-            h.view->RefreshProperties();
-            chooseInFileDialog(dialog, chosen);
-        },
-        &seen);
-    QTest::mouseClick(browse, Qt::LeftButton);
-    ASSERT_EQ(seen, 1);
-    QLineEdit *rebuilt = h.widgetOf<QLineEdit>("file");
-    ASSERT_TRUE(rebuilt);
-    EXPECT_NE(rebuilt, edit.data()) << "the form was not rebuilt";
-    EXPECT_EQ(rebuilt->text(), stored) << "the new row took the dropped choice";
-    EXPECT_EQ(QString::fromUtf8(rir_data_get_string(h.settings, "file")), stored);
-    QTest::qWait(700);
-    EXPECT_EQ(h.changed, 0);
-    EXPECT_EQ(h.updates, 0);
-}
-
 TEST_F(PropertiesViewTest, EditableListKeepsIdsAndMovesSelectedRows)
 {
     Harness h(
