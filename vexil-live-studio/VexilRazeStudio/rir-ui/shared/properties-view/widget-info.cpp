@@ -140,7 +140,9 @@ bool WidgetInfo::PathChanged(const char *setting)
         return false;
     // A rebuilt form no longer shows this row, even while its caller keeps it alive.
     if (!self || !isShown()) {
-        // The choice goes to the row that now shows the same setting.
+        // The choice goes to the row that now shows the same setting: a source's form may rebuild
+        // itself while the file dialog is open (a template check, a device list), and dropping the
+        // file the user just chose would lose it without a word.
         WidgetInfo *current = viewGuard->findBinding(name.constData());
         auto *currentEdit = current ? qobject_cast<QLineEdit *>(current->widget) : nullptr;
         if (!currentEdit)
