@@ -1,4 +1,5 @@
 #include "channel-data.h"
+#include "channel-policy-loader.h"
 
 #include <QReadWriteLock>
 
@@ -117,6 +118,12 @@ QVariantMap &policyPlatforms()
     static QVariantMap platforms;
     return platforms;
 }
+
+std::function<QVariantMap()> &policyLoader()
+{
+    static std::function<QVariantMap()> loader;
+    return loader;
+}
 } // namespace
 
 void setSupportedPlatformsMap(const QVariantMap &platforms)
@@ -131,13 +138,27 @@ QVariantMap supportedPlatformsMap()
     return policyPlatforms();
 }
 
+void setSupportedPlatformsMapLoader(std::function<QVariantMap()> loader)
+{
+    QWriteLocker locker(&policyLock);
+    policyLoader() = std::move(loader);
+}
+
 QString channleNameConvertFixPlatformName(const QString &channelName)
 {
-    QString platform;
+    QVariantMap platforms;
+    std::function<QVariantMap()> loader;
     {
         QReadLocker locker(&policyLock);
-        platform = policyPlatforms().value(channelName).toMap().value(QStringLiteral("platform")).toString();
+        platforms = policyPlatforms();
+        if (platforms.isEmpty())
+            loader = policyLoader();
     }
+    // An empty copy is read again from the policy, as the policy's own query does; outside
+    // the lock, since the load pushes a new copy.
+    if (loader)
+        platforms = loader();
+    const QString platform = platforms.value(channelName).toMap().value(QStringLiteral("platform")).toString();
     return platform.isEmpty() ? channelName : platform;
 }
 

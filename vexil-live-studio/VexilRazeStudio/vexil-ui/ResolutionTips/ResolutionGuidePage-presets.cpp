@@ -50,13 +50,6 @@ void removeFile(const QString &path)
     if (QFileInfo::exists(path) && !QFile::remove(path))
         RESOLUTION_LOG_WARN("could not remove the old thumbnail %s", path.toUtf8().constData());
 }
-
-// Scaled to cover the square and cut to its centre.
-QPixmap coverSquare(const QPixmap &source, int side)
-{
-    const QPixmap scaled = source.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return scaled.copy((scaled.width() - side) / 2, (scaled.height() - side) / 2, side, side);
-}
 } // namespace
 
 QString ResolutionGuidePage::getFilePath(const QString &name)
@@ -200,10 +193,11 @@ void ResolutionGuidePage::handThumbnail()
         const QString downloaded = getFilePath(downloadName(i + 1));
         if (!QFileInfo::exists(downloaded))
             continue;
-        QPixmap picture(downloaded);
+        // Cut at three times the shown size, so that the disc stays sharp on dense screens.
+        QPixmap picture = QPixmap::fromImage(
+            VEXLoginDataHandler::scaleAndCrop(QImage(downloaded), QSize(kThumbnailSize, kThumbnailSize)));
         bool saved = false;
         if (!picture.isNull()) {
-            picture = coverSquare(picture, kThumbnailSize);
             vex_shared_circle_mask_image(picture);
             saved = picture.save(m_presets.at(i).thumbnailPath, "PNG");
         }

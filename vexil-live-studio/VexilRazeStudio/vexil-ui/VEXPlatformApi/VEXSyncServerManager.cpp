@@ -1,6 +1,7 @@
 #include "VEXSyncServerManager.h"
 
 #include <channel-data.h>
+#include <channel-policy-loader.h>
 
 #include "CategoryLibrary.h"
 #include "VEXPlatformApi-log.h"
@@ -15,9 +16,13 @@
 #include <vex-rsm-paths.h>
 #include <vex-json.h>
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <atomic>
 
 #include <vex_channel_const.h>
 
@@ -29,6 +34,25 @@ const QString kWatermarkFile = QStringLiteral("Policy_Watermark_Config.json");
 const QString kOutroFile = QStringLiteral("Policy_Outro_Config.json");
 const QString kPublishFile = QStringLiteral("Policy_Publish.json");
 const QString kPlatformFile = QStringLiteral("Policy_Platform.json");
+
+// The name functions' reload of an empty copy of the supported-platform map. The policy lives on
+// the manager's thread: there it is read at once; another thread, which that thread may itself
+// be waiting for, does not wait: it asks for one load there and goes on with the empty copy.
+QVariantMap loadSupportedPlatformsMap(VEXSyncServerManager *manager)
+{
+    if (QThread::currentThread() == manager->thread())
+        return manager->getSupportedPlatformsMap();
+    static std::atomic<bool> pending{false};
+    if (QCoreApplication::instance() && !pending.exchange(true))
+        QMetaObject::invokeMethod(
+            manager,
+            [manager] {
+                pending = false;
+                manager->getSupportedPlatformsMap();
+            },
+            Qt::QueuedConnection);
+    return {};
+}
 
 QString &builtinOverride()
 {
@@ -99,6 +123,7 @@ VEXSyncServerManager::VEXSyncServerManager()
     // The shopping live client's regulated-product test reads the policy's categories.
     VEXOrbinVudizaraLIVEAPI::setProductCategoryProvider(
         [] { return VEXSyncServerManager::instance()->getProductCategoryJsonArray(); });
+    channel_data::setSupportedPlatformsMapLoader([this] { return loadSupportedPlatformsMap(this); });
     int version = 0;
     for (auto [name, member] : {std::pair{kPublishFile, &builtinPublish}, std::pair{kPlatformFile, &builtinPlatform},
                                 std::pair{kWatermarkFile, &builtinWatermark}, std::pair{kOutroFile, &builtinOutro}}) {

@@ -2,8 +2,8 @@
 #include "VEXSyncServerManager.h"
 
 #include <RIRApp.h>
-#include <main-window-text.h>
-#include <vex-frontend-api.h>
+
+#include <QCoreApplication>
 
 #include <array>
 #include <utility>
@@ -26,16 +26,6 @@ constexpr std::array<std::pair<const char *, const char *>, 12> kFragments{{
     {"TAVIK", "Channels.tavik"},
 }};
 
-// The locale's text of a key, else the frontend's translation, else the key.
-QString localeText(const char *key)
-{
-    const QString text = QTStr(key);
-    if (text != QLatin1String(key))
-        return text;
-    const char *translated = vex_translate(key);
-    return translated && *translated ? QString::fromUtf8(translated) : text;
-}
-
 QString currentLanguageShort()
 {
     RIRApp *app = App();
@@ -50,7 +40,8 @@ QString translatePlatformName(const QString &platformName)
         return platformName;
     for (const auto &[fragment, key] : kFragments) {
         if (platformName.contains(QLatin1String(fragment), Qt::CaseInsensitive))
-            return localeText(key);
+            // Through the installed translator, so that the error-code table's texts override the locale's.
+            return QCoreApplication::translate("QObject", key);
     }
     return channelNameConvertMultiLang(platformName);
 }

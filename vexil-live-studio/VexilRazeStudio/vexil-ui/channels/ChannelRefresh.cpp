@@ -277,18 +277,22 @@ bool updateRTMPTypeFromNet(const QString &uuid)
     const QVariantMap record = data->getChannelInfo(uuid);
     if (record.isEmpty())
         return false;
-    // Once the first pass is done the account server keeps a copy: an upload
-    // for a channel it does not know yet, an update for one it does.
-    if (ICustomChannelServer *server = data->customChannelServer(); server && data->isInitialized()) {
-        if (!getInfo(record, g_customUserDataSeq, QString()).isEmpty())
-            return server->RTMPUpdateToVexil(uuid);
-        return server->RTMPAddToVexil(uuid);
+    ICustomChannelServer *server = data->customChannelServer();
+    if (!server) {
+        // A program without the account server's sync: the channel is complete as it is, and
+        // its adding must still end, or the bar stays held.
+        data->setValueOfChannel(uuid, g_channelStatus, int(Valid));
+        finishTask(uuid);
+        return false;
     }
-    // Without the server (or before the first pass) the channel is complete as
-    // it is: its adding must still end, or the bar stays held.
-    data->setValueOfChannel(uuid, g_channelStatus, int(Valid));
-    finishTask(uuid);
-    return false;
+    // Before the first pass is done nothing is sent: that pass's list decides.
+    if (!data->isInitialized())
+        return false;
+    // The account server keeps a copy: an upload for a channel it does not know
+    // yet, an update for one it does.
+    if (!getInfo(record, g_customUserDataSeq, QString()).isEmpty())
+        return server->RTMPUpdateToVexil(uuid);
+    return server->RTMPAddToVexil(uuid);
 }
 
 void sortInfosByKey(QList<QVariantMap> &list, const QString &key)

@@ -157,13 +157,14 @@ TEST_F(PresetsTab, ABusinessAccountOpensOnItsPresetsWithRoundThumbnailsAndAPrese
             << "only the first picture downloads";
     }
 
-    // The first preset's picture becomes a 34-pixel disc; the second keeps the service's icon.
+    // The first preset's picture becomes a disc for 34 pixels, cut at three times that so that it
+    // stays sharp on dense screens; the second keeps the service's icon.
     const QString thumbnail = presets.at(0)->para().thumbnailPath;
     ASSERT_TRUE(QTest::qWaitFor([&] { return presets.at(0)->shownIconPath() == thumbnail; }, 5000));
     const QImage disc(thumbnail);
-    ASSERT_EQ(disc.size(), QSize(34, 34));
+    ASSERT_EQ(disc.size(), QSize(102, 102));
     EXPECT_EQ(qAlpha(disc.pixel(0, 0)), 0) << "corners are cut";
-    EXPECT_EQ(disc.pixelColor(17, 17), QColor(Qt::red));
+    EXPECT_EQ(disc.pixelColor(51, 51), QColor(Qt::red));
     EXPECT_FALSE(QFileInfo::exists(presets.at(1)->para().thumbnailPath));
     EXPECT_NE(presets.at(1)->shownIconPath(), presets.at(1)->para().thumbnailPath);
     // A language change keeps the service's name and the business title.

@@ -13,7 +13,6 @@
 #include <vex-raze-info-runner.h>
 
 #include <vex-net-url-values.h>
-#include <vex-ui-modal.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -347,7 +346,7 @@ void VEXPlatformAfreecaTV::onPrepareRaze(bool value)
     }
     AFREECATV_INFO("onPrepareRaze show liveinfo");
     const int result =
-        vex_run_raze_info(VEXServiceType::AfreecaTV, getChannelUUID(), getInitData(), vex_get_main_view().data());
+        vex_run_raze_info(VEXServiceType::AfreecaTV, getChannelUUID(), getInitData(), vex_raze_info_main_window());
     const bool ok = result == 1;
     AFREECATV_INFO("onPrepareRaze liveinfo closed with:%d", ok ? 1 : 0);
     data().streamKey = m_selectData.streamKey.toStdString();

@@ -1,6 +1,10 @@
 #include "vex-raze-info-runner.h"
 #include "platform-common-log.h"
 
+#include <RIRApp.h>
+#include <RIRMainWindow.h>
+#include <vex-ui-modal.h>
+
 #include <QHash>
 
 namespace {
@@ -36,4 +40,15 @@ int vex_run_raze_info(VEXServiceType type, const QString &channelUuid, const QVa
         return 0;
     }
     return runner(channelUuid, record, parent);
+}
+
+QWidget *vex_raze_info_main_window()
+{
+    if (RIRApp *app = App(); app && app->GetMainWindow())
+        return app->GetMainWindow();
+    QWidget *view = vex_get_main_view().data();
+    if (!view || qobject_cast<RIRMainWindow *>(view))
+        return view;
+    RIRMainWindow *inside = view->findChild<RIRMainWindow *>();
+    return inside ? static_cast<QWidget *>(inside) : view;
 }

@@ -24,3 +24,7 @@ bool vex_register_raze_info_runner(VEXServiceType type, VEXRazeInfoRunner runner
 bool vex_register_default_raze_info_runner(VEXServiceType type, VEXRazeInfoRunner runner);
 // The type's dialog's result; 0 with an error line when none is installed.
 int vex_run_raze_info(VEXServiceType type, const QString &channelUuid, const QVariantMap &record, QWidget *parent);
+// The product main window, the parent a platform gives its dialog in the prepare step (so the
+// dialog opens over the window and centred on it): the application's main window, else the one
+// inside the main view, else the main view; null without any. Main thread.
+QWidget *vex_raze_info_main_window();

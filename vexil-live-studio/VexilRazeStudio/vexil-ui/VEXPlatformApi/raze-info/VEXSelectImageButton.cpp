@@ -25,7 +25,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStandardPaths>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -57,14 +56,12 @@ void setImageDir(const QString &dir)
 // The saved thumbnail's lines go with the platforms' service lines.
 constexpr char kSaveLogModule[] = "PlatformService";
 
-// A name no earlier crop uses, so a path a dialog still holds keeps its picture.
+// Named by the second: a crop goes through the modal crop dialog, so two cannot end within one.
 QString newCropFilePath(const QString &suffix)
 {
     const QString dir = QDir::tempPath() + QStringLiteral("/cropedImages");
     QDir().mkpath(dir);
-    return dir + QStringLiteral("/cropedImage-%1-%2%3")
-                     .arg(QDateTime::currentSecsSinceEpoch())
-                     .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
+    return dir + QStringLiteral("/cropedImage-%1%2").arg(QDateTime::currentSecsSinceEpoch()).arg(suffix);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <VEXPlatformApi-constants.h>
 #include <VEXPlatformApi.h>
+#include <vex-frontend-texts-translator.h>
 #include <vex-analog-fields.h>
 
 #include <VEXUiApp.h>
@@ -131,6 +132,8 @@ TEST_F(PlatformAnalog, SelectedChannelsAreNamedAndPlacedOnTheirOutput)
     afreeca.insert(channel_data::g_channelDualOutput, 1);
     store->setChannelData("d", afreeca);
 
+    // The program's translator, which the platform names shown are asked through.
+    const FrontendTextsTranslator texts;
     api->sendRazeAnalog(true, QString(), 0);
     ASSERT_EQ(sent.size(), 1);
     const QVariantMap &record = sent.first().second;

@@ -15,6 +15,7 @@
 #include <VEXSyncServerManager.h>
 
 #include <vex-deployment.h>
+#include <vex-frontend-texts-translator.h>
 #include <vex-modal-answer.h>
 #include <vex-ui-modal.h>
 
@@ -98,9 +99,12 @@ protected:
     {
         ASSERT_TRUE(rir_startup("en-US", nullptr, nullptr));
         vex_set_translate_cb(translate);
+        texts = new vex::test::FrontendTextsTranslator;
     }
     static void TearDownTestSuite()
     {
+        delete texts;
+        texts = nullptr;
         vex_set_translate_cb(nullptr);
         rir_shutdown();
     }
@@ -191,7 +195,11 @@ protected:
     OutputSettingsHost host;
     RecordingFrontendTable table;
     QList<QPair<QString, QVariantMap>> records;
+    // The program's translator: the platform names shown are asked through it.
+    static vex::test::FrontendTextsTranslator *texts;
 };
+
+vex::test::FrontendTextsTranslator *PlatformGoLive::texts = nullptr;
 
 TEST_F(PlatformGoLive, TheChecksRefuseInOrderWithTheirTextsAndNothingIsSent)
 {

@@ -18,6 +18,7 @@
 #include <vex-rsm-paths.h>
 #include <vex-test-log-lines.h>
 
+#include <channel-data.h>
 #include <rir/rir-vertical.h>
 
 #include <QDir>
@@ -26,8 +27,12 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace vex::test;
 
@@ -394,6 +399,38 @@ TEST_F(PolicyFiles, AServicesOwnChannelIsListedAndDescribedOnlyForItsSignIn)
         EXPECT_EQ(sync->getSupportedPlatformsMap().contains("AcmeLive"), c.present);
         EXPECT_TRUE(sync->getSupportedPlatformsList().contains("Twitch"));
     }
+}
+
+// The name functions' copy of the platform map, when empty (not read yet, or cleared at sign-out),
+// is read again from the policy: at once on the policy's thread; from another thread, which must
+// not wait for it, through one load queued there, the name itself answering meanwhile.
+TEST_F(PolicyFiles, AnEmptyCopyOfThePlatformMapIsReadAgainFromThePolicy)
+{
+    using channel_data::channleNameConvertFixPlatformName;
+    sync->setAccountSource({[] {
+                                return QStringList{"Twitch", "Kick"};
+                            },
+                            [] { return QStringList(); },
+                            [] { return QString(); },
+                            [] { return QString(); },
+                            {}});
+    sync->resetParsedValues();
+    ASSERT_TRUE(channel_data::supportedPlatformsMap().isEmpty());
+    EXPECT_EQ(channleNameConvertFixPlatformName("Kick"), "Custom RTMP") << "the built-in policy's preset";
+    EXPECT_EQ(channleNameConvertFixPlatformName("Twitch"), "Twitch");
+
+    sync->resetParsedValues();
+    auto onWorker = [](const QString &name) {
+        QString fixed;
+        std::unique_ptr<QThread> worker(
+            QThread::create([&fixed, name] { fixed = channleNameConvertFixPlatformName(name); }));
+        worker->start();
+        EXPECT_TRUE(worker->wait(10000));
+        return fixed;
+    };
+    EXPECT_EQ(onWorker("Kick"), "Kick");
+    ASSERT_TRUE(QTest::qWaitFor([] { return !channel_data::supportedPlatformsMap().isEmpty(); }, 5000));
+    EXPECT_EQ(onWorker("Kick"), "Custom RTMP");
 }
 
 class OutputChecks : public PolicyFiles

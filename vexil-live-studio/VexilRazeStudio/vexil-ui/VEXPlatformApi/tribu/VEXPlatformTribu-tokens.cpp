@@ -32,6 +32,8 @@ using namespace tribu_constants;
 
 namespace {
 
+// A code or token put into the query as it is would corrupt it: a "+" reads as a space, a "&" or
+// "%" breaks the value off or decodes it. Each goes in percent-encoded.
 QString percent(const QString &value)
 {
     return QString::fromUtf8(QUrl::toPercentEncoding(value));
@@ -85,7 +87,7 @@ void VEXPlatformTribu::getTribuRefreshTokenInfo(const RefreshCallback &callback,
             callback(false);
         return;
     }
-    // The refresh token travels percent-encoded, and never into a log line.
+    // The refresh token travels percent-encoded (see percent), and never into a log line.
     const QString refresh = record.value(g_refreshToken).toString();
     const QString url = VEXNetUrlValues::CHANNEL_TRIBU_REFRESH_TOKEN_ACT.arg(percent(refresh));
     const vex::QObjectPtr<VEXPlatformTribu> self(this);

@@ -125,7 +125,7 @@ void VEXPlatformTribu::onPrepareRaze(bool value)
     }
     TRIBU_INFO("%s %s show liveinfo value(%s)", "prepare status: ", "onPrepareRaze", "true");
     const int result =
-        vex_run_raze_info(VEXServiceType::Tribu, getChannelUUID(), getInitData(), vex_get_main_view().data());
+        vex_run_raze_info(VEXServiceType::Tribu, getChannelUUID(), getInitData(), vex_raze_info_main_window());
     TRIBU_INFO("%s %s liveinfo closed value(%s)", "prepare status: ", "onPrepareRaze", result == 1 ? "true" : "false");
     prepareRazeCallback(result == 1);
 }

@@ -50,7 +50,7 @@ void VEXPlatformTwitch::onPrepareRaze(bool value)
     }
     TWITCH_INFO("%s  show liveinfo value(%s)", "prepare status: ", "true");
     const int result =
-        vex_run_raze_info(VEXServiceType::Twitch, getChannelUUID(), getInitData(), vex_get_main_view().data());
+        vex_run_raze_info(VEXServiceType::Twitch, getChannelUUID(), getInitData(), vex_raze_info_main_window());
     TWITCH_INFO("%s  close liveinfo value(%s)", "prepare status: ", result == 1 ? "true" : "false");
     prepareRazeCallback(result == 1);
 }

@@ -53,7 +53,7 @@ void VEXPlatformYoutube::onPrepareRaze(bool value)
     }
     YOUTUBE_INFO("%s %s show liveinfo value(%s)", "prepare status: ", "onPrepareRaze", "true");
     const int result =
-        vex_run_raze_info(VEXServiceType::YouTube, getChannelUUID(), getInitData(), vex_get_main_view().data());
+        vex_run_raze_info(VEXServiceType::YouTube, getChannelUUID(), getInitData(), vex_raze_info_main_window());
     YOUTUBE_INFO("%s %s close liveinfo value(%s)", "prepare status: ", "onPrepareRaze", result == 1 ? "true" : "false");
     if (isRehearsal)
         emit VEXChannelDataAPI::getInstance()->rehearsalBegin();

@@ -224,7 +224,9 @@ private:
     QList<VEXYoutubeLiveinfoData> guideScheduleDatas;
     QMutex guideListMutex;
     qint64 scheduleRequestSerial = 0;
-    // The id of the broadcast this save created: a retried save reuses it.
+    // The broadcast a failed save or go-live created. A new broadcast on each attempt would leave
+    // one more unused broadcast on the user's channel every time: the next attempt brings this
+    // one up to date instead, and inserts a new one only when it is gone (404).
     QString createdBroadcastId;
     QJsonObject createdBroadcastJson;
 };

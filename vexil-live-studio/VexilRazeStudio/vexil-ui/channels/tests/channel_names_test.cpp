@@ -5,6 +5,7 @@
 #include <channel-data.h>
 
 #include <QApplication>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,33 @@ TEST(ChannelNames, TheFirstKnownFragmentChoosesTheTextElseThePolicyNameElseTheNa
     };
     for (const auto &c : cases)
         EXPECT_EQ(translatePlatformName(QString::fromUtf8(c.name)), QString::fromUtf8(c.shown)) << c.name;
+}
+
+// The text is what the installed translator answers in the context "QObject", with no
+// disambiguation and no plural form, so that the error-code table's texts override the locale's.
+TEST(ChannelNames, TheDisplayTextIsTheInstalledTranslatorsAnswer)
+{
+    class Texts : public QTranslator
+    {
+    public:
+        bool isEmpty() const override { return false; }
+        QString translate(const char *context, const char *source, const char *disambiguation, int n) const override
+        {
+            if (qstrcmp(context, "QObject") != 0 || disambiguation || n != -1)
+                return {};
+            if (qstrcmp(source, "Channels.twitch") == 0)
+                return QStringLiteral("Twitch (table)");
+            if (qstrcmp(source, "Channels.orbin_tv") == 0)
+                return QStringLiteral("ORBIN TV (table)");
+            return {};
+        }
+    };
+    Texts texts;
+    ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
+    EXPECT_EQ(translatePlatformName(QStringLiteral("twitch")), QStringLiteral("Twitch (table)"));
+    EXPECT_EQ(translatePlatformName(QStringLiteral("ORBIN TV")), QStringLiteral("ORBIN TV (table)"));
+    EXPECT_EQ(translatePlatformName(QStringLiteral("KASTO")), QStringLiteral("Channels.kasto")) << "no answer: the key";
+    QCoreApplication::removeTranslator(&texts);
 }
 
 TEST(ChannelNames, ThePolicyNameFollowsTheLanguageWithEnglishBehind)

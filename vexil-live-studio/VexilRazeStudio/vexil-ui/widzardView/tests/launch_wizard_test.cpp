@@ -10,6 +10,7 @@
 #include <VEXCheckBox.h>
 #include <VEXErrorHandler.h>
 #include <main-window-text.h>
+#include <vex-frontend-texts-translator.h>
 #include <vex-app-info.h>
 #include <vex-cmdline.h>
 #include <vex-deployment.h>
@@ -308,6 +309,7 @@ TEST_F(LaunchWizard, TheScheduleRowShowsTheNextBroadcastErrorsAndLoading)
         return found == names.constEnd() ? key : found->constData();
     });
     const auto untranslate = qScopeGuard([] { vex_set_translate_cb(nullptr); });
+    const vex::test::FrontendTextsTranslator texts;
     const struct
     {
         QDateTime start;

@@ -9,6 +9,7 @@
 #include <VEXPlatformApi.h>
 #include <VEXWizardInfoView.h>
 
+#include <vex-frontend-texts-translator.h>
 #include <vex-frontend-api.h>
 #include <vex-net-url-values.h>
 #include <vex-youtube-stand-in.h>
@@ -104,6 +105,7 @@ TEST_F(WizardSchedule, AtStartTheWizardShowsTheYoutubeChannelsNextBroadcast)
         return QByteArray(key) == QByteArrayLiteral("Channels.youtube") ? "YouTube" : key;
     });
     const auto untranslate = qScopeGuard([] { vex_set_translate_cb(nullptr); });
+    const vex::test::FrontendTextsTranslator texts;
     store->startUpdateScheduleList();
     EXPECT_TRUE(QTest::qWaitFor([&] { return row->infoText() == QLatin1String("Morning show"); }, 20000))
         << row->infoText().toStdString() << " / " << youtube.calls().join(QLatin1Char(' ')).toStdString();

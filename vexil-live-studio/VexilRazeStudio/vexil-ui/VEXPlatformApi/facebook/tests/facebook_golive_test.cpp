@@ -229,7 +229,13 @@ TEST_F(FacebookGoLive, ATimelineLiveIsCreatedStreamedToItsAddressAndEndedOnce)
 
     int dialogs = 0;
     vex::test::answerNextModal<VEXRazeInfoFacebook>(
-        [](VEXRazeInfoFacebook *dialog) {
+        [this](VEXRazeInfoFacebook *dialog) {
+            // Opened with the product main window as its parent: over its frame and centred on it.
+            QTest::qWait(300);
+            screenshot("facebook-liveinfo-over-window");
+            EXPECT_EQ(dialog->parentWidget(), basic);
+            const QPoint offset = dialog->frameGeometry().center() - basic->window()->frameGeometry().center();
+            EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
             EXPECT_EQ(dialog->shareFirstObject()->getComboBoxTitle(),
                       vex_facebook_text("facebook.channel.type.timeline"));
             EXPECT_EQ(dialog->shareSecondObject()->getComboBoxId(), TimelinePublicId);

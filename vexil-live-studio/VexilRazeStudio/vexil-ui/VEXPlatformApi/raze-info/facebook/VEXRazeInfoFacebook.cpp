@@ -3,11 +3,13 @@
 #include "VEXFacebookGameLineEdit.h"
 #include "VEXLoadingCombox.h"
 #include "VEXLoadingComboxItemData.h"
+#include "vex-raze-info.h"
 
 #include <VEXChannelDataAPI.h>
 #include <VEXPlatformApi.h>
 #include <VEXPlatformFacebook.h>
 #include <VEXRazeInfoDualWidget.h>
+#include <vex-raze-info-runner.h>
 
 #include <VEXAlertView.h>
 #include <VEXEdits.h>
@@ -43,8 +45,8 @@ class FacebookHost : public IVEXFacebookHost
 public:
     int execRazeInfo(VEXPlatformFacebook *platform) override
     {
-        QWidget *parent = vex_get_main_view().data();
-        return vex_exec_raze_Info_facebook_for(platform, parent);
+        return vex_exec_raze_Info_facebook(platform->getChannelUUID(), platform->getInitData(),
+                                           vex_raze_info_main_window());
     }
     void forwardPrivateChanged(const VEXPlatformBase *platform, bool isPrivate) override
     {
@@ -54,11 +56,6 @@ public:
     {
         QObject::connect(VEXPlatformApi::instance(), &VEXPlatformApi::razeEndedForUi, platform,
                          &VEXPlatformFacebook::resetRazeInfo, Qt::DirectConnection);
-    }
-    static int vex_exec_raze_Info_facebook_for(VEXPlatformFacebook *platform, QWidget *parent)
-    {
-        VEXRazeInfoFacebook dialog(platform, parent);
-        return dialog.exec();
     }
 };
 

@@ -171,6 +171,10 @@ TEST_F(TribuGoLiveWindow, OkCreatesTheLiveTheFramesReachItsIngestAndTheEndSwitch
         dialog->editor()->setPlainText(QStringLiteral("Soldering night & more"));
         QTest::qWait(300);
         screenshot("tribu_liveinfo");
+        // Opened with the product main window as its parent: over its frame and centred on it.
+        EXPECT_EQ(dialog->parentWidget(), basic);
+        const QPoint offset = dialog->frameGeometry().center() - basic->window()->frameGeometry().center();
+        EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
         closed = QTest::qWaitFor([alive] { return !alive || !alive->isVisible(); }, 30000);
         if (!closed && alive)

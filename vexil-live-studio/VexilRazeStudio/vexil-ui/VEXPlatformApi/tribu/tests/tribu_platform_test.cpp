@@ -314,6 +314,10 @@ TEST_F(TribuPlatform, ARenewedTokenReachesEveryCommunityAndTellsTheManagerOfEach
     }
     VEXPlatformBase::setHost(previous);
     EXPECT_TRUE(*answer);
+    const auto refreshes = tribu.requestsTo("/oauth2/token");
+    ASSERT_FALSE(refreshes.isEmpty());
+    EXPECT_EQ(refreshes.first().queryValue("refresh_token"), QStringLiteral("old+refresh/=&%"))
+        << "the refresh token arrived whole";
     const QString renewed = store->getValueOfChannel(kChannel, g_channelToken, QString());
     EXPECT_NE(renewed, QStringLiteral("old-access"));
     EXPECT_EQ(store->getValueOfChannel(second, g_channelToken, QString()), renewed);

@@ -322,6 +322,40 @@ TEST_F(YoutubeRequests, ARetryWhoseKeptBroadcastIsGoneCreatesANewOne)
     EXPECT_EQ(binds.last().queryValue("id"), platform->getSelectID()) << "the stream is bound to the new broadcast";
 }
 
+// A go-live that failed after its save (elsewhere: another platform, the own service) leaves the
+// broadcast it created for the next attempt, which brings it up to date instead of inserting one.
+TEST_F(YoutubeRequests, AGoLiveThatFailedAfterItsSaveLeavesItsBroadcastToTheNextAttempt)
+{
+    manager.status = 1;
+    manager.active = {platform.get()};
+    VEXYoutubeLiveinfoData record;
+    record.title = QStringLiteral("First try");
+    record.privacyStatus = QStringLiteral("Public");
+    record.categoryId = QStringLiteral("22");
+    platform->setSelectData(record);
+    vex::test::RecordingFrontendTable frontend;
+    std::optional<bool> first;
+    platform->saveSettings([&](bool ok) { first = ok; }, true, record, platform.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.has_value(); }, 10000));
+    ASSERT_TRUE(*first);
+    const QString created = platform->getSelectID();
+    ASSERT_FALSE(created.isEmpty());
+
+    platform->onAllPrepareRaze(false);
+    EXPECT_TRUE(platform->getSelectID().isEmpty()) << "the choice is a new broadcast again";
+    std::optional<bool> second;
+    record.title = QStringLiteral("Second try");
+    platform->saveSettings([&](bool ok) { second = ok; }, true, record, platform.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, 10000));
+    EXPECT_TRUE(*second) << youtube.calls().join(' ').toStdString();
+    EXPECT_EQ(youtube.requestsTo("POST", "/razeBroadcasts").size(), 1) << youtube.calls().join(' ').toStdString();
+    const QList<vex::test::RecordedRequest> updates = youtube.requestsTo("PUT", "/razeBroadcasts");
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(bodyOf(updates.last())["id"].toString(), created);
+    EXPECT_EQ(bodyOf(updates.last())["snippet"]["title"].toString(), "Second try");
+    EXPECT_EQ(platform->getSelectID(), created);
+}
+
 TEST_F(YoutubeRequests, TheTokenRelayRetriesAFailedPostOnceAndIgnoresRequestsWhileItRuns)
 {
     vex::test::StandInServer gateway;

@@ -9,7 +9,6 @@
 #include <ICustomChannelServer.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
-#include <VEXLoginDataHandler.h>
 #include <channel-data.h>
 #include <libnetclient.h>
 #include <vex-deployment.h>
@@ -129,8 +128,12 @@ public:
 
 QMap<QString, QVariant> createVexilHeader()
 {
-    QMap<QString, QVariant> headers = VEXLoginDataHandler::instance()->getRequestApiDefaultHeader(true);
-    headers.insert(QStringLiteral("Content-Type"), kJsonContentType);
+    // The product's common headers (its own user agent, app version, system and user code), which
+    // the main window layer writes; the sign-in pages' set is another one.
+    QMap<QString, QVariant> headers{{QStringLiteral("Content-Type"), kJsonContentType}};
+    const vex_string_map common = vex_http_request_default_headers(true);
+    for (auto it = common.cbegin(); it != common.cend(); ++it)
+        headers.insert(it.key(), it.value());
     return headers;
 }
 

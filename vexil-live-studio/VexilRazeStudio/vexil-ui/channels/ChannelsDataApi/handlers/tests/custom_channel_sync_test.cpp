@@ -6,6 +6,7 @@
 // shows the channels after each step.
 #include <ChannelCapsule.h>
 #include <ChannelCommandFunctions.h>
+#include <ChannelRefresh.h>
 #include <RtmpRun.h>
 #include <VEXChannelsArea.h>
 #include <channels-resources.h>
@@ -16,6 +17,7 @@
 #include <VEXChannelDataAPI.h>
 #include <VEXErrorHandler.h>
 #include <VEXGeneralFrontendAPI.h>
+#include <frontend-host.h>
 #include <VEXLoginUserInfo.h>
 #include <channel-data.h>
 #include <vex-custom-data-stand-in.h>
@@ -58,6 +60,27 @@ void saveShot(QWidget *widget, const QString &name)
     widget->grab().save(QStringLiteral(VEX_SCREENSHOT_DIR "/custom-channel-sync-%1.png").arg(name));
 }
 
+// The product's common headers as the main window layer writes them: its own user agent, not the
+// sign-in pages' one.
+class ProductHeaders : public IFrontendProductHost
+{
+public:
+    QMap<QString, QString> HttpRequestHead(bool withCountry) override
+    {
+        QMap<QString, QString> headers{
+            {"X-vexil-device", "Mac OS"},
+            {"X-vexil-usercode", "user-7"},
+            {"Accept-Language", "en-US"},
+            {"X-vexil-appversion", "2.0.2"},
+            {"X-vexil-ip", "127.0.0.1"},
+            {"X-vexil-os", "Mac 14.2.1"},
+            {"User-Agent", "VEXIL Raze Studio/2.0.2 (MacOS 14 Build 23C71 Architecture arm Language US)"}};
+        if (withCountry)
+            headers.insert("X-vexil-cc", "KR");
+        return headers;
+    }
+};
+
 class CustomChannelSync : public testing::Test
 {
 protected:
@@ -66,6 +89,8 @@ protected:
         vex_channels_init_resources();
         static RIRStudioAPI *api = InitializeAPIInterface(nullptr, nullptr);
         (void)api;
+        static ProductHeaders productHeaders;
+        SetFrontendProductHost(&productHeaders);
         InitializeGeneralAPIInterface();
         VEXAccountService::install();
         vex::http::Initializer::startup();
@@ -178,7 +203,8 @@ TEST_F(CustomChannelSync, AddingEditingAndDeletingAChannelReachTheAccountServer)
     EXPECT_EQ(add.path, CustomDataStandIn::listPath());
     EXPECT_EQ(add.signature, RecordedRequest::Signature::Valid);
     EXPECT_TRUE(add.header("Cookie").contains("ZEO_SES=" + kSession.toUtf8()));
-    EXPECT_FALSE(add.header("X-vexil-appversion").isEmpty()) << "the product's headers";
+    for (const auto &[name, value] : ProductHeaders().HttpRequestHead(true).asKeyValueRange())
+        EXPECT_EQ(add.header(name.toUtf8()), value.toUtf8()) << "the product's common headers: " << name.toStdString();
     const QJsonObject sent = QJsonDocument::fromJson(add.body).object().value("customData").toObject();
     for (const char *local :
          {"user_status", "display_order", "display_state", "channel_dualOutput", "is_updated", "customUserDataSeq"})
@@ -252,6 +278,25 @@ TEST_F(CustomChannelSync, ARefusedAddRemovesTheLocalChannelAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->isChannelInfoExists(uuid); }, 10000));
     // The error is queued on its own step, which may come just after the removal.
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->hasError(); }, 5000));
+}
+
+// Before the first pass has ended a custom channel is neither sent nor settled: its status and its
+// adding stay as they are, and that pass's list decides. Afterwards it is uploaded.
+TEST_F(CustomChannelSync, BeforeTheFirstPassEndsACustomChannelIsNeitherUploadedNorSettled)
+{
+    const QString uuid =
+        addLocal(RTMPType, QStringLiteral("Early"), {{g_channelStatus, int(Initial)}, {g_isUpdated, false}});
+    store->resetInitializeState(false);
+    EXPECT_FALSE(updateRTMPTypeFromNet(uuid));
+    QTest::qWait(500);
+    EXPECT_TRUE(syncRequests().isEmpty());
+    EXPECT_EQ(store->getValueOfChannel(uuid, g_channelStatus, -1), int(Initial));
+    EXPECT_FALSE(store->getValueOfChannel(uuid, g_isUpdated, true)) << "its adding is not finished";
+
+    store->resetInitializeState(true);
+    EXPECT_TRUE(updateRTMPTypeFromNet(uuid));
+    ASSERT_TRUE(waitForRequests(1));
+    EXPECT_EQ(syncRequests().first().method, "POST");
 }
 
 TEST_F(CustomChannelSync, TheAccountsListRefreshesAddsAndRemovesCustomChannelsOnly)
