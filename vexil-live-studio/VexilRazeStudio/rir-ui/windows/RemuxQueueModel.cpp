@@ -253,8 +253,10 @@ void RemuxQueueModel::beginProcessing()
     // Observers of the removal still count the insertion row.
     const int insertion = int(queue.size());
     beginRemoveRows(QModelIndex(), insertion, insertion);
-    processing = true;
     endRemoveRows();
+    // Set only now: set inside the removal, the window saw one row fewer and a single queued
+    // file left Stop and Clear all disabled for the whole job.
+    processing = true;
     announceStates(false);
 }
 

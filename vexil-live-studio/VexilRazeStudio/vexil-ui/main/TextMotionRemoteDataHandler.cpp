@@ -31,7 +31,14 @@ bool copyTextTemplateResFromPackage()
 
 TextMotionRemoteDataHandler *TextMotionRemoteDataHandler::instance()
 {
-    static TextMotionRemoteDataHandler *handler = new TextMotionRemoteDataHandler;
+    static TextMotionRemoteDataHandler *handler = [] {
+        auto *made = new TextMotionRemoteDataHandler;
+        // Often first asked for by the catalogue's worker thread: the handler still belongs to the
+        // main thread, where its names are written and read.
+        if (qApp && made->thread() != qApp->thread())
+            made->moveToThread(qApp->thread());
+        return made;
+    }();
     return handler;
 }
 
@@ -47,8 +54,9 @@ void TextMotionRemoteDataHandler::parseTMData()
     for (const vex::rsm::Group &group : CategoryTextTemplate::instance().getGroups())
         read.insert(index++, group.groupId().toLower());
     // The map is read on the main thread; it is only ever written there.
+    // Posted to the application, not to this object: made on a worker, the write ran there.
     if (qApp && QThread::currentThread() != qApp->thread())
-        vex_async_call(this, [this, read] { setTemplateNames(read); });
+        vex_async_call(qApp, [this, read] { setTemplateNames(read); });
     else
         setTemplateNames(read);
 }
@@ -57,6 +65,7 @@ void TextMotionRemoteDataHandler::setTemplateNames(const QMap<int, QString> &rea
 {
     for (auto it = read.cbegin(); it != read.cend(); ++it)
         names.insert(it.key(), it.value());
+    emit templateNamesRead();
 }
 
 void TextMotionRemoteDataHandler::initTMData(QObject *context, const std::function<void(bool)> &callback)

@@ -26,6 +26,8 @@ public:
 
 signals:
     void loadedTextmotionRes(bool isSuccess, bool isUpdate);
+    // The group names were written (on the main thread).
+    void templateNamesRead();
 
 private:
     TextMotionRemoteDataHandler();

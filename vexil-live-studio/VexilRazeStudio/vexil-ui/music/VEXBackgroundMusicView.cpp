@@ -657,6 +657,20 @@ void VEXBackgroundMusicView::OnLibraryBtnClicked()
     library->exec();
 }
 
+VEXBgmLibraryView *VEXBackgroundMusicView::libraryView() const
+{
+    return m_libraryView;
+}
+
+void VEXBackgroundMusicView::CreateLibraryView()
+{
+    if (m_libraryView)
+        return;
+    m_libraryView = new VEXBgmLibraryView(this);
+    connect(m_libraryView, &VEXBgmLibraryView::AddCachePlayList, this, &VEXBackgroundMusicView::OnAddCachePlayList);
+    m_libraryView->setModal(true);
+}
+
 void VEXBackgroundMusicView::Save()
 {
     VEXBgmHost::mainSaveProject();

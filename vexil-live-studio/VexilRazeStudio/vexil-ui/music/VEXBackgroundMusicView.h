@@ -13,6 +13,7 @@
 #include <rir/rir.hpp>
 
 #include <QImage>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -24,6 +25,7 @@ struct Ui_VEXBackgroundMusicView;
 class CheckValidThread;
 class GetCoverThread;
 class VEXBgmDragView;
+class VEXBgmLibraryView;
 class VEXLoadingEvent;
 class VEXToastMsgFrame;
 
@@ -50,7 +52,10 @@ public:
     VEXToastMsgFrame *toast() const { return m_toast; }
     bool loading() const { return m_loading; }
 
-    // Scene-item notices of the main window (queued by it).
+    VEXBgmLibraryView *libraryView() const;
+
+public slots:
+    // Scene-item notices of the main window (queued by it); slots, so that they can be reached by name too.
     void AddSourceAndRefresh(const QString &name, quint64 sceneItem);
     void RemoveSourceAndRefresh(const QString &name, quint64 sceneItem);
     void RemoveBgmSourceList(const BgmSourceVecType &sourceList);
@@ -58,6 +63,9 @@ public:
     void SetSourceVisible(const QString &name, quint64 sceneItem, bool visible);
     void OnSceneChanged();
 
+public:
+    // The dock's own modal library window, made on the first call (a button press opens a new one each time).
+    void CreateLibraryView();
     void UpdateSourceSelectUI();
     void InitSourceSettingsData(const QString &name, const quint64 &sceneItem, bool createNew, bool setCurrent = false);
     void RenameSourceName(const quint64 &itemAddress, const QString &newName, const QString &oldName);
@@ -206,4 +214,5 @@ private:
     int m_lastSeekValue = -1;
     bool m_seeking = false;
     bool m_wasPaused = false;
+    QPointer<VEXBgmLibraryView> m_libraryView;
 };

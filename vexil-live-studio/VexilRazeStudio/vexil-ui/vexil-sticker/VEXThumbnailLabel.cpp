@@ -21,6 +21,7 @@ namespace {
 
 struct CacheContent
 {
+    bool opened = false;
     bool read = false;
     qint64 stamp = 0;
     QByteArray bytes;
@@ -32,6 +33,7 @@ CacheContent readCache(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return content;
+    content.opened = true;
     QDataStream stream(&file);
     stream >> content.stamp >> content.bytes;
     content.read = stream.status() == QDataStream::Ok;
@@ -138,11 +140,10 @@ bool VEXThumbnailLabel::CheckNeedRedownload(const QUrl &forUrl, qint64 stamp) co
 void VEXThumbnailLabel::GetImageFromCache()
 {
     const CacheContent content = readCache(GetCacheFileName(url));
-    if (!content.read)
+    if (!content.opened)
         return;
-    const QImage image = decode(content.bytes, url);
-    if (!image.isNull())
-        pixmap = QPixmap::fromImage(image);
+    // Null when the bytes do not decode: an older picture must not stay on the tile.
+    pixmap = QPixmap::fromImage(decode(content.bytes, url));
 }
 
 bool VEXThumbnailLabel::SaveCache(const QByteArray &bytes, qint64 stamp)

@@ -524,6 +524,51 @@ TEST_F(RemuxWindow, TheButtonsShowTheirWholeTextsAndAreDrawnOffWithAnEmptyList)
     EXPECT_GT(fill(remux).saturation(), 100) << fill(remux).name().toStdString();
 }
 
+// A single queued recording: while its job runs, Stop is on screen and can be pressed (the window counted
+// one row fewer when the batch began and drew every button off).
+TEST_F(RemuxWindow, WithOneQueuedFileStopIsOnWhileTheJobRuns)
+{
+    QStyle *before = QApplication::style();
+    const QString styleName = before->name();
+    const QString sheet = qApp->styleSheet();
+    QApplication::setStyle(new VEXStyle);
+    vex_add_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto restore = qScopeGuard([&] {
+        window.reset();
+        vex_set_global_css({}, {});
+        qApp->setStyleSheet(sheet);
+        QApplication::setStyle(styleName);
+    });
+    const QString source = recording(QStringLiteral("one-source.mkv"), 6.0);
+    const QString pipe = dir.filePath(QStringLiteral("one.mkv"));
+    SlowPipe feeder(pipe, source);
+    ASSERT_TRUE(feeder.ok);
+    open();
+    window->Queue()->setData(window->Queue()->index(0, 1), QStringList{pipe}, RemuxQueueModel::PathListRole);
+    ASSERT_EQ(window->Queue()->entries().size(), 1);
+
+    AlertAnswer finished(QDialogButtonBox::Ok);
+    QSignalSpy progress(window->Worker(), &RemuxWorker::updateProgress);
+    QTest::mouseClick(button(QDialogButtonBox::Ok), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress.isEmpty(); }, 30000));
+    feeder.hold = true;
+    QTest::qWait(200);
+    QPushButton *stop = button(QDialogButtonBox::Ok);
+    EXPECT_EQ(stop->text(), QStringLiteral("Remux.Stop"));
+    EXPECT_TRUE(stop->isEnabled());
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    QDir().mkpath(QStringLiteral(VEX_SCREENSHOT_DIR));
+    EXPECT_TRUE(screen.save(QStringLiteral(VEX_SCREENSHOT_DIR "/remux-one-file-running.png")));
+    // The button's own colour at its left padding: blue when on, grey when drawn off.
+    const QColor fill = screen.pixelColor(stop->mapToGlobal(QPoint(4, stop->height() / 2)));
+    EXPECT_GT(fill.saturation(), 100) << fill.name().toStdString();
+
+    feeder.hold = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count >= 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return idle(); }, 5000));
+    EXPECT_EQ(state(0), Complete);
+}
+
 // Escape closes the window as its Close button does, wherever the focus is in it (a first Escape may end the
 // edit of a path cell).
 TEST_F(RemuxWindow, EscapeClosesTheWindowAsItsCloseButtonDoes)

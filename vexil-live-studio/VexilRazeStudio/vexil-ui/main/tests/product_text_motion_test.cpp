@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -142,6 +143,27 @@ protected:
 
     static QByteArray firstThumbnailPath() { return "/res/text/MOTION_1600.png"; }
 };
+
+// The catalogue loads on the resource manager's worker thread, which may be the first to ask for the
+// handler: the group names are still written on the main thread, where the properties read them.
+TEST_F(ProductTextMotion, TheTemplateNamesOfACatalogueLoadedOnAWorkerAreWrittenOnTheMainThread)
+{
+    TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();
+    EXPECT_EQ(handler->thread(), qApp->thread());
+    std::atomic<QThread *> writer{nullptr};
+    QObject watch;
+    QObject::connect(
+        handler, &TextMotionRemoteDataHandler::templateNamesRead, &watch,
+        [&writer] { writer = QThread::currentThread(); }, Qt::DirectConnection);
+    std::thread loader([] {
+        CategoryTextTemplate &category = CategoryTextTemplate::instance();
+        category.jsonLoaded(vex::rsm::getResourceManager(), category.getCategory());
+    });
+    loader.join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writer.load() != nullptr; }, 5000)) << "the names were not written";
+    EXPECT_EQ(writer.load(), qApp->thread());
+    EXPECT_EQ(handler->templateNames().values(), QStringList({QStringLiteral("basic"), QStringLiteral("special")}));
+}
 
 TEST_F(ProductTextMotion, ATemplateChosenInTheFormAppliesToTheSource)
 {

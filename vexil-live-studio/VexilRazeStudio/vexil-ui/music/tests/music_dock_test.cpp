@@ -1243,3 +1243,43 @@ TEST_F(MusicDock, AnEmbeddedCoverIsShownAndStoredAndRowsMoveInTheSource)
 }
 
 } // namespace
+
+// The main window reaches the scene-item notices by name through queued connections.
+TEST_F(MusicDock, TheSceneItemNoticesAreSlotsWithTheirParameterTypes)
+{
+    const QMetaObject &meta = VEXBackgroundMusicView::staticMetaObject;
+    for (const char *slot : {"AddSourceAndRefresh(QString,quint64)", "RemoveSourceAndRefresh(QString,quint64)",
+                             "RemoveBgmSourceList(BgmSourceVecType)", "SetSourceSelect(QString,quint64,bool)",
+                             "SetSourceVisible(QString,quint64,bool)", "OnSceneChanged()"}) {
+        // Written in normal form, as a queued call by name looks them up.
+        ASSERT_EQ(QMetaObject::normalizedSignature(slot), QByteArray(slot));
+        const int index = meta.indexOfSlot(slot);
+        ASSERT_GE(index, 0) << slot;
+        EXPECT_EQ(meta.method(index).methodType(), QMetaMethod::Slot) << slot;
+    }
+}
+
+TEST_F(MusicDock, TheDocksOwnLibraryWindowIsMadeOnceModalAndHandsItsSongsToTheDock)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    EXPECT_EQ(dock->libraryView(), nullptr);
+    dock->CreateLibraryView();
+    QPointer<VEXBgmLibraryView> library = dock->libraryView();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->parent(), dock);
+    EXPECT_TRUE(library->isModal());
+    dock->CreateLibraryView();
+    EXPECT_EQ(dock->libraryView(), library.data()) << "made once";
+    // Its chosen songs reach the dock's play list.
+    VEXBgmItemData song;
+    song.title = QStringLiteral("Morning Light");
+    song.producer = QStringLiteral("Vexil Sound");
+    song.durationType = 3;
+    song.SetUrl(urls.value("calm_1/3"), 3);
+    song.group = QStringLiteral("Calm");
+    emit library->AddCachePlayList({song});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->form()->playListWidget->Count() == 1; }, 5000));
+    EXPECT_EQ(dock->form()->playListWidget->Get(0).title, "Morning Light");
+}

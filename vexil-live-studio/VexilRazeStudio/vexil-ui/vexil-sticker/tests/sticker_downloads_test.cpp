@@ -286,6 +286,20 @@ TEST_F(ThumbnailTile, BytesThatDoNotDecodeAreNotFetchedAgainWhileTheirStampIsCur
     EXPECT_EQ(server.requestCount(), 1);
 }
 
+// A newer version whose bytes do not decode clears the tile: the earlier picture does not stay.
+TEST_F(ThumbnailTile, ANewerVersionThatDoesNotDecodeTakesTheEarlierPictureOff)
+{
+    const QString url = server.url("/thumb/versions.png").toString();
+    writeCache(url, 5, png(20, 20));
+    auto shown = tile(url, 5);
+    ASSERT_TRUE(shown->hasImage());
+    writeCache(url, 6, QByteArray("not a picture"));
+    server.clearRequests();
+    shown->SetUrl(QUrl(url), 6);
+    EXPECT_EQ(server.requestCount(), 0) << "the cached stamp is current";
+    EXPECT_FALSE(shown->hasImage());
+}
+
 TEST_F(ThumbnailTile, TheLoadingFramesCycleOneStepPerTick)
 {
     QTimer timer;
