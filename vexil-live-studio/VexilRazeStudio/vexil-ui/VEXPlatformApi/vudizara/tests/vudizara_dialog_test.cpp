@@ -1713,7 +1713,6 @@ TEST_F(VudizaraDialog, TheProductTabsLightTheShownListAndTheGuideSeparatorAndBut
         subTab->setTitle(QStringLiteral("Other products"));
         QWidget *row = list->findChild<QWidget *>(QStringLiteral("attachmentWidget"));
         ASSERT_NE(row, nullptr);
-        row->layout()->activate();
         EXPECT_EQ(mainTab->x(), 113);
         EXPECT_EQ(subTab->x(), mainTab->geometry().right() + 1);
         EXPECT_EQ(subTab->geometry().right(), row->width() - 1);
