@@ -402,8 +402,12 @@ bool RIRBasicSettings::SaveStream1Settings()
     streamServiceSaveFailed = false;
     // Rows that offered nothing usable leave the stored service alone: an
     // empty service over service.json would lose the user's destination.
-    // The multitrack switch is still saved.
+    // The rest of the save still holds: no stream account, no broadcast flow,
+    // the recommended limits ignored and the multitrack switch saved.
     if (!serviceRowsUsable || form->service->currentIndex() < 0) {
+        main->SetAuth(streamAuth);
+        main->SetBroadcastFlowEnabled(false);
+        config_set_bool(main->ProfileConfig(), "Stream1", "IgnoreRecommended", true);
         SaveMultitrackVideoSettings();
         SwapMultiTrack(protocol.toUtf8().constData());
         return false;

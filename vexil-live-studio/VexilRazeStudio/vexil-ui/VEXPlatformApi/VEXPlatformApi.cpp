@@ -13,6 +13,7 @@
 #include <VEXPlatformBase.h>
 #include <VEXPlatformVexil.h>
 #include <output-analytics.h>
+#include <partner-gateway.h>
 
 #include <vex-performance.h>
 
@@ -57,6 +58,10 @@ VEXPlatformApi::VEXPlatformApi()
     mqttTimer.setSingleShot(true);
     connect(&mqttTimer, &QTimer::timeout, this, &VEXPlatformApi::onMqttTimeout);
     VEXPlatformBase::setHost(this);
+    partner_gateway::setChannelRemovedSource(
+        [this](QObject *context, const std::function<void(const QVariantMap &)> &handler) {
+            connect(this, &VEXPlatformApi::channelRemoved, context, handler);
+        });
     vex_frontend_set_web_invoked_cb(&VEXPlatformApi::invokedByWeb);
     // The shared bridge cannot tell which page asked: such requests are not
     // served (see invokedByChatPage).
@@ -89,8 +94,10 @@ VEXPlatformApi::~VEXPlatformApi()
             delete platform;
         platforms.clear();
     }
-    if (VEXPlatformBase::host() == this)
+    if (VEXPlatformBase::host() == this) {
         VEXPlatformBase::setHost(nullptr);
+        partner_gateway::setChannelRemovedSource({});
+    }
 }
 
 bool VEXPlatformApi::initialize()

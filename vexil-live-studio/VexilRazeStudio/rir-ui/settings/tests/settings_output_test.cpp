@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QFrame>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 
@@ -222,9 +223,16 @@ TEST_F(OutputPage, UnusableOrUneditedServiceRowsLeaveServiceJsonAsItWas)
         host.channels = row.channels;
         vex_set_stream_service_host(&host);
         openDialog();
+        // The rest of the save still holds: the stored service's recommended
+        // limits are ignored and the broadcast flow is off.
+        config_set_bool(window->ProfileConfig(), "Stream1", "IgnoreRecommended", false);
+        QSignalSpy flow(window.get(), &RIRBasic::BroadcastFlowEnabled);
         child<QSpinBox>("simpleOutputVBitrate")->setValue(2800);
         press(QDialogButtonBox::Ok);
         EXPECT_EQ(readFile(profileDir + QStringLiteral("/service.json")), stored) << row.what;
+        EXPECT_TRUE(config_get_bool(window->ProfileConfig(), "Stream1", "IgnoreRecommended")) << row.what;
+        ASSERT_EQ(flow.size(), 1) << row.what;
+        EXPECT_FALSE(flow.first().first().toBool()) << row.what;
         closeDialog();
     }
 }

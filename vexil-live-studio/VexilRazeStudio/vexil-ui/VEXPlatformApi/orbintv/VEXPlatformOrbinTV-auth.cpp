@@ -14,6 +14,8 @@
 #include <libnetclient.h>
 #include <rir/config-file.h>
 #include <vex-async.h>
+
+#include <QCoreApplication>
 #include <vex-frontend-constants.h>
 #include <vex-net-url-values.h>
 #include <vex-secret-store.h>
@@ -341,7 +343,8 @@ void VEXPlatformOrbinTV::getAuth2(const QString &url, const char *logName, const
         const QByteArray body = ok ? reply.data() : QByteArray();
         const QNetworkReply::NetworkError error = reply.error();
         const int status = reply.statusCode();
-        vex_async_call(self, [=] { callback(ok, error, body, status, record); });
+        vex_async_call(vex::QObjectPtr<QObject>(QCoreApplication::instance()), self,
+                       [=] { callback(ok, error, body, status, record); });
     });
     vex::http::request(request);
 }

@@ -23,6 +23,11 @@ using namespace channel_data;
 
 namespace {
 
+vex::QObjectPtr<QObject> app()
+{
+    return vex::QObjectPtr<QObject>(QCoreApplication::instance());
+}
+
 int razeStatusOfManager()
 {
     IVEXPlatformHost *host = VEXPlatformBase::host();
@@ -131,8 +136,9 @@ void VEXPlatformOrbinTV::updateRazeInfo(const QList<RazeInfo> &lives, int oliveI
             if (!self.isValid())
                 return;
             if (!ok) {
-                self->writeStartRecord(false, "Get Stream Info Failed");
                 callback(false, code);
+                if (self.isValid())
+                    self->writeStartRecord(false, "Get Stream Info Failed");
                 return;
             }
             if (self->razeInfo && self->razeInfo->isScheRaze) {
@@ -228,19 +234,25 @@ void VEXPlatformOrbinTV::uploadImage(const QString &path, const UploadCallback &
     request.objectOkResult(
         [self, name, callback](const vex::http::Reply &, const QJsonObject &object) {
             const QString imageUrl = object.value(QLatin1String("imageUrl")).toString();
-            ORBINTV_INFO_CH(name, "Orbin TV upload image success, channel: %s, image url: %s", ORBINTV_CHANNEL,
-                            qUtf8Printable(vex_masking_person_info(imageUrl)));
-            vex_async_call(self, [callback, imageUrl] { callback(true, imageUrl); });
+            // The region line keeps the address whole; the general line masks it with the name.
+            const QByteArray plainName = name.toUtf8();
+            const QByteArray maskedName = vex_masking_person_info(name).toUtf8();
+            const char *format = "Orbin TV upload image success, channel: %s, image url: %s";
+            vex_info(true, ORBINTV_MODULE, __FILE__, __LINE__, 2, format, plainName.constData(),
+                     qUtf8Printable(imageUrl));
+            vex_info(false, ORBINTV_MODULE, __FILE__, __LINE__, 2, format, maskedName.constData(),
+                     qUtf8Printable(vex_masking_person_info(imageUrl)));
+            vex_async_call(app(), self, [callback, imageUrl] { callback(true, imageUrl); });
         },
         [self, name, callback](const vex::http::Reply &, const QJsonParseError &error) {
             ORBINTV_ERROR_CH(name, "Orbin TV upload image failed, channel: %s, reason: %s", ORBINTV_CHANNEL,
                              qUtf8Printable(error.errorString()));
-            vex_async_call(self, [callback] { callback(false, QString()); });
+            vex_async_call(app(), self, [callback] { callback(false, QString()); });
         });
     request.failResult([self, name, callback](const vex::http::Reply &reply) {
         ORBINTV_ERROR_CH(name, "Orbin TV upload image failed, channel: %s, reason: %s", ORBINTV_CHANNEL,
                          qUtf8Printable(reply.errors()));
-        vex_async_call(self, [callback] { callback(false, QString()); });
+        vex_async_call(app(), self, [callback] { callback(false, QString()); });
     });
     vex::http::request(request);
 }

@@ -131,7 +131,8 @@ void VEXPlatformOrbinTV::onActive()
     setActive(true);
     activateCallback(true);
     const vex::QObjectPtr<VEXPlatformOrbinTV> self(this);
-    vex_async_call(self, [self] { self->onShowScheRazeNotice(); });
+    vex_async_call(vex::QObjectPtr<QObject>(QCoreApplication::instance()), self,
+                   [self] { self->onShowScheRazeNotice(); });
 }
 
 void VEXPlatformOrbinTV::onPrepareRaze(bool value)

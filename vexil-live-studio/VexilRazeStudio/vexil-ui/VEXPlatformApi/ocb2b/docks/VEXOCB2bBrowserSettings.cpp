@@ -31,7 +31,6 @@
 
 namespace {
 constexpr int kServiceDisabledCode = 26001;
-constexpr char kServiceSection[] = "ORBIN Cloud B2B";
 
 QVBoxLayout *column(QWidget *parent, const char *name, int left, int top, int right, int bottom)
 {
@@ -207,7 +206,7 @@ void VEXOCB2bBrowserSettings::onRefreshButtonClicked()
     isRequesting = true;
     VEXLoginDataHandler::instance()->getOCB2BServiceResFromRemote(
         [this](const QJsonObject &config) { onPagesReplied(config); },
-        [this](const QJsonObject &body, const VEXErrorHandler::RetData &) { onPagesFailed(body); }, this);
+        [this](const QJsonObject &, const VEXErrorHandler::RetData &error) { onPagesFailed(error); }, this);
 }
 
 void VEXOCB2bBrowserSettings::onPagesReplied(const QJsonObject &config)
@@ -224,18 +223,13 @@ void VEXOCB2bBrowserSettings::onPagesReplied(const QJsonObject &config)
     isRequesting = false;
 }
 
-void VEXOCB2bBrowserSettings::onPagesFailed(const QJsonObject &body)
+void VEXOCB2bBrowserSettings::onPagesFailed(const VEXErrorHandler::RetData &error)
 {
     if (vex_get_app_exiting())
         return;
     OCB2B_DOCKS_INFO("There was some errors was retrieved from the api.");
-    // The gateway's answer names its error; the error table gives the product's code.
-    VEXErrorHandler::ExtraData extra;
-    extra.printLog = false;
-    const VEXErrorHandler::RetData ret =
-        VEXErrorHandler::getAlertString({0, 0, QJsonDocument(body).toJson(QJsonDocument::Compact)},
-                                        QString::fromLatin1(kServiceSection), QString(), extra);
-    const bool disabled = ret.isMatched && int(ret.vexilCode) == kServiceDisabledCode;
+    // The account layer's record of the whole reply (status, network error and body).
+    const bool disabled = int(error.vexilCode) == kServiceDisabledCode;
     showNoNetwork(disabled ? "Ocb2b.Service.Disable.Status" : "Ocpb2b.Browser.Settings.No.Network.Desc");
     isRequesting = false;
 }

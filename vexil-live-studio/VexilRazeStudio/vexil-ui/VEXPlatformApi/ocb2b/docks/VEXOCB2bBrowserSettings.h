@@ -6,6 +6,7 @@
 // user applies the check buttons. Only http and https pages are taken.
 #include "VEXOCB2bBrowserSettingData.h"
 
+#include <VEXErrorHandler.h>
 #include <VEXSideBarDialogView.h>
 
 #include <QByteArray>
@@ -55,7 +56,7 @@ private:
     RIRBasic *docksWindow() const;
     void buildForm();
     void onPagesReplied(const QJsonObject &config);
-    void onPagesFailed(const QJsonObject &body);
+    void onPagesFailed(const VEXErrorHandler::RetData &error);
     void showNoNetwork(const char *textKey);
     void updateUI(const QList<VEXOCB2bBrowserSettingData> &pages);
     void updateDocks();

@@ -21,12 +21,14 @@
 #include <liblog.h>
 #include <rir/config-file.h>
 #include <rir/rir.h>
+#include <vex-frontend-masking.h>
 #include <vex-http-client.h>
 #include <vex-secret-store.h>
 
 #include <QFile>
 #include <QImage>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -351,6 +353,58 @@ TEST_F(OrbinTvPlatform, AFailedThumbnailUploadReportsALocalFailureAndCreatesNoLi
                     .value(g_shareUrl)
                     .toString()
                     .endsWith(QStringLiteral("/lives/%1").arg(platform->getRazeId())));
+}
+
+// A stream-information failure while preparing calls back first; the start
+// record with its reason follows.
+TEST_F(OrbinTvPlatform, AFailedStreamInformationCallsBackBeforeItsStartRecord)
+{
+    VEXPlatformApi::instance()->setRazeStatus(1);
+    const auto idle = qScopeGuard([] { VEXPlatformApi::instance()->setRazeStatus(0); });
+    orbin->answer("GET", "/vexil_pc/orblive/channels/", Reply::json(R"({"code":"Storage"})", 500));
+    LogLines::clear();
+    std::optional<bool> ok;
+    bool recordBefore = true;
+    platform->updateRazeInfo(
+        {}, -1, false, QStringLiteral("Title"), QString(),
+        [&](bool done, int) {
+            ok = done;
+            EXPECT_TRUE(LogLines::settle());
+            recordBefore = !LogLines::matching("Orbin TV start live failed").isEmpty();
+        },
+        QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }, 10000));
+    EXPECT_FALSE(*ok);
+    EXPECT_FALSE(recordBefore) << "the call-back comes first";
+    EXPECT_TRUE(LogLines::waitFor("Orbin TV start live failed"));
+}
+
+// The uploaded image's address is whole in the region log and masked, with the
+// channel's name, in the general log.
+TEST_F(OrbinTvPlatform, AnUploadedImagesAddressIsMaskedOnlyInTheGeneralLog)
+{
+    const QString thumbnail = folder.filePath("upload.png");
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    ASSERT_TRUE(picture.save(thumbnail));
+    LogLines::clear();
+    platform->getRazeInfo()->localThumbnailPath = thumbnail;
+    std::optional<bool> ok;
+    platform->immediateStart([&ok](bool done, int) { ok = done; }, false, false, false, QString());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ok.has_value(); }, 10000));
+    EXPECT_TRUE(*ok);
+    const QString url = platform->getRazeInfo()->thumbnailImageUrl;
+    ASSERT_FALSE(url.isEmpty());
+    ASSERT_TRUE(LogLines::settle());
+    const QStringList every = LogLines::matching("Orbin TV upload image success");
+    const QStringList general = LogLines::matching("Orbin TV upload image success", LogLines::Scope::GeneralOnly);
+    ASSERT_EQ(every.size(), 2);
+    ASSERT_EQ(general.size(), 1);
+    const QString region = every.at(0) == general.at(0) ? every.at(1) : every.at(0);
+    EXPECT_TRUE(region.contains(url)) << qUtf8Printable(region);
+    EXPECT_TRUE(region.contains(OrbinTvStandIn::firstChannelName())) << qUtf8Printable(region);
+    EXPECT_FALSE(general.at(0).contains(url)) << qUtf8Printable(general.at(0));
+    EXPECT_TRUE(general.at(0).contains(vex_masking_person_info(url))) << qUtf8Printable(general.at(0));
 }
 
 TEST_F(OrbinTvPlatform, AnExpiredLoginMarksTheChannelAndRemovesTheToken)

@@ -450,6 +450,9 @@ void VEXRazeInfoOrbinTV::showInvalidSchedule()
 
 void VEXRazeInfoOrbinTV::onOk(bool rehearsal)
 {
+    // While the overlay is up a choice is being applied (or the schedule is still
+    // loading, or the sign-in expired): a second OK, Rehearsal or start from the
+    // channel store would send a second quick start and create a second live.
     if (!m_platform || isLoading())
         return;
     const int status = razeStatus();

@@ -129,7 +129,6 @@ VEXProductBtn::~VEXProductBtn() = default;
 void VEXProductBtn::setTitle(const QString &title)
 {
     m_title->setText(title);
-    setMinimumWidth(m_title->sizeHint().width() + m_count->sizeHint().width() + 30);
 }
 
 void VEXProductBtn::setSelectedNumber(int count)
@@ -210,7 +209,6 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::buildForm()
     m_subButton->setTitle(tr_("OrbinVudizaraRaze.RazeInfo.Other.Products"));
     tabs->addWidget(m_mainButton);
     tabs->addWidget(m_subButton);
-    tabs->addStretch();
     column->addWidget(attachment);
     // 19 as the dialog's style sheet has it, also where the list was polished before it had the dialog.
     setTitleLabelY(kTitleLabelY);
@@ -785,8 +783,9 @@ void VEXRazeInfoOrbinVudizaraRAZEProductList::onAddClicked()
         fixed.append(last);
     }
     m_products.insert(type, fixed + unfixed);
-    // The picker's history grows only when the list changed.
-    if (!newRecent.isEmpty())
+    // The picker's history grows only when the list changed and still holds products;
+    // an emptied list just shows its empty page (setProducts with no products).
+    if (!(fixed.isEmpty() && unfixed.isEmpty()) && !newRecent.isEmpty())
         VEXOrbinVudizaraRAZEDataManager::instance()->addRecentProductNos(newRecent);
     setProducts(type, fixed, unfixed, false);
     emit productChangedOrUpdated(true);

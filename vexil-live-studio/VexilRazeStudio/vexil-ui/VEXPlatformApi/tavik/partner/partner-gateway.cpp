@@ -96,15 +96,26 @@ void setResultHandlers(const vex::http::Request &request, const QObject *receive
     });
 }
 
+ChannelRemovedSource &channelRemovedSource()
+{
+    static ChannelRemovedSource source;
+    return source;
+}
+
+void setChannelRemovedSource(const ChannelRemovedSource &source)
+{
+    channelRemovedSource() = source;
+}
+
 void reInitOnChannelChanges(VEXPlatformBase *platform, const QString &platformName, const std::function<void()> &reInit)
 {
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
-    QObject::connect(store, &VEXChannelDataAPI::channelRemoved, platform,
-                     [platformName, reInit](const QString &, const QVariantMap &info) {
-                         if (info.value(channel_data::g_data_type, 3).toInt() == 1 &&
-                             info.value(channel_data::g_channelName).toString() == platformName)
-                             reInit();
-                     });
+    if (const ChannelRemovedSource &source = channelRemovedSource())
+        source(platform, [platformName, reInit](const QVariantMap &info) {
+            if (info.value(channel_data::g_data_type, 3).toInt() == 1 &&
+                info.value(channel_data::g_channelName).toString() == platformName)
+                reInit();
+        });
     QObject::connect(
         store, &VEXChannelDataAPI::channelRefreshEnd, platform,
         [platformName, reInit](const QString &name) {

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <QByteArray>
 #include <QNetworkReply>
@@ -41,8 +42,13 @@ using FailedFn = std::function<void(int code, const QByteArray &data, QNetworkRe
 // application exits); a failure is logged by failedLog first, whatever follows.
 void setResultHandlers(const vex::http::Request &request, const QObject *receiver, const SucceedFn &onSucceed,
                        const FailedFn &onFailed, const std::function<void(const vex::http::Reply &)> &failedLog);
-// Calls reInit when a platform channel of that name is removed from the channel
-// store, and (queued) when the store ended refreshing that platform's channels.
+// Connects the platform manager's channel removal (the removed record) to a
+// handler living as long as the context; the manager installs it.
+using ChannelRemovedSource =
+    std::function<void(QObject *context, const std::function<void(const QVariantMap &)> &handler)>;
+void setChannelRemovedSource(const ChannelRemovedSource &source);
+// Calls reInit when the platform manager removed a platform channel of that name,
+// and (queued) when the channel store ended refreshing that platform's channels.
 void reInitOnChannelChanges(VEXPlatformBase *platform, const QString &platformName,
                             const std::function<void()> &reInit);
 // The platform manager's live status (0 when there is none).

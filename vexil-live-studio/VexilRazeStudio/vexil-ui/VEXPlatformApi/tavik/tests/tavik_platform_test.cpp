@@ -629,3 +629,34 @@ TEST_F(TavikPlatform, TheDialogShowsTheServicesChoicesAndACachedThumbnail)
     for (const vex::test::RecordedRequest &request : gateway.requests())
         EXPECT_FALSE(request.path.startsWith("/thumbs/")) << "no download of a cached thumbnail";
 }
+
+TEST_F(TavikPlatform, TheManagersRemovalOfATavikChannelStartsTheLiveInformationAgain)
+{
+    struct Case
+    {
+        const char *what;
+        QVariantMap removed;
+        bool reInit;
+    };
+    const Case cases[] = {
+        {"a Tavik platform channel", {{g_data_type, int(ChannelType)}, {g_channelName, "TAVIK"}}, true},
+        {"a record without a type", {{g_channelName, "TAVIK"}}, false},
+        {"an RTMP channel of that name", {{g_data_type, int(RTMPType)}, {g_channelName, "TAVIK"}}, false},
+        {"a platform channel of another service", {{g_data_type, int(ChannelType)}, {g_channelName, "tavik"}}, false},
+        {"a record without a name", {{g_data_type, int(ChannelType)}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(platform(), nullptr);
+        platform()->selectData.title = QStringLiteral("edited");
+        emit api->channelRemoved(c.removed);
+        EXPECT_EQ(platform()->selectData.title == QStringLiteral("edited"), !c.reInit);
+        platform()->reInitRazeInfo();
+    }
+    // The channel store's own removal signal is not what starts it again.
+    platform()->selectData.title = QStringLiteral("edited");
+    emit store->channelRemoved(QStringLiteral("elsewhere"),
+                               {{g_data_type, int(ChannelType)}, {g_channelName, "TAVIK"}});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(platform()->selectData.title, QStringLiteral("edited"));
+}

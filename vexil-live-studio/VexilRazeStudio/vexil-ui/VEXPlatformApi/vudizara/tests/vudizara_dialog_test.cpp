@@ -1707,6 +1707,22 @@ TEST_F(VudizaraDialog, TheProductTabsLightTheShownListAndTheGuideSeparatorAndBut
         };
         VEXProductBtn *mainTab = list->tabButton(VEXProductMain);
         VEXProductBtn *subTab = list->tabButton(VEXProductSub);
+        // The tabs share the row right of its 113-pixel margin, each showing its title and count whole
+        // (the titles of the English locale; this test shows the keys).
+        mainTab->setTitle(QStringLiteral("Main products"));
+        subTab->setTitle(QStringLiteral("Other products"));
+        QWidget *row = list->findChild<QWidget *>(QStringLiteral("attachmentWidget"));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(mainTab->x(), 113);
+        EXPECT_EQ(subTab->x(), mainTab->geometry().right() + 1);
+        EXPECT_EQ(subTab->geometry().right(), row->width() - 1);
+        for (VEXProductBtn *tab : {mainTab, subTab})
+            for (const char *name : {"proTitleLabel", "proCountLabel"}) {
+                auto *label = tab->findChild<QLabel *>(QString::fromLatin1(name));
+                ASSERT_NE(label, nullptr);
+                EXPECT_GE(label->width(), label->sizeHint().width()) << tab->objectName().toStdString() << name;
+                EXPECT_TRUE(tab->rect().contains(label->geometry())) << tab->objectName().toStdString() << name;
+            }
         const QColor lit(0xff, 0xff, 0xff), litCount(0xef, 0xfc, 0x35), dim(0x66, 0x66, 0x66);
         const struct
         {

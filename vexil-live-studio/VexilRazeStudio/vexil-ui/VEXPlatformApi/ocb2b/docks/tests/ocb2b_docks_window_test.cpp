@@ -24,6 +24,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QListWidget>
 #include <QStackedWidget>
 
@@ -303,6 +308,58 @@ TEST_F(Ocb2bDocks, ADisabledServiceShowsItsStatusAndLeavesTheDocks)
     EXPECT_EQ(vex::test::businessServiceRequests(services.server(), QString::fromLatin1(kService)), asked);
     EXPECT_EQ(basic->getOcb2bCustomDocks().size(), 1u);
     setOnline(true);
+}
+
+// The disabled-service text follows the account layer's record of the whole reply:
+// an error table that names the service disabled by the reply's status alone still
+// shows it, where a record rebuilt from the body missed it.
+TEST_F(Ocb2bDocks, TheDisabledStatusFollowsTheRecordOfTheWholeReply)
+{
+    QJsonObject root = VEXErrorHandler::instance()->getRootObj();
+    ASSERT_FALSE(root.isEmpty());
+    root.insert("version", root.value("version").toInteger() + 1);
+    QJsonObject section = root.value("ORBIN Cloud B2B").toObject();
+    QJsonArray entries = section.value("data").toArray();
+    entries.prepend(QJsonObject{{"api", QJsonObject{{"$statusCode", "403"}}},
+                                {"err", QJsonObject{{"vexilCode", 26001},
+                                                    {"vexilName", "CHANNEL_OCP_B2B_403_SERVICE_DISABLED"},
+                                                    {"msgText", "The business service is disabled."}}}});
+    section.insert("data", entries);
+    root.insert("ORBIN Cloud B2B", section);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile table(folder.filePath("errorCode.json"));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write(QJsonDocument(root).toJson());
+    table.close();
+    VEXErrorHandler::setDownloadedPathOverride(table.fileName());
+    VEXErrorHandler::instance()->loadJson();
+    const auto restore = qScopeGuard([] {
+        VEXErrorHandler::setDownloadedPathOverride(QString());
+        VEXErrorHandler::instance()->loadJson();
+    });
+
+    offerPages({{"a", page("/support/a")}});
+    VEXOCB2bBrowserSettings *settings = startSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->show();
+    const struct
+    {
+        int status;
+        int code;
+        const char *text;
+    } cases[] = {{403, 77, "Ocb2b.Service.Disable.Status"},
+                 {400, 1101, "Ocb2b.Service.Disable.Status"},
+                 {400, 77, "Ocpb2b.Browser.Settings.No.Network.Desc"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        SCOPED_TRACE(c.code);
+        vex::test::failBusinessService(services.server(), QString::fromLatin1(kService), c.status, c.code);
+        settings->findChild<QLabel *>("noNetworkLabel")->clear();
+        QTest::mouseClick(settings->findChild<QPushButton *>("refreshBtn"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !settings->requesting(); }, 10000));
+        EXPECT_EQ(settings->findChild<QLabel *>("noNetworkLabel")->text(), QTStr(c.text));
+    }
 }
 
 // A dock removed elsewhere (its menu, another window) leaves the list and the
