@@ -291,13 +291,14 @@ void drawCover(BgmPanel &p, gs_effect_t *solid)
     gs_blend_state_pop();
 }
 
-// Makes the canvas its transparent texture of the panel's size when it has none yet.
+// Gives the canvas a transparent texture of the panel's size when it has none of that size.
 bool ensureCanvasTexture(gs_texrender_t *canvas)
 {
     if (!canvas)
         return false;
-    if (gs_texture_t *made = gs_texrender_get_texture(canvas))
-        return gs_texture_get_width(made) == kPanelWidth && gs_texture_get_height(made) == kPanelHeight;
+    const gs_texture_t *made = gs_texrender_get_texture(canvas);
+    if (made && gs_texture_get_width(made) == kPanelWidth && gs_texture_get_height(made) == kPanelHeight)
+        return true;
     if (!gs_texrender_begin(canvas, kPanelWidth, kPanelHeight))
         return false;
     vec4 clear;
