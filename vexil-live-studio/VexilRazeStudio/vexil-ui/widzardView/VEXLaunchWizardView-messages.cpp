@@ -64,7 +64,13 @@ void VEXLaunchWizardView::onVexilMessageCome(const QHash<QString, QVariant> &mes
         return;
     }
     const QVariantMap body = message.value(QStringLiteral("msg")).toMap();
-    switch (message.value(QStringLiteral("type")).toInt()) {
+    // The store's start of the refresh the user asked for: its loading row stays a moment,
+    // however fast the answer, so that the click shows it fetched.
+    if (type == kLoadingMessage && m_refreshAwaited && body.value(channel_data::g_vexilState).toInt() == 0) {
+        m_refreshAwaited = false;
+        holdRefreshAnswers();
+    }
+    switch (type) {
     case kScheduleMessage:
         handleChannelMessage(body);
         break;
@@ -176,7 +182,14 @@ void VEXLaunchWizardView::scheduleClicked()
 {
     VEX_UI_STEP("widzard", "schedule refresh", "clicked");
     m_scheduleRefreshClicked = true;
-    // An answer within a blink would leave the row as it was: the click shows that it fetched.
+    // The row changes only with the store's answer: a store that starts no refresh (live, or
+    // no channels) sends none, and the schedule shown stays.
+    m_refreshAwaited = true;
+    emit sigTryGetScheduleList();
+}
+
+void VEXLaunchWizardView::holdRefreshAnswers()
+{
     if (!m_refreshHold) {
         m_refreshHold = new QTimer(this);
         m_refreshHold->setSingleShot(true);
@@ -187,11 +200,7 @@ void VEXLaunchWizardView::scheduleClicked()
                 onVexilMessageCome(message);
         });
     }
-    if (m_razeInfoView && !m_refreshHold->isActive()) {
-        handleVexilState({{channel_data::g_vexilState, 0}});
-        m_refreshHold->start();
-    }
-    emit sigTryGetScheduleList();
+    m_refreshHold->start();
 }
 
 void VEXLaunchWizardView::updateInfoView(const QString &title, const QString &timeStr, const QString &plaform)

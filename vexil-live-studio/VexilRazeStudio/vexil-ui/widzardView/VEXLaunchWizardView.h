@@ -116,6 +116,7 @@ private:
     // Schedule and crash notice
     void handleChannelMessage(const QVariantMap &map);
     void handleVexilState(const QVariantMap &map);
+    void holdRefreshAnswers();
     void handleErrorMessage(const QVariantMap &map);
     void checkShowErrorAlert(const QVariantMap &map);
     void setErrorViewVisible(bool visible);
@@ -145,4 +146,6 @@ private:
     // A refresh the user asked for shows its loading state for a moment, however fast the answer.
     QTimer *m_refreshHold = nullptr;
     QList<QHash<QString, QVariant>> m_heldMessages;
+    // The user pressed refresh and the store has not yet said that a refresh began.
+    bool m_refreshAwaited = false;
 };

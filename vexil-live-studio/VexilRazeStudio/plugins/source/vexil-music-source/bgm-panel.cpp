@@ -291,6 +291,23 @@ void drawCover(BgmPanel &p, gs_effect_t *solid)
     gs_blend_state_pop();
 }
 
+// Gives the canvas a transparent texture of the panel's size when it has none of that size.
+bool ensureCanvasTexture(gs_texrender_t *canvas)
+{
+    if (!canvas)
+        return false;
+    const gs_texture_t *made = gs_texrender_get_texture(canvas);
+    if (made && gs_texture_get_width(made) == kPanelWidth && gs_texture_get_height(made) == kPanelHeight)
+        return true;
+    if (!gs_texrender_begin(canvas, kPanelWidth, kPanelHeight))
+        return false;
+    vec4 clear;
+    vec4_set(&clear, 0, 0, 0, 0);
+    gs_clear(GS_CLEAR_COLOR, &clear, 1.0f, 0);
+    gs_texrender_end(canvas);
+    return true;
+}
+
 } // namespace
 
 std::string chooseFontFace()
@@ -383,7 +400,10 @@ void panelTick(BgmSource &s)
     takeEmbeddedCover(p);
     if (!p.canvas)
         p.canvas = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
-    if (!p.canvas) {
+    // The canvas texture comes first: without it the elements are not drawn this tick.
+    if (!ensureCanvasTexture(p.canvas)) {
+        VEX_LOG_WARN(kModuleName, "Fail to create texture for vexil bgm source, w/h : %d/%d", int(kPanelWidth),
+                     int(kPanelHeight));
         rir_leave_graphics();
         return;
     }

@@ -23,6 +23,8 @@
 #include <vex-wizard-stand-in.h>
 #include <vex_channel_const.h>
 
+#include <channel-test-commands.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -443,6 +445,84 @@ TEST_F(LaunchWizard, TheScheduleRefreshButtonShowsWhatItDoes)
     EXPECT_TRUE(vex::test::saveScreenScreenshot(QStringLiteral("vexui-widzard_launch_wizard_refreshing")));
     ASSERT_TRUE(QTest::qWaitFor([row] { return !row->isLoading(); }, 3000));
     EXPECT_EQ(row->infoText(), QTStr("WizardView.NoSchedule")) << "then the answer";
+}
+
+// The store's answers reach the wizard as the channel commands send them: queued to its thread.
+class WizardChannelCommands : public TestChannelCommands
+{
+public:
+    explicit WizardChannelCommands(VEXLaunchWizardView *wizard) : wizard(wizard) {}
+    void sendChannelData(const QVariantMap &data) override { send(1, data); }
+    void sendLoadingState(bool loading) override { send(5, {{channel_data::g_vexilState, loading ? 0 : 1}}); }
+
+private:
+    void send(int type, const QVariantMap &body)
+    {
+        QMetaObject::invokeMethod(
+            wizard,
+            [w = wizard, type, body] {
+                w->onVexilMessageCome({{QStringLiteral("type"), type}, {QStringLiteral("msg"), body}});
+            },
+            Qt::QueuedConnection);
+    }
+    VEXLaunchWizardView *wizard;
+};
+
+// A refresh the channel store starts shows its loading row, then the new schedule; where the store
+// starts none (no channel commands, or live) the click leaves the schedule shown as it was.
+TEST_F(LaunchWizard, ARefreshChangesTheScheduleRowOnlyWhenTheStoreStartsOne)
+{
+    VEXLaunchWizardView *wizard = showWizard();
+    VEXWizardInfoView *row = scheduleRow(wizard);
+    ASSERT_NE(row, nullptr);
+    auto *refresh = wizard->findChild<QPushButton *>(QStringLiteral("refreshBtn"));
+    ASSERT_NE(refresh, nullptr);
+    VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
+    WizardChannelCommands commands(wizard);
+    const qint64 tomorrow = QDateTime::currentDateTime().addDays(1).toSecsSinceEpoch();
+    commands.schedules = {QVariantMap{{channel_data::g_timeStamp, tomorrow + 3600},
+                                      {channel_data::g_nickName, QStringLiteral("Morning show")},
+                                      {channel_data::g_channelName, QStringLiteral("youtube")}}};
+    const auto restore = qScopeGuard([store] {
+        store->setChannelCommands(nullptr);
+        store->setBroadcastState(channel_data::ReadyState);
+    });
+    const struct
+    {
+        const char *name;
+        bool installed;
+        int broadcast;
+        bool refreshes;
+    } cases[] = {{"a refresh", true, channel_data::ReadyState, true},
+                 {"no channel commands", false, channel_data::ReadyState, false},
+                 {"live", true, channel_data::StreamStarted, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard->onVexilMessageCome(
+            {{QStringLiteral("type"), 1},
+             {QStringLiteral("msg"), QVariantMap{{channel_data::g_timeStamp, tomorrow},
+                                                 {channel_data::g_nickName, QStringLiteral("Evening show")}}}});
+        ASSERT_EQ(row->infoText(), QStringLiteral("Evening show"));
+        const QString shownTime = row->timeText();
+        store->setChannelCommands(c.installed ? &commands : nullptr);
+        store->setBroadcastState(c.broadcast);
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        const QString picture = QStringLiteral("vexui-widzard_launch_wizard_refresh_%1")
+                                    .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_')));
+        if (c.refreshes) {
+            ASSERT_TRUE(QTest::qWaitFor([row] { return row->isLoading(); }, 2000));
+            EXPECT_TRUE(row->infoText().contains(QTStr("WizardView.LoadingSchedule")));
+            EXPECT_TRUE(vex::test::saveScreenScreenshot(picture));
+            ASSERT_TRUE(QTest::qWaitFor([row] { return !row->isLoading(); }, 3000));
+            EXPECT_EQ(row->infoText(), QStringLiteral("Morning show")) << "then the new schedule";
+        } else {
+            QTest::qWait(1000);
+            EXPECT_FALSE(row->isLoading());
+            EXPECT_EQ(row->infoText().toStdString(), "Evening show") << "the schedule shown stays";
+            EXPECT_EQ(row->timeText().toStdString(), shownTime.toStdString());
+            EXPECT_TRUE(vex::test::saveScreenScreenshot(picture));
+        }
+    }
 }
 
 TEST_F(LaunchWizard, TheNewestCrashRecordIsShownOnceAndEveryRecordGoes)
