@@ -1638,6 +1638,12 @@ TEST_F(ChannelWidgets, TheModulesWindowsOpenOverTheMainWindowCentredOnIt)
     const Opener openers[] = {
         {"custom-server-editor", [] { runCMD(QStringLiteral("Custom RTMP")); }},
         {"settings-list", [] { showChannelsSetting(0); }},
+        {"channel-limit-alert",
+         [this] {
+             while (store->count() < 100)
+                 addChannel(QStringLiteral("Custom RTMP"), RTMPType, Disabled);
+             runCMD(QStringLiteral("Custom RTMP"));
+         }},
     };
     for (const Opener &opener : openers) {
         SCOPED_TRACE(opener.name);
