@@ -60,7 +60,7 @@ void runCMD(const QString &cmd)
     record(QStringLiteral("runCMD %1").arg(cmd));
     VEXChannelDataAPI *store = VEXChannelDataAPI::getInstance();
     if (store->count() >= kMaxChannels) {
-        VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"), QTStr("Channels.MaxChannels"),
+        VEXAlertView::warning(getMainWindow(), QTStr("Alert.Title"), QTStr("Channels.MaxChannels"),
                               QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     } else if (cmd == QLatin1String("Custom RTMP")) {
         store->addTransaction(channel_transactions_keys::g_CMDType,
@@ -93,7 +93,7 @@ void runCMD(const QString &cmd)
 void addRTMP(const QString &presetName)
 {
     QVariantMap record = createDefaultChannelInfoMap(QStringLiteral("Select"), RTMPType, QString());
-    VEXRtmpChannelView editor(record, vex_get_main_view());
+    VEXRtmpChannelView editor(record, getMainWindow());
     if (!presetName.isEmpty())
         editor.setPlatformCombboxIndex(presetName);
     if (editor.exec() != QDialog::Accepted)
@@ -110,7 +110,7 @@ void editRTMP(const QString &uuid)
     const QVariantMap stored = store->getChannelInfo(uuid);
     if (stored.isEmpty())
         return;
-    VEXRtmpChannelView editor(stored, vex_get_main_view());
+    VEXRtmpChannelView editor(stored, getMainWindow());
     if (editor.exec() != QDialog::Accepted)
         return;
     QVariantMap record = editor.SaveResult();
@@ -140,7 +140,7 @@ void showRazeInfo(const QString &uuid)
     const QVariantMap info = store->getChannelInfo(uuid);
     if (info.isEmpty())
         return;
-    vex_exec_raze_Info(info, vex_get_main_view());
+    vex_exec_raze_Info(info, getMainWindow());
     // What the dialog changed reaches the bar and the saved channels.
     if (store->getChannelInfo(uuid) != info)
         emit store->channelModified(uuid);
@@ -153,13 +153,13 @@ void showShareView(const QString &uuid)
         return;
     if (getInfo(info, g_shareUrl, QString()).isEmpty() && getInfo(info, g_shareUrlTemp, QString()).isEmpty()) {
         const QString name = getInfo(info, g_channelName, QString());
-        vex_alert_error_message(vex_get_main_view(), QTStr("Alert.Title"),
+        vex_alert_error_message(getMainWindow(), QTStr("Alert.Title"),
                                 QTStr("Channels.EmptyShareUrl").arg(translatePlatformName(name)), QDialogButtonBox::Ok,
                                 QDialogButtonBox::Ok);
         return;
     }
     record(QStringLiteral("showShareView %1").arg(uuid));
-    vex_show_share_source_item(info, vex_get_main_view());
+    vex_show_share_source_item(info, getMainWindow());
 }
 
 void childExclusive(const QString &uuid)
@@ -188,7 +188,7 @@ void childExclusive(const QString &uuid)
 void showChannelsSetting(int index)
 {
     record(QStringLiteral("showChannelsSetting %1").arg(index));
-    ChannelsSettingsWidget window(vex_get_main_view());
+    ChannelsSettingsWidget window(getMainWindow());
     window.setChannelsData(VEXChannelDataAPI::getInstance()->getAllChannelInfo(), index);
     window.exec();
 }
@@ -196,7 +196,7 @@ void showChannelsSetting(int index)
 void showChannelsSetting(const QString &platformName)
 {
     record(QStringLiteral("showChannelsSetting %1").arg(platformName));
-    ChannelsSettingsWidget window(vex_get_main_view());
+    ChannelsSettingsWidget window(getMainWindow());
     window.setChannelsData(VEXChannelDataAPI::getInstance()->getAllChannelInfo(), platformName);
     window.exec();
 }

@@ -9,6 +9,7 @@
 #include <channel-data.h>
 #include <global-vars.h>
 #include <launcher-messages.h>
+#include <vex-raze-info-runner.h>
 #include <vex_channel_const.h>
 
 #include <vex-async.h>
@@ -137,6 +138,11 @@ void onUserLoginStateChanged(vex_frontend_event event, const QList<QVariant> &, 
         store->clearAll();
         store->saveData();
     }
+}
+
+QWidget *getMainWindow()
+{
+    return vex_raze_info_main_window();
 }
 
 bool hasModalityWindow()

@@ -13,6 +13,7 @@
 #include <functional>
 
 class IChannelHandler;
+class QWidget;
 class VEXChannelDataAPI;
 
 // Loads the stored channels, registers the platform handlers, adds the
@@ -27,6 +28,10 @@ void onUserLoginStateChanged(vex_frontend_event event, const QList<QVariant> &pa
 void handleLauncherMsg(int type, const QJsonObject &msg);
 void selectChannel(const QJsonObject &msg);
 bool hasModalityWindow();
+// The parent of every window and alert the module opens: the application's main window (the
+// main view's when the application has none), so that they open over it and centred on it.
+// Null without either. Main thread.
+QWidget *getMainWindow();
 void sendInfoToWidzard(const QVariantMap &info, int type);
 void sendChannelData(const QVariantMap &info);
 void sendLoadingState(bool loading);

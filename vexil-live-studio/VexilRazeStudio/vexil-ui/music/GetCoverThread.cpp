@@ -7,6 +7,7 @@
 #include <vex-async.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -63,8 +64,11 @@ void GetCoverThread::SaveCoverToLocalPath(const VEXBgmItemData &data, const QIma
 {
     VEXBgmItemData copy = data;
     copy.coverPath = GetTempImageFilePath(QStringLiteral(".png"), 0);
-    if (!copy.coverPath.isEmpty())
-        image.save(copy.coverPath);
+    // The path's file is made when the name is taken; a picture that could not be saved (none, or a
+    // failed write) would leave it empty, and an empty file shows as a blank cover. Without the file
+    // the dock falls back to its default cover.
+    if (!copy.coverPath.isEmpty() && !image.save(copy.coverPath))
+        QFile::remove(copy.coverPath);
     emit Finished(copy);
 }
 
@@ -90,10 +94,7 @@ void GetCoverThread::NextTask()
         mi_free(&info);
         image = boundCover(image);
         emit GetPreviewImage(image, entry);
-        // Only a picture is saved and reported: a file without one would hand the row the path of
-        // an empty file, which then shows a blank cover instead of the default one the preview
-        // handler has just stored.
-        if (!image.isNull())
-            SaveCoverToLocalPath(entry, image);
+        // Also a file without a picture is reported; its path then names no file.
+        SaveCoverToLocalPath(entry, image);
     }
 }

@@ -4,6 +4,7 @@
 #include "vex-test-x11.h"
 #include <ChannelCapsule.h>
 #include <ChannelCommandFunctions.h>
+#include <ChannelModuleEntry.h>
 #include <ChannelConfigPannel.h>
 #include <ChannelFoldCapsule.h>
 #include <ChannelItem.h>
@@ -28,6 +29,8 @@
 #include <VEXPlatformOCB2B.h>
 
 #include <RIRApp.h>
+#include <vex-ui-modal.h>
+#include <RIRMainWindow.h>
 #include <RIRStudioAPI.h>
 #include <vex-test-log-lines.h>
 #include <vex-studio-screenshot.h>
@@ -52,12 +55,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHoverEvent>
 #include <QScreen>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonDocument>
 #include <QMutex>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTranslator>
 #include <QComboBox>
@@ -1598,6 +1603,73 @@ TEST_F(ChannelWidgets, ACustomServerSavedInTheEditorGetsItsCapsuleInTheBar)
     EXPECT_EQ(editors, 2);
     EXPECT_EQ(updates.count(), 1);
     EXPECT_EQ(store->getValueOfChannel(id, g_streamKey, QString()), QStringLiteral("other-key"));
+}
+
+// The product's main window, held inside the main view as the product holds it.
+class MainWindowInView : public RIRMainWindow
+{
+public:
+    using RIRMainWindow::RIRMainWindow;
+    bool RIRInit() override { return true; }
+    void SysTrayNotify(const QString &, QSystemTrayIcon::MessageIcon) override {}
+    rir_source_t *GetCurrentScene() override { return nullptr; }
+};
+
+// The module's windows take the main window as their parent and open over it, centred on it.
+TEST_F(ChannelWidgets, TheModulesWindowsOpenOverTheMainWindowCentredOnIt)
+{
+    const QPointer<QWidget> previous = vex_get_main_view();
+    QWidget view;
+    auto *layout = new QHBoxLayout(&view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *main = new MainWindowInView(&view);
+    layout->addWidget(main);
+    view.setGeometry(260, 140, 1300, 820);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    vex_set_main_view(&view);
+    EXPECT_EQ(getMainWindow(), main);
+
+    struct Opener
+    {
+        const char *name;
+        std::function<void()> open;
+    };
+    const Opener openers[] = {
+        {"custom-server-editor", [] { runCMD(QStringLiteral("Custom RTMP")); }},
+        {"settings-list", [] { showChannelsSetting(0); }},
+        {"channel-limit-alert",
+         [this] {
+             while (store->count() < 100)
+                 addChannel(QStringLiteral("Custom RTMP"), RTMPType, Disabled);
+             runCMD(QStringLiteral("Custom RTMP"));
+         }},
+    };
+    for (const Opener &opener : openers) {
+        SCOPED_TRACE(opener.name);
+        QWidget *parent = nullptr;
+        QPoint centre;
+        int seen = 0;
+        vex::test::answerNextModal<QDialog>(
+            [&](QDialog *window) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+                QTest::qWait(100);
+                parent = window->parentWidget();
+                centre = window->frameGeometry().center();
+                screenPicture(QStringLiteral("over-main-window-%1").arg(QLatin1String(opener.name)));
+                window->reject();
+            },
+            &seen);
+        opener.open();
+        ASSERT_EQ(seen, 1);
+        EXPECT_EQ(parent, main);
+        // Centred to within a twentieth of the main window's size (the dialog settles its width
+        // after it was placed).
+        const QPoint offset = centre - view.frameGeometry().center();
+        EXPECT_LE(qAbs(offset.x()), view.width() / 20) << offset.x();
+        EXPECT_LE(qAbs(offset.y()), view.height() / 20) << offset.y();
+    }
+    vex_set_main_view(previous);
 }
 
 TEST_F(ChannelWidgets, TheChannelModuleBuildsTheBarIntoTheMainFramesContainer)

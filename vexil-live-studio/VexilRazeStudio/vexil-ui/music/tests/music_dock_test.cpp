@@ -8,6 +8,7 @@
 #include "product-window-fixture.h"
 
 #include <CategoryMusic.h>
+#include <GetCoverThread.h>
 #include <VEXBackgroundMusicView-ui.h>
 #include <VEXBackgroundMusicView.h>
 #include <VEXBgmControlsView.h>
@@ -20,6 +21,7 @@
 #include <VEXToastMsgFrame.h>
 #include <bgm-messages.h>
 #include <main-window-text.h>
+#include <music-constants.h>
 #include <vex-frontend-lookup.h>
 #include <vex-frontend-paths.h>
 #include <vex-music-stand-in.h>
@@ -33,6 +35,7 @@
 #include <QAbstractButton>
 #include <QJsonArray>
 #include <QResizeEvent>
+#include <QSignalSpy>
 #include <QWindow>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -1240,6 +1243,65 @@ TEST_F(MusicDock, AnEmbeddedCoverIsShownAndStoredAndRowsMoveInTheSource)
     dock->hide();
     dock->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sourceList().value(0).isDisable; }, 5000));
+}
+
+TEST_F(MusicDock, AFileWithoutPictureIsReportedWithoutLeavingAnEmptyCoverFile)
+{
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    Ui_VEXBackgroundMusicView *ui = dock->form();
+    const QString plain = vex::test::makeMp3(local.path(), "bare", 4.0, "Bare", "Tester");
+    dock->OnAudioFileDraggedIn({plain});
+    ASSERT_EQ(ui->playListWidget->Count(), 1);
+    clickRow(ui->playListWidget, 0);
+    const VEXBgmItemData song = ui->playListWidget->Get(0);
+
+    const QDir folder(VEXBgmDragView::coverFolder());
+    const QStringList before = folder.entryList(QDir::Files);
+    GetCoverThread worker;
+    QSignalSpy finished(&worker, &GetCoverThread::Finished), previews(&worker, &GetCoverThread::GetPreviewImage);
+    // A file that opened is reported also without a picture; one that does not open only gets its null preview.
+    struct Case
+    {
+        QString path;
+        bool reported;
+    };
+    const Case cases[] = {{plain, true}, {local.filePath("missing.mp3"), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        finished.clear();
+        previews.clear();
+        VEXBgmItemData entry = song;
+        entry.SetUrl(c.path, entry.durationType);
+        worker.GetCoverImage(entry);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return previews.count() == 1; }, 10000));
+        QTest::qWait(100);
+        EXPECT_TRUE(previews.at(0).at(0).value<QImage>().isNull());
+        ASSERT_EQ(finished.count(), c.reported ? 1 : 0);
+        if (!c.reported)
+            continue;
+        const QString cover = finished.at(0).at(0).value<VEXBgmItemData>().coverPath;
+        EXPECT_TRUE(cover.startsWith(folder.absolutePath())) << cover.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(cover)) << "an empty file would show a blank cover";
+    }
+    EXPECT_EQ(folder.entryList(QDir::Files), before);
+
+    // The reported path reaches the row; the dock then shows and stores its default cover for the song.
+    finished.clear();
+    worker.GetCoverImage(song);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    const VEXBgmItemData reported = finished.at(0).at(0).value<VEXBgmItemData>();
+    dock->UpdateBgmCoverPath(reported);
+    EXPECT_EQ(ui->playListWidget->Get(0).coverPath, reported.coverPath);
+    dock->ShowCoverImage(ui->playListWidget->Get(0));
+    EXPECT_EQ(ui->coverLabel->coverPath(), QString::fromLatin1(vex::config::music::kDefaultCover));
+    EXPECT_EQ(ui->playListWidget->Get(0).coverPath, QString::fromLatin1(vex::config::music::kDefaultCover));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return sourceList().value(0).coverPath == QString::fromLatin1(vex::config::music::kDefaultCover); },
+        5000));
+    EXPECT_FALSE(ui->coverLabel->coverShown().isNull());
+    screenshot("music_dock_default_cover");
 }
 
 } // namespace
