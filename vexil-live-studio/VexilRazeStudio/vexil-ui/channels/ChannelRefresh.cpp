@@ -278,16 +278,14 @@ bool updateRTMPTypeFromNet(const QString &uuid)
     if (record.isEmpty())
         return false;
     ICustomChannelServer *server = data->customChannelServer();
-    if (!server) {
-        // A program without the account server's sync: the channel is complete as it is, and
-        // its adding must still end, or the bar stays held.
+    // Without the account server's sync, or before its first pass is done (which an unreachable
+    // server never ends), nothing is sent, but the channel is complete as it is: its adding must
+    // still end, or the channel never joins a broadcast and the bar stays held.
+    if (!server || !data->isInitialized()) {
         data->setValueOfChannel(uuid, g_channelStatus, int(Valid));
         finishTask(uuid);
         return false;
     }
-    // Before the first pass is done nothing is sent: that pass's list decides.
-    if (!data->isInitialized())
-        return false;
     // The account server keeps a copy: an upload for a channel it does not know
     // yet, an update for one it does.
     if (!getInfo(record, g_customUserDataSeq, QString()).isEmpty())

@@ -280,9 +280,9 @@ TEST_F(CustomChannelSync, ARefusedAddRemovesTheLocalChannelAgain)
     EXPECT_TRUE(QTest::qWaitFor([&] { return store->hasError(); }, 5000));
 }
 
-// Before the first pass has ended a custom channel is neither sent nor settled: its status and its
-// adding stay as they are, and that pass's list decides. Afterwards it is uploaded.
-TEST_F(CustomChannelSync, BeforeTheFirstPassEndsACustomChannelIsNeitherUploadedNorSettled)
+// Before the first pass has ended (an unreachable account server never ends it) a custom channel
+// is not sent, but it is settled, so that it can go live; afterwards it is uploaded.
+TEST_F(CustomChannelSync, BeforeTheFirstPassEndsACustomChannelIsSettledButNotUploaded)
 {
     const QString uuid =
         addLocal(RTMPType, QStringLiteral("Early"), {{g_channelStatus, int(Initial)}, {g_isUpdated, false}});
@@ -290,8 +290,8 @@ TEST_F(CustomChannelSync, BeforeTheFirstPassEndsACustomChannelIsNeitherUploadedN
     EXPECT_FALSE(updateRTMPTypeFromNet(uuid));
     QTest::qWait(500);
     EXPECT_TRUE(syncRequests().isEmpty());
-    EXPECT_EQ(store->getValueOfChannel(uuid, g_channelStatus, -1), int(Initial));
-    EXPECT_FALSE(store->getValueOfChannel(uuid, g_isUpdated, true)) << "its adding is not finished";
+    EXPECT_EQ(store->getValueOfChannel(uuid, g_channelStatus, -1), int(Valid));
+    EXPECT_TRUE(store->getValueOfChannel(uuid, g_isUpdated, false)) << "its adding is finished";
 
     store->resetInitializeState(true);
     EXPECT_TRUE(updateRTMPTypeFromNet(uuid));
