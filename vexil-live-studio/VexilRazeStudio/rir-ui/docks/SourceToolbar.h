@@ -172,11 +172,19 @@ class ImageSourceToolbar : public SourceToolbar
 public:
     ImageSourceToolbar(QWidget *parent, RIRSource source);
     QLineEdit *PathField() const { return path; }
+    // The whole path of the image's file; the field may show it elided.
+    QString FilePath() const { return fullPath; }
 
 public slots:
     void on_browse_clicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void ShowPath(const QString &file);
+    void ElidePath();
+    QString fullPath;
     QLabel *pathLabel = nullptr;
     QLineEdit *path = nullptr;
     QPushButton *browse = nullptr;

@@ -210,6 +210,7 @@ ImageSourceToolbar::ImageSourceToolbar(QWidget *parent, RIRSource source) : Sour
     layout->addWidget(browse);
     layout->addItem(new QSpacerItem(0, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     connect(browse, &QPushButton::clicked, this, &ImageSourceToolbar::on_browse_clicked);
+    path->installEventFilter(this);
 
     // The core's image module goes by "rir-image-source" here: looked up as "image-source" it was never
     // found, and an image that showed its picture read "No image file chosen".
@@ -221,7 +222,31 @@ ImageSourceToolbar::ImageSourceToolbar(QWidget *parent, RIRSource source) : Sour
     pathLabel->setText(QString::fromUtf8(rir_module_get_locale_text(module, "File")));
     path->setStyleSheet(QStringLiteral("ImageSourceToolbar #path {border: none;}"));
     RIRDataAutoRelease settings(rir_source_get_settings(source));
-    path->setText(QString::fromUtf8(rir_data_get_string(settings.Get(), "file")));
+    ShowPath(QString::fromUtf8(rir_data_get_string(settings.Get(), "file")));
+}
+
+void ImageSourceToolbar::ShowPath(const QString &file)
+{
+    fullPath = file;
+    path->setToolTip(file);
+    ElidePath();
+}
+
+// A path longer than the field loses its start behind "…" and keeps its file name; the read-only field
+// otherwise scrolled to its end and cut the path inside a word.
+void ImageSourceToolbar::ElidePath()
+{
+    const QMargins margins = path->textMargins();
+    const int width = path->contentsRect().width() - margins.left() - margins.right() - 6;
+    path->setText(width > 0 ? path->fontMetrics().elidedText(fullPath, Qt::ElideLeft, width) : fullPath);
+    path->setCursorPosition(0);
+}
+
+bool ImageSourceToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == path && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        ElidePath();
+    return SourceToolbar::eventFilter(watched, event);
 }
 
 void ImageSourceToolbar::on_browse_clicked()
@@ -233,14 +258,14 @@ void ImageSourceToolbar::on_browse_clicked()
     const char *description = p ? rir_property_description(p) : nullptr;
     const char *filter = p ? rir_property_path_filter(p) : nullptr;
     const char *defaultPath = p ? rir_property_path_default_path(p) : nullptr;
-    QString start = path->text();
+    QString start = fullPath;
     if (start.isEmpty())
         start = QString::fromUtf8(defaultPath ? defaultPath : "");
     const QString file = OpenFile(this, QString::fromUtf8(description ? description : ""), start,
                                   QString::fromUtf8(filter ? filter : ""));
     if (file.isEmpty())
         return;
-    path->setText(file);
+    ShowPath(file);
     SaveOldProperties(source);
     RIRDataAutoRelease data(rir_data_create());
     rir_data_set_string(data.Get(), "file", file.toUtf8().constData());

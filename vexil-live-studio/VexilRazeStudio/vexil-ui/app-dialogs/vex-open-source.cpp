@@ -177,10 +177,13 @@ QList<Entry> collect(const QStringList &libraries, const QString &bundleDir)
 
 QString page(const QList<Entry> &entries, const QString &title)
 {
+    // Narrow side margins and cell padding: with the browser's default margin the unbroken names made the
+    // table a few pixels wider than the dialog's page area, which then scrolled sideways.
     QString html = QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1</title><style>"
-                                  "body{font-family:sans-serif;color:#dddddd;background:#111111;font-size:13px}"
+                                  "body{font-family:sans-serif;color:#dddddd;background:#111111;font-size:13px;"
+                                  "margin:8px 4px}"
                                   "table{border-collapse:collapse;width:100%}td,th{text-align:left;vertical-align:top;"
-                                  "padding:4px 8px;border-bottom:1px solid #333333}th{color:#ffffff}"
+                                  "padding:4px 6px;border-bottom:1px solid #333333}th{color:#ffffff}"
                                   ".file{white-space:nowrap}"
                                   "</style></head><body><table><tr><th>Package</th><th>Licences</th>"
                                   "<th>Libraries</th></tr>")

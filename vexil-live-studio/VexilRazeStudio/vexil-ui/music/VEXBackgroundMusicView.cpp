@@ -30,7 +30,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 
 namespace cfg = vex::config::music;
@@ -648,11 +651,33 @@ void VEXBackgroundMusicView::OnLocalFileBtnClicked()
     OnAudioFileDraggedIn(paths);
 }
 
+// The library stands with its right edge on the music window's and its top on the music window's top,
+// inside the screen: centred on the music window it reached past the main frame and over the side bar.
+static void placeLibraryBesideDock(QWidget *library, const QWidget *dock)
+{
+    const QRect own = dock->frameGeometry();
+    const QSize size = library->frameGeometry().size();
+    QRect place(QPoint(own.left() + own.width() - size.width(), own.top()), size);
+    if (const QScreen *screen = dock->screen()) {
+        const QRect area = screen->availableGeometry();
+        place.moveLeft(qMax(area.left(), qMin(place.left(), area.left() + area.width() - place.width())));
+        place.moveTop(qMax(area.top(), qMin(place.top(), area.top() + area.height() - place.height())));
+    }
+    if (library->frameGeometry().topLeft() != place.topLeft())
+        library->move(place.topLeft());
+}
+
 void VEXBackgroundMusicView::OnLibraryBtnClicked()
 {
     auto *library = new VEXBgmLibraryView(this);
     library->setAttribute(Qt::WA_DeleteOnClose);
     library->initSize(library->calcSize(QSize(720, 610)));
+    placeLibraryBesideDock(library, this);
+    // Placed again once shown, when its frame is known and the dialog's own placement has run.
+    QTimer::singleShot(0, library, [library, dock = QPointer<QWidget>(this)] {
+        if (dock)
+            placeLibraryBesideDock(library, dock);
+    });
     connect(library, &VEXBgmLibraryView::AddCachePlayList, this, &VEXBackgroundMusicView::OnAddCachePlayList);
     library->exec();
 }

@@ -19,9 +19,11 @@
 #include <vex-ui-css.h>
 #include <vex-ui-pixmap.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -246,6 +248,10 @@ void VEXPropertiesView::AddColorCheckbox(rir_property_t *property, QFormLayout *
     check->setEnabled(true);
     check->setLayoutDirection(Qt::RightToLeft);
     check->setObjectName("formCheckBox");
+    // It stands in the label column: its words take the size of the labels above and below it.
+    if (auto *words = check->findChild<QLabel *>(QStringLiteral("vexCheckBox_text")))
+        words->setStyleSheet(
+            QStringLiteral("font-size: %1px;").arg(QFontInfo(QApplication::font("QLabel")).pixelSize()));
     auto *row = new QHBoxLayout;
     createColorTemplate(property, swatch, button, row);
     RIRDataAutoRelease obj = rir_data_get_obj(settings, rir_property_name(property));

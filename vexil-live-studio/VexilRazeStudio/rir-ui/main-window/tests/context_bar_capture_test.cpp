@@ -311,29 +311,54 @@ TEST_F(ContextBarCapture, TheWindowBarListsWindowsByTitleAndCapturesTheOneClicke
 }
 
 // An image that shows a picture, as a scene template installs it (its file in the template's
-// folder), is named in the bar by that file under the module's own label.
+// folder), is named in the bar by that file under the module's own label. A path too long for the
+// field shows "…" where it is cut and keeps the file's name; a short one stands whole.
 TEST_F(ContextBarCapture, TheImageBarNamesTheFileTheImageShows)
 {
-    const QString file = userPath("VexilRazeStudio/scene_templates/Neon/scene_1_background.png");
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    QImage picture(320, 180, QImage::Format_RGB32);
-    picture.fill(QColor(40, 90, 200));
-    ASSERT_TRUE(picture.save(file, "PNG"));
-    RIRDataAutoRelease settings(rir_data_create());
-    rir_data_set_string(settings, "file", file.toUtf8().constData());
-    rir_sceneitem_t *item = nullptr;
-    auto *toolbar = qobject_cast<ImageSourceToolbar *>(addAndClickWith("image_source", "Backdrop", settings, &item));
-    ASSERT_NE(toolbar, nullptr) << "no image toolbar in the context bar";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_get_width(rir_sceneitem_get_source(item)) == 320; }, 10000))
-        << "the image shows no picture";
-    auto *label = toolbar->findChild<QLabel *>(QStringLiteral("pathLabel"));
-    auto *path = toolbar->findChild<QLineEdit *>(QStringLiteral("path"));
-    ASSERT_TRUE(label && path);
-    EXPECT_EQ(label->text().toStdString(), "Image File");
-    EXPECT_EQ(path->text(), file);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return path->isVisible(); }, 3000));
-    QTest::qWait(200);
-    saveScreen("context-bar-image-file");
+    const struct
+    {
+        const char *relative;
+        const char *shot;
+    } cases[] = {
+        {"p.png", "context-bar-image-file-short"},
+        {"VexilRazeStudio/scene_templates/ST_TALK_SHOW/Template/scene_1_background.png", "context-bar-image-file"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.relative);
+        const QString file = userPath(c.relative);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QImage picture(320, 180, QImage::Format_RGB32);
+        picture.fill(QColor(40, 90, 200));
+        ASSERT_TRUE(picture.save(file, "PNG"));
+        RIRDataAutoRelease settings(rir_data_create());
+        rir_data_set_string(settings, "file", file.toUtf8().constData());
+        rir_sceneitem_t *item = nullptr;
+        const std::string name = "Backdrop " + std::to_string(++n);
+        auto *toolbar =
+            qobject_cast<ImageSourceToolbar *>(addAndClickWith("image_source", name.c_str(), settings, &item));
+        ASSERT_NE(toolbar, nullptr) << "no image toolbar in the context bar";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rir_source_get_width(rir_sceneitem_get_source(item)) == 320; }, 10000))
+            << "the image shows no picture";
+        auto *label = toolbar->findChild<QLabel *>(QStringLiteral("pathLabel"));
+        auto *path = toolbar->findChild<QLineEdit *>(QStringLiteral("path"));
+        ASSERT_TRUE(label && path);
+        EXPECT_EQ(label->text().toStdString(), "Image File");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return path->isVisible(); }, 3000));
+        QTest::qWait(200);
+        saveScreen(c.shot);
+        EXPECT_EQ(toolbar->FilePath(), file);
+        EXPECT_EQ(path->toolTip(), file);
+        const QString shown = path->text();
+        const int room = path->contentsRect().width() - path->textMargins().left() - path->textMargins().right() - 4;
+        EXPECT_LE(path->fontMetrics().horizontalAdvance(shown), room) << "the field cuts " << shown.toStdString();
+        if (path->fontMetrics().horizontalAdvance(file) <= room) {
+            EXPECT_EQ(shown, file);
+        } else {
+            EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QStringLiteral("/scene_1_background.png"))) << shown.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -49,6 +49,9 @@ VEXRazeEndItem::VEXRazeEndItem(const QString &channelUuid, QWidget *parent)
     ui->setupUi(this);
     ui->channelIcon->setPadding(0);
     ui->channelIcon->setUseContentsRect(true);
+    // The name and counts keep 10 px from the icon: the sheet's margin on these plain widgets was never
+    // applied, and the badge's dot touched the platform's name.
+    ui->verticalLayout->setContentsMargins(10, 0, 0, 0);
     setupData();
 }
 

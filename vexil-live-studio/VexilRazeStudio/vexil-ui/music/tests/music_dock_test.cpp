@@ -366,6 +366,38 @@ TEST_F(MusicDock, ALibraryThatCannotBeDownloadedOffersARetryInItsWindow)
     EXPECT_EQ(alertParent, static_cast<QWidget *>(VEXBgmHost::mainWindow())) << "the alert is not over the main window";
 }
 
+// The free-music library opens over the main frame like the side bar's windows: its right edge on the
+// music window's, off the side bar and inside the screen.
+TEST_F(MusicDock, TheLibraryOpensBesideTheMusicWindowOffTheSideBarAndInsideTheScreen)
+{
+    addMusicSource();
+    frame->setGeometry(160, 72, 1600, 964);
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    QTest::qWait(300);
+    QRect library, own;
+    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *view) {
+        QTest::qWait(300);
+        library = view->frameGeometry();
+        own = dock->frameGeometry();
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-music_library_place"));
+        QTest::mouseClick(view->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    openFreeMusicLibrary(dock->form());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library.isValid(); }, 10000)) << "no library window";
+    const QRect area = dock->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(library)) << library.x() << "," << library.y() << " " << library.width() << "x"
+                                        << library.height() << " in " << area.width() << "x" << area.height()
+                                        << "; music window at " << own.x() << "," << own.y() << " " << own.width()
+                                        << "x" << own.height();
+    EXPECT_EQ(library.right(), own.right()) << "not on the music window's right edge";
+    EXPECT_EQ(library.top(), own.top());
+    if (QWidget *sideBar = frame->findChild<QWidget *>(QStringLiteral("rightArea")); sideBar && sideBar->isVisible()) {
+        const QRect bar(sideBar->mapToGlobal(QPoint(0, 0)), sideBar->size());
+        EXPECT_FALSE(library.intersects(bar)) << "over the side bar at x " << bar.x();
+    }
+}
+
 TEST_F(MusicDock, TheTimeRowHoldsASpacerAndAScreenChangeLaysTheDockOutAgain)
 {
     addMusicSource();

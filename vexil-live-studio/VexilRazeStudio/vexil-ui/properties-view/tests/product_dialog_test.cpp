@@ -50,6 +50,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QFontInfo>
 #include <QScrollArea>
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -1913,3 +1914,35 @@ TEST_F(ProductDialog, TheTextSourcesFontRowNamesItsFontWholeInThatFont)
 }
 
 #include "product_dialog_test.moc"
+
+TEST_F(ProductDialog, AColourRowsCheckBoxNamesItInTheSizeOfTheLabelsBesideIt)
+{
+    const ApplicationSheets sheets;
+    RIRSourceAutoRelease source = rir_source_create("vex_product_kinds_fixture", "labels", nullptr, nullptr);
+    auto *dialog = openDialog(source, 1);
+    QPointer<VEXBasicProperties> guard(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->move(0, 0);
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->findBinding("cc") != nullptr; }, 5000));
+    QTest::qWait(100);
+    auto *check = boundAs<VEXCheckBox>(view, "cc");
+    ASSERT_NE(check, nullptr);
+    auto *words = check->findChild<QLabel *>(QStringLiteral("vexCheckBox_text"));
+    ASSERT_NE(words, nullptr);
+    ASSERT_EQ(words->text(), QStringLiteral("Colour checkbox"));
+    QLabel *font = nullptr;
+    for (QLabel *label : view->findChildren<QLabel *>(QStringLiteral("formLabel")))
+        if (label->text() == QStringLiteral("Font"))
+            font = label;
+    ASSERT_NE(font, nullptr);
+    if (auto *scroll = qobject_cast<QScrollArea *>(view))
+        scroll->ensureWidgetVisible(check);
+    QTest::qWait(100);
+    vex::test::saveScreenScreenshot(QStringLiteral("product-dialog-colour-checkbox-label"));
+    EXPECT_EQ(QFontInfo(words->font()).pixelSize(), QFontInfo(font->font()).pixelSize())
+        << "the check box's words are drawn larger or smaller than the row labels";
+    EXPECT_EQ(words->fontMetrics().height(), font->fontMetrics().height());
+    dialog->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+}

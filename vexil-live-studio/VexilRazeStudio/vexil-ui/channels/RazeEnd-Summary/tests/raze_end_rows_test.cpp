@@ -272,6 +272,33 @@ TEST_F(RazeEndRows, TheNoticeAndShareButtonsTextFollowsTheirState)
     vex::test::saveScreenScreenshot(QStringLiteral("raze-end-row-buttons"));
 }
 
+// The platform's name and the counts stand clear of the channel's icon and its badge, as the dialog's
+// sheet lays the row out.
+TEST_F(RazeEndRows, TheNameAndCountsKeepAGapFromTheChannelIcon)
+{
+    QWidget dialog;
+    vex_add_css(&dialog, {QStringLiteral("VEXRazeEndDialog")});
+    dialog.resize(700, 100);
+    auto row = rowFor(QStringLiteral("YouTube"), {{g_viewers, "9"}});
+    row->setParent(&dialog);
+    row->move(10, 10);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(100);
+    auto *icon = row->findChild<QWidget *>(QStringLiteral("channelIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->width(), 34);
+    const int iconRight = icon->mapTo(row.get(), QPoint(icon->width(), 0)).x();
+    for (const char *name : {"channelLabel", "statusWidget"}) {
+        SCOPED_TRACE(name);
+        auto *next = row->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(next, nullptr);
+        ASSERT_TRUE(next->isVisible());
+        EXPECT_GE(next->mapTo(row.get(), QPoint(0, 0)).x() - iconRight, 10) << "it touches the icon";
+    }
+    vex::test::saveScreenScreenshot(QStringLiteral("raze-end-row-icon-gap"));
+}
+
 TEST(RazeEndNumbers, CountsAreWrittenWithThousandsSeparators)
 {
     const std::pair<const char *, const char *> cases[] = {
