@@ -75,6 +75,7 @@ void RIRBasic::on_actionRemux_triggered()
     if (remuxWindow) {
         remuxWindow->show();
         remuxWindow->raise();
+        remuxWindow->activateWindow();
         return;
     }
     const QByteArray folder = RecordingFolder(false).toUtf8();
@@ -82,6 +83,9 @@ void RIRBasic::on_actionRemux_triggered()
     connect(remux, &RIRRemux::StatusBarMessage, this, &RIRBasic::ShowStatusBarMessage);
     remuxWindow = remux;
     remux->show();
+    // It takes the keyboard at once, so that its first Escape closes it.
+    remux->raise();
+    remux->activateWindow();
 }
 
 void RIRBasic::AutoRemux(QString input, bool noDialog)

@@ -44,6 +44,8 @@ RIRPermissions::RIRPermissions(QWidget *parent, MacPermissionStatus capture, Mac
     vex_add_css(this, {QStringLiteral("RIRPermissions")});
     ui->setupUi(content());
     setWindowTitle(text("MacPermissions.Title"));
+    // Escape closes it as its OK does, without the answer OK remembers.
+    setEscapeCloseEnabled(true);
     const QSize size = calcSize(QSize(620, 582));
     initSize(size);
     resize(size);

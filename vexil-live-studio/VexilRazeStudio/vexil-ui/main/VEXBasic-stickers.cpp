@@ -165,6 +165,14 @@ void addStickerUndo(VEXBasic *window, const char *typeId, rir_source_t *source,
     window->UndoStack().add_action(QTStr("Undo.Add").arg(QString::fromStdString(name)), undo, redo, name,
                                    stickerRecord(typeId, current, source), false);
 }
+// A sticker window opened from the side bar comes to the front and takes the keyboard, so that
+// its first Escape closes it.
+void bringToFront(QWidget *view)
+{
+    view->raise();
+    view->activateWindow();
+}
+
 } // namespace
 
 void VEXBasic::StickerViews::release()
@@ -208,12 +216,12 @@ void VEXBasic::OnStickerClicked()
         const bool show = !m_stickerViews.giphy->isVisible();
         m_stickerViews.giphy->setVisible(show);
         if (show)
-            m_stickerViews.giphy->raise();
+            bringToFront(m_stickerViews.giphy);
         return;
     }
     CreateGiphyStickerView();
     m_stickerViews.giphy->show();
-    m_stickerViews.giphy->raise();
+    bringToFront(m_stickerViews.giphy);
 }
 
 void VEXBasic::OnVexilStickerClicked()
@@ -222,12 +230,12 @@ void VEXBasic::OnVexilStickerClicked()
         const bool show = !m_stickerViews.vexil->isVisible();
         m_stickerViews.vexil->setVisible(show);
         if (show)
-            m_stickerViews.vexil->raise();
+            bringToFront(m_stickerViews.vexil);
         return;
     }
     CreateVexilStickerView();
     m_stickerViews.vexil->show();
-    m_stickerViews.vexil->raise();
+    bringToFront(m_stickerViews.vexil);
 }
 
 void VEXBasic::CreateGiphyStickerView()
@@ -295,7 +303,7 @@ bool VEXBasic::ShowStickerView(const char *id)
         return false;
     view->hide();
     view->show();
-    view->raise();
+    bringToFront(view);
     return true;
 }
 

@@ -57,6 +57,28 @@ QString popupPlainText(const QString &text)
 {
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
 }
+
+// A quoted file path ('/...' or "~/...") keeps its blanks from breaking the popup's lines, so that
+// a long path wraps only after a "/".
+QString keepQuotedPathsWhole(QString text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        const QChar quote = text.at(i);
+        if (quote != QLatin1Char('\'') && quote != QLatin1Char('"'))
+            continue;
+        const QStringView rest = QStringView(text).mid(i + 1);
+        if (!rest.startsWith(QLatin1Char('/')) && !rest.startsWith(QLatin1String("~/")))
+            continue;
+        const qsizetype end = text.indexOf(quote, i + 1);
+        if (end < 0)
+            break;
+        for (qsizetype j = i + 1; j < end; ++j)
+            if (text.at(j) == QLatin1Char(' '))
+                text[j] = QChar::Nbsp;
+        i = end;
+    }
+    return text;
+}
 } // namespace
 
 void VEXMainView::recordToast(int type, const QString &text, const QString &listText, const QString &popupText)
@@ -79,7 +101,8 @@ void VEXMainView::toastMessage(int type, const QString &message, int)
 {
     // The list and the popup draw markup: a plug-in's text without a link is escaped for the list and
     // shown plain in the popup, so that its characters show as they are and no markup of it is drawn.
-    recordToast(type, message, vex::mainframe::messageWithLink(message, QString(), QString()), popupPlainText(message));
+    const QString popup = Qt::mightBeRichText(message) ? popupPlainText(message) : keepQuotedPathsWhole(message);
+    recordToast(type, message, vex::mainframe::messageWithLink(message, QString(), QString()), popup);
 }
 
 void VEXMainView::toastMessage(int type, const QString &message, const QString &url, const QString &replaceStr, int)

@@ -50,9 +50,11 @@ void VEXSceneInstallButton::endInstall()
 {
     hideLoading();
     caption->setText(QTStr("SceneTemplate.Install.Button"));
+    // The main window sits inside its frame: the frame is the window that comes to the front.
     if (auto *main = static_cast<QWidget *>(rir_frontend_get_main_window())) {
-        main->activateWindow();
-        bringWindowToTop(main);
+        QWidget *top = main->window();
+        top->activateWindow();
+        bringWindowToTop(top);
     }
 }
 

@@ -885,6 +885,10 @@ TEST_F(MainWindowScenes, DeleteSceneAndUndoBringsItBackInPlaceWithItsNestedUses)
     EXPECT_TRUE(asked.endsWith(QTStr("ConfirmRemove.Text.title"))) << asked.toStdString();
     EXPECT_TRUE(askedName.startsWith(QStringLiteral("Blue")))
         << "the name stands after the message: " << askedName.toStdString();
+    // The two lines read as one question: the message leads into the name, which carries the only "?".
+    const QString question = alerts[1] + QLatin1Char(' ') + askedName;
+    EXPECT_EQ(question.count(QLatin1Char('?')), 1) << question.toStdString();
+    EXPECT_TRUE(question.endsWith(QStringLiteral(" Blue?"))) << question.toStdString();
     EXPECT_FALSE(SceneExists("Blue"));
     EXPECT_EQ(TopUndoName(), QTStr("Undo.Delete").arg(QStringLiteral("Blue")));
     EXPECT_FALSE(rir_scene_find_source(rir_scene_from_source(redScene), "Blue")) << "the nested use is dropped";

@@ -67,6 +67,8 @@ VEXRazeEndDialog::VEXRazeEndDialog(VEXEndPageType pageType, QWidget *parent)
     setHasCloseButton(true);
     setHasHLine(false);
     setResizeEnabled(false);
+    // Escape closes the summary as its OK and close buttons do.
+    setEscapeCloseEnabled(true);
     addMacTopMargin();
     RAZE_END_INFO("VEXEnd Dialog Show");
     setupFirstUI();

@@ -43,6 +43,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QScopeGuard>
 #include <QTranslator>
 #include <QUrl>
@@ -342,6 +343,52 @@ TEST(MainFrameToasts, ALinkedToastShowsItsTextCharacterForCharacter)
     drawn.setHtml(popup->text());
     EXPECT_EQ(drawn.toPlainText(), markup + QStringLiteral("details")) << popup->text().toStdString();
     vex::test::saveScreenScreenshot(QStringLiteral("main-frame-linked-toast-markup"));
+}
+
+// A saved file's long path wraps only after a "/": the blanks of its name do not break it.
+TEST(MainFrameToasts, AQuotedPathInAToastWrapsOnlyAfterASlash)
+{
+    GlobalConfig global;
+    Frame frame;
+    frame.show();
+    VEXToastMsgPopup *popup = frame.view->toastPopup();
+    struct Case
+    {
+        QString message;
+        QString path;
+    };
+    const QString replay = QStringLiteral("/tmp/tmp.zBAwLK7NST/Videos/My Replays/Replay 2027-01-03 19-17-54.mov");
+    const QString home = QStringLiteral("~/Videos/Long Folder Name With Blanks/Replay 2027-01-03 19-17-54.mov");
+    for (const Case &c : {Case{QStringLiteral("Replay buffer saved to '%1'").arg(replay), replay},
+                          Case{QStringLiteral("Screenshot saved to \"%1\"").arg(home), home}}) {
+        frame.view->toastMessage(2, c.message, 0);
+        ASSERT_TRUE(popup->isVisible());
+        QString shown = popup->text();
+        EXPECT_EQ(shown.replace(QChar::Nbsp, QLatin1Char(' ')), c.message) << "the words stay as they are";
+        // The popup's plain text is laid out as its word-wrapped drawing lays it out.
+        const QString text = popup->text();
+        QTextLayout layout(text, popup->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<int> breaks;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(popup->contentsRect().width());
+            if (line.textStart() > 0)
+                breaks << line.textStart();
+        }
+        layout.endLayout();
+        EXPECT_FALSE(breaks.isEmpty()) << "the message is long enough to wrap";
+        const qsizetype pathStart = c.message.indexOf(c.path);
+        for (int at : breaks) {
+            if (at <= pathStart || at > pathStart + c.path.size())
+                continue;
+            EXPECT_EQ(text.at(at - 1), QLatin1Char('/'))
+                << "a break inside the path after '" << text.left(at).toStdString() << "'";
+        }
+        vex::test::saveScreenScreenshot(QStringLiteral("main-frame-toast-long-path"));
+    }
 }
 
 TEST(MainFrameToasts, LinksInToastsOpenOnlyWebAddresses)

@@ -26,6 +26,11 @@
 #include <rir/rir-source-info.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QScopeGuard>
+#include <vex-x-test-pointer.h>
+
+#include <functional>
 #include <QImage>
 #include <QJsonArray>
 #include <QScrollBar>
@@ -546,6 +551,43 @@ TEST_F(ProductStickers, ReactionStickersFitIntoTheCanvasAndSurviveUndoAndReload)
     RIRDataAutoRelease priv = rir_source_get_private_settings(loaded);
     EXPECT_EQ(QString::fromUtf8(rir_data_get_string(priv, "landscapeVideo")), folder.filePath("90x160.mp4"));
     EXPECT_TRUE(previewShows(QPointF(160, 120), kReactionColour));
+}
+
+// Opened from its side-bar button, a sticker window takes the keyboard: the first Escape, a real key
+// to the window that has the X focus, closes it.
+TEST_F(ProductStickers, ASideBarStickerWindowClosesAtTheFirstEscape)
+{
+    VEXAlertView::setRunHook([](VEXAlertView *) {
+        vex::test::answerNextModal<VEXAlertView>(
+            [](VEXAlertView *box) { box->buttonBox()->button(QDialogButtonBox::Cancel)->click(); });
+    });
+    auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    vex::test::XTestPointer keyboard;
+    ASSERT_TRUE(keyboard.ready());
+    struct Case
+    {
+        WindowConfigEnum::FeatureId feature;
+        std::function<QWidget *()> view;
+    };
+    const Case cases[] = {
+        {WindowConfigEnum::VexilStickerConfig, [this] { return static_cast<QWidget *>(basic->vexilStickerView()); }},
+        {WindowConfigEnum::GiphyStickersConfig, [this] { return static_cast<QWidget *>(basic->giphyStickerView()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.feature));
+        // The main frame has the keyboard, as after any work in it.
+        frame->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame->window(); }, 5000));
+        QAbstractButton *button = frame->sideBarButton(c.feature);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(c.view());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.view()->isVisible(); }, 5000));
+        QTest::qWait(300);
+        keyboard.key(0xff1b);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.view()->isVisible(); }, 3000)) << "Escape left it open";
+        c.view()->hide();
+    }
 }
 
 TEST_F(ProductStickers, StickerKindsOpenTheirViewsInsteadOfTheAddSourceDialog)

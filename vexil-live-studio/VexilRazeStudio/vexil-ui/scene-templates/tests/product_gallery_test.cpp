@@ -73,6 +73,20 @@ void answerAlertsWithChange(QStringList &alerts)
     });
 }
 
+// The share of the screen's pixels in a window's rect (global) that show that window's own picture.
+double shownShare(QWidget *window, const QRect &global)
+{
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QImage own = window->grab(QRect(window->mapFromGlobal(global.topLeft()), global.size())).toImage();
+    if (own.isNull() || own.size() != global.size())
+        return 0;
+    qint64 same = 0;
+    for (int y = 0; y < global.height(); ++y)
+        for (int x = 0; x < global.width(); ++x)
+            same += screen.pixel(global.topLeft() + QPoint(x, y)) == own.pixel(x, y) ? 1 : 0;
+    return double(same) / double(global.width() * global.height());
+}
+
 class ProductGallery : public vex::test::ProductWindowFixture
 {
 protected:
@@ -236,8 +250,23 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     });
     const QStringList before = basic->EnumSceneCollections();
     VEXSceneInstallButton *install = detail->installButton();
+    // The gallery laid over the main frame, so that the screen shows which of the two is in front.
+    QWidget *mainTop = frame->window();
+    gallery->move(mainTop->mapToGlobal(QPoint(40, 40)));
+    gallery->raise();
+    gallery->activateWindow();
+    QRect overlap = gallery->frameGeometry() & mainTop->frameGeometry();
+    overlap = overlap.adjusted(0, 0, -overlap.width() / 2, -overlap.height() / 2);
+    ASSERT_FALSE(overlap.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownShare(gallery, overlap) > 0.9; }, 5000))
+        << "the gallery is in front before the install";
     QTest::mouseClick(install, Qt::LeftButton);
     EXPECT_FALSE(install->isInstalling()) << "idle again once the install returned";
+    // The main frame comes to the front and takes the keyboard.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownShare(gallery, overlap) < 0.5; }, 5000))
+        << "the gallery still covers the main frame";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == mainTop; }, 5000));
+    screenshot("scene_template_installed_main_in_front");
     EXPECT_EQ(install->installLabel()->text(), QTStr("SceneTemplate.Install.Button"));
     const QStringList after = basic->EnumSceneCollections();
     ASSERT_EQ(after.size(), before.size() + 1) << after.join(", ").toStdString() << alerts.join("; ").toStdString();

@@ -12,6 +12,7 @@
 #include <VEXAlertView.h>
 #include <QLabel>
 #include <vex-studio-screenshot.h>
+#include <vex-x-test-pointer.h>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -249,6 +250,26 @@ TEST_F(RazeEndWindow, ThePagesNameTheRecordFolderOfTheOutputModeAndSizeThemselve
             vex::test::saveScreenshot(&dialog, QStringLiteral("raze-end-rehearsal"));
     }
     config_set_bool(global, "BasicWindow", "RecordWhenStreaming", false);
+}
+
+// The summary closes at the first Escape, a real key to the window that has the X focus, as its OK does.
+TEST_F(RazeEndWindow, TheSummaryClosesAtTheFirstEscape)
+{
+    vex::test::XTestPointer keyboard;
+    ASSERT_TRUE(keyboard.ready());
+    bool closedByEscape = false;
+    VEXRazeEndDialog::setRunHook([&](VEXRazeEndDialog *dialog) {
+        ++endViews;
+        QTimer::singleShot(300, dialog, [&, dialog] {
+            keyboard.key(0xff1b);
+            closedByEscape = QTest::qWaitFor([&] { return !dialog->isVisible(); }, 3000);
+            if (!closedByEscape)
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("okButton")), Qt::LeftButton);
+        });
+    });
+    VEXPlatformApi::instance()->showEndViewByType(EndPageRecord);
+    EXPECT_EQ(endViews, 1);
+    EXPECT_TRUE(closedByEscape) << "Escape left the summary open";
 }
 
 TEST_F(RazeEndWindow, AFolderTheDesktopRefusesIsLoggedAndTheMainWindowsCloseEndsTheDialog)
