@@ -607,7 +607,9 @@ TEST_F(ProductReactions, AReplaySavedFromTheControlsDockIsToldOnScreenWithItsPla
     auto *popup = frame->findChild<VEXToastMsgPopup *>();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
-    EXPECT_EQ(popup->text(), QStringLiteral("Replay buffer saved to '%1'").arg(saved));
+    // The popup keeps the path's blanks from breaking its lines (no-break spaces).
+    EXPECT_EQ(popup->text().replace(QChar(0x00A0), QLatin1Char(' ')),
+              QStringLiteral("Replay buffer saved to '%1'").arg(saved));
     // What the user sees: the notice in the frame's corner, over the window.
     const QRect shown(popup->mapToGlobal(QPoint(0, 0)), popup->size());
     EXPECT_TRUE(frame->frameGeometry().contains(shown)) << "the notice lies on the frame";
