@@ -1,4 +1,5 @@
 #include "ChannelConfigPannel.h"
+#include "ChannelModuleEntry.h"
 
 #include "ChannelCommandFunctions.h"
 #include "channel-names.h"
@@ -57,7 +58,7 @@ void uiStep(const QString &control)
 QDialogButtonBox::StandardButton ask(const QString &text)
 {
     return VEXAlertView::question(
-        vex_get_main_view(), QTStr("Channels.Confirm"), text,
+        getMainWindow(), QTStr("Channels.Confirm"), text,
         VEXAlertView::NamedButtons{{QDialogButtonBox::Yes, QTStr("OK")}, {QDialogButtonBox::Cancel, QTStr("Cancel")}},
         QDialogButtonBox::Cancel);
 }
@@ -461,9 +462,8 @@ void ChannelConfigPannel::on_EnableSwitch_toggled(bool checked)
     }
     const bool exclusive = isExclusiveChannel(id);
     if (store->isDualOutputOn() && exclusive) {
-        VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"),
-                              QTStr("Channels.Dont.Use.DualOutput").arg(name), QDialogButtonBox::Ok,
-                              QDialogButtonBox::Ok);
+        VEXAlertView::warning(getMainWindow(), QTStr("Alert.Title"), QTStr("Channels.Dont.Use.DualOutput").arg(name),
+                              QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         if (self)
             setSwitchChecked(false);
         return;
@@ -556,7 +556,7 @@ bool ChannelConfigPannel::showSelectedLimitedAlert(const QString &source)
                   store->getValueOfChannel(uuid, g_channelDualOutput, NoSet) == NoSet;
     }
     if (limited)
-        vex_alert_error_message(vex_get_main_view(), QTStr("Alert.Title"), QTStr("Channels.info.selectedLimited"),
+        vex_alert_error_message(getMainWindow(), QTStr("Alert.Title"), QTStr("Channels.info.selectedLimited"),
                                 QString(), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
     return limited;
 }

@@ -1,4 +1,5 @@
 #include "ChannelErrorAlerts.h"
+#include "ChannelModuleEntry.h"
 #include "SemaphoreHolder.h"
 
 #include "channels-log.h"
@@ -37,7 +38,7 @@ void runWithAlertParent(const std::function<void(QWidget *)> &show)
     if (const AlertParentRunner &runner = alertParentRunner())
         runner(show);
     else
-        show(vex_get_main_view());
+        show(getMainWindow());
 }
 
 void addErrorFromInfo(const QVariantMap &record)
@@ -103,5 +104,5 @@ void handleEmptyChannel(const QString &uuid)
     const QString platform = store->getValueOfChannel(uuid, g_channelName, QString());
     CHANNELS_LOG_INFO("the channel's broadcast list is empty: %s", platform.toUtf8().constData());
     VEXErrorHandler::showAlertByVexilCode(VEXErrorHandler::COMMON_CHANNEL_EMPTYCHANNEL, platform, QString(), {},
-                                          vex_get_main_view());
+                                          getMainWindow());
 }

@@ -1,4 +1,5 @@
 #include "ChannelGoLiveChecks.h"
+#include "ChannelModuleEntry.h"
 
 #include "VEXChannelCommands.h"
 #include "channel-names.h"
@@ -103,7 +104,7 @@ bool isCurrentVersionCanDoNext(const QStringList &platformNames, QWidget *parent
         QTStr(force ? "Channels.needUpdate" : "Channels.suggestUpdate").arg(shown.join(QLatin1Char(',')));
     CHANNELS_LOG_INFO("the program's version does not support: %s", unsupported.join(',').toUtf8().constData());
     const auto answer = onMainThread([parent, &message] {
-        return VEXAlertView::question(parent ? parent : vex_get_main_view().data(), QTStr("Alert.Title"), message,
+        return VEXAlertView::question(parent ? parent : getMainWindow(), QTStr("Alert.Title"), message,
                                       QDialogButtonBox::Yes | QDialogButtonBox::Cancel, QDialogButtonBox::NoButton);
     });
     if (answer == QDialogButtonBox::Yes) {
@@ -133,7 +134,7 @@ bool checkChannelsState()
         return true;
     CHANNELS_LOG_INFO("no channel is selected for the broadcast");
     onMainThread([] {
-        VEXAlertView::warning(vex_get_main_view(), QTStr("Alert.Title"), QTStr("Channels.ErrorEmptyChannelMessage"),
+        VEXAlertView::warning(getMainWindow(), QTStr("Alert.Title"), QTStr("Channels.ErrorEmptyChannelMessage"),
                               QDialogButtonBox::Ok, QDialogButtonBox::Ok);
         return true;
     });

@@ -1,4 +1,5 @@
 #include "ChannelRelogin.h"
+#include "ChannelModuleEntry.h"
 
 #include "ChannelCommandFunctions.h"
 #include "ChannelErrorAlerts.h"
@@ -96,7 +97,7 @@ void reloginChannel(const QString &platformName, bool showAlert, const VEXErrorH
     if (channleNameConvertFixPlatformName(platformName) != kBusinessPlatform) {
         if (showAlert) {
             VEXErrorHandler::RetData shown = result;
-            const int answer = VEXErrorHandler::directShowAlert(shown, vex_get_main_view());
+            const int answer = VEXErrorHandler::directShowAlert(shown, getMainWindow());
             if (answer != QDialogButtonBox::Ok && answer != QDialogButtonBox::Yes)
                 return;
         }
@@ -111,7 +112,7 @@ void reloginChannel(const QString &platformName, bool showAlert, const VEXErrorH
     if (showAlert) {
         onMainThread([result] {
             VEXErrorHandler::RetData shown = result;
-            VEXErrorHandler::directShowAlert(shown, vex_get_main_view());
+            VEXErrorHandler::directShowAlert(shown, getMainWindow());
             vex_vexil_change_over_login_view();
         });
         return;

@@ -1,4 +1,5 @@
 #include "GoRazePannel.h"
+#include "ChannelModuleEntry.h"
 
 #include "VEXAddingFrame.h"
 #include "VEXChannelCommands.h"
@@ -335,7 +336,7 @@ void GoRazePannel::toggleBroadcast(bool toStart)
 
     if (store->currentBroadcastState() == StreamStopping) {
         const auto answer =
-            VEXAlertView::question(vex_get_main_view(), QTStr("Channels.Confirm"), QTStr("Channels.NeedForceStop"),
+            VEXAlertView::question(getMainWindow(), QTStr("Channels.Confirm"), QTStr("Channels.NeedForceStop"),
                                    VEXAlertView::NamedButtons{{QDialogButtonBox::Yes, QTStr("OK")},
                                                               {QDialogButtonBox::Cancel, QTStr("Cancel")}},
                                    QDialogButtonBox::Cancel);
@@ -398,9 +399,8 @@ bool GoRazePannel::confirmToContinue() const
         {QDialogButtonBox::Apply, QTStr(rehearsal ? "yes.endRehearsal" : "yes.endlive")},
         {QDialogButtonBox::Cancel, QTStr(rehearsal ? "no.continue.rehearsal" : "no.continue.raze")}};
     const auto result = VEXAlertView::questionWithCountdownView(
-        vex_get_main_view(), QTStr("Confirm"),
-        QTStr(rehearsal ? "golive.endrehearsal.confirm" : "golive.endlive.confirm"), QString(), buttons,
-        QDialogButtonBox::Apply, 10000);
+        getMainWindow(), QTStr("Confirm"), QTStr(rehearsal ? "golive.endrehearsal.confirm" : "golive.endlive.confirm"),
+        QString(), buttons, QDialogButtonBox::Apply, 10000);
     if (vex_mixer_is_all_mute() != wasMuted)
         vex_mixer_mute_all(wasMuted);
     return result.button == QDialogButtonBox::Apply;

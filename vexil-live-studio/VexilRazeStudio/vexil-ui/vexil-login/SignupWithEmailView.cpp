@@ -107,6 +107,11 @@ void SignupWithEmailView::initUi()
     m_tips->setObjectName(QStringLiteral("signTipsLabel"));
     m_tips->setMinimumSize(580, 26);
     m_tips->setAlignment(Qt::AlignCenter);
+    // Hidden while it holds no message (showTip), keeping its row so nothing below moves.
+    QSizePolicy tipsPolicy = m_tips->sizePolicy();
+    tipsPolicy.setRetainSizeWhenHidden(true);
+    m_tips->setSizePolicy(tipsPolicy);
+    m_tips->hide();
     tipsRow->addWidget(m_tips);
     tipsRow->addSpacerItem(new QSpacerItem(75, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     page->addLayout(tipsRow);
@@ -206,6 +211,12 @@ void SignupWithEmailView::setConnect()
     connect(m_back2, &QToolButton::clicked, this, &SignupWithEmailView::on_signLoginBtn_2_clicked);
 }
 
+void SignupWithEmailView::showTip(const QString &text)
+{
+    m_tips->setText(text);
+    m_tips->setVisible(!text.isEmpty());
+}
+
 void SignupWithEmailView::translateLanguage()
 {
     m_email->setPlaceholderText(tr("login.email"));
@@ -221,12 +232,12 @@ void SignupWithEmailView::updateCreateNewAccountBtnAvailable(const QString &)
     vex_flush_style(m_create);
     if (m_nickname->text().size() > kMaxFieldLength) {
         m_nickname->setText(m_nickname->text().left(kMaxFieldLength));
-        m_tips->setText(tr("login.vexil.error.invalid.nickname"));
+        showTip(tr("login.vexil.error.invalid.nickname"));
     } else if (m_password->text().size() > kMaxFieldLength) {
         m_password->setText(m_password->text().left(kMaxFieldLength));
-        m_tips->setText(tr("login.vexil.error.invalid.password"));
+        showTip(tr("login.vexil.error.invalid.password"));
     } else {
-        m_tips->clear();
+        showTip(QString());
     }
 }
 
@@ -234,14 +245,14 @@ void SignupWithEmailView::on_createNewAccountBtn_clicked()
 {
     LOGIN_PAGE_STEP(" create new account button");
     if (!LoginCommonHelpers::isValidEmailByRegExp(m_email->text())) {
-        m_tips->setText(tr("login.vexil.error.invalid.email"));
+        showTip(tr("login.vexil.error.invalid.email"));
         return;
     }
     if (!LoginCommonHelpers::isValidPasswordByRegExp(m_password->text())) {
-        m_tips->setText(tr("login.vexil.error.invalid.password"));
+        showTip(tr("login.vexil.error.invalid.password"));
         return;
     }
-    m_tips->clear();
+    showTip(QString());
     signupRequest(true);
     m_create->blockSignals(true);
 }

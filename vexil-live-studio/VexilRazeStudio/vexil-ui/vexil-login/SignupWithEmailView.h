@@ -40,6 +40,8 @@ public slots:
 private:
     void initUi();
     void translateLanguage();
+    // Shows the message in the tips row; an empty text hides the row.
+    void showTip(const QString &text);
     void initBackButton();
     void setConnect();
     void signupFailed(int status, int networkError, const QByteArray &body, const QString &path);

@@ -63,6 +63,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QPointer>
+#include <memory>
 #include <QScopeGuard>
 #include <QTranslator>
 #include <QComboBox>
@@ -1635,9 +1636,19 @@ TEST_F(ChannelWidgets, TheModulesWindowsOpenOverTheMainWindowCentredOnIt)
         const char *name;
         std::function<void()> open;
     };
+    std::unique_ptr<ChannelConfigPannel> panel;
     const Opener openers[] = {
         {"custom-server-editor", [] { runCMD(QStringLiteral("Custom RTMP")); }},
         {"settings-list", [] { showChannelsSetting(0); }},
+        {"selection-limit-alert",
+         [this, &panel] {
+             for (int i = 0; i < 6; ++i)
+                 addChannel(QStringLiteral("Custom RTMP"), RTMPType, Enabled);
+             panel = std::make_unique<ChannelConfigPannel>();
+             panel->setChannelID(addChannel(QStringLiteral("YouTube"), ChannelType, Disabled));
+             panel->show();
+             QTest::mouseClick(panel->enableSwitch(), Qt::LeftButton);
+         }},
         {"channel-limit-alert",
          [this] {
              while (store->count() < 100)

@@ -624,6 +624,60 @@ TEST_F(LoginWindow, SignUpPageInEnglishKeepsItsColumnAndItsDividerSpeaks)
     EXPECT_GT(lit, 80) << "no words between the lines";
 }
 
+// The tips row draws nothing while it holds no message, and a failed check shows the
+// message in its red text.
+TEST_F(LoginWindow, SignUpTipsRowIsInvisibleWhileEmptyAndShowsAFailedCheck)
+{
+    vex_set_gcc(QStringLiteral("US"));
+    VEXLoginMainView *login = openLogin();
+    QTest::mouseClick(login->findChild<QToolButton *>("defaultSignupBtn"), Qt::LeftButton);
+    auto *signup = qobject_cast<SignupWithEmailView *>(currentLoginPage(login));
+    ASSERT_TRUE(signup);
+    QLabel *tips = signup->tipsLabel();
+    ASSERT_TRUE(tips->text().isEmpty());
+    QTest::qWait(300);
+    const auto tipsRect = [&] { return QRect(tips->mapToGlobal(QPoint(0, 0)), tips->size()); };
+    // Pixels inside the row that differ from the page background, and those that are red.
+    const auto inspect = [&](const QString &shot, int *differing, int *red) {
+        vex::test::saveScreenScreenshot(shot);
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QRect area = tipsRect();
+        const QRgb page = screen.pixel(area.left() - 5, area.center().y());
+        *differing = *red = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = screen.pixel(x, y);
+                *differing += pixel != page;
+                *red += qRed(pixel) > qGreen(pixel) + 60 && qRed(pixel) > qBlue(pixel) + 60;
+            }
+        }
+    };
+    ASSERT_TRUE(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()).contains(tipsRect()));
+    int differing = 0, red = 0;
+    inspect(QStringLiteral("login-sign-up-tips-empty"), &differing, &red);
+    EXPECT_EQ(differing, 0) << "the empty tips row shows a strip";
+    EXPECT_FALSE(tips->isVisible());
+    auto *divider = signup->findChild<QLabel *>(QStringLiteral("signupWithLabel"));
+    ASSERT_NE(divider, nullptr);
+    const QPoint dividerAt = divider->mapToGlobal(QPoint(0, 0));
+    typeInto(signup->emailEdit(), "not-an-address");
+    typeInto(signup->nicknameEdit(), "newbie");
+    typeInto(signup->passwordEdit(), "password1!");
+    QTest::mouseClick(signup->createButton(), Qt::LeftButton);
+    ASSERT_EQ(tips->text(), text("SignupWithEmailView", "login.vexil.error.invalid.email"));
+    QTest::qWait(300);
+    inspect(QStringLiteral("login-sign-up-tips-invalid-email"), &differing, &red);
+    EXPECT_GT(red, 20) << "the message is not shown in red";
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_EQ(divider->mapToGlobal(QPoint(0, 0)), dividerAt) << "the message moves the rows below";
+    // Editing clears the message, and the row is empty again.
+    typeInto(signup->emailEdit(), "new@example.com");
+    ASSERT_TRUE(tips->text().isEmpty());
+    QTest::qWait(300);
+    inspect(QStringLiteral("login-sign-up-tips-cleared"), &differing, &red);
+    EXPECT_EQ(differing, 0) << "the cleared tips row shows a strip";
+}
+
 // The server asks for the terms: the request goes again after agreeing, and the button
 // is usable again while that second request runs.
 TEST_F(LoginWindow, SignUpSendsTheRequestAgainAfterTheTermsWithTheButtonUsable)

@@ -4,6 +4,7 @@
 #include "channel-handlers-log.h"
 
 #include <VEXSyncServerManager.h>
+#include <ChannelModuleEntry.h>
 #include <VEXChannelDataAPI.h>
 #include <VEXLoginUserInfo.h>
 #include <channel-data.h>
@@ -123,7 +124,7 @@ void ChannelDataBaseHandler::loginWithWebPage(const QString &platformName)
     const QVariantMap record = mLastInfo;
     const QString platform = getPlatformName();
     const vex::QObjectPtr<ChannelDataBaseHandler> self(this);
-    const QPointer<QWidget> mainView = vex_get_main_view();
+    const QPointer<QWidget> mainView = getMainWindow();
     QObject *target = mainView ? static_cast<QObject *>(mainView.data()) : QCoreApplication::instance();
     if (!target)
         return;
