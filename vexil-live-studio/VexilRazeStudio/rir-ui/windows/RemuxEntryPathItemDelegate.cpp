@@ -7,6 +7,7 @@
 #include <rir-app-text.h>
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -92,6 +93,15 @@ void RemuxEntryPathItemDelegate::setModelData(QWidget *editor, QAbstractItemMode
     }
     if (auto *line = editor->findChild<QLineEdit *>(QStringLiteral("text")))
         model->setData(index, line->text(), Qt::EditRole);
+}
+
+bool RemuxEntryPathItemDelegate::eventFilter(QObject *editor, QEvent *event)
+{
+    // The editor is open whenever the window is (it follows the current cell), so Escape
+    // passes on to the window, which closes, instead of only closing the editor.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        return false;
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 void RemuxEntryPathItemDelegate::updateText()

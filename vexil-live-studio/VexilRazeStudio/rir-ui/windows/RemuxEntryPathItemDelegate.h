@@ -17,6 +17,9 @@ public:
 
     static constexpr const char *PATH_LIST_PROP = "pathList";
 
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override;
+
 private slots:
     void updateText();
 

@@ -24,6 +24,8 @@
 #include <vex-modal-answer.h>
 #include <vex-test-files.h>
 #include <vex-test-recordings.h>
+#include <vex-test-x11.h>
+#include <vex-x-test-pointer.h>
 
 #include "vex-bundle-module.h"
 
@@ -575,6 +577,40 @@ TEST_F(RecordingTools, ThePermissionsWindowGrantsOnlyTheDevicesTheUserMayOpen)
         qputenv("PULSE_SERVER", pulse);
     EXPECT_EQ(video, int(kPermissionDenied));
     EXPECT_EQ(audio, int(kPermissionAuthorized));
+}
+
+// A real X Escape, as a user presses it with the pointer left where it was (over the main window; no
+// window manager moves the focus), closes the remux window of the File menu and the permissions window.
+TEST_F(RecordingTools, ARealEscapeClosesTheRemuxAndPermissionsWindowsAtOnce)
+{
+    vex::test::XTestPointer x;
+    ASSERT_TRUE(x.ready()) << "the X server's test extension";
+    openWindow();
+    // Where the File menu was.
+    x.moveTo(window->Ui()->menubar->mapToGlobal(QPoint(20, 10)));
+    Ui_RIRBasic *ui = window->Ui();
+    ui->actionRemux->trigger();
+    RIRRemux *remux = vex_remux_window(window.get());
+    ASSERT_NE(remux, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(remux));
+    QTest::qWait(200);
+    // The path editor of the queue's first row has the focus.
+    x.key(0xff1b);
+    EXPECT_FALSE(remux->isVisible()) << "Escape leaves the remux window open";
+    remux->close();
+
+    bool open = true;
+    vex::test::answerNextModal<RIRPermissions>([&](RIRPermissions *dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(200);
+        x.key(0xff1b);
+        QTest::qWait(200);
+        open = dialog->isVisible();
+        if (open)
+            QTest::mouseClick(dialog->Form()->continueButton, Qt::LeftButton);
+    });
+    ui->actionShowMacPermissions->trigger();
+    EXPECT_FALSE(open) << "Escape leaves the permissions window open";
 }
 
 } // namespace
