@@ -73,19 +73,15 @@ void RIRBasic::on_actionRemux_triggered()
     // The window is kept in remuxWindow, which the close of the main window and
     // CloseDialogs reach.
     if (remuxWindow) {
-        remuxWindow->show();
-        remuxWindow->raise();
-        remuxWindow->activateWindow();
+        bringWindowToTop(remuxWindow);
         return;
     }
     const QByteArray folder = RecordingFolder(false).toUtf8();
     auto *remux = new RIRRemux(folder.constData(), this, false);
     connect(remux, &RIRRemux::StatusBarMessage, this, &RIRBasic::ShowStatusBarMessage);
     remuxWindow = remux;
-    remux->show();
     // It takes the keyboard at once, so that its first Escape closes it.
-    remux->raise();
-    remux->activateWindow();
+    bringWindowToTop(remux);
 }
 
 void RIRBasic::AutoRemux(QString input, bool noDialog)

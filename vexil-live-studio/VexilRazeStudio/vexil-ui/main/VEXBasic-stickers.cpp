@@ -3,6 +3,7 @@
 // placement, undo entry), the GIF file of a loaded sticker source fetched
 // again, and the GIF cache cleaned of files no source uses.
 #include "VEXBasic.h"
+#include <platform.h>
 
 #include "main-log.h"
 
@@ -165,14 +166,6 @@ void addStickerUndo(VEXBasic *window, const char *typeId, rir_source_t *source,
     window->UndoStack().add_action(QTStr("Undo.Add").arg(QString::fromStdString(name)), undo, redo, name,
                                    stickerRecord(typeId, current, source), false);
 }
-// A sticker window opened from the side bar comes to the front and takes the keyboard, so that
-// its first Escape closes it.
-void bringToFront(QWidget *view)
-{
-    view->raise();
-    view->activateWindow();
-}
-
 } // namespace
 
 void VEXBasic::StickerViews::release()
@@ -216,12 +209,12 @@ void VEXBasic::OnStickerClicked()
         const bool show = !m_stickerViews.giphy->isVisible();
         m_stickerViews.giphy->setVisible(show);
         if (show)
-            bringToFront(m_stickerViews.giphy);
+            bringWindowToTop(m_stickerViews.giphy);
         return;
     }
     CreateGiphyStickerView();
     m_stickerViews.giphy->show();
-    bringToFront(m_stickerViews.giphy);
+    bringWindowToTop(m_stickerViews.giphy);
 }
 
 void VEXBasic::OnVexilStickerClicked()
@@ -230,12 +223,12 @@ void VEXBasic::OnVexilStickerClicked()
         const bool show = !m_stickerViews.vexil->isVisible();
         m_stickerViews.vexil->setVisible(show);
         if (show)
-            bringToFront(m_stickerViews.vexil);
+            bringWindowToTop(m_stickerViews.vexil);
         return;
     }
     CreateVexilStickerView();
     m_stickerViews.vexil->show();
-    bringToFront(m_stickerViews.vexil);
+    bringWindowToTop(m_stickerViews.vexil);
 }
 
 void VEXBasic::CreateGiphyStickerView()
@@ -303,7 +296,7 @@ bool VEXBasic::ShowStickerView(const char *id)
         return false;
     view->hide();
     view->show();
-    bringToFront(view);
+    bringWindowToTop(view);
     return true;
 }
 

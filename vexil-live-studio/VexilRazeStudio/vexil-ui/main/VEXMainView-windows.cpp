@@ -1,6 +1,7 @@
 // Windows the side bar's own buttons open: the main window's chat dock, the
 // remote-control window and the resolution guide.
 #include "VEXMainView.h"
+#include <platform.h>
 #include "VEXBasic.h"
 
 #include "vex-basic-calls.h"
@@ -95,10 +96,8 @@ void VEXMainView::remoteControlClicked()
     m_remoteControlView->setVisible(show);
     // Opened, it takes the keyboard: with no window manager to focus it, its Escape (the window has no
     // button of its own to close it) reached the main window instead.
-    if (show) {
-        m_remoteControlView->raise();
-        m_remoteControlView->activateWindow();
-    }
+    if (show)
+        bringWindowToTop(m_remoteControlView);
 }
 
 void VEXMainView::setResolutionGuideOpener(const std::function<void(QWidget *parent)> &opener)

@@ -1,4 +1,5 @@
 #include "window-basic-properties.hpp"
+#include <platform.h>
 
 #include <QKeyEvent>
 
@@ -358,11 +359,9 @@ void RIRBasicProperties::cancelSavePropertyData()
 
 void RIRBasicProperties::Init()
 {
-    show();
     // A new window takes the keyboard, as it does on the desktop this comes from: without a window manager
     // that gives it the focus, the keys (Escape first) still went to the main window it was opened from.
-    raise();
-    activateWindow();
+    bringWindowToTop(this);
 }
 
 void RIRBasicProperties::ReloadProperties()

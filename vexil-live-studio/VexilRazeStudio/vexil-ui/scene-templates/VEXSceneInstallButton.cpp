@@ -52,9 +52,7 @@ void VEXSceneInstallButton::endInstall()
     caption->setText(QTStr("SceneTemplate.Install.Button"));
     // The main window sits inside its frame: the frame is the window that comes to the front.
     if (auto *main = static_cast<QWidget *>(rir_frontend_get_main_window())) {
-        QWidget *top = main->window();
-        top->activateWindow();
-        bringWindowToTop(top);
+        bringWindowToTop(main->window());
     }
 }
 
