@@ -164,7 +164,10 @@ TEST_F(PolicyFiles, TheGpuBlacklistFollowsTheVersionRuleOnEveryCallWithoutALogLi
         LogLines::clear();
         EXPECT_EQ(sync->getGPUBlacklist("GpuModels.json"), c.models);
         ASSERT_TRUE(LogLines::settle());
-        EXPECT_EQ(LogLines::joined(), QString()) << "the blacklist logged";
+        // Only the policy files' own module: objects made by deferred calls while the test waits
+        // (the platform API's construction) log lines of their own.
+        EXPECT_EQ(LogLines::matchingIn(QStringLiteral("SyncServer"), QString()), QStringList())
+            << "the blacklist logged";
     }
 }
 
