@@ -195,9 +195,12 @@ bool recordRestartedLoginWindow()
         if (widget->objectName() != QLatin1String("VEXLoginMainView") || !widget->isVisible())
             continue;
         recorded = true;
+        // The wait runs the event loop, in which the download's alert may write its own entry:
+        // the report is read after it, so that entry stays.
+        const bool exposed = QTest::qWaitForWindowExposed(widget, 30000);
         QJsonObject report = readReport();
         report.insert("restarted",
-                      QJsonObject{{"exposed", QTest::qWaitForWindowExposed(widget, 30000)},
+                      QJsonObject{{"exposed", exposed},
                                   {"arguments", QJsonArray::fromStringList(QCoreApplication::arguments())}});
         writeReport(report);
         return true;
