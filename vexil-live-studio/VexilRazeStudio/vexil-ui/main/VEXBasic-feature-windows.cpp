@@ -94,8 +94,12 @@ bool coveredByOwnWindow(QWidget *window)
     };
     const int ownPlace = place(own);
     for (QWidget *other : QApplication::topLevelWidgets()) {
-        if (other == window || !other->isVisible() || !other->internalWinId() || other->windowType() == Qt::ToolTip ||
-            other->windowType() == Qt::Popup || !other->frameGeometry().intersects(window->frameGeometry()))
+        // A window kept on top stays over the gallery whatever a click does: it does not count, or the
+        // button could never close the gallery.
+        if (other == window || !other->isVisible() || other->isMinimized() || !other->internalWinId() ||
+            other->windowType() == Qt::ToolTip || other->windowType() == Qt::Popup ||
+            other->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+            !other->frameGeometry().intersects(window->frameGeometry()))
             continue;
         xcb_window_t otherRoot = XCB_WINDOW_NONE;
         if (place(rootChildOf(connection, xcb_window_t(other->internalWinId()), otherRoot)) > ownPlace)
