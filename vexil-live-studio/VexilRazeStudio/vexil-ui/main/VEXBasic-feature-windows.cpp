@@ -23,7 +23,14 @@
 #include <vex-frontend-paths.h>
 #include <vex-performance.h>
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLayout>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 QPointer<VEXLaboratory> laboratory;
@@ -38,6 +45,67 @@ void showAndRaise(QWidget *window)
 {
     window->show();
     window->raise();
+}
+
+using TreeReply = std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)>;
+
+TreeReply queryTree(xcb_connection_t *connection, xcb_window_t window)
+{
+    return TreeReply(xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr), &std::free);
+}
+
+// The child of the root that holds a top-level window: the window itself on a bare X server, the window
+// manager's frame around it otherwise; 0 when the server does not answer.
+xcb_window_t rootChildOf(xcb_connection_t *connection, xcb_window_t window, xcb_window_t &root)
+{
+    for (int depth = 0; depth < 16 && window != XCB_WINDOW_NONE; ++depth) {
+        TreeReply tree = queryTree(connection, window);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        root = tree->root;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return window;
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+// True when another shown window of the program lies over part of this one in the X server's stacking.
+// False where the stacking cannot be read (not on X).
+bool coveredByOwnWindow(QWidget *window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection || xcb_connection_has_error(connection) || !window->internalWinId())
+        return false;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    const xcb_window_t own = rootChildOf(connection, xcb_window_t(window->internalWinId()), root);
+    TreeReply stack = own != XCB_WINDOW_NONE ? queryTree(connection, root) : TreeReply(nullptr, &std::free);
+    if (!stack)
+        return false;
+    // Bottom to top.
+    const xcb_window_t *children = xcb_query_tree_children(stack.get());
+    const int count = xcb_query_tree_children_length(stack.get());
+    const auto place = [&](xcb_window_t child) {
+        for (int i = 0; i < count; ++i)
+            if (children[i] == child)
+                return i;
+        return -1;
+    };
+    const int ownPlace = place(own);
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        // A window kept on top stays over the gallery whatever a click does: it does not count, or the
+        // button could never close the gallery.
+        if (other == window || !other->isVisible() || other->isMinimized() || !other->internalWinId() ||
+            other->windowType() == Qt::ToolTip || other->windowType() == Qt::Popup ||
+            other->windowFlags().testFlag(Qt::WindowStaysOnTopHint) ||
+            !other->frameGeometry().intersects(window->frameGeometry()))
+            continue;
+        xcb_window_t otherRoot = XCB_WINDOW_NONE;
+        if (place(rootChildOf(connection, xcb_window_t(other->internalWinId()), otherRoot)) > ownPlace)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -103,8 +171,10 @@ void VEXBasic::OnSceneTemplateClicked(int show)
         view->show();
     else if (show == 1)
         view->hide();
-    else
+    else if (!view->isVisible() || !coveredByOwnWindow(view))
         view->setVisible(!view->isVisible());
+    // Open but covered (an install brings the main window over it): the click brings the gallery back
+    // to the front, as its lit button promised; only a click while it is in front closes it.
     if (view->isVisible()) {
         view->activateWindow();
         bringWindowToTop(view);

@@ -25,6 +25,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFormLayout>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -240,6 +241,20 @@ void VEXPropertiesView::createColorTemplate(rir_property_t *property, QLabel *sw
     connect(button, &QPushButton::clicked, info, &VEXWidgetInfo::ControlChanged);
 }
 
+// The swatch's own style sheet holds its colours in every state, so switched off it looked as active as
+// before beside its greyed button: off, it is drawn faded as well.
+static void setSwatchEnabled(QLabel *swatch, bool enabled)
+{
+    swatch->setEnabled(enabled);
+    auto *faded = qobject_cast<QGraphicsOpacityEffect *>(swatch->graphicsEffect());
+    if (!faded) {
+        faded = new QGraphicsOpacityEffect(swatch);
+        faded->setOpacity(0.4);
+        swatch->setGraphicsEffect(faded);
+    }
+    faded->setEnabled(!enabled);
+}
+
 void VEXPropertiesView::AddColorCheckbox(rir_property_t *property, QFormLayout *layout, QLabel *&)
 {
     auto *button = new QPushButton;
@@ -256,13 +271,13 @@ void VEXPropertiesView::AddColorCheckbox(rir_property_t *property, QFormLayout *
     createColorTemplate(property, swatch, button, row);
     RIRDataAutoRelease obj = rir_data_get_obj(settings, rir_property_name(property));
     const bool enabled = rir_data_get_bool(obj, "is_enable");
-    swatch->setEnabled(enabled);
+    setSwatchEnabled(swatch, enabled);
     button->setEnabled(enabled);
     check->setChecked(enabled);
     connect(
         check, &VEXCheckBox::clicked, swatch,
         [swatch, button](bool on) {
-            swatch->setEnabled(on);
+            setSwatchEnabled(swatch, on);
             button->setEnabled(on);
         },
         Qt::DirectConnection);

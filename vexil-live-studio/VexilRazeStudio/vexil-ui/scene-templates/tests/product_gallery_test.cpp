@@ -285,6 +285,57 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     EXPECT_EQ(basic->EnumSceneCollections().size(), after.size());
 }
 
+// After an install the main frame stands over the still open gallery, whose side-bar button stays lit: the
+// next click on that button brings the gallery back to the front, and only a click while it is in front
+// closes it.
+TEST_F(ProductGallery, AfterAnInstallTheLitButtonBringsTheCoveredGalleryBackAndThenClosesIt)
+{
+    QStringList alerts;
+    answerAlertsWithChange(alerts);
+    VEXSceneTemplateDetailScene *detail = openStudioDetail();
+    ASSERT_NE(detail, nullptr);
+    auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
+    QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig);
+    QWidget *mainTop = frame->window();
+    gallery->move(mainTop->mapToGlobal(QPoint(40, 40)));
+    gallery->raise();
+    gallery->activateWindow();
+    QRect overlap = gallery->frameGeometry() & mainTop->frameGeometry();
+    overlap = overlap.adjusted(0, 0, -overlap.width() / 2, -overlap.height() / 2);
+    ASSERT_FALSE(overlap.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownShare(gallery, overlap) > 0.9; }, 5000));
+
+    const int collections = basic->EnumSceneCollections().size();
+    QTest::mouseClick(detail->installButton(), Qt::LeftButton);
+    ASSERT_EQ(basic->EnumSceneCollections().size(), collections + 1) << alerts.join("; ").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownShare(gallery, overlap) < 0.5; }, 5000))
+        << "the main frame did not come over the gallery";
+    screenshot("scene_template_after_install_gallery_covered");
+    EXPECT_TRUE(gallery->isVisible()) << "the install leaves the gallery open";
+    EXPECT_TRUE(button->property("showMode").toBool()) << "the button of the open gallery is lit";
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownShare(gallery, overlap) > 0.9; }, 5000))
+        << "the first click left the gallery behind the main frame";
+    screenshot("scene_template_after_install_first_click_gallery_in_front");
+    EXPECT_TRUE(gallery->isVisible());
+    EXPECT_TRUE(button->property("showMode").toBool());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !gallery->isVisible(); }, 5000)) << "the second click kept it open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownShare(gallery, overlap) < 0.5; }, 5000))
+        << "the screen still shows the gallery";
+    EXPECT_FALSE(button->property("showMode").toBool());
+    screenshot("scene_template_after_install_second_click_gallery_closed");
+
+    // Closed, the next click opens it again in front.
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return gallery->isVisible() && shownShare(gallery, gallery->geometry() & screen) > 0.9; }, 5000));
+    EXPECT_TRUE(button->property("showMode").toBool());
+}
+
 // The context bar follows the installed collection: it no longer names the old collection's
 // source, and its Filters button, when it can be pressed, opens the filters of the source it
 // names. A template source's properties closed with Cancel, untouched, ask nothing.

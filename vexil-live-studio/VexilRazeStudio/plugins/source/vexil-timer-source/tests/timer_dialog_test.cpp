@@ -9,6 +9,7 @@
 #include "VEXPropertiesView.h"
 #include "VEXPropertyModel.h"
 
+#include <VEXCheckBox.h>
 #include <VEXComboBox.h>
 #include <VEXDialogButtonBox.h>
 #include <VEXLabels.h>
@@ -272,6 +273,12 @@ int pixelsNear(const QImage &screen, const QRect &area, QRgb colour, int toleran
 QRect onScreen(QWidget *w)
 {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+void scrollTo(VEXPropertiesView *view, QWidget *w)
+{
+    if (auto *scroll = qobject_cast<QScrollArea *>(view))
+        scroll->ensureWidgetVisible(w);
 }
 
 TEST_F(TimerDialog, TheTabsShowTheirWholeNamesAndTheDesignTilesTheirPicturesAndTheChoice)
@@ -599,6 +606,93 @@ TEST_F(TimerDialog, TheFontBoxesNameTheFontTheDigitsAreDrawnInAndAChosenFontDraw
     rir_data_release(font);
     rir_data_release(settings);
     rir_scene_release(scene);
+    rir_source_release(timer);
+}
+
+// The basic design's "Background color" row: with its check box off, the colour field is greyed together
+// with its "Select color" button, and both come back when the box is ticked.
+TEST_F(TimerDialog, TheBackgroundColourFieldIsGreyedWithItsButtonWhileTheBoxIsOff)
+{
+    const ApplicationSheets sheets;
+    rir_source_t *timer = rir_source_create("vexil_timer_source", "Background", nullptr, nullptr);
+    ASSERT_TRUE(timer);
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(timer), 0);
+    QPointer<VEXBasicProperties> guard(dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->move(0, 0);
+    VEXPropertiesView *view = dialog->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boundAs<QButtonGroup>(view, "tab") != nullptr; }, 5000));
+    QTest::qWait(500);
+    click(boundAs<QButtonGroup>(view, "tab")->button(1));
+
+    // The row's widgets, looked up afresh: ticking the box builds the form again.
+    const auto check = [&] { return boundAs<VEXCheckBox>(view, "bg_color"); };
+    const auto field = [&] { return boundAs<QLabel>(view, "bg_color"); };
+    const auto button = [&]() -> QPushButton * {
+        QLabel *swatch = field();
+        if (!swatch)
+            return nullptr;
+        for (QPushButton *b : swatch->parentWidget()->findChildren<QPushButton *>())
+            if (b->isVisible() && b->property("themeID").toString() == "settingsButtons" && b->x() > swatch->x() &&
+                std::abs(onScreen(b).center().y() - onScreen(swatch).center().y()) < 4)
+                return b;
+        return nullptr;
+    };
+    // How far apart the lightest and the darkest pixel of a widget lie on the screen: a greyed widget's
+    // words stand out less from its face.
+    const auto contrast = [](QWidget *w) {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QRect area = onScreen(w).adjusted(2, 2, -2, -2);
+        int low = 255, high = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int l = QColor(screen.pixel(x, y)).lightness();
+                low = std::min(low, l);
+                high = std::max(high, l);
+            }
+        return high - low;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check() && check()->isVisible() && button(); }, 5000))
+        << "no background colour row on the settings page: " << (check() != nullptr) << (field() != nullptr);
+    scrollTo(view, check());
+    QTest::qWait(300);
+
+    // A new timer starts with the box off.
+    ASSERT_FALSE(check()->isChecked());
+    EXPECT_EQ(field()->text(), "#000000");
+    EXPECT_FALSE(field()->isEnabled());
+    EXPECT_FALSE(button()->isEnabled());
+    vex::test::saveScreenScreenshot(QStringLiteral("timer-dialog-background-colour-off"));
+    const int fieldOff = contrast(field());
+    const int buttonOff = contrast(button());
+
+    click(check());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return check() && check()->isChecked() && field() && field()->isEnabled() && button(); }, 5000));
+    scrollTo(view, check());
+    QTest::qWait(300);
+    EXPECT_TRUE(button()->isEnabled());
+    vex::test::saveScreenScreenshot(QStringLiteral("timer-dialog-background-colour-on"));
+    const int fieldOn = contrast(field());
+    const int buttonOn = contrast(button());
+    EXPECT_LT(buttonOff * 10, buttonOn * 8) << "the button is not greyed: " << buttonOff << " against " << buttonOn;
+    EXPECT_LT(fieldOff * 10, fieldOn * 8)
+        << "the colour field looks active beside its greyed button: " << fieldOff << " against " << fieldOn;
+
+    // Off again, both grey again.
+    click(check());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return check() && !check()->isChecked() && field() && button(); }, 5000));
+    scrollTo(view, check());
+    QTest::qWait(300);
+    EXPECT_FALSE(field()->isEnabled());
+    EXPECT_FALSE(button()->isEnabled());
+    EXPECT_LT(contrast(field()) * 10, fieldOn * 8);
+    vex::test::saveScreenScreenshot(QStringLiteral("timer-dialog-background-colour-off-again"));
+
+    click(dialog->form()->buttonBox->button(QDialogButtonBox::Cancel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
     rir_source_release(timer);
 }
 
