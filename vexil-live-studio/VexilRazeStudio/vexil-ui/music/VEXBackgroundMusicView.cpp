@@ -22,6 +22,7 @@
 #include <vex-ui-css.h>
 #include <vex-ui-modal.h>
 
+#include <platform.h>
 #include <rir/platform.h>
 #include <rir/rir-media-info.h>
 #include <rir/rir-scene.h>
@@ -651,13 +652,14 @@ void VEXBackgroundMusicView::OnLocalFileBtnClicked()
     OnAudioFileDraggedIn(paths);
 }
 
-// The library stands with its right edge on the music window's and its top on the music window's top,
-// inside the screen: centred on the music window it reached past the main frame and over the side bar.
-static void placeLibraryBesideDock(QWidget *library, const QWidget *dock)
+// The library stands just left of the music window, its top on the music window's top, moved only as far
+// as the screen needs. Lined up on the music window's right edge it covered the music window whole; the
+// music window itself stands left of the side bar, so the library stays off the side bar too.
+static void placeLibraryBesideDock(QWidget *library, const QWidget *dock, int gap)
 {
     const QRect own = dock->frameGeometry();
     const QSize size = library->frameGeometry().size();
-    QRect place(QPoint(own.left() + own.width() - size.width(), own.top()), size);
+    QRect place(QPoint(own.left() - gap - size.width(), own.top()), size);
     if (const QScreen *screen = dock->screen()) {
         const QRect area = screen->availableGeometry();
         place.moveLeft(qMax(area.left(), qMin(place.left(), area.left() + area.width() - place.width())));
@@ -672,11 +674,14 @@ void VEXBackgroundMusicView::OnLibraryBtnClicked()
     auto *library = new VEXBgmLibraryView(this);
     library->setAttribute(Qt::WA_DeleteOnClose);
     library->initSize(library->calcSize(QSize(720, 610)));
-    placeLibraryBesideDock(library, this);
-    // Placed again once shown, when its frame is known and the dialog's own placement has run.
-    QTimer::singleShot(0, library, [library, dock = QPointer<QWidget>(this)] {
+    const int gap = dialogInfo().offset;
+    placeLibraryBesideDock(library, this, gap);
+    // Placed again once shown, when its frame is known and the dialog's own placement has run; it takes the
+    // keyboard then, so that Escape reaches it without a click.
+    QTimer::singleShot(0, library, [library, gap, dock = QPointer<QWidget>(this)] {
         if (dock)
-            placeLibraryBesideDock(library, dock);
+            placeLibraryBesideDock(library, dock, gap);
+        bringWindowToTop(library);
     });
     connect(library, &VEXBgmLibraryView::AddCachePlayList, this, &VEXBackgroundMusicView::OnAddCachePlayList);
     library->exec();

@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -569,6 +570,18 @@ void VEXBgmLibraryView::resizeEvent(QResizeEvent *event)
     VEXDialogView::resizeEvent(event);
     if (m_toast)
         m_toast->SetShowWidth(width() - 20);
+}
+
+// Escape closes the window as Cancel does: the dialog's own Escape handling is off, and left to it the
+// key did nothing.
+void VEXBgmLibraryView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        OnCancelButtonClicked();
+        return;
+    }
+    VEXDialogView::keyPressEvent(event);
 }
 
 bool VEXBgmLibraryView::CheckMusicResource() const

@@ -51,11 +51,13 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QStyleFactory>
 #include <VEXUiApp.h>
 #include <vex-ui-css.h>
 #include <vex-studio-screenshot.h>
+#include <vex-x-test-pointer.h>
 
 #include <atomic>
 #include <mutex>
@@ -366,8 +368,23 @@ TEST_F(MusicDock, ALibraryThatCannotBeDownloadedOffersARetryInItsWindow)
     EXPECT_EQ(alertParent, static_cast<QWidget *>(VEXBgmHost::mainWindow())) << "the alert is not over the main window";
 }
 
-// The free-music library opens over the main frame like the side bar's windows: its right edge on the
-// music window's, off the side bar and inside the screen.
+// The share of the rectangle's pixels that two pictures of the whole screen show alike.
+double samePixels(const QImage &a, const QImage &b, const QRect &rect)
+{
+    const QRect area = rect & a.rect() & b.rect();
+    if (area.isEmpty())
+        return 0.0;
+    qint64 same = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            same += a.pixel(x, y) == b.pixel(x, y);
+    return double(same) / (qint64(area.width()) * area.height());
+}
+
+// The free-music library opens beside the music window: its right edge just left of the music window's
+// left edge, its top on the music window's top, off the side bar and inside the screen, and on the
+// screen the music window shows as it did before. Where the screen has no room on that side, the library
+// moves only as far as the screen needs.
 TEST_F(MusicDock, TheLibraryOpensBesideTheMusicWindowOffTheSideBarAndInsideTheScreen)
 {
     addMusicSource();
@@ -375,26 +392,114 @@ TEST_F(MusicDock, TheLibraryOpensBesideTheMusicWindowOffTheSideBarAndInsideTheSc
     VEXBackgroundMusicView *dock = openDock();
     ASSERT_NE(dock, nullptr);
     QTest::qWait(300);
-    QRect library, own;
-    vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *view) {
-        QTest::qWait(300);
-        library = view->frameGeometry();
-        own = dock->frameGeometry();
-        vex::test::saveScreenScreenshot(QStringLiteral("vexui-music_library_place"));
-        QTest::mouseClick(view->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    });
-    openFreeMusicLibrary(dock->form());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return library.isValid(); }, 10000)) << "no library window";
     const QRect area = dock->screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(library)) << library.x() << "," << library.y() << " " << library.width() << "x"
-                                        << library.height() << " in " << area.width() << "x" << area.height()
-                                        << "; music window at " << own.x() << "," << own.y() << " " << own.width()
-                                        << "x" << own.height();
-    EXPECT_EQ(library.right(), own.right()) << "not on the music window's right edge";
-    EXPECT_EQ(library.top(), own.top());
-    if (QWidget *sideBar = frame->findChild<QWidget *>(QStringLiteral("rightArea")); sideBar && sideBar->isVisible()) {
-        const QRect bar(sideBar->mapToGlobal(QPoint(0, 0)), sideBar->size());
-        EXPECT_FALSE(library.intersects(bar)) << "over the side bar at x " << bar.x();
+    struct Case
+    {
+        const char *name;
+        int dockLeft; // -1: where the side bar put it
+    };
+    const Case cases[] = {{"beside_dock", -1}, {"dock_near_left_edge", area.left() + 200}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.dockLeft >= 0) {
+            dock->move(c.dockLeft, dock->frameGeometry().top());
+            QTest::qWait(300);
+        }
+        const QRect own = dock->frameGeometry();
+        const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QRect library;
+        QImage during;
+        vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *view) {
+            QTest::qWait(300);
+            library = view->frameGeometry();
+            during = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            vex::test::saveScreenshot(during, QStringLiteral("vexui-music_library_place_%1").arg(c.name));
+            QTest::mouseClick(view->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        openFreeMusicLibrary(dock->form());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return library.isValid(); }, 10000)) << "no library window";
+        const auto where = [&] {
+            return QStringLiteral("library %1,%2 %3x%4, music window %5,%6 %7x%8")
+                .arg(library.x())
+                .arg(library.y())
+                .arg(library.width())
+                .arg(library.height())
+                .arg(own.x())
+                .arg(own.y())
+                .arg(own.width())
+                .arg(own.height())
+                .toStdString();
+        };
+        EXPECT_TRUE(area.contains(library)) << where();
+        EXPECT_EQ(library.top(), own.top()) << where();
+        if (QWidget *sideBar = frame->findChild<QWidget *>(QStringLiteral("rightArea"));
+            sideBar && sideBar->isVisible()) {
+            const QRect bar(sideBar->mapToGlobal(QPoint(0, 0)), sideBar->size());
+            EXPECT_FALSE(library.intersects(bar)) << "over the side bar at x " << bar.x() << "; " << where();
+        }
+        if (c.dockLeft < 0) {
+            EXPECT_FALSE(library.intersects(own)) << where();
+            EXPECT_LT(library.right(), own.left()) << where();
+            EXPECT_LE(own.left() - library.right(), 20) << "not just left of the music window; " << where();
+            EXPECT_GE(samePixels(before, during, own), 0.98) << "the music window is covered; " << where();
+        } else {
+            EXPECT_EQ(library.left(), area.left()) << "moved further than the screen needs; " << where();
+        }
+    }
+}
+
+// The library takes the keyboard when it opens: a real X Escape closes it as its Cancel does, as it opens
+// and after clicks inside it (a tab, a song's add button), and drops the selection.
+TEST_F(MusicDock, ARealEscapeClosesTheLibraryAsItsCancelDoes)
+{
+    vex::test::XTestPointer x;
+    ASSERT_TRUE(x.ready()) << "the X server's test extension";
+    addMusicSource();
+    VEXBackgroundMusicView *dock = openDock();
+    ASSERT_NE(dock, nullptr);
+    VEXBgmDataViewManager *manager = VEXBgmDataViewManager::Instance();
+    const auto clickAt = [&](QWidget *widget) {
+        x.moveTo(widget->mapToGlobal(widget->rect().center()));
+        QTest::qWait(100);
+        x.click();
+    };
+    for (const bool clickInside : {false, true}) {
+        SCOPED_TRACE(clickInside ? "after clicks inside" : "as it opens");
+        bool open = true;
+        int result = -1;
+        qsizetype selected = -1;
+        vex::test::answerNextModal<VEXBgmLibraryView>([&](VEXBgmLibraryView *library) {
+            QPointer<VEXBgmLibraryView> guard(library);
+            QObject::connect(library, &QDialog::finished, library, [&](int r) { result = r; });
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(library));
+            QTest::qWait(300);
+            if (clickInside) {
+                QPushButton *tab = library->groupButtons().value(1);
+                ASSERT_NE(tab, nullptr);
+                clickAt(tab);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return library->currentGroup() == "Calm"; }, 5000));
+                VEXBgmLibraryItem *row = library->rows("Calm").value("Morning Light");
+                ASSERT_NE(row, nullptr);
+                QTest::qWait(200);
+                clickAt(row->addButton());
+                EXPECT_TRUE(QTest::qWaitFor([&] { return row->checked(); }, 5000)) << "the add click was lost";
+                selected = manager->GetCachePlayList().size();
+            }
+            x.key(0xff1b);
+            open = !QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, 3000);
+            if (open && guard)
+                QTest::mouseClick(guard->buttonBox()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
+        openFreeMusicLibrary(dock->form());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result != -1; }, 20000)) << "the library did not run or close";
+        EXPECT_FALSE(open) << "Escape leaves the library open";
+        EXPECT_EQ(result, int(QDialog::Rejected));
+        EXPECT_TRUE(manager->GetCachePlayList().isEmpty()) << "the selection outlives Escape";
+        QTest::qWait(300);
+        EXPECT_EQ(dock->form()->playListWidget->Count(), 0) << "Escape handed the selection to the play list";
+        if (clickInside) {
+            EXPECT_EQ(selected, 1);
+        }
     }
 }
 
