@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 using vex::scenedock::Text;
 
@@ -232,19 +234,45 @@ void ImageSourceToolbar::ShowPath(const QString &file)
     ElidePath();
 }
 
+namespace {
+
+// The width a line edit draws its text in without scrolling: the style's text area (a style sheet's
+// border and padding taken off), less the text margins, the edit's own 2 pixels on each side, its cursor
+// pixel and the font's overhangs.
+int lineEditTextRoom(const QLineEdit *edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (edit->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    const QRect area =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    const QFontMetrics metrics = edit->fontMetrics();
+    return area.width() - 2 * 2 - 1 - qMax(0, -metrics.minLeftBearing()) - qMax(0, -metrics.minRightBearing());
+}
+
+} // namespace
+
 // A path longer than the field loses its start behind "…" and keeps its file name; the read-only field
-// otherwise scrolled to its end and cut the path inside a word.
+// otherwise scrolled to its end and cut the path inside a word. The width is the style's text area:
+// the widget's contents rect ignored the style sheet's padding and cut the extension's last letter.
 void ImageSourceToolbar::ElidePath()
 {
-    const QMargins margins = path->textMargins();
-    const int width = path->contentsRect().width() - margins.left() - margins.right() - 6;
+    const int width = lineEditTextRoom(path);
     path->setText(width > 0 ? path->fontMetrics().elidedText(fullPath, Qt::ElideLeft, width) : fullPath);
     path->setCursorPosition(0);
 }
 
 bool ImageSourceToolbar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == path && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+    // A style sheet that lands after the field was laid out changes its padding and font.
+    if (watched == path && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange ||
+                            event->type() == QEvent::StyleChange || event->type() == QEvent::Polish))
         ElidePath();
     return SourceToolbar::eventFilter(watched, event);
 }

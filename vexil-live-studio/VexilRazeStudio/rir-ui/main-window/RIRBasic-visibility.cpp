@@ -120,6 +120,7 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
             VEX_LOG_INFO(MAIN_FRAME_MODULE, "activate main window");
             frame->raise();
             frame->activateWindow();
+            raiseFloatingDocks(frame);
             if (frame->isMinimized())
                 restoreFromMinimised(frame);
             // A box the window opened (the settings, a question) stays over it: raised alone, the
@@ -151,6 +152,7 @@ void RIRBasic::SetShowing(bool showing, bool withPreview)
         }
         frame->raise();
         frame->activateWindow();
+        raiseFloatingDocks(frame);
         for (qsizetype i = 0; i < visDialogs.size(); ++i) {
             QDialog *dialog = visDialogs[i];
             if (!dialog)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -70,6 +71,16 @@ void bringWindowToTop(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+    raiseFloatingDocks(window);
+}
+
+void raiseFloatingDocks(QWidget *window)
+{
+    if (!window)
+        return;
+    for (QDockWidget *dock : window->findChildren<QDockWidget *>())
+        if (dock->isFloating() && dock->isVisible() && dock->window() != window)
+            dock->raise();
 }
 
 bool SetDisplayAffinitySupported()

@@ -42,6 +42,9 @@ bool IsAlwaysOnTop(QWidget *window);
 void SetAlwaysOnTop(QWidget *window, bool enable);
 void disableColorSpaceConversion(QWidget *window);
 void bringWindowToTop(QWidget *window);
+// Raises the window's visible floating docks over it. A window manager keeps a window's tool windows
+// above it; without one, raising the window covered them.
+void raiseFloatingDocks(QWidget *window);
 bool SetDisplayAffinitySupported();
 
 // The window server here has no vertical-sync switch: looked up once, then a

@@ -43,6 +43,8 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
         if (VEXBasic *product = VEXBasic::instance())
             product->InitChatDockGeometry();
         dock->show();
+        // It overlaps the frame's side bar: in front of the frame, also with no window manager to keep it so.
+        dock->raise();
         config_set_bool(global, cfg::kSectionChatConfig, cfg::kInitializedGeometry, true);
         config_set_bool(global, cfg::kSectionChatConfig, cfg::kIsResetDockClicked, false);
         config_set_string(global, cfg::kSectionBasicWindow, cfg::kDockState, basic->saveState().toBase64().constData());
@@ -56,6 +58,7 @@ void VEXMainView::showChatView(bool isOnlyShow, bool isOnlyInit) const
     if (dock->isHidden()) {
         dock->setProperty("vis", true);
         dock->show();
+        dock->raise();
     } else {
         dock->hide();
     }

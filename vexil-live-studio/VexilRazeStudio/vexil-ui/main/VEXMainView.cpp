@@ -16,6 +16,7 @@
 #include <main-frame-log.h>
 
 #include <RIRApp.h>
+#include <platform.h>
 #include <VEXBlockDump.h>
 #include <VEXKdalData.h>
 #include <VEXLoginUserInfo.h>
@@ -43,6 +44,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -564,6 +566,8 @@ void VEXMainView::showEvent(QShowEvent *event)
         app->destoryLoadingApp();
     emit isshowSignal(true);
     QFrame::showEvent(event);
+    // The frame is mapped after its show event: a chat dock shown before it stays in front.
+    QTimer::singleShot(0, this, [this] { raiseFloatingDocks(this); });
     // The block monitor watches the program's own main thread only.
     if (app)
         VEXBlockDump::instance()->startMonitor();

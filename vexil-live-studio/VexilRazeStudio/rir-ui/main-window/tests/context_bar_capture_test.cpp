@@ -4,12 +4,14 @@
 #include <RIRBasic.h>
 #include <SourceToolbar.h>
 #include <SourceTree.h>
+#include <VEXUiApp.h>
 #include <ui_RIRBasic.h>
 
 #include <global-vars.h>
 #include <vex-bundle-module.h>
 #include <vex-test-files.h>
 #include <vex-studio-config.h>
+#include <vex-ui-css.h>
 
 #include <rir-frontend-api.h>
 #include <rir/rir-data.h>
@@ -28,6 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLayout>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QStyle>
 #include <QScreen>
 #include <QTest>
 
@@ -42,6 +47,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 #include <string>
 
 namespace {
@@ -310,18 +316,56 @@ TEST_F(ContextBarCapture, TheWindowBarListsWindowsByTitleAndCapturesTheOneClicke
         << "the window is not captured";
 }
 
+// The columns of a picture whose pixels in the rows from top to bottom stand out from the background: the
+// first and the last, or (-1, -1) when none does.
+std::pair<int, int> inkColumns(const QImage &picture, QRgb background, int top, int bottom)
+{
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = qMax(0, top); y <= bottom && y < picture.height(); ++y)
+            if (std::abs(qGray(picture.pixel(x, y)) - qGray(background)) > 60) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
 // An image that shows a picture, as a scene template installs it (its file in the template's
 // folder), is named in the bar by that file under the module's own label. A path too long for the
-// field shows "…" where it is cut and keeps the file's name; a short one stands whole.
+// field shows "…" where it is cut and keeps the file's name; a short one stands whole. Under the
+// product's style and sheets (whose padding narrows the field's text area), the screen shows the
+// field's whole text: as wide as the same text drawn on its own, the extension's last letter too.
 TEST_F(ContextBarCapture, TheImageBarNamesTheFileTheImageShows)
 {
+    QStyle *before = QApplication::style();
+    const QString styleName = before->name();
+    const QString appSheet = qApp->styleSheet();
+    QApplication::setStyle(new VEXStyle);
+    vex_add_global_css(VEXUiApp::globalCssNames(), {QString()});
+    // The main window's own sheet, whose rules start at the product frame around the window.
+    window->setStyleSheet(
+        vex_load_css({QStringLiteral("SourceToolBar")}).replace(QStringLiteral("VEXMainView "), QString()));
+    const auto restore = qScopeGuard([&] {
+        window->setStyleSheet(QString());
+        vex_set_global_css({}, {});
+        qApp->setStyleSheet(appSheet);
+        QApplication::setStyle(styleName);
+    });
     const struct
     {
         const char *relative;
         const char *shot;
+        const char *tail; // what a cut path keeps at least
     } cases[] = {
-        {"p.png", "context-bar-image-file-short"},
-        {"VexilRazeStudio/scene_templates/ST_TALK_SHOW/Template/scene_1_background.png", "context-bar-image-file"},
+        {"p.png", "context-bar-image-file-short", "p.png"},
+        {"VexilRazeStudio/scene_templates/ST_TALK_SHOW/Template/scene_1_background.png", "context-bar-image-file",
+         "/scene_1_background.png"},
+        // A name longer than the field keeps its end with the extension.
+        {"Pictures/backgrounds/spring-background-with-a-rather-long-file-name-final-v3.png",
+         "context-bar-image-file-long-name", "-rather-long-file-name-final-v3.png"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -356,8 +400,34 @@ TEST_F(ContextBarCapture, TheImageBarNamesTheFileTheImageShows)
             EXPECT_EQ(shown, file);
         } else {
             EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
-            EXPECT_TRUE(shown.endsWith(QStringLiteral("/scene_1_background.png"))) << shown.toStdString();
+            EXPECT_TRUE(file.endsWith(shown.mid(1))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QLatin1String(c.tail))) << shown.toStdString();
         }
+        EXPECT_EQ(path->font().pixelSize(), 12) << "the bar's sheet sizes the field's text";
+
+        // The field as the screen shows it, beside the same text drawn whole in the field's font.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QImage field = screen.copy(QRect(path->mapToGlobal(QPoint(0, 0)), path->size()));
+        ASSERT_FALSE(field.isNull());
+        const QRgb background = field.pixel(field.width() - 2, field.height() / 2);
+        QImage whole(path->fontMetrics().horizontalAdvance(shown) + 20, path->height(), QImage::Format_RGB32);
+        whole.fill(background);
+        {
+            QPainter painter(&whole);
+            painter.setFont(path->font());
+            painter.setPen(path->palette().color(QPalette::Text));
+            painter.drawText(whole.rect().adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
+        // The text's rows, inside the drawn field (the widget is taller than the sheet's box).
+        const int top = path->height() / 2 - path->fontMetrics().height() / 2 - 1;
+        const int bottom = path->height() / 2 + path->fontMetrics().height() / 2 + 1;
+        const auto [fieldFirst, fieldLast] = inkColumns(field, background, top, bottom);
+        const auto [wholeFirst, wholeLast] = inkColumns(whole, background, top, bottom);
+        ASSERT_GE(fieldFirst, 0) << "the field shows no text";
+        ASSERT_GE(wholeFirst, 0);
+        EXPECT_GE(fieldLast - fieldFirst, wholeLast - wholeFirst - 1)
+            << "the field cuts the end of " << shown.toStdString();
+        EXPECT_LT(fieldLast, field.width() - 4) << "the text runs into the field's edge";
     }
 }
 

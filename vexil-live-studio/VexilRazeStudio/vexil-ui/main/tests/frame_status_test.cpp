@@ -5,6 +5,11 @@
 // product's service receives every 3000 ms.
 #include "frame-status-fixture.h"
 
+#include <QImage>
+
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 TEST_F(FrameStatus, TheBarInTheBottomAreaFollowsTheStreamAndTheReportReachesTheService)
@@ -227,6 +232,88 @@ TEST_F(FrameStatus, TheSideBarsOwnButtonsOpenTheirWindows)
     EXPECT_EQ(guideParent, frame);
     EXPECT_FALSE(resolution->isChecked());
     VEXMainView::setResolutionGuideOpener({});
+}
+
+// Where the floating chat overlaps the frame (its side bar), the screen shows the chat's own pixels: of the
+// pixels where the chat and the frame draw differently, the screen holds the chat's. 0 when they never
+// differ there.
+double chatShownOverFrame(QDockWidget *chat, QWidget *frame, int *differing)
+{
+    const QRect overlap = chat->frameGeometry().intersected(frame->frameGeometry());
+    *differing = 0;
+    if (overlap.isEmpty())
+        return 0;
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(overlap);
+    const QImage own = chat->grab().toImage().copy(QRect(chat->mapFromGlobal(overlap.topLeft()), overlap.size()));
+    const QImage under = frame->grab(QRect(frame->mapFromGlobal(overlap.topLeft()), overlap.size())).toImage();
+    const auto near = [](QRgb a, QRgb b, int by) {
+        return std::abs(qRed(a) - qRed(b)) <= by && std::abs(qGreen(a) - qGreen(b)) <= by &&
+               std::abs(qBlue(a) - qBlue(b)) <= by;
+    };
+    int chatShown = 0;
+    for (int y = 0; y < overlap.height() && y < own.height() && y < under.height(); ++y)
+        for (int x = 0; x < overlap.width() && x < own.width() && x < under.width(); ++x) {
+            if (near(own.pixel(x, y), under.pixel(x, y), 24))
+                continue;
+            ++*differing;
+            chatShown += near(screen.pixel(x, y), own.pixel(x, y), 12);
+        }
+    return *differing ? double(chatShown) / *differing : 0;
+}
+
+// The chat's first place overlaps the frame's side bar on a full-width frame; it stands in front of the
+// frame, with no window manager to keep it there: whether it is placed before the frame shows or the start
+// raises the frame after placing it, and when the side bar's button shows it again.
+TEST_F(FrameStatus, TheChatStandsInFrontOfTheFramesSideBar)
+{
+    QDockWidget *chat = basic->Ui()->chatDock;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const struct
+    {
+        const char *name;
+        bool placedBeforeShow;
+    } cases[] = {{"placed-before-the-frame-shows", true}, {"frame-raised-after-placing", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        config_set_bool(global, "ChatConfig", "initializedGeometry", false);
+        chat->setFloating(false);
+        chat->hide();
+        frame->hide();
+        frame->setGeometry(0, 0, screen.width() - 155, 900);
+        if (c.placedBeforeShow) {
+            frame->showChatView(false, true);
+            frame->show();
+        } else {
+            frame->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+            frame->showChatView(false, true);
+            basic->SetShowing(true, false);
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isVisible() && chat->isFloating(); }, 5000));
+        QTest::qWait(500);
+        EXPECT_LT(chat->geometry().left(), frame->frameGeometry().right()) << "the chat overlaps the frame";
+        EXPECT_LE(chat->frameGeometry().right(), screen.right()) << "kept on the screen";
+        EXPECT_GT(chat->frameGeometry().right(), screen.right() - 5) << "at the screen's right edge";
+        screenshot((std::string("chat_in_front_") + c.name).c_str());
+        int differing = 0;
+        EXPECT_GT(chatShownOverFrame(chat, frame, &differing), 0.9) << "the frame covers the chat";
+        EXPECT_GT(differing, 100);
+    }
+
+    // The side bar's button hides and shows it again; the frame raised at a wake-up keeps it behind it no more.
+    frame->on_chat_clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !chat->isVisible(); }, 3000));
+    frame->on_chat_clicked();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isVisible(); }, 3000));
+    basic->SetShowing(true, false);
+    QTest::qWait(500);
+    screenshot("chat_in_front_after_the_button");
+    int differing = 0;
+    EXPECT_GT(chatShownOverFrame(chat, frame, &differing), 0.9) << "the frame covers the chat";
+    EXPECT_GT(differing, 100);
+    chat->hide();
+    chat->setFloating(false);
 }
 
 } // namespace

@@ -624,6 +624,58 @@ TEST_F(LoginWindow, SignUpPageInEnglishKeepsItsColumnAndItsDividerSpeaks)
     EXPECT_GT(lit, 80) << "no words between the lines";
 }
 
+// The platform page's divider between the icon buttons and "Log in with Email" is the sheet's picture: two
+// lines with the word drawn in the gap between them, as the screen shows it.
+TEST_F(LoginWindow, ThePlatformPagesDividerShowsItsWordBetweenItsLines)
+{
+    vex_set_gcc(QStringLiteral("US"));
+    VEXLoginMainView *login = openLogin();
+    auto *divider = login->findChild<QLabel *>(QStringLiteral("orLabel"));
+    ASSERT_NE(divider, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return divider->isVisible(); }, 5000));
+    EXPECT_TRUE(divider->text().isEmpty());
+    EXPECT_EQ(divider->height(), 9);
+    QTest::qWait(300);
+    vex::test::saveScreenScreenshot(QStringLiteral("login-platform-page-divider"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().copy(
+        QRect(divider->mapToGlobal(QPoint(0, 0)), divider->size()));
+    ASSERT_FALSE(screen.isNull());
+    const int background = qGray(QColor("#1e1e1e").rgb());
+    const auto lit = [&](int x, int y, int above) { return qGray(screen.pixel(x, y)) > background + above; };
+    // The lines: the first and last lit columns of the middle row; the gap is the stretch between the two
+    // lines' inner ends (the word's strokes may cross the middle row too).
+    int first = -1, last = -1;
+    for (int x = 0; x < screen.width(); ++x)
+        if (lit(x, 4, 10)) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    ASSERT_GE(first, 0) << "no lines";
+    int lineEnd = first;
+    while (lineEnd <= last && lit(lineEnd, 4, 10))
+        ++lineEnd;
+    int lineStart = last;
+    while (lineStart >= first && lit(lineStart, 4, 10))
+        --lineStart;
+    ASSERT_GT(last - first, 200) << "the lines span the column";
+    ASSERT_GT(lineStart - lineEnd, 20) << "a gap between the two lines";
+    EXPECT_NEAR((lineEnd + lineStart) / 2, (first + last) / 2, 3) << "the gap in the middle";
+    int litPixels = 0, litColumns = 0;
+    for (int x = lineEnd; x <= lineStart; ++x) {
+        bool column = false;
+        for (int y = 0; y < screen.height(); ++y)
+            if (lit(x, y, 40)) {
+                ++litPixels;
+                column = true;
+            }
+        litColumns += column;
+    }
+    EXPECT_GE(litColumns, 6) << "no word between the lines";
+    EXPECT_GE(litPixels, 15) << "no word between the lines";
+    EXPECT_LT(litColumns, lineStart - lineEnd) << "the word stands clear of the lines";
+}
+
 // The tips row draws nothing while it holds no message, and a failed check shows the
 // message in its red text.
 TEST_F(LoginWindow, SignUpTipsRowIsInvisibleWhileEmptyAndShowsAFailedCheck)
