@@ -192,8 +192,9 @@ TEST(StudioUpdateInstall, TheAcceptedUpdateIsInstalledAndItsPackageRemovedAtTheN
     const QString log = StudioRun::everyLog();
     EXPECT_TRUE(log.contains("old update packages removed (installed version " + kNewVersion + ")"))
         << log.right(12000).toStdString();
-    const QStringList left = QDir(updates).entryList({QStringLiteral("*.app"), QStringLiteral("*.zip")},
-                                                     QDir::AllEntries | QDir::NoDotAndDotDot);
+    const QStringList left =
+        QDir(updates).entryList({QStringLiteral("*.app"), QStringLiteral("*.zip"), QStringLiteral("*.sha256")},
+                                QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_TRUE(left.isEmpty()) << updates.toStdString() << ": " << left.join(' ').toStdString();
 }
 

@@ -263,6 +263,12 @@ void vex_remove_old_update_packages()
     if (running.isEmpty())
         running = vex_login_version_with_build();
     vex_remove_all_downloaded_mac_app_small_equal_version(folder, running);
+    // A checksum record goes with its bundle.
+    for (const QFileInfo &entry : QDir(folder).entryInfoList({QStringLiteral("*.sha256")}, QDir::Files)) {
+        const QString bundle = entry.filePath().chopped(int(qstrlen(".sha256")));
+        if (!QFileInfo(bundle).isDir())
+            QFile::remove(entry.filePath());
+    }
     if (!vex_libutil_api_mac::getBundleList(folder, QStringLiteral("app")).isEmpty())
         return;
     // The archives only fed the bundles; with none waiting they are left-overs.
