@@ -67,6 +67,15 @@ Q_IMPORT_PLUGIN(VEXApngPlugin)
 
 namespace {
 
+// The source's properties window as the studio opens it, deleted when it closes.
+VEXBasicProperties *openProperties(rir_source_t *source)
+{
+    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(source), 0);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->Init();
+    return dialog;
+}
+
 std::vector<QObject *> boundObjects(VEXPropertiesView *view, const char *name)
 {
     std::vector<QObject *> objects;
@@ -141,10 +150,8 @@ TEST_F(TimerDialog, DesignsAndTheSettingsPageAreEditedInTheDialog)
 {
     rir_source_t *timer = rir_source_create("vexil_timer_source", "Timer", nullptr, nullptr);
     ASSERT_TRUE(timer);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(timer), 0);
+    auto *dialog = openProperties(timer);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     VEXPropertiesView *view = dialog->view();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boundAs<QButtonGroup>(view, "template_list") != nullptr; }, 5000));
@@ -286,10 +293,8 @@ TEST_F(TimerDialog, TheTabsShowTheirWholeNamesAndTheDesignTilesTheirPicturesAndT
     const ApplicationSheets sheets;
     rir_source_t *timer = rir_source_create("vexil_timer_source", "Tiles", nullptr, nullptr);
     ASSERT_TRUE(timer);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(timer), 0);
+    auto *dialog = openProperties(timer);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->move(0, 0);
     VEXPropertiesView *view = dialog->view();
@@ -493,10 +498,8 @@ TEST_F(TimerDialog, TheFontBoxesNameTheFontTheDigitsAreDrawnInAndAChosenFontDraw
     calldata_free(&cd);
     const QString digits = QStringLiteral("00:01:00");
 
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(timer), 0);
+    auto *dialog = openProperties(timer);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->move(0, 0);
     VEXPropertiesView *view = dialog->view();
@@ -616,10 +619,8 @@ TEST_F(TimerDialog, TheBackgroundColourFieldIsGreyedWithItsButtonWhileTheBoxIsOf
     const ApplicationSheets sheets;
     rir_source_t *timer = rir_source_create("vexil_timer_source", "Background", nullptr, nullptr);
     ASSERT_TRUE(timer);
-    auto *dialog = new VEXBasicProperties(nullptr, RIRSource(timer), 0);
+    auto *dialog = openProperties(timer);
     QPointer<VEXBasicProperties> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->Init();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->move(0, 0);
     VEXPropertiesView *view = dialog->view();
