@@ -484,6 +484,7 @@ void VEXPropertiesView::AddMusicList(rir_property_t *property, QFormLayout *layo
 {
     auto *frame = new QFrame(this);
     frame->setObjectName("frameContianer");
+    // The list's row, rather than the tips row above it, takes the page's spare height.
     QSizePolicy grows(QSizePolicy::Preferred, QSizePolicy::Expanding);
     grows.setVerticalStretch(1);
     frame->setSizePolicy(grows);
