@@ -38,6 +38,19 @@ static void fixedSpacer(QFormLayout *layout, int w, int h)
         layout->addItem(new QSpacerItem(w, h, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
 
+namespace {
+
+// The music list scrolls its own rows, so it asks for no height of its own: the stock list's 192 px
+// made the form taller than the page, and the word-wrapped tips row keeps the form at its preferred
+// height. The list's expanding policy still gives it the room left under the other rows.
+class MusicList : public QListWidget
+{
+public:
+    QSize sizeHint() const override { return {QListWidget::sizeHint().width(), minimumSizeHint().height()}; }
+};
+
+} // namespace
+
 static void addRow(QFormLayout *layout, QWidget *label, QWidget *field)
 {
     if (layout)
@@ -471,10 +484,14 @@ void VEXPropertiesView::AddMusicList(rir_property_t *property, QFormLayout *layo
 {
     auto *frame = new QFrame(this);
     frame->setObjectName("frameContianer");
+    // The list's row, rather than the tips row above it, takes the page's spare height.
+    QSizePolicy grows(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    grows.setVerticalStretch(1);
+    frame->setSizePolicy(grows);
     auto *box = new QVBoxLayout(frame);
     box->setContentsMargins(0, 3, 0, 3);
     box->setSpacing(0);
-    auto *list = new QListWidget;
+    auto *list = new MusicList;
     list->setProperty("notShowHandCursor", true);
     list->setObjectName("propertyMusicList");
     list->setFrameShape(QFrame::NoFrame);

@@ -20,7 +20,14 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
+#include <QApplication>
+
+#include <VEXUiApp.h>
+#include <vex-ui-css.h>
 
 #include <vex-core-video.h>
 #include <vex-test-x11.h>
@@ -111,6 +118,70 @@ TEST_F(MusicDialog, TheDialogShowsTheSongsAndItsSwitches)
     EXPECT_TRUE(rir_data_get_bool(settings, "is_show"));
     rir_data_release(settings);
     rir_source_release(music);
+}
+
+// Under the product's style and sheets, at the size the window opens with, the whole form shows and
+// nothing scrolls: a new user's empty play list as well as a long one, whose songs scroll in the list
+// itself. The Filters button under the switches, the last row, stands whole on the page.
+TEST_F(MusicDialog, UnderTheProductsSheetsTheWholeFormShowsWithoutScrolling)
+{
+    const QString styleName = QApplication::style()->name();
+    const QString appSheet = qApp->styleSheet();
+    QApplication::setStyle(new VEXStyle);
+    vex_add_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto restore = qScopeGuard([&] {
+        vex_set_global_css({}, {});
+        qApp->setStyleSheet(appSheet);
+        QApplication::setStyle(styleName);
+    });
+    for (int songs : {0, 12}) {
+        SCOPED_TRACE(songs);
+        rir_source_t *music = rir_source_create("vexil_bgm_source", "New Music", nullptr, nullptr);
+        ASSERT_TRUE(music);
+        if (songs) {
+            QString entries;
+            for (int i = 0; i < songs; ++i)
+                entries += QStringLiteral(R"(%1{"music":"/songs/%2.m4a","title":"Song %2","producer":"Studio",)"
+                                          R"("duration_type":"1","duration":"60","is_local_file":true})")
+                               .arg(i ? "," : "")
+                               .arg(i);
+            rir_data_t *insert = rir_data_create_from_json(
+                qUtf8Printable(QStringLiteral(R"({"method":"bgm_insert_playlist","play list":[%1]})").arg(entries)));
+            vex_source_set_private_data(music, insert);
+            rir_data_release(insert);
+        }
+        auto *dialog = new VEXBasicProperties(nullptr, RIRSource(music), 1);
+        QPointer<VEXBasicProperties> guard(dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->Init();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        VEXPropertiesView *view = dialog->view();
+        QPushButton *filters = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (filters = view->findChild<QPushButton *>("previewBtn")); }, 5000));
+        auto *list = view->findChild<QListWidget *>("propertyMusicList");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), songs);
+        QTest::qWait(300);
+        vex::test::saveScreenScreenshot(QStringLiteral("music-dialog-whole-form-%1-songs").arg(songs));
+
+        QWidget *page = view->viewport();
+        QScrollBar *bar = view->verticalScrollBar();
+        EXPECT_EQ(bar->maximum(), 0) << "the form scrolls by " << bar->maximum() << " px on a page of "
+                                     << page->height() << " px";
+        EXPECT_FALSE(bar->isVisible());
+        for (QWidget *row : {static_cast<QWidget *>(list), static_cast<QWidget *>(filters)}) {
+            const QRect shown(row->mapTo(page, QPoint(0, 0)), row->size());
+            EXPECT_TRUE(page->rect().contains(shown)) << row->objectName().toStdString() << " ends at "
+                                                      << shown.bottom() << " on a page of " << page->height();
+        }
+        EXPECT_GE(list->height(), 100) << "the list keeps the page's room left under the other rows";
+        if (songs) {
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "a long play list scrolls in the list";
+        }
+        dialog->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 5000));
+        rir_source_release(music);
+    }
 }
 
 } // namespace
