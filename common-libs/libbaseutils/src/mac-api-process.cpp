@@ -3,6 +3,7 @@
 #include "system-log.h"
 #include "x11-windows.h"
 
+#include "own-windows.h"
 #include "process-record.h"
 #include "vex-app-info.h"
 #include "vex-log-callbacks.h"
@@ -133,7 +134,7 @@ bool activateOwnWindows()
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible())
             continue;
-        window->raise();
+        vex::own_windows::raiseWithToolWindows(window);
         window->requestActivate();
         any = true;
     }

@@ -1,5 +1,6 @@
 #include "vex-mac-api.h"
 
+#include "own-windows.h"
 #include "system-log.h"
 #include "vex-cross-process-notification.h"
 #include "vex-log-callbacks.h"
@@ -116,7 +117,7 @@ void vex_libutil_api_mac::bring_mac_window_to_front(unsigned long long windowId)
         QWindow *top = window;
         while (top->parent())
             top = top->parent();
-        top->raise();
+        vex::own_windows::raiseWithToolWindows(top);
         top->requestActivate();
         return;
     }

@@ -1,7 +1,8 @@
 // A newcomer's first start on the X display with its OpenGL: a fresh home, sign-up in the login
 // window, Hide in the launch wizard; three seconds later the display server's picture of the whole
 // screen (the root window, every window in front of the main window included) shows the main
-// window's menu bar, GO LIVE and channels bar buttons as they draw themselves, and no window
+// window's menu bar, GO LIVE and channels bar buttons as they draw themselves, the floating chat
+// whole in front of the main window's side bar, and no window
 // failed to draw; a press on the main window closes the guide tips. The next start, signed in
 // already and with a browser dock the user added docked in the main window (the window turns to
 // OpenGL drawing for its page, and its native child windows with it), draws the same way and
@@ -65,8 +66,9 @@ int distinctColours(const QImage &image, int limit)
 
 // The share of a widget's own drawing that the screen's picture shows at the widget's place
 // (each colour channel within a small distance): near 1 where the widget is seen, near 0 under
-// a black or foreign window.
-double shownShare(const QImage &screen, const QJsonObject &widget)
+// a black or foreign window. The pixels inside `covered` (a window of the program known to stand in
+// front of it) are left out.
+double shownShare(const QImage &screen, const QJsonObject &widget, const QRect &covered = {})
 {
     const QImage own = QImage(widget.value("own").toString()).convertToFormat(QImage::Format_ARGB32);
     const QRect place(widget.value("x").toInt(), widget.value("y").toInt(), widget.value("width").toInt(),
@@ -93,7 +95,7 @@ double shownShare(const QImage &screen, const QJsonObject &widget)
     for (int y = seen.top(); y <= seen.bottom(); ++y) {
         for (int x = seen.left(); x <= seen.right(); ++x) {
             const QPoint at(x - place.x(), y - place.y());
-            if (!own.rect().contains(at))
+            if (!own.rect().contains(at) || covered.contains(x, y))
                 continue;
             const QRgb a = picture.pixel(x, y);
             const QRgb b = own.pixel(at);
@@ -135,12 +137,25 @@ double brightShownShare(const QImage &screen, const QJsonObject &widget)
     return all ? double(same) / double(all) : 0;
 }
 
+QRect placeOf(const QJsonObject &widget)
+{
+    return {widget.value("x").toInt(), widget.value("y").toInt(), widget.value("width").toInt(),
+            widget.value("height").toInt()};
+}
+
 // The screen's picture shows each reported widget of the main window (menu bar, GO LIVE, the
-// channels bar's buttons) as the widget draws itself, in colours, not one flat colour.
+// channels bar's buttons) as the widget draws itself, in colours, not one flat colour; where the
+// floating chat overlaps the frame, the chat stands in front.
 void expectWidgetsSeen(const QJsonObject &result)
 {
     const QImage screen(result.value("shot").toString());
     ASSERT_FALSE(screen.isNull());
+    const QJsonObject chat = result.value("chat").toObject();
+    const QRect chatPlace = chat.isEmpty() ? QRect() : placeOf(chat);
+    if (!chat.isEmpty()) {
+        EXPECT_GE(shownShare(screen, chat), 0.9) << "the chat is seen whole, in front of the main window";
+        EXPECT_GE(brightShownShare(screen, chat), 0.9) << "the chat's texts are seen whole";
+    }
     const QJsonArray widgets = result.value("widgets").toArray();
     QStringList names;
     for (const QJsonValue &value : widgets) {
@@ -149,7 +164,7 @@ void expectWidgetsSeen(const QJsonObject &result)
         names.append(name);
         const QRect place(widget.value("x").toInt(), widget.value("y").toInt(), widget.value("width").toInt(),
                           widget.value("height").toInt());
-        EXPECT_GE(shownShare(screen, widget), 0.7) << name.toStdString() << " is not seen on the screen";
+        EXPECT_GE(shownShare(screen, widget, chatPlace), 0.7) << name.toStdString() << " is not seen on the screen";
         EXPECT_GE(distinctColours(screen.copy(place), 3), 3) << name.toStdString() << " is one flat colour";
     }
     EXPECT_TRUE(names.contains("menuBar")) << names.join(' ').toStdString();
@@ -289,6 +304,8 @@ protected:
     static void expectTipsClosedByAPress(const QJsonObject &result)
     {
         EXPECT_TRUE(result.value("guideSeen").toBool()) << "the first start shows the guide tips";
+        // The first start places the chat beside the frame, over its side bar (expectWidgetsSeen looks at it).
+        EXPECT_FALSE(result.value("chat").toObject().isEmpty()) << "the first start shows the floating chat";
         // Each tip that stands is seen whole on the screen (expectWidgetsSeen compares them).
         EXPECT_GT(result.value("guideWidgets").toInt(), 0)
             << "the tips stand when the picture is taken\n"

@@ -5,8 +5,9 @@
 // three seconds later (VEX_SIGN_UP_PROBE_SHOT with "-message") and answered. Some seconds after the main window has
 // shown (and the wizard is gone) it takes the display server's picture of the whole screen (the root window, with every
 // window in front of the main window), as a user sees it, into VEX_SIGN_UP_PROBE_SHOT, with the own pictures of the
-// menu bar, GO LIVE and the channels bar's buttons and where they are. Then it presses on the main window as a user
-// would and tells whether the guide tips went. What it did goes to the JSON file VEX_SIGN_UP_PROBE_REPORT.
+// menu bar, GO LIVE, the channels bar's buttons and the floating chat and where they are. Then it presses on the main
+// window as a user would and tells whether the guide tips went. What it did goes to the JSON file
+// VEX_SIGN_UP_PROBE_REPORT.
 #include "probe-report.h"
 
 #include <rir-frontend-api.h>
@@ -223,6 +224,10 @@ void takeShot(QWidget *frame)
     g_report.insert(QStringLiteral("shot"), screenPicture(frame).save(path) ? path : QString());
     g_report.insert(QStringLiteral("frame"), QJsonArray{frame->x(), frame->y(), frame->width(), frame->height()});
     g_report.insert(QStringLiteral("widgets"), mainWindowWidgets(frame));
+    // The floating chat beside the frame, over its side bar, as the user sees it.
+    if (auto *chat = frame->findChild<QWidget *>(QStringLiteral("chatDock"));
+        chat && chat->isVisible() && chat->isWindow())
+        g_report.insert(QStringLiteral("chat"), widgetEntry(chat, QStringLiteral("chat")));
     g_report.insert(QStringLiteral("platform"), QGuiApplication::platformName());
     QStringList windows;
     for (QWidget *widget : QApplication::topLevelWidgets())

@@ -9,6 +9,7 @@
 #include <vex-performance.h>
 
 #include <QAction>
+#include <QShortcut>
 
 namespace {
 constexpr int kDetachNudge = 20;
@@ -46,6 +47,16 @@ void VEXBasic::initConnect()
     connect(m_chatDetach, &QAction::triggered, this, &VEXBasic::OnChatDockSeperatedBtnClicked);
     connect(form->chatDock, &QDockWidget::topLevelChanged, this, &VEXBasic::OnChatDockTopLevelChanged);
     form->chatDock->setAttribute(Qt::WA_NativeWindow);
+    // A floating chat is a window with a close button: Escape closes it as the side bar's chat button
+    // does (hidden, "vis" left as it is), also while its page has the keyboard.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), form->chatDock);
+    escape->setContext(Qt::WindowShortcut);
+    escape->setEnabled(form->chatDock->isFloating());
+    connect(form->chatDock, &QDockWidget::topLevelChanged, escape, &QShortcut::setEnabled);
+    connect(escape, &QShortcut::activated, form->chatDock, [dock = form->chatDock] {
+        if (dock->isFloating() && dock->isVisible())
+            dock->hide();
+    });
 
     for (auto [dock, action] : {std::pair<VEXDock *, QAction *>{form->scenesDock, m_sceneDetach},
                                 {form->sourcesDock, m_sourceDetach},

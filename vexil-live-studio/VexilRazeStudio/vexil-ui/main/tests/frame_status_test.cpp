@@ -5,7 +5,12 @@
 // product's service receives every 3000 ms.
 #include "frame-status-fixture.h"
 
+#include <vex-ui-css.h>
+#include <vex-x-test-pointer.h>
+
 #include <QImage>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <cstdlib>
 #include <string>
@@ -312,6 +317,130 @@ TEST_F(FrameStatus, TheChatStandsInFrontOfTheFramesSideBar)
     int differing = 0;
     EXPECT_GT(chatShownOverFrame(chat, frame, &differing), 0.9) << "the frame covers the chat";
     EXPECT_GT(differing, 100);
+    chat->hide();
+    chat->setFloating(false);
+}
+
+// A real X Escape with the keyboard in the floating chat closes it as the side bar's chat button does
+// (its "vis" kept), and the button shows it again; an Escape in the main window leaves a docked chat.
+TEST_F(FrameStatus, ARealEscapeClosesTheFloatingChat)
+{
+    vex::test::XTestPointer x;
+    ASSERT_TRUE(x.ready()) << "the X server's test extension";
+    QDockWidget *chat = basic->Ui()->chatDock;
+    config_set_bool(global, "ChatConfig", "initializedGeometry", false);
+    frame->showChatView(false, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isVisible() && chat->isFloating(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chat));
+    chat->setProperty("vis", true);
+    chat->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(chat));
+    QWidget *inside = nullptr;
+    for (QWidget *child : chat->widget()->findChildren<QWidget *>())
+        if (child->isVisible() && child->focusPolicy() != Qt::NoFocus) {
+            inside = child;
+            break;
+        }
+    if (inside) {
+        inside->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return inside->hasFocus(); }, 2000));
+    }
+    x.moveTo(chat->mapToGlobal(chat->rect().center()));
+    x.key(0xff1b);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chat->isVisible(); }, 3000)) << "Escape leaves the chat open";
+    EXPECT_TRUE(chat->property("vis").toBool()) << "hidden as the side bar's button hides it";
+    frame->on_chat_clicked();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chat->isVisible(); }, 3000)) << "the side bar's button shows it again";
+
+    chat->setFloating(false);
+    chat->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    x.moveTo(frame->mapToGlobal(QPoint(200, 200)));
+    x.key(0xff1b);
+    QTest::qWait(300);
+    EXPECT_TRUE(chat->isVisible()) << "an Escape in the main window hid the docked chat";
+    chat->hide();
+}
+
+// The bright blobs of a picture (4-connected, brighter than `above` in every channel): their bounds.
+QList<QRect> brightBlobs(const QImage &picture, int above)
+{
+    QList<QRect> blobs;
+    QSet<qint64> seen;
+    const auto bright = [&](int x, int y) {
+        const QRgb c = picture.pixel(x, y);
+        return qRed(c) > above && qGreen(c) > above && qBlue(c) > above;
+    };
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!bright(x, y) || seen.contains(qint64(y) * picture.width() + x))
+                continue;
+            QRect bounds(x, y, 1, 1);
+            QList<QPoint> todo{{x, y}};
+            seen.insert(qint64(y) * picture.width() + x);
+            while (!todo.isEmpty()) {
+                const QPoint p = todo.takeLast();
+                bounds |= QRect(p, QSize(1, 1));
+                for (const QPoint next : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)}) {
+                    if (!picture.rect().contains(next) || !bright(next.x(), next.y()) ||
+                        seen.contains(qint64(next.y()) * picture.width() + next.x()))
+                        continue;
+                    seen.insert(qint64(next.y()) * picture.width() + next.x());
+                    todo.append(next);
+                }
+            }
+            blobs.append(bounds);
+        }
+    return blobs;
+}
+
+// Under the application's sheets, the "more" buttons of the floating chat's title and of a docked dock's
+// header draw three round dots on the screen: each dot's blob is as wide as it is high.
+TEST_F(FrameStatus, TheMoreButtonsOfTheDockTitlesDrawRoundDots)
+{
+    vex_set_global_css(VEXUiApp::globalCssNames(), {QString()});
+    const auto sheets = qScopeGuard([] { vex_set_global_css({}, {}); });
+    QDockWidget *chat = basic->Ui()->chatDock;
+    config_set_bool(global, "ChatConfig", "initializedGeometry", false);
+    frame->showChatView(false, true);
+    QDockWidget *scenes = basic->Ui()->scenesDock;
+    scenes->setFloating(false);
+    scenes->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chat->isVisible() && chat->isFloating(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(chat));
+    QTest::qWait(500);
+    screenshot("more_buttons");
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    // The floating chat and each docked dock whose header shows its more button.
+    QList<QDockWidget *> docks{chat};
+    for (QDockWidget *dock : basic->findChildren<QDockWidget *>())
+        if (dock != chat && dock->isVisible() && !dock->isFloating())
+            docks.append(dock);
+    int checked = 0;
+    for (QDockWidget *dock : docks) {
+        SCOPED_TRACE(dock->objectName().toStdString());
+        QWidget *more = nullptr;
+        for (QWidget *button : dock->findChildren<QWidget *>(QStringLiteral("advButton")))
+            if (button->isVisible() && button->property("useFor").toString() == QLatin1String("dockTitle"))
+                more = button;
+        if (!more) {
+            EXPECT_NE(dock, chat) << "the chat's title shows its more button";
+            continue;
+        }
+        ++checked;
+        const QRect place(more->mapToGlobal(QPoint(0, 0)), more->size());
+        EXPECT_EQ(place.size(), QSize(24, 24));
+        const QList<QRect> dots = brightBlobs(screen.copy(place), 120);
+        ASSERT_EQ(dots.size(), 3) << "button " << place.width() << "x" << place.height();
+        for (const QRect &dot : dots) {
+            EXPECT_GE(dot.width(), 2);
+            EXPECT_LE(std::abs(dot.width() - dot.height()), 1)
+                << "a dot drawn " << dot.width() << "x" << dot.height() << " in a button of " << place.width() << "x"
+                << place.height();
+        }
+    }
+    EXPECT_GE(checked, 2) << "the chat's and a docked dock's more buttons";
     chat->hide();
     chat->setFloating(false);
 }
