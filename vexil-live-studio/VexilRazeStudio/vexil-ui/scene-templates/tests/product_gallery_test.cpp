@@ -87,6 +87,17 @@ double shownShare(QWidget *window, const QRect &global)
     return double(same) / double(global.width() * global.height());
 }
 
+// Lays the window over the main window and brings it to the front; the part of the screen where the
+// two overlap (its top-left quarter), which shows which of them is in front.
+QRect layOver(QWidget *window, QWidget *mainTop)
+{
+    window->move(mainTop->mapToGlobal(QPoint(40, 40)));
+    window->raise();
+    window->activateWindow();
+    const QRect overlap = window->frameGeometry() & mainTop->frameGeometry();
+    return overlap.adjusted(0, 0, -overlap.width() / 2, -overlap.height() / 2);
+}
+
 class ProductGallery : public vex::test::ProductWindowFixture
 {
 protected:
@@ -252,11 +263,7 @@ TEST_F(ProductGallery, TheSideBarOpensTheGalleryAndInstallMakesTheTemplatesColle
     VEXSceneInstallButton *install = detail->installButton();
     // The gallery laid over the main frame, so that the screen shows which of the two is in front.
     QWidget *mainTop = frame->window();
-    gallery->move(mainTop->mapToGlobal(QPoint(40, 40)));
-    gallery->raise();
-    gallery->activateWindow();
-    QRect overlap = gallery->frameGeometry() & mainTop->frameGeometry();
-    overlap = overlap.adjusted(0, 0, -overlap.width() / 2, -overlap.height() / 2);
+    const QRect overlap = layOver(gallery, mainTop);
     ASSERT_FALSE(overlap.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownShare(gallery, overlap) > 0.9; }, 5000))
         << "the gallery is in front before the install";
@@ -297,11 +304,7 @@ TEST_F(ProductGallery, AfterAnInstallTheLitButtonBringsTheCoveredGalleryBackAndT
     auto *gallery = qobject_cast<VEXSceneTemplateContainer *>(basic->sceneTemplateView());
     QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::SceneTemplateConfig);
     QWidget *mainTop = frame->window();
-    gallery->move(mainTop->mapToGlobal(QPoint(40, 40)));
-    gallery->raise();
-    gallery->activateWindow();
-    QRect overlap = gallery->frameGeometry() & mainTop->frameGeometry();
-    overlap = overlap.adjusted(0, 0, -overlap.width() / 2, -overlap.height() / 2);
+    const QRect overlap = layOver(gallery, mainTop);
     ASSERT_FALSE(overlap.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shownShare(gallery, overlap) > 0.9; }, 5000));
 
