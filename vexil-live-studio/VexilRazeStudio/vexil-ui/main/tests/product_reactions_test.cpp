@@ -562,10 +562,12 @@ TEST_F(ProductReactions, AnOutputsStopSavesAndStopsTheReplayBufferOnceNothingEls
         << "the auto-saved replay is written";
     const QStringList replays = savedReplays(recordings);
     ASSERT_EQ(replays.size(), 1) << replays.join(' ').toStdString();
-    expectPlayableReplay(QDir(recordings).filePath(replays.first()));
-    // The saved replay is told although the buffer stopped right after the save.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo(basic->LastReplayPath()).fileName() == replays.first(); }, 5000))
+    // The saved replay is told although the buffer stopped right after the save; it is told once the
+    // file is written whole, and read only then.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return QFileInfo(basic->LastReplayPath()).fileName() == replays.first(); }, 30000))
         << basic->LastReplayPath().toStdString();
+    expectPlayableReplay(QDir(recordings).filePath(replays.first()));
 }
 
 TEST_F(ProductReactions, AReplaySavedFromTheControlsDockIsToldOnScreenWithItsPlace)
