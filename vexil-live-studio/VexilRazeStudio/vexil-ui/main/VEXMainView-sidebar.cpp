@@ -12,6 +12,8 @@
 #include <RIRStudioAPI.h>
 
 #include <VEXIconButton.h>
+#include <VEXSideBarDialogView.h>
+#include <platform.h>
 #include <VEXLoadingView.h>
 #include <vex-async.h>
 #include <vex-performance.h>
@@ -19,6 +21,7 @@
 
 #include <rir/config-file.h>
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QMetaEnum>
@@ -116,6 +119,26 @@ void setCheckedQuietly(QPushButton *button, bool checked)
     const bool blocked = button->blockSignals(true);
     button->setChecked(checked);
     button->blockSignals(blocked);
+}
+
+// True when, where another shown window of the program overlaps this one, a press would reach that other
+// window: the screen shows it over this one. The main frame does not count: a click on its button raises it
+// under a window manager, and the button could never close the window then; nor does a window kept on top.
+bool coveredWhereOverlapped(QWidget *window, QWidget *frame)
+{
+    for (QWidget *other : QApplication::topLevelWidgets()) {
+        if (other == window || other == frame || !other->isVisible() || other->isMinimized() ||
+            other->windowType() == Qt::ToolTip || other->windowType() == Qt::Popup ||
+            other->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            continue;
+        const QRect overlap = other->frameGeometry() & window->frameGeometry();
+        if (overlap.isEmpty())
+            continue;
+        QWidget *under = QApplication::widgetAt(overlap.center());
+        if (under && under->window() == other)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -229,7 +252,29 @@ void VEXMainView::addSideBarStretch()
 
 void VEXMainView::onSideBarButtonClicked(int buttonId)
 {
+    if (raiseCoveredSideWindow(buttonId))
+        return;
     emit sideBarButtonClicked(buttonId);
+}
+
+bool VEXMainView::raiseCoveredSideWindow(int id)
+{
+    // The gallery weighs this itself when its button toggles it.
+    if (vex_get_app_exiting() || id == WindowConfigEnum::SceneTemplateConfig)
+        return false;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *side = qobject_cast<VEXSideBarDialogView *>(window);
+        if (!side || side->featureId() != id || !side->isVisible() || side->isMinimized())
+            continue;
+        // Covered (another side-bar window opened over it): the user sees it closed, so the click shows it.
+        if (!coveredWhereOverlapped(side, this->window()))
+            return false;
+        side->raise();
+        side->activateWindow();
+        bringWindowToTop(side);
+        return true;
+    }
+    return false;
 }
 
 QAbstractButton *VEXMainView::sideBarButton(int id) const

@@ -177,6 +177,9 @@ public:
     VEXLivingMsgView *livingMsgView() const { return m_livingMsgView; }
     // The clock that stamps toasts, in milliseconds since the epoch; replaceable for tests.
     void setToastClock(const std::function<qint64()> &clock);
+    // A click on the button of a side-bar window that is open but lies under another of the program's
+    // windows brings it to the front instead of closing it unseen; true when it did.
+    bool raiseCoveredSideWindow(int id);
 
 public slots:
     void closeMobileDialog() const;

@@ -641,6 +641,74 @@ TEST_F(ProductSideBar, AButtonReturnsToItsNormalLookWhenItsWindowCloses)
     }
 }
 
+// With one side-bar window open, opening another over it: the first one's button shows whether the user can
+// still see that window, and its next click brings the window before the user, never only a change of light.
+TEST_F(ProductSideBar, OpeningAnotherSideWindowLeavesTheFirstButtonTrueToTheScreen)
+{
+    QObject::connect(frame, &VEXMainView::sideBarButtonClicked, basic, &VEXBasic::OnSideBarButtonClicked,
+                     Qt::UniqueConnection);
+    VEXAlertView::setRunHook([](VEXAlertView *box) { QTimer::singleShot(100, box, [box] { box->reject(); }); });
+    const auto unhook = qScopeGuard([] { VEXAlertView::setRunHook({}); });
+    const auto shownWindowOf = [](const char *className) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits(className) && window->isVisible())
+                return window;
+        return static_cast<QWidget *>(nullptr);
+    };
+    // What a press reaches where the two windows overlap (the X server's stacking), or amid the window.
+    const auto inFront = [](QWidget *window, QWidget *other) {
+        const QRect overlap = window->frameGeometry() & other->frameGeometry();
+        const QPoint spot = overlap.isEmpty() ? window->frameGeometry().center() : overlap.center();
+        QWidget *under = QApplication::widgetAt(spot);
+        return under && under->window() == window;
+    };
+    const struct
+    {
+        WindowConfigEnum::FeatureId first;
+        const char *firstClass;
+        WindowConfigEnum::FeatureId second;
+        const char *secondClass;
+        const char *name;
+    } cases[] = {{WindowConfigEnum::BgmConfig, "VEXBackgroundMusicView", WindowConfigEnum::SceneTemplateConfig,
+                  "VEXSceneTemplateContainer", "music_then_scene_templates"},
+                 {WindowConfigEnum::VexilStickerConfig, "VEXVexilSticker", WindowConfigEnum::SceneTemplateConfig,
+                  "VEXSceneTemplateContainer", "stickers_then_scene_templates"},
+                 {WindowConfigEnum::GiphyStickersConfig, "VEXGiphyStickerView", WindowConfigEnum::BgmConfig,
+                  "VEXBackgroundMusicView", "gif_stickers_then_music"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QAbstractButton *firstButton = frame->sideBarButton(c.first);
+        QAbstractButton *secondButton = frame->sideBarButton(c.second);
+        ASSERT_NE(firstButton, nullptr);
+        ASSERT_NE(secondButton, nullptr);
+        QTest::mouseClick(firstButton, Qt::LeftButton);
+        QWidget *first = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (first = shownWindowOf(c.firstClass)) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(first));
+        QTest::mouseClick(secondButton, Qt::LeftButton);
+        QWidget *second = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (second = shownWindowOf(c.secondClass)) != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(second));
+        QTest::qWait(600);
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_side_window_%1_second_open").arg(c.name));
+        EXPECT_TRUE(secondButton->property("showMode").toBool());
+        EXPECT_EQ(firstButton->property("showMode").toBool(), first->isVisible())
+            << "the first button's light follows its window";
+        // One click on the first button: its window is before the user, and its button lit.
+        QTest::mouseClick(firstButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->isVisible(); }, 5000)) << "one click opens it";
+        QTest::qWait(600);
+        vex::test::saveScreenScreenshot(QStringLiteral("vexui-main_side_window_%1_first_again").arg(c.name));
+        EXPECT_TRUE(firstButton->property("showMode").toBool());
+        EXPECT_TRUE(inFront(first, second)) << "the window stands in front on the screen";
+        // Both closed for the next case.
+        for (QWidget *window : {first, second})
+            window->hide();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !firstButton->property("showMode").toBool(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !secondButton->property("showMode").toBool(); }, 3000));
+    }
+}
+
 TEST_F(ProductSideBar, StatusPanelSitsAboveTheBottomAreaAndClosesOnPressesElsewhere)
 {
     auto *bar = new VEXBasicStatusBar;
