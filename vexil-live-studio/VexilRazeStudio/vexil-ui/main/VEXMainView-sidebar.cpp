@@ -269,8 +269,6 @@ bool VEXMainView::raiseCoveredSideWindow(int id)
         // Covered (another side-bar window opened over it): the user sees it closed, so the click shows it.
         if (!coveredWhereOverlapped(side, this->window()))
             return false;
-        side->raise();
-        side->activateWindow();
         bringWindowToTop(side);
         return true;
     }
