@@ -93,6 +93,8 @@ ResolutionGuidePage::ResolutionGuidePage(QWidget *parent) : VEXDialogView(parent
         window->setMinButtonHidden(true);
         window->setMaxButtonHidden(true);
     }
+    // It has a Close of its own: Escape closes it the same way.
+    setEscapeCloseEnabled(true);
     setFixedWidth(720);
     setMinimumHeight(488);
     setMaximumHeight(2250);

@@ -137,3 +137,22 @@ TEST_F(GuideOpening, TheGuideHasNoTitleBarButtonsKeepsItsGeometryAndLeavesItsMod
         shown->close();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shown; }, 5000));
 }
+
+// A new user closes the modal guide with Escape as with its Close, and its button goes dark.
+TEST_F(GuideOpening, EscapeClosesTheGuideAsItsCloseDoes)
+{
+    auto *button = frame->findChild<QPushButton *>(QStringLiteral("ResolutionBtn"));
+    ASSERT_NE(button, nullptr);
+    QPointer<ResolutionGuidePage> shown;
+    vex::test::answerNextModal<ResolutionGuidePage>([&](ResolutionGuidePage *page) {
+        shown = page;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+        QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(20, page->height() / 2));
+        QTest::keyClick(page, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->isVisible(); }, 3000)) << "Escape left the guide open";
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+    EXPECT_FALSE(button->isChecked());
+    vex::test::saveScreenScreenshot(QStringLiteral("resolution-guide-closed-by-escape"));
+}
